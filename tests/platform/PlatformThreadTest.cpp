@@ -165,3 +165,19 @@ TEST(PlatformSync, AMessagePostedFromAnotherThreadWakesTheWaiter)
     EXPECT_EQ(shared.message.wParam, 7u);
     EXPECT_EQ(shared.message.lParam, -7);
 }
+
+TEST(PlatformThread, ANewThreadStartsAtItsCreatorsPriority)
+{
+    const int before = platform::currentThreadPriority();
+    platform::setThreadPriority(platform::currentThreadId(), 1);
+    Probe probe;
+    probe.open.set();
+    int error = 0;
+    platform::ThreadHandle thread = platform::createThreadSuspended(0, &waitAtGate, &probe, error);
+    platform::setThreadPriority(platform::currentThreadId(), before);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(platform::threadPriority(platform::threadId(thread)), 1);
+    platform::resumeThread(thread);
+    EXPECT_EQ(platform::waitThread(thread, kLongWait), platform::WaitResult::Signaled);
+    platform::closeThread(thread);
+}
