@@ -1,0 +1,146 @@
+#include "game/app/Achievements.h"
+
+#include "engine/Core/Hash.h"
+#include "engine/Core/Strings.h"
+
+#include <cstring>
+
+namespace
+{
+
+AchievementStore* g_store = nullptr;
+const char* g_armed = nullptr;
+uint32_t g_counter = 0;
+uint32_t g_ring[Achievements::kRingSize] = {};
+uint32_t g_ringIndex = 0;
+
+uint32_t userHash(uint64_t userId)
+{
+    uint8_t bytes[8];
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = static_cast<uint8_t>(userId >> (8 * i));
+    return Zentrel::hashBytes(bytes, sizeof bytes);
+}
+
+uint32_t readU32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void appendU32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+} // namespace
+
+namespace Achievements
+{
+
+void setStore(AchievementStore* store)
+{
+    g_store = store;
+}
+
+uint32_t pastUnlockKey(uint64_t userId, const char* id)
+{
+    return userHash(userId) + Zentrel::hashString(id);
+}
+
+void unlock(const char* id)
+{
+    if (!g_store || !id)
+        return;
+    g_store->unlockAchievement(id);
+    if (g_store->isLoggedOn())
+        return;
+    const uint32_t key = pastUnlockKey(g_store->userId(), id);
+    for (uint32_t entry : g_ring)
+        if (entry == key)
+            return;
+    g_ringIndex = (g_ringIndex + 1) % kRingSize;
+    g_ring[g_ringIndex] = key;
+}
+
+void arm(const char* id)
+{
+    g_armed = id;
+}
+
+void completeArmed(const char* id)
+{
+    const char* armed = g_armed;
+    g_armed = nullptr;
+    if (armed && id && Zentrel::equalsNoCase(armed, id))
+        unlock(armed);
+}
+
+void disarm()
+{
+    g_armed = nullptr;
+}
+
+const char* getArmed()
+{
+    return g_armed;
+}
+
+uint32_t incrementCounter()
+{
+    return ++g_counter;
+}
+
+void resetCounter()
+{
+    g_counter = 0;
+}
+
+void readPastUnlocks(const uint8_t* record)
+{
+    for (int i = 0; i < kRingSize; ++i)
+        g_ring[i] = readU32(record + 4 * i);
+    // The index comes from stored data: keep it inside the ring.
+    g_ringIndex = readU32(record + 4 * kRingSize) % kRingSize;
+}
+
+void writePastUnlocks(std::vector<uint8_t>& buffer)
+{
+    for (uint32_t entry : g_ring)
+        appendU32(buffer, entry);
+    appendU32(buffer, g_ringIndex);
+}
+
+void resendPastUnlocks()
+{
+    if (!g_store || !g_store->isLoggedOn())
+        return;
+    const uint32_t user = userHash(g_store->userId());
+    const std::vector<AchievementStore::Entry> all = g_store->achievements();
+    for (const AchievementStore::Entry& achievement : all)
+    {
+        if (achievement.achieved)
+            continue;
+        const uint32_t key = user + Zentrel::hashStdString(achievement.name);
+        for (uint32_t& entry : g_ring)
+        {
+            if (entry != 0 && entry == key)
+            {
+                g_store->unlockAchievement(achievement.name.c_str());
+                entry = 0;
+            }
+        }
+    }
+}
+
+const uint32_t* pastUnlockRing()
+{
+    return g_ring;
+}
+
+uint32_t pastUnlockIndex()
+{
+    return g_ringIndex;
+}
+
+} // namespace Achievements

@@ -1,0 +1,47 @@
+// Small value types and helpers shared by the game's objects: points, rectangles,
+// rotated collision quads, grid snapping and colours (0xRRGGBB).
+#pragma once
+
+#include <cstdint>
+
+struct Vec2
+{
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// Tile units, y up: top is not below bottom. The all-zero rectangle means no box.
+struct Rect
+{
+    float left = 0.0f;
+    float right = 0.0f;
+    float top = 0.0f;
+    float bottom = 0.0f;
+
+    bool hasArea() const { return left != right && top != bottom; }
+};
+
+struct CollisionQuad
+{
+    uint8_t valid = 0;
+    uint8_t flag = 0;
+    Vec2 corners[4];
+};
+
+// A rectangle rotated by the angle (radians); invalid when it has no area.
+void makeCollisionQuad(float angle, float x0, float x1, float y0, float y1, CollisionQuad& out);
+
+// x in [left, right), y in [bottom, top), from the game's random generator; with
+// centreWeighted each coordinate is the average of two draws.
+Vec2& randomPointInRect(Vec2& out, float left, float right, float top, float bottom, bool centreWeighted);
+
+Vec2& snapToSixteenth(Vec2& out, const Vec2& point);
+// Snaps to the output pixels of the 1080-unit-high virtual screen (72 per tile).
+Vec2& snapToOutputPixel(Vec2& out, const Vec2& point);
+
+uint32_t lerpRgb(uint32_t c0, uint32_t c1, float t);
+uint32_t swapRedBlue(uint32_t colour);
+void unpackRgb(uint32_t colour, uint8_t& r, uint8_t& g, uint8_t& b);
+uint32_t packRgb(uint8_t r, uint8_t g, uint8_t b);
+// 0..15 for a hexadecimal digit, 255 for anything else.
+uint8_t hexDigitValue(char c);
