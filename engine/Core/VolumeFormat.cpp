@@ -79,7 +79,11 @@ std::vector<uint32_t> VolumeToc::dataOrder() const
     std::vector<uint32_t> order(entries.size());
     std::iota(order.begin(), order.end(), 0u);
     std::stable_sort(order.begin(), order.end(),
-                     [this](uint32_t a, uint32_t b) { return dataOffsets[a] < dataOffsets[b]; });
+                     [this](uint32_t a, uint32_t b) {
+                         if (dataOffsets[a] != dataOffsets[b])
+                             return dataOffsets[a] < dataOffsets[b];
+                         return entries[a].length < entries[b].length;
+                     });
     return order;
 }
 
@@ -160,7 +164,7 @@ void parseVolumeToc(const uint8_t* toc, uint32_t tocLength, uint32_t decompresse
     uint32_t previous = 0;
     for (uint32_t i : out.dataOrder())
     {
-        if (out.dataOffsets[i] == 0)
+        if (out.dataOffsets[i] == 0 || out.entries[i].length == 0)
             continue;
         if (out.dataOffsets[i] < end)
             damaged(volumeName, "entry %u has data at %u overlapping entry %u, which ends at %u", i,
@@ -280,7 +284,7 @@ bool readVolumeContents(CompressedStreamReader& reader, uint32_t decompressedLen
         FileEntry& entry = out.toc.entries[i];
         entry.data = out.blocks[i].get();
         const uint32_t offset = out.toc.dataOffsets[i];
-        if (offset == 0)
+        if (offset == 0 || entry.length == 0)
             continue;
         if (shouldStop && shouldStop())
             return false;
