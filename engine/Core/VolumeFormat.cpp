@@ -182,10 +182,7 @@ CompressedStreamReader::CompressedStreamReader(uint32_t bufferSize)
 {
 }
 
-CompressedStreamReader::~CompressedStreamReader()
-{
-    m_inflater->release();
-}
+CompressedStreamReader::~CompressedStreamReader() = default;
 
 void CompressedStreamReader::reset(File::Stream& stream, uint32_t compressedLength, uint32_t decompressedLength,
                                    const std::string& volumeName)
