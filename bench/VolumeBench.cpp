@@ -5,7 +5,7 @@
 #include "engine/Core/File.h"
 #include "engine/Core/Volume.h"
 #include "engine/Core/VolumeFormat.h"
-#include "platform/Env.h"
+#include "engine/Core/Environment.h"
 #include "tools/datakit/VolumeWriter.h"
 
 #include <benchmark/benchmark.h>
@@ -69,7 +69,7 @@ struct Fixture
         dir = std::filesystem::temp_directory_path() / ("zentrel-volume-bench-" + std::to_string(rng()));
         std::filesystem::create_directories(dir);
         datakit::writeFileBytes((dir / "Bench.vol").string(), image.file);
-        platform::setEnv("ZENTREL_RESOURCE_PATH", dir.string().c_str());
+        Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", dir.string().c_str());
     }
     ~Fixture()
     {

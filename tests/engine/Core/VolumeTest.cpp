@@ -3,7 +3,7 @@
 #include "engine/Core/File.h"
 #include "engine/Core/Hash.h"
 #include "engine/Core/Volume.h"
-#include "platform/Env.h"
+#include "engine/Core/Environment.h"
 #include "tests/engine/Core/ResourceTestSupport.h"
 #include "tools/datakit/DataLibraryWriter.h"
 #include "tools/datakit/VolumeWriter.h"
@@ -74,11 +74,11 @@ std::string errorOf(F&& f)
 class VolumeTest : public ::testing::Test
 {
 protected:
-    VolumeTest() { platform::setEnv("ZENTREL_RESOURCE_PATH", dir.path().c_str()); }
+    VolumeTest() { Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", dir.path().c_str()); }
     ~VolumeTest() override
     {
         EXPECT_EQ(Volume::getMountedCount(), 0u);
-        platform::setEnv("ZENTREL_RESOURCE_PATH", nullptr);
+        Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", nullptr);
     }
 
     // Polls as the start-up does, with a time-out instead of frames.
@@ -315,7 +315,7 @@ TEST(ResourceDirectory, EnvironmentThenCandidatesThenWorkingDirectory)
     TempDir dir;
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
-    platform::setEnv("ZENTREL_RESOURCE_PATH", "");
+    Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", "");
     EXPECT_EQ(findResourceDirectory(), "");
     std::filesystem::create_directories(dir / "../" + std::filesystem::path(dir.path()).filename().string() +
                                         "/Build/Data");
@@ -324,8 +324,8 @@ TEST(ResourceDirectory, EnvironmentThenCandidatesThenWorkingDirectory)
     EXPECT_EQ(findResourceDirectory(), "DataPc");
     std::filesystem::create_directories(dir / "Build/Data_pc");
     EXPECT_EQ(findResourceDirectory(), "Build/Data_pc");
-    platform::setEnv("ZENTREL_RESOURCE_PATH", "/elsewhere");
+    Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", "/elsewhere");
     EXPECT_EQ(findResourceDirectory(), "/elsewhere");
-    platform::setEnv("ZENTREL_RESOURCE_PATH", nullptr);
+    Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", nullptr);
     std::filesystem::current_path(previous);
 }
