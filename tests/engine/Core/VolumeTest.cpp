@@ -1,5 +1,6 @@
 #include "engine/Core/DataLibrary.h"
 #include "engine/Core/Exception.h"
+#include "engine/Core/ExitHook.h"
 #include "engine/Core/File.h"
 #include "engine/Core/Hash.h"
 #include "engine/Core/Volume.h"
@@ -328,4 +329,32 @@ TEST(ResourceDirectory, EnvironmentThenCandidatesThenWorkingDirectory)
     EXPECT_EQ(findResourceDirectory(), "/elsewhere");
     Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", nullptr);
     std::filesystem::current_path(previous);
+}
+
+TEST_F(VolumeTest, LengthsBeyondThirtyTwoBitsFailTheLoad)
+{
+    datakit::FileTableOptions options;
+    options.damage = datakit::FileTableDamage::HugeLoadedLength;
+    dir.write("Game.data", datakit::writeDataLibrary({datakit::libraryVolume("Big.vol", bootFiles())}, options));
+    resources.setRecord(datakit::writeExecutableRecord({false, dir / "Game.data", {}}));
+    VolumeRef big = Volume::mount("Big.vol");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::string error;
+    while ((error = errorOf([] { Volume::isAnyLoading(); })) == "no error")
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+    EXPECT_EQ(error, "numeric_cast<> positive_overflow");
+    EXPECT_EQ(errorOf([&] { big->isLoaded(); }), "numeric_cast<> positive_overflow");
+}
+
+TEST_F(VolumeTest, TheExitHookStopsTheLoaderEvenMidLoad)
+{
+    std::vector<VolumeFile> files = bootFiles();
+    files.push_back({"Huge.bin", noise(4000000, 9), {}});
+    dir.write("Boot.vol", datakit::writeVolume(files).file);
+    VolumeRef boot = Volume::mount("Boot.vol");
+    // Returns once the loader has ended, wherever it was.
+    runExitHooks();
+    boot.reset();
+    EXPECT_EQ(Volume::getMountedCount(), 0u);
+    EXPECT_FALSE(Volume::isAnyLoading());
 }
