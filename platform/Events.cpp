@@ -38,9 +38,9 @@ uint64_t buttonFlags(uint32_t sdlButtons)
     return flags;
 }
 
-uint32_t touchInfo(uint32_t which)
+uint64_t touchInfo(uint32_t which)
 {
-    return which == SDL_TOUCH_MOUSEID ? (kTouchMessageSignature | 0x80) : 0;
+    return which == SDL_TOUCH_MOUSEID ? static_cast<uint64_t>(kTouchMessageSignature | 0x80) << 32 : 0;
 }
 
 void translateKey(const SDL_KeyboardEvent& key, WindowHandle window, std::vector<QueuedMessage>& out)
@@ -50,7 +50,7 @@ void translateKey(const SDL_KeyboardEvent& key, WindowHandle window, std::vector
         return;
     const bool down = key.type == SDL_KEYDOWN;
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
-    out.push_back({window, WM_INPUT, 0, static_cast<int64_t>(keyId) | (down ? 0 : kRawKeyBreak), 0});
+    out.push_back({window, WM_INPUT, 0, static_cast<int64_t>(keyId) | (down ? 0 : kRawKeyBreak)});
 
     uint32_t lParam = 1 | ((keyId & 0xFF) << 16);
     if (keyId & 0x100)
@@ -62,7 +62,7 @@ void translateKey(const SDL_KeyboardEvent& key, WindowHandle window, std::vector
     if (!down)
         lParam |= 1u << 31;
     const uint32_t message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-    out.push_back({window, message, keyId, static_cast<int64_t>(lParam), 0});
+    out.push_back({window, message, keyId, static_cast<int64_t>(lParam)});
 }
 
 void translateButton(const SDL_MouseButtonEvent& button, WindowHandle window, std::vector<QueuedMessage>& out)
@@ -84,8 +84,8 @@ void translateButton(const SDL_MouseButtonEvent& button, WindowHandle window, st
     default:
         return;
     }
-    out.push_back({window, message, buttonFlags(SDL_GetMouseState(nullptr, nullptr)), packPoint(button.x, button.y),
-                   touchInfo(button.which)});
+    out.push_back({window, message, buttonFlags(SDL_GetMouseState(nullptr, nullptr)) | touchInfo(button.which),
+                   packPoint(button.x, button.y)});
 }
 
 void translateWindowEvent(const SDL_WindowEvent& event, WindowHandle window, std::vector<QueuedMessage>& out)
@@ -93,24 +93,24 @@ void translateWindowEvent(const SDL_WindowEvent& event, WindowHandle window, std
     switch (event.event)
     {
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        out.push_back({window, WM_KILLFOCUS, 0, 0, 0});
+        out.push_back({window, WM_KILLFOCUS, 0, 0});
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        out.push_back({window, WM_SETFOCUS, 0, 0, 0});
+        out.push_back({window, WM_SETFOCUS, 0, 0});
         break;
     case SDL_WINDOWEVENT_LEAVE:
-        out.push_back({window, WM_MOUSELEAVE, 0, 0, 0});
+        out.push_back({window, WM_MOUSELEAVE, 0, 0});
         break;
     case SDL_WINDOWEVENT_CLOSE:
-        out.push_back({window, WM_CLOSE, 0, 0, 0});
+        out.push_back({window, WM_CLOSE, 0, 0});
         break;
     case SDL_WINDOWEVENT_MOVED:
         recordSystemPlacement(window, event.data1, event.data2, -1, -1);
-        out.push_back({window, WM_MOVE, 0, packPoint(event.data1, event.data2), 0});
+        out.push_back({window, WM_MOVE, 0, packPoint(event.data1, event.data2)});
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         recordSystemPlacement(window, CW_USEDEFAULT, CW_USEDEFAULT, event.data1, event.data2);
-        out.push_back({window, WM_SIZE, 0, packPoint(event.data1, event.data2), 0});
+        out.push_back({window, WM_SIZE, 0, packPoint(event.data1, event.data2)});
         break;
     default:
         break;
@@ -139,8 +139,8 @@ void translateEvent(const SDL_Event& event, std::vector<QueuedMessage>& out)
         break;
     case SDL_MOUSEMOTION:
         if (WindowHandle window = findWindowBySdlId(event.motion.windowID))
-            out.push_back({window, WM_MOUSEMOVE, buttonFlags(event.motion.state), packPoint(event.motion.x, event.motion.y),
-                           touchInfo(event.motion.which)});
+            out.push_back({window, WM_MOUSEMOVE, buttonFlags(event.motion.state) | touchInfo(event.motion.which),
+                           packPoint(event.motion.x, event.motion.y)});
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -154,11 +154,11 @@ void translateEvent(const SDL_Event& event, std::vector<QueuedMessage>& out)
             if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
                 notches = -notches;
             const int32_t delta = notches * 120;
-            const uint64_t wParam = buttonFlags(SDL_GetMouseState(nullptr, nullptr)) |
+            const uint64_t wParam = buttonFlags(SDL_GetMouseState(nullptr, nullptr)) | touchInfo(event.wheel.which) |
                                     (static_cast<uint64_t>(static_cast<uint16_t>(delta)) << 16);
             int x = 0, y = 0;
             SDL_GetMouseState(&x, &y);
-            out.push_back({window, WM_MOUSEWHEEL, wParam, packPoint(x, y), touchInfo(event.wheel.which)});
+            out.push_back({window, WM_MOUSEWHEEL, wParam, packPoint(x, y)});
         }
         break;
     case SDL_WINDOWEVENT:

@@ -9,7 +9,7 @@
 // Mouse: WM_MOUSEMOVE, button downs, ups and double clicks, WM_MOUSEWHEEL (120
 // per notch in the signed high word of wParam) and WM_MOUSELEAVE; lParam holds
 // the client position (x low word, y high word). Mouse events that SDL makes from
-// touch carry kTouchMessageSignature in their extra information.
+// touch carry kTouchMessageSignature in their extra information (getMessageExtraInfo).
 #pragma once
 
 #include "platform/Window.h"
@@ -30,7 +30,6 @@ struct QueuedMessage
     uint32_t message = 0;
     uint64_t wParam = 0;
     int64_t lParam = 0;
-    uint32_t extraInfo = 0;
     bool operator==(const QueuedMessage&) const = default;
 };
 

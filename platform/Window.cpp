@@ -65,7 +65,6 @@ Table& table()
     return *instance;
 }
 
-thread_local uint32_t t_extraInfo = 0;
 
 WindowRecord* findLocked(Table& t, WindowHandle window)
 {
@@ -88,11 +87,14 @@ int32_t orDefault(int32_t value, int32_t fallback)
 
 } // namespace
 
+namespace
+{
 uint32_t currentThreadId()
 {
     thread_local uint32_t id = static_cast<uint32_t>(syscall(SYS_gettid));
     return id;
 }
+} // namespace
 
 uint16_t registerClass(const WindowClassInfo& info)
 {
@@ -393,22 +395,6 @@ int64_t defWindowProc(WindowHandle window, uint32_t message, uint64_t wParam, in
     default:
         return 0;
     }
-}
-
-int64_t dispatchMessage(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam, uint32_t extraInfo)
-{
-    struct Restore
-    {
-        uint32_t saved = t_extraInfo;
-        ~Restore() { t_extraInfo = saved; }
-    } restore;
-    t_extraInfo = extraInfo;
-    return sendMessage(window, message, wParam, lParam);
-}
-
-uint32_t getMessageExtraInfo()
-{
-    return t_extraInfo;
 }
 
 bool getClientRect(WindowHandle window, Rect& out)

@@ -80,10 +80,10 @@ inline constexpr int32_t kDefaultHeight = 600;
 inline constexpr uint32_t kTouchMessageSignature = 0xFF515700;
 
 // A window: 0 is none. Handles are never reused within a run.
-using WindowHandle = uint32_t;
+using WindowHandle = uint64_t;
 inline constexpr WindowHandle kNoWindow = 0;
 // The parent that makes a message-only window.
-inline constexpr WindowHandle kMessageOnlyParent = 0xFFFFFFFD;
+inline constexpr WindowHandle kMessageOnlyParent = 0xFFFFFFFFFFFFFFFDull;
 
 using WindowProc = int64_t (*)(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam);
 
@@ -162,11 +162,12 @@ int64_t callWindowProc(WindowProc procedure, WindowHandle window, uint32_t messa
 // Default processing: WM_NCCREATE accepts, WM_CLOSE destroys the window, the rest answers 0.
 int64_t defWindowProc(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam);
 
-// Calls the procedure for a message taken from a queue, making extraInfo
-// visible to getMessageExtraInfo while it runs.
-int64_t dispatchMessage(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam, uint32_t extraInfo);
-// The extra information of the message being dispatched on this thread.
-uint32_t getMessageExtraInfo();
+// The extra information of a mouse message (kTouchMessageSignature for input
+// made from touch) travels in bits 32..63 of its wParam.
+inline uint32_t getMessageExtraInfo(uint64_t wParam)
+{
+    return static_cast<uint32_t>(wParam >> 32);
+}
 
 // Rectangles: the client rectangle is {0, 0, width, height}; the window
 // rectangle is in screen coordinates and includes the frame.
@@ -200,9 +201,6 @@ void recordSystemPlacement(WindowHandle window, int32_t x, int32_t y, int32_t wi
 // test; an empty function restores it.
 bool isProcessInForeground();
 void setForegroundTest(std::function<bool()> test);
-
-// The calling thread's id as the window table records it.
-uint32_t currentThreadId();
 
 // The start-up show request of the process (SW_SHOWNORMAL here: nothing asks otherwise).
 int getStartupShowCommand();

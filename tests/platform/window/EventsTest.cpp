@@ -53,14 +53,14 @@ TEST_F(EventsTest, KeysGiveRawInputThenKeyMessagesWithSetOneCodes)
     ASSERT_TRUE(pushKey(window, 0x1D, true, false, true));
     const auto messages = collect();
     ASSERT_EQ(messages.size(), 8u);
-    EXPECT_EQ(messages[0], (QueuedMessage{window, WM_INPUT, 0, 0x11D, 0}));
-    EXPECT_EQ(messages[1], (QueuedMessage{window, WM_KEYDOWN, 0x11D, 0x011D0001, 0}));
-    EXPECT_EQ(messages[3], (QueuedMessage{window, WM_KEYDOWN, 0x11D, 0x411D0001, 0}));
-    EXPECT_EQ(messages[4], (QueuedMessage{window, WM_INPUT, 0, 0x11D | kRawKeyBreak, 0}));
+    EXPECT_EQ(messages[0], (QueuedMessage{window, WM_INPUT, 0, 0x11D}));
+    EXPECT_EQ(messages[1], (QueuedMessage{window, WM_KEYDOWN, 0x11D, 0x011D0001}));
+    EXPECT_EQ(messages[3], (QueuedMessage{window, WM_KEYDOWN, 0x11D, 0x411D0001}));
+    EXPECT_EQ(messages[4], (QueuedMessage{window, WM_INPUT, 0, 0x11D | kRawKeyBreak}));
     EXPECT_EQ(messages[5].message, WM_KEYUP);
     EXPECT_EQ(messages[5].lParam, static_cast<int64_t>(0xC11D0001u));
-    EXPECT_EQ(messages[6], (QueuedMessage{window, WM_INPUT, 0, 0x1D, 0}));
-    EXPECT_EQ(messages[7], (QueuedMessage{window, WM_SYSKEYDOWN, 0x1D, 0x201D0001, 0}));
+    EXPECT_EQ(messages[6], (QueuedMessage{window, WM_INPUT, 0, 0x1D}));
+    EXPECT_EQ(messages[7], (QueuedMessage{window, WM_SYSKEYDOWN, 0x1D, 0x201D0001}));
 
     RawKeyInput raw;
     ASSERT_TRUE(getRawKeyInput(messages[4].lParam, raw));
@@ -124,15 +124,16 @@ TEST_F(EventsTest, MouseMessagesCarryClientPositionsAndTouchMarks)
     ASSERT_EQ(messages.size(), 7u);
     EXPECT_EQ(messages[0].message, WM_MOUSEMOVE);
     EXPECT_EQ(messages[0].lParam, 10 | (20 << 16));
-    EXPECT_EQ(messages[0].extraInfo, 0u);
+    EXPECT_EQ(getMessageExtraInfo(messages[0].wParam), 0u);
     EXPECT_EQ(messages[1].message, WM_LBUTTONDOWN);
     EXPECT_EQ(messages[2].message, WM_LBUTTONDBLCLK);
     EXPECT_EQ(messages[3].message, WM_RBUTTONUP);
     EXPECT_EQ(messages[3].lParam, 12 | (22 << 16));
     EXPECT_EQ(messages[4].message, WM_MBUTTONDOWN);
-    EXPECT_EQ(messages[4].extraInfo & kTouchMessageSignature, kTouchMessageSignature);
+    EXPECT_EQ(getMessageExtraInfo(messages[4].wParam) & kTouchMessageSignature, kTouchMessageSignature);
     EXPECT_EQ(messages[5].message, WM_MOUSEWHEEL);
     EXPECT_EQ(static_cast<int16_t>(messages[5].wParam >> 16), -240);
+    EXPECT_EQ(getMessageExtraInfo(messages[5].wParam), 0u);
     EXPECT_EQ(messages[6].message, WM_MOUSELEAVE);
 }
 
