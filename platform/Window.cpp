@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/System.h"
+#include "platform/Thread.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -8,8 +9,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace platform
 {
@@ -87,14 +86,6 @@ int32_t orDefault(int32_t value, int32_t fallback)
 
 } // namespace
 
-namespace
-{
-uint32_t currentThreadId()
-{
-    thread_local uint32_t id = static_cast<uint32_t>(syscall(SYS_gettid));
-    return id;
-}
-} // namespace
 
 uint16_t registerClass(const WindowClassInfo& info)
 {
