@@ -1,6 +1,7 @@
 #include "platform/Events.h"
 
 #include "platform/Keys.h"
+#include "platform/MessageQueue.h"
 
 #include <SDL.h>
 
@@ -184,6 +185,14 @@ void collectEvents(std::vector<QueuedMessage>& out)
         for (int i = 0; i < count; ++i)
             translateEvent(events[i], out);
     }
+}
+
+void postPendingEvents()
+{
+    std::vector<QueuedMessage> messages;
+    collectEvents(messages);
+    for (const QueuedMessage& m : messages)
+        postMessage(m.window, m.message, m.wParam, m.lParam);
 }
 
 } // namespace platform

@@ -49,6 +49,9 @@ void translateEvent(const SDL_Event& event, std::vector<QueuedMessage>& out);
 // Takes every pending SDL event and appends its messages, in order.
 void collectEvents(std::vector<QueuedMessage>& out);
 
+// Collects the pending events and posts each message to its window's thread.
+void postPendingEvents();
+
 // Synthetic input queued as SDL events, translated like real input (tests and
 // replays). False when the window has no SDL window or SDL refuses the event.
 bool pushKey(WindowHandle window, uint32_t keyId, bool down, bool repeat = false, bool alt = false);

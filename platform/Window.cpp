@@ -1,5 +1,7 @@
 #include "platform/Window.h"
 
+#include "platform/Events.h"
+#include "platform/MessageQueue.h"
 #include "platform/System.h"
 #include "platform/Thread.h"
 
@@ -79,6 +81,18 @@ bool ensureVideo()
     return ok;
 }
 
+// Connects the message queues to the window table: posting to a window goes to its
+// thread, dispatching calls its procedure, and each pump starts with SDL's events.
+void installQueueHooks()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        setWindowProcedureLookup([](WindowId window) -> WindowProcedure { return getWindowProc(window); });
+        setWindowThreadLookup([](WindowId window) { return getWindowThreadId(window); });
+        setSystemEventSource(&postPendingEvents);
+    });
+}
+
 int32_t orDefault(int32_t value, int32_t fallback)
 {
     return (value == CW_USEDEFAULT || value < 0) ? fallback : value;
@@ -145,6 +159,7 @@ uint16_t findClass(const std::string& name)
 
 WindowHandle createWindow(const CreateWindowInfo& info)
 {
+    installQueueHooks();
     Table& t = table();
     const bool messageOnly = info.parent == kMessageOnlyParent;
     WindowHandle handle = kNoWindow;
