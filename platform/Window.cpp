@@ -46,6 +46,7 @@ struct WindowRecord
     Rect frame;
     bool visible = false;
     bool trackingLeave = false;
+    bool transitionsDisabled = false;
     bool destroying = false;
     SDL_Window* sdl = nullptr;
 };
@@ -516,6 +517,40 @@ bool showWindow(WindowHandle window, int command)
             SDL_ShowWindow(sdl);
     }
     return wasVisible;
+}
+
+bool getClientOrigin(WindowHandle window, int32_t& x, int32_t& y)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    WindowRecord* record = findLocked(t, window);
+    if (!record)
+    {
+        setLastErrorCode(kErrorInvalidHandle);
+        return false;
+    }
+    x = record->x;
+    y = record->y;
+    return true;
+}
+
+bool setTransitionsDisabled(WindowHandle window, bool disabled)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    WindowRecord* record = findLocked(t, window);
+    if (!record)
+        return false;
+    record->transitionsDisabled = disabled;
+    return true;
+}
+
+bool getTransitionsDisabled(WindowHandle window)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    WindowRecord* record = findLocked(t, window);
+    return record && record->transitionsDisabled;
 }
 
 bool isWindowVisible(WindowHandle window)

@@ -179,6 +179,11 @@ bool setWindowPos(WindowHandle window, int32_t x, int32_t y, int32_t width, int3
 // Sets the frame widths around the client area (the desktop decides them; tests set them).
 bool setWindowFrame(WindowHandle window, const Rect& frame);
 bool showWindow(WindowHandle window, int command);
+// The top-left corner of the client area in screen coordinates.
+bool getClientOrigin(WindowHandle window, int32_t& x, int32_t& y);
+// Whether the desktop animates the window's transitions (it records the wish only).
+bool setTransitionsDisabled(WindowHandle window, bool disabled);
+bool getTransitionsDisabled(WindowHandle window);
 bool isWindowVisible(WindowHandle window);
 WindowHandle getParent(WindowHandle window);
 // The id of the thread that created the window, 0 for a stale handle.
