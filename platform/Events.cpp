@@ -4,6 +4,7 @@
 #include "platform/MessageQueue.h"
 
 #include <SDL.h>
+#include <atomic>
 
 namespace platform
 {
@@ -15,6 +16,8 @@ constexpr uint64_t MK_RBUTTON = 0x0002;
 constexpr uint64_t MK_SHIFT = 0x0004;
 constexpr uint64_t MK_CONTROL = 0x0008;
 constexpr uint64_t MK_MBUTTON = 0x0010;
+
+std::atomic<bool> g_rawKeyboard{false};
 
 int64_t packPoint(int32_t x, int32_t y)
 {
@@ -51,7 +54,8 @@ void translateKey(const SDL_KeyboardEvent& key, WindowHandle window, std::vector
         return;
     const bool down = key.type == SDL_KEYDOWN;
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
-    out.push_back({window, WM_INPUT, 0, static_cast<int64_t>(keyId) | (down ? 0 : kRawKeyBreak)});
+    if (g_rawKeyboard.load())
+        out.push_back({window, WM_INPUT, 0, static_cast<int64_t>(keyId) | (down ? 0 : kRawKeyBreak)});
 
     uint32_t lParam = 1 | ((keyId & 0xFF) << 16);
     if (keyId & 0x100)
@@ -119,6 +123,17 @@ void translateWindowEvent(const SDL_WindowEvent& event, WindowHandle window, std
 }
 
 } // namespace
+
+bool registerRawKeyboardInput()
+{
+    g_rawKeyboard.store(true);
+    return true;
+}
+
+bool isRawKeyboardInputRegistered()
+{
+    return g_rawKeyboard.load();
+}
 
 bool getRawKeyInput(int64_t lParam, RawKeyInput& out)
 {

@@ -40,6 +40,11 @@ struct RawKeyInput
     bool isBreak = false;
 };
 
+// Turns WM_INPUT on for keyboards (off at start, as raw input must be asked for).
+// Nothing turns it off again.
+bool registerRawKeyboardInput();
+bool isRawKeyboardInputRegistered();
+
 // Reads the raw key of a WM_INPUT lParam; false when it carries no keyboard input.
 bool getRawKeyInput(int64_t lParam, RawKeyInput& out);
 

@@ -178,6 +178,7 @@ TEST(NativeWindow, CloseRequestEndsThePump)
         }
         return self->callOriginalProc(message, wParam, lParam);
     });
+    platform::registerRawKeyboardInput();
     ASSERT_TRUE(platform::pushKey(window->getHandle(), 0x1E, true));
     ASSERT_TRUE(platform::pushWindowEvent(window->getHandle(), platform::WindowEventKind::Close));
     Zentrel::MessagePump* context = Zentrel::MessagePump::acquireThreadContext();

@@ -20,6 +20,7 @@ class EventsTest : public testing::Test
 protected:
     void SetUp() override
     {
+        registerRawKeyboardInput();
         atom = registerClass({"EventsTest", plainProc, CS_DBLCLKS});
         CreateWindowInfo info;
         info.classAtom = atom;
