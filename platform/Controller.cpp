@@ -44,6 +44,19 @@ public:
         return true;
     }
 
+    void close()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (Open& open : m_open)
+            SDL_GameControllerClose(open.controller);
+        m_open.clear();
+        if (m_available)
+            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        m_initialised = false;
+        m_available = false;
+        m_refreshed = false;
+    }
+
 private:
     struct Open
     {
@@ -140,6 +153,16 @@ bool getControllerState(uint32_t slot, ControllerState& out)
     if (!backend)
         backend = &sdlControllers();
     return backend->getState(slot, out);
+}
+
+void closeControllers()
+{
+    sdlControllers().close();
+}
+
+void endControllerPollingThread()
+{
+    SDL_TLSCleanup();
 }
 
 void setControllerBackend(ControllerBackend* backend)

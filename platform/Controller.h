@@ -54,6 +54,11 @@ public:
 
 // Reads the state through the installed backend (the SDL one unless replaced).
 bool getControllerState(uint32_t slot, ControllerState& out);
+// Closes the SDL controllers and their subsystem; the next read opens them again.
+// Call when nothing polls any more.
+void closeControllers();
+// Frees what SDL keeps for the calling thread; the polling thread calls it as it ends.
+void endControllerPollingThread();
 // Installs a backend; null restores the SDL one. The caller keeps it alive while installed.
 void setControllerBackend(ControllerBackend* backend);
 
