@@ -1,6 +1,8 @@
 #include "engine/gfx/Display.h"
 
 #include "engine/Core/Exception.h"
+#include "engine/Core/Sync.h"
+#include "engine/Core/Utf.h"
 #include "platform/Display.h"
 
 #include <algorithm>
@@ -148,6 +150,96 @@ bool FixedOutput::getDisplayModeList(std::vector<DisplayMode>& out)
 {
     out = m_modes;
     return true;
+}
+
+Monitor::Monitor(std::shared_ptr<Output> output, std::string name, float desktopWidth, float desktopHeight)
+    : m_output(std::move(output)), m_name(std::move(name))
+{
+    if (desktopWidth > 0.0f && desktopHeight > 0.0f)
+    {
+        m_desktopWidth = desktopWidth;
+        m_desktopHeight = desktopHeight;
+        m_desktopAspect = desktopWidth / desktopHeight;
+    }
+    else
+        m_desktopWidth = m_desktopHeight = m_desktopAspect = 0.0f;
+}
+
+void Monitor::addRef()
+{
+    atomicIncrement(m_refCount);
+}
+
+void Monitor::release()
+{
+    if (atomicDecrement(m_refCount) == 0)
+        delete this;
+}
+
+void Monitor::findClosestMode(DisplayMode& out, Monitor& monitor, uint32_t width, uint32_t height, float refreshRate)
+{
+    if (!monitor.m_output || !monitor.m_output->findClosestMatchingMode(width, height, refreshRate, out))
+        throwDxException(DxException("Monitor : IDXGIOutput::FindClosestMatchingMode() failed"));
+    out.computeDerived();
+}
+
+namespace
+{
+
+// A device name as the system keeps it: at most 31 UTF-16 units before its end.
+std::string limitDeviceName(const std::string& name)
+{
+    size_t units = 0;
+    size_t at = 0;
+    while (at < name.size())
+    {
+        uint32_t codePoint = 0;
+        size_t length = 0;
+        try
+        {
+            length = decodeUtf8(name.data() + at, name.size() - at, codePoint);
+        }
+        catch (const Exception&)
+        {
+            break; // a damaged name keeps its readable start
+        }
+        if (length == 0)
+            break;
+        const size_t needed = codePoint > 0xFFFF ? 2 : 1;
+        if (units + needed > 31)
+            break;
+        units += needed;
+        at += length;
+    }
+    return name.substr(0, at);
+}
+
+} // namespace
+
+void enumerateMonitors(Adapter& adapter, std::vector<MonitorRef>& out)
+{
+    out.clear();
+    for (uint32_t index = 0;; ++index)
+    {
+        std::shared_ptr<Output> output = adapter.enumOutputs(index);
+        if (!output)
+            return;
+        std::string name;
+        int32_t left = 0, top = 0, right = 0, bottom = 0;
+        if (!output->getDesc(name, left, top, right, bottom))
+            throwDxException(DxException("Monitor : IDXGIOutput::GetDesc() failed"));
+        out.emplace_back(new Monitor(std::move(output), limitDeviceName(name), static_cast<float>(right - left),
+                                     static_cast<float>(bottom - top)));
+    }
+}
+
+void getMonitorModes(Monitor& monitor, uint32_t minWidth, uint32_t minHeight, uint32_t maxWidth, uint32_t maxHeight,
+                     float refreshRate, std::vector<DisplayMode>& out)
+{
+    std::vector<DisplayMode> modes;
+    if (!monitor.getOutput() || !monitor.getOutput()->getDisplayModeList(modes))
+        throwDxException(DxException("Monitor : GetDisplayModeList() failed"));
+    out = selectUsableModes(modes, monitor.getDesktopAspect(), minWidth, minHeight, maxWidth, maxHeight, refreshRate);
 }
 
 std::shared_ptr<Adapter> getSystemAdapter()

@@ -2,6 +2,8 @@
 // modes.
 #pragma once
 
+#include "engine/Core/Lifetime.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -85,5 +87,47 @@ private:
 std::vector<DisplayMode> selectUsableModes(const std::vector<DisplayMode>& modes, float monitorAspect,
                                            uint32_t minWidth, uint32_t minHeight, uint32_t maxWidth,
                                            uint32_t maxHeight, float refreshRate);
+
+// One display output with its desktop size, handed out as counted references.
+class Monitor
+{
+public:
+    Monitor(std::shared_ptr<Output> output, std::string name, float desktopWidth, float desktopHeight);
+    void addRef();
+    // The last reference frees the monitor and lets go of its output.
+    void release();
+
+    const std::string& getName() const { return m_name; }
+    float getDesktopWidth() const { return m_desktopWidth; }
+    float getDesktopHeight() const { return m_desktopHeight; }
+    // width / height, 0 when the desktop size is unknown.
+    float getDesktopAspect() const { return m_desktopAspect; }
+    const std::shared_ptr<Output>& getOutput() const { return m_output; }
+
+    // The output's closest mode to the request. Raises DxException
+    // "Monitor : IDXGIOutput::FindClosestMatchingMode() failed".
+    static void findClosestMode(DisplayMode& out, Monitor& monitor, uint32_t width, uint32_t height,
+                                float refreshRate);
+
+private:
+    ~Monitor() = default;
+    uint32_t m_refCount = 0;
+    std::shared_ptr<Output> m_output;
+    std::string m_name;
+    float m_desktopWidth;
+    float m_desktopHeight;
+    float m_desktopAspect;
+};
+
+using MonitorRef = IntrusivePtr<Monitor>;
+
+// Every output of the adapter, in adapter order. Raises DxException
+// "Monitor : IDXGIAdapter::EnumOutputs() failed" or "Monitor : IDXGIOutput::GetDesc() failed".
+void enumerateMonitors(Adapter& adapter, std::vector<MonitorRef>& out);
+
+// The usable full-screen modes of the monitor within the size range (see
+// selectUsableModes). Raises DxException "Monitor : GetDisplayModeList() failed".
+void getMonitorModes(Monitor& monitor, uint32_t minWidth, uint32_t minHeight, uint32_t maxWidth, uint32_t maxHeight,
+                     float refreshRate, std::vector<DisplayMode>& out);
 
 } // namespace Zentrel::Gfx
