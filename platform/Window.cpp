@@ -59,6 +59,10 @@ struct Table
     std::map<WindowHandle, WindowRecord> windows;
     WindowHandle nextWindow = 0x10000;
     std::function<bool()> foregroundTest;
+    uint64_t created = 0;
+    int startupShowCommand = SW_SHOWNORMAL;
+
+    Table() { classes[nextAtom++].info = WindowClassInfo{kStaticClassName, &defWindowProc, 0}; }
 };
 
 Table& table()
@@ -201,6 +205,7 @@ WindowHandle createWindow(const CreateWindowInfo& info)
             record.height = orDefault(info.height, kDefaultHeight);
         }
         cls->second.windows++;
+        t.created++;
     }
 
     SDL_Window* sdl = nullptr;
@@ -668,7 +673,23 @@ void setForegroundTest(std::function<bool()> test)
 
 int getStartupShowCommand()
 {
-    return SW_SHOWNORMAL;
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    return t.startupShowCommand;
+}
+
+void setStartupShowCommand(int command)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    t.startupShowCommand = command;
+}
+
+uint64_t windowsCreated()
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    return t.created;
 }
 
 size_t windowCount()
