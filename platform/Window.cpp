@@ -82,7 +82,11 @@ bool ensureVideo()
 {
     static std::once_flag once;
     static bool ok = false;
-    std::call_once(once, [] { ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; });
+    std::call_once(once, [] {
+        // Interrupt and termination signals keep their ordinary effect.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    });
     return ok;
 }
 
@@ -230,7 +234,17 @@ WindowHandle createWindow(const CreateWindowInfo& info)
 
     CreateStruct create{info.createParam, &info};
     const int64_t lParam = static_cast<int64_t>(reinterpret_cast<intptr_t>(&create));
-    if (sendMessage(handle, WM_NCCREATE, 0, lParam) == 0 || sendMessage(handle, WM_CREATE, 0, lParam) == -1)
+    bool accepted = false;
+    try
+    {
+        accepted = sendMessage(handle, WM_NCCREATE, 0, lParam) != 0 && sendMessage(handle, WM_CREATE, 0, lParam) != -1;
+    }
+    catch (...)
+    {
+        destroyWindow(handle); // a procedure that throws during creation leaves no window behind
+        throw;
+    }
+    if (!accepted)
     {
         destroyWindow(handle);
         setLastErrorCode(kErrorInvalidArgument);
@@ -269,20 +283,29 @@ bool destroyWindow(WindowHandle window)
             break;
         destroyWindow(child);
     }
+    // The window goes from the table even when its procedure throws.
+    struct Remove
+    {
+        Table& t;
+        WindowHandle window;
+        ~Remove()
+        {
+            SDL_Window* sdl = nullptr;
+            {
+                std::lock_guard<std::mutex> guard(t.lock);
+                auto it = t.windows.find(window);
+                sdl = it->second.sdl;
+                auto cls = t.classes.find(it->second.atom);
+                if (cls != t.classes.end())
+                    cls->second.windows--;
+                t.windows.erase(it);
+            }
+            if (sdl)
+                SDL_DestroyWindow(sdl);
+        }
+    } remove{t, window};
     sendMessage(window, WM_DESTROY, 0, 0);
     sendMessage(window, WM_NCDESTROY, 0, 0);
-    SDL_Window* sdl = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(t.lock);
-        auto it = t.windows.find(window);
-        sdl = it->second.sdl;
-        auto cls = t.classes.find(it->second.atom);
-        if (cls != t.classes.end())
-            cls->second.windows--;
-        t.windows.erase(it);
-    }
-    if (sdl)
-        SDL_DestroyWindow(sdl);
     return true;
 }
 
