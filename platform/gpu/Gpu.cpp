@@ -79,6 +79,8 @@ std::string resultDescription(Result result)
     return "Unknown error.";
 }
 
+void selectDisplayDriver(const char* name) { setenv("SDL_VIDEODRIVER", name, 1); }
+
 void selectHeadlessDisplay()
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);

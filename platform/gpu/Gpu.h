@@ -44,6 +44,8 @@ std::string resultDescription(Result result);
 // Makes the next device creation use SDL's offscreen video driver (EGL, software GL)
 // and caps the GL version Mesa reports at 3.3. Tests call it before creating a device.
 void selectHeadlessDisplay();
+// Names the SDL video driver the next device creation uses (tests).
+void selectDisplayDriver(const char* name);
 
 enum class Format : uint8_t
 {
