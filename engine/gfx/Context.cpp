@@ -53,7 +53,11 @@ Context* Context::addThreadReference() { return t_context.acquire(); }
 
 void Context::releaseThreadReference() { t_context.release(); }
 
-DisplayList* getCurrentDisplayList() { return Context::acquire()->getCurrentDisplayList(); }
+DisplayList* getCurrentDisplayList()
+{
+    Context* context = Context::getIfBuilt();
+    return context != nullptr ? context->getCurrentDisplayList() : nullptr;
+}
 
 // ---------------------------------------------------------------------------------
 // Construction
@@ -254,14 +258,14 @@ void Context::popDesc(DescEntry* entry)
 
 void Context::pushDescMatrices(const DescEntry& entry)
 {
-    DisplayList* list = getCurrentDisplayList();
+    DisplayList* list = m_lists[m_listIndex];
     list->pushProjection(entry.desc.projection);
     list->pushView(entry.desc.view);
 }
 
 void Context::recordBind()
 {
-    DisplayList* list = getCurrentDisplayList();
+    DisplayList* list = m_lists[m_listIndex];
     const uint32_t state = 0;
     auto* bind = reinterpret_cast<BindCommand*>(list->addRecord(true, m_renderTargetHandler, &state, 1, sizeof(BindCommand)));
     *bind = {m_boundColour.get(), m_boundDepth.get(), m_targetSize.widthF, m_targetSize.heightF, m_viewportRectF[0],
@@ -338,7 +342,7 @@ void Context::applyViewport()
     DescEntry& desc = currentDesc();
     if (updateProjection(desc, m_viewportSize.widthF, m_viewportSize.heightF))
     {
-        getCurrentDisplayList()->pushProjection(desc.desc.projection);
+        m_lists[m_listIndex]->pushProjection(desc.desc.projection);
     }
 }
 
@@ -508,7 +512,11 @@ void setDrawParam(float value)
     context->currentDesc().desc.drawParam = value;
 }
 
-const RenderTargetDesc* getCurrentRenderTargetDesc() { return &Context::acquire()->currentDesc().desc; }
+const RenderTargetDesc* getCurrentRenderTargetDesc()
+{
+    Context* context = Context::getIfBuilt();
+    return context != nullptr ? &context->currentDesc().desc : nullptr;
+}
 
 void setCurrentTargets(RenderTarget* colour, DepthTarget* depth)
 {
@@ -519,14 +527,31 @@ void setCurrentTargets(RenderTarget* colour, DepthTarget* depth)
     context->applyRenderTarget();
 }
 
-float getTargetWidthF() { return Context::acquire()->targetSize().widthF; }
-float getTargetHeightF() { return Context::acquire()->targetSize().heightF; }
-const uint32_t* getViewportSize() { return &Context::acquire()->viewportSize().width; }
-const float* getViewportSizeF() { return &Context::acquire()->viewportSize().widthF; }
-uint32_t getViewportWidth() { return Context::acquire()->viewportSize().width; }
-uint32_t getViewportHeight() { return Context::acquire()->viewportSize().height; }
-float getViewportWidthF() { return Context::acquire()->viewportSize().widthF; }
-float getViewportHeightF() { return Context::acquire()->viewportSize().heightF; }
+namespace
+{
+const TargetSize kNoSize{};
+
+const TargetSize& targetSizeOfThread()
+{
+    Context* context = Context::getIfBuilt();
+    return context != nullptr ? context->targetSize() : kNoSize;
+}
+
+const TargetSize& viewportSizeOfThread()
+{
+    Context* context = Context::getIfBuilt();
+    return context != nullptr ? context->viewportSize() : kNoSize;
+}
+} // namespace
+
+float getTargetWidthF() { return targetSizeOfThread().widthF; }
+float getTargetHeightF() { return targetSizeOfThread().heightF; }
+const uint32_t* getViewportSize() { return &viewportSizeOfThread().width; }
+const float* getViewportSizeF() { return &viewportSizeOfThread().widthF; }
+uint32_t getViewportWidth() { return viewportSizeOfThread().width; }
+uint32_t getViewportHeight() { return viewportSizeOfThread().height; }
+float getViewportWidthF() { return viewportSizeOfThread().widthF; }
+float getViewportHeightF() { return viewportSizeOfThread().heightF; }
 
 void clear(uint32_t colour)
 {

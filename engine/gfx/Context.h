@@ -231,6 +231,7 @@ private:
     Context::Ref m_ref;
 };
 
+// The list the calling thread records into; null when the thread has no context.
 DisplayList* getCurrentDisplayList();
 
 // Render-state scopes: constructed and destroyed in reverse order on the owning thread.
@@ -279,9 +280,11 @@ void setModelTransform2D(const float transform[6], float nearZ, float farZ);
 void setViewTransform(const Matrix43& view);
 void setViewTransform2D(const float transform[6]);
 void setDrawParam(float value);
+// Null when the thread has no context.
 const RenderTargetDesc* getCurrentRenderTargetDesc();
 
 void setCurrentTargets(RenderTarget* colour, DepthTarget* depth);
+// Queries of the calling thread's context; all zero when it has none.
 float getTargetWidthF();
 float getTargetHeightF();
 const uint32_t* getViewportSize();
