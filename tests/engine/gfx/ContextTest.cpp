@@ -392,3 +392,37 @@ TEST(ContextPixelTest, ViewportClearAndBlendStatesReadBackExactly)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(ContextPixelTest, EachFrameOpensWithTheWindowsTargetsClearedToBlack)
+{
+    Zentrel::Gfx::Context::Ref context;
+    auto backBuffer = RenderTarget::createColour(16, 8);
+    auto depth = DepthTarget::create(16, 8);
+    GfxTest::FakeWindow window;
+    window.backBuffer = backBuffer.get();
+    window.depthTarget = depth.get();
+    context->addWindow(&window);
+    {
+        BindTargetScope bind(backBuffer.get(), nullptr);
+        clear(0xFFFFFF);
+    }
+    context->flush(); // white
+    context->resetDefaultTarget();
+    const auto* list = context->getCurrentDisplayList();
+    EXPECT_EQ(list->recordCount(), 2u); // bind, clear
+    context->flush(); // the frame's own bind and clear
+    std::vector<uint8_t> pixels;
+    ASSERT_EQ(context->getDeviceGlobal().getDevice()->readPixels(backBuffer->getGpuTexture(), 0, 0, 16, 8, &pixels),
+        gpu::kOk);
+    for (size_t i = 0; i < pixels.size(); i += 4)
+    {
+        ASSERT_EQ(pixels[i] + pixels[i + 1] + pixels[i + 2], 0) << i;
+        ASSERT_EQ(pixels[i + 3], 255) << i;
+    }
+    context->removeWindow(&window);
+}
+
+} // namespace
