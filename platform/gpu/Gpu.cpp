@@ -210,6 +210,12 @@ public:
         pending.push_back(std::move(operation));
     }
 
+    static void release(const std::shared_ptr<DeviceState>& state, Kind kind, GLuint name)
+    {
+        if (state)
+            state->release(kind, name);
+    }
+
     void release(Kind kind, GLuint name)
     {
         if (name == 0)
@@ -633,14 +639,14 @@ Buffer::Buffer(std::shared_ptr<DeviceState> device, const BufferDesc& desc)
 {
 }
 
-Buffer::~Buffer() { m_device->release(DeviceState::Kind::Buffer, m_name); }
+Buffer::~Buffer() { DeviceState::release(m_device, DeviceState::Kind::Buffer, m_name); }
 
 Texture2D::Texture2D(std::shared_ptr<DeviceState> device, const Texture2DDesc& desc)
     : m_device(std::move(device)), m_desc(desc)
 {
 }
 
-Texture2D::~Texture2D() { m_device->release(DeviceState::Kind::Texture, m_name); }
+Texture2D::~Texture2D() { DeviceState::release(m_device, DeviceState::Kind::Texture, m_name); }
 
 ShaderBase::ShaderBase(std::shared_ptr<DeviceState> device, std::string source)
     : m_device(std::move(device)), m_source(std::move(source))
@@ -705,23 +711,23 @@ int ShaderBase::findInput(const std::string& semantic, uint32_t index) const
     return -1;
 }
 
-VertexShader::~VertexShader() { m_device->release(DeviceState::Kind::Shader, m_name); }
+VertexShader::~VertexShader() { DeviceState::release(m_device, DeviceState::Kind::Shader, m_name); }
 
-PixelShader::~PixelShader() { m_device->release(DeviceState::Kind::Shader, m_name); }
+PixelShader::~PixelShader() { DeviceState::release(m_device, DeviceState::Kind::Shader, m_name); }
 
 InputLayout::InputLayout(std::shared_ptr<DeviceState> device, std::vector<Attribute> attributes)
     : m_device(std::move(device)), m_attributes(std::move(attributes))
 {
 }
 
-InputLayout::~InputLayout() { m_device->release(DeviceState::Kind::VertexArray, m_vertexArray); }
+InputLayout::~InputLayout() { DeviceState::release(m_device, DeviceState::Kind::VertexArray, m_vertexArray); }
 
 SamplerState::SamplerState(std::shared_ptr<DeviceState> device, const SamplerDesc& desc)
     : m_device(std::move(device)), m_desc(desc)
 {
 }
 
-SamplerState::~SamplerState() { m_device->release(DeviceState::Kind::Sampler, m_name); }
+SamplerState::~SamplerState() { DeviceState::release(m_device, DeviceState::Kind::Sampler, m_name); }
 
 // ---------------------------------------------------------------------------------
 // Deferred context

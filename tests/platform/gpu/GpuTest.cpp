@@ -572,3 +572,38 @@ TEST_F(GpuTest, ResourcesMadeOnAnotherThreadAreUsable)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(GpuRecordingTest, RecordsWithoutADevice)
+{
+    // Recording touches no GL: objects made without a device can be recorded and inspected.
+    gpu::DeferredContext context;
+    auto buffer = std::make_shared<gpu::Buffer>(nullptr,
+        gpu::BufferDesc{16, gpu::Usage::Dynamic, gpu::kBindVertexBuffer, true});
+    buffer->m_shadow.assign(16, 0);
+    auto texture = std::make_shared<gpu::Texture2D>(nullptr,
+        gpu::Texture2DDesc{4, 4, 1, gpu::Format::R8G8B8A8Unorm, gpu::Usage::Default, gpu::kBindRenderTarget});
+    auto view = std::make_shared<gpu::RenderTargetView>(texture);
+    context.setRenderTargets(view, nullptr);
+    gpu::RenderTargetViewPtr colour;
+    gpu::DepthStencilViewPtr depth;
+    context.getRenderTargets(colour, depth);
+    EXPECT_EQ(colour, view);
+    const gpu::BufferPtr buffers[1] = {buffer};
+    const uint32_t strides[1] = {16};
+    const uint32_t offsets[1] = {0};
+    context.setVertexBuffers(3, 1, buffers, strides, offsets);
+    context.drawIndexedInstanced(6, 4, 0, 0, 2);
+    ASSERT_EQ(context.pending().size(), 3u);
+    EXPECT_EQ(std::get<gpu::cmd::SetVertexBuffer>(context.pending()[1]).slot, 3u);
+    EXPECT_EQ(std::get<gpu::cmd::DrawIndexedInstanced>(context.pending()[2]).startInstance, 2u);
+    gpu::CommandListPtr list;
+    ASSERT_EQ(context.finishCommandList(&list), gpu::kOk);
+    EXPECT_EQ(list->commands().size(), 3u);
+    context.getRenderTargets(colour, depth);
+    EXPECT_FALSE(colour); // a new recording starts from the default state
+}
+
+} // namespace
