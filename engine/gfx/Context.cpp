@@ -27,8 +27,7 @@ Matrix43 viewFrom2D(const float t[6])
     return m;
 }
 
-template <typename T>
-void eraseEntry(std::vector<T*>& stack, T* entry)
+template <typename T> void eraseEntry(std::vector<T*>& stack, T* entry)
 {
     auto found = std::find(stack.begin(), stack.end(), entry);
     if (found != stack.end() && found != stack.begin())
@@ -43,15 +42,27 @@ void eraseEntry(std::vector<T*>& stack, T* entry)
 
 Context::Ref::Ref() : m_context(t_context.acquire()) {}
 
-Context::Ref::~Ref() { t_context.release(); }
+Context::Ref::~Ref()
+{
+    t_context.release();
+}
 
 Context::Ref::Ref(const Ref&) : m_context(t_context.acquire()) {}
 
-Context* Context::getIfBuilt() { return t_context.instance(); }
+Context* Context::getIfBuilt()
+{
+    return t_context.instance();
+}
 
-Context* Context::addThreadReference() { return t_context.acquire(); }
+Context* Context::addThreadReference()
+{
+    return t_context.acquire();
+}
 
-void Context::releaseThreadReference() { t_context.release(); }
+void Context::releaseThreadReference()
+{
+    t_context.release();
+}
 
 DisplayList* getCurrentDisplayList()
 {
@@ -67,7 +78,8 @@ Context::Context()
     m_ownerThread = getCurrentThreadId();
     m_pump = MessagePump::acquireThreadContext();
     m_nullHandler.attach(this, "<null>", nullptr, nullptr, nullptr, nullptr, nullptr);
-    m_renderTargetHandler.attach(this, "RenderTarget", nullptr, nullptr, nullptr, &Context::executeRenderTarget, this);
+    m_renderTargetHandler.attach(this, "RenderTarget", nullptr, nullptr, nullptr,
+                                 &Context::executeRenderTarget, this);
     m_targets.push_back(&m_bottomTarget);
     m_viewports.push_back(&m_bottomViewport);
     m_descs.push_back(&m_bottomDesc);
@@ -177,7 +189,8 @@ void Context::flush()
     }
 }
 
-void Context::executeRenderTarget(void* user, const uint32_t* stateWords, uint8_t* const* records, uint32_t count)
+void Context::executeRenderTarget(void* user, const uint32_t* stateWords, uint8_t* const* records,
+                                  uint32_t count)
 {
     auto* context = static_cast<Context*>(user);
     const gpu::DeferredContextPtr& device = context->m_deviceContext;
@@ -186,7 +199,7 @@ void Context::executeRenderTarget(void* user, const uint32_t* stateWords, uint8_
     {
         const auto& bind = *reinterpret_cast<const BindCommand*>(last);
         device->setRenderTargets(bind.colour ? bind.colour->getView() : nullptr,
-            bind.depth ? bind.depth->getView() : nullptr);
+                                 bind.depth ? bind.depth->getView() : nullptr);
         gpu::Viewport viewport;
         viewport.topLeftX = bind.x0;
         viewport.topLeftY = bind.targetHeight - (bind.y0 + (bind.y1 - bind.y0));
@@ -207,10 +220,8 @@ void Context::executeRenderTarget(void* user, const uint32_t* stateWords, uint8_
         gpu::DepthStencilViewPtr depth;
         device->getRenderTargets(colour, depth);
         const float rgba[4] = {clear.red, clear.green, clear.blue, clear.alpha};
-        if (colour)
-            device->clearRenderTarget(colour, rgba);
-        if (depth)
-            device->clearDepthStencil(depth, clear.depth, 0);
+        if (colour) device->clearRenderTarget(colour, rgba);
+        if (depth) device->clearDepthStencil(depth, clear.depth, 0);
     }
 }
 
@@ -267,13 +278,12 @@ void Context::recordBind()
 {
     DisplayList* list = m_lists[m_listIndex];
     const uint32_t state = 0;
-    auto* bind = reinterpret_cast<BindCommand*>(list->addRecord(true, m_renderTargetHandler, &state, 1, sizeof(BindCommand)));
-    *bind = {m_boundColour.get(), m_boundDepth.get(), m_targetSize.widthF, m_targetSize.heightF, m_viewportRectF[0],
-        m_viewportRectF[1], m_viewportRectF[2], m_viewportRectF[3]};
-    if (m_boundColour)
-        list->retain(m_boundColour->counted());
-    if (m_boundDepth)
-        list->retain(m_boundDepth->counted());
+    auto* bind = reinterpret_cast<BindCommand*>(
+        list->addRecord(true, m_renderTargetHandler, &state, 1, sizeof(BindCommand)));
+    *bind = {m_boundColour.get(), m_boundDepth.get(), m_targetSize.widthF, m_targetSize.heightF,
+             m_viewportRectF[0],  m_viewportRectF[1], m_viewportRectF[2],  m_viewportRectF[3]};
+    if (m_boundColour) list->retain(m_boundColour->counted());
+    if (m_boundDepth) list->retain(m_boundDepth->counted());
 }
 
 void Context::applyRenderTarget()
@@ -288,12 +298,12 @@ void Context::applyRenderTarget()
     if (m_boundColour)
     {
         m_targetSize = {m_boundColour->getWidth(), m_boundColour->getHeight(), m_boundColour->getWidthF(),
-            m_boundColour->getHeightF()};
+                        m_boundColour->getHeightF()};
     }
     else if (m_boundDepth)
     {
         m_targetSize = {m_boundDepth->getWidth(), m_boundDepth->getHeight(), m_boundDepth->getSizeF()->width,
-            m_boundDepth->getSizeF()->height};
+                        m_boundDepth->getSizeF()->height};
     }
     else
     {
@@ -392,15 +402,14 @@ void Context::resetDefaultTarget()
         if (atBottom)
         {
             m_targetSize = colour ? TargetSize{colour->getWidth(), colour->getHeight(), colour->getWidthF(),
-                                        colour->getHeightF()}
+                                               colour->getHeightF()}
                                   : TargetSize{};
         }
         windowTargetFlag = 1;
     }
     else
     {
-        if (atBottom)
-            m_targetSize = {};
+        if (atBottom) m_targetSize = {};
         windowTargetFlag = 0;
     }
     m_bottomTarget.colour = colour;
@@ -411,7 +420,8 @@ void Context::resetDefaultTarget()
         m_boundDepth = depth;
     }
 
-    m_bottomViewport = {1, 0, 0, static_cast<int32_t>(m_targetSize.width), static_cast<int32_t>(m_targetSize.height)};
+    m_bottomViewport = {1, 0, 0, static_cast<int32_t>(m_targetSize.width),
+                        static_cast<int32_t>(m_targetSize.height)};
     if (viewportAtBottom())
     {
         m_viewportRect[0] = 0;
@@ -462,7 +472,10 @@ ViewportScope::ViewportScope(uint8_t wholeTarget, int32_t x0, int32_t y0, int32_
     m_context->pushViewport(&m_entry);
 }
 
-ViewportScope::~ViewportScope() { m_context->popViewport(&m_entry); }
+ViewportScope::~ViewportScope()
+{
+    m_context->popViewport(&m_entry);
+}
 
 RenderTargetScope::RenderTargetScope(const RenderTargetDesc& desc)
 {
@@ -470,7 +483,10 @@ RenderTargetScope::RenderTargetScope(const RenderTargetDesc& desc)
     m_context->pushDesc(&m_entry);
 }
 
-RenderTargetScope::~RenderTargetScope() { m_context->popDesc(&m_entry); }
+RenderTargetScope::~RenderTargetScope()
+{
+    m_context->popDesc(&m_entry);
+}
 
 // ---------------------------------------------------------------------------------
 // Setters and queries
@@ -490,7 +506,8 @@ void setModelTransform2D(const float t[6], float nearZ, float farZ)
 {
     const float s = 1.0f / (farZ - nearZ);
     Matrix44 m;
-    const float rows[4][4] = {{t[0], t[1], 0, 0}, {t[2], t[3], 0, 0}, {0, 0, s, 0}, {t[4], t[5], s * nearZ, 1}};
+    const float rows[4][4] = {
+        {t[0], t[1], 0, 0}, {t[2], t[3], 0, 0}, {0, 0, s, 0}, {t[4], t[5], s * nearZ, 1}};
     std::memcpy(m.m, rows, sizeof rows);
     setModelMatrix(m);
 }
@@ -504,7 +521,10 @@ void setViewTransform(const Matrix43& view)
     context->getCurrentDisplayList()->pushView(view);
 }
 
-void setViewTransform2D(const float transform[6]) { setViewTransform(viewFrom2D(transform)); }
+void setViewTransform2D(const float transform[6])
+{
+    setViewTransform(viewFrom2D(transform));
+}
 
 void setDrawParam(float value)
 {
@@ -544,14 +564,38 @@ const TargetSize& viewportSizeOfThread()
 }
 } // namespace
 
-float getTargetWidthF() { return targetSizeOfThread().widthF; }
-float getTargetHeightF() { return targetSizeOfThread().heightF; }
-const uint32_t* getViewportSize() { return &viewportSizeOfThread().width; }
-const float* getViewportSizeF() { return &viewportSizeOfThread().widthF; }
-uint32_t getViewportWidth() { return viewportSizeOfThread().width; }
-uint32_t getViewportHeight() { return viewportSizeOfThread().height; }
-float getViewportWidthF() { return viewportSizeOfThread().widthF; }
-float getViewportHeightF() { return viewportSizeOfThread().heightF; }
+float getTargetWidthF()
+{
+    return targetSizeOfThread().widthF;
+}
+float getTargetHeightF()
+{
+    return targetSizeOfThread().heightF;
+}
+const uint32_t* getViewportSize()
+{
+    return &viewportSizeOfThread().width;
+}
+const float* getViewportSizeF()
+{
+    return &viewportSizeOfThread().widthF;
+}
+uint32_t getViewportWidth()
+{
+    return viewportSizeOfThread().width;
+}
+uint32_t getViewportHeight()
+{
+    return viewportSizeOfThread().height;
+}
+float getViewportWidthF()
+{
+    return viewportSizeOfThread().widthF;
+}
+float getViewportHeightF()
+{
+    return viewportSizeOfThread().heightF;
+}
 
 void clear(uint32_t colour)
 {

@@ -44,11 +44,11 @@ struct TargetSize
 
 class Context
 {
-public:
+  public:
     // A counted reference to the calling thread's context, built on first use.
     class Ref
     {
-    public:
+      public:
         Ref();
         ~Ref();
         Ref(const Ref& other);
@@ -57,7 +57,7 @@ public:
         Context& operator*() const { return *m_context; }
         Context* get() const { return m_context; }
 
-    private:
+      private:
         Context* m_context;
     };
 
@@ -181,8 +181,9 @@ public:
         float frameRate = 0.0f;
     };
 
-private:
-    static void executeRenderTarget(void* user, const uint32_t* stateWords, uint8_t* const* records, uint32_t count);
+  private:
+    static void executeRenderTarget(void* user, const uint32_t* stateWords, uint8_t* const* records,
+                                    uint32_t count);
 
     DeviceRef m_device;
     uint32_t m_ownerThread = 0;
@@ -223,11 +224,11 @@ private:
 // function, each window).
 class ContextRef
 {
-public:
+  public:
     ContextRef() = default;
     Context* get() const { return m_ref.get(); }
 
-private:
+  private:
     Context::Ref m_ref;
 };
 
@@ -237,39 +238,39 @@ DisplayList* getCurrentDisplayList();
 // Render-state scopes: constructed and destroyed in reverse order on the owning thread.
 class BindTargetScope
 {
-public:
+  public:
     BindTargetScope(RenderTarget* colour, DepthTarget* depth);
     ~BindTargetScope();
     BindTargetScope(const BindTargetScope&) = delete;
     BindTargetScope& operator=(const BindTargetScope&) = delete;
 
-private:
+  private:
     Context::Ref m_context;
     Context::TargetEntry m_entry;
 };
 
 class ViewportScope
 {
-public:
+  public:
     ViewportScope(uint8_t wholeTarget, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
     ~ViewportScope();
     ViewportScope(const ViewportScope&) = delete;
     ViewportScope& operator=(const ViewportScope&) = delete;
 
-private:
+  private:
     Context::Ref m_context;
     Context::ViewportEntry m_entry;
 };
 
 class RenderTargetScope
 {
-public:
+  public:
     explicit RenderTargetScope(const RenderTargetDesc& desc);
     ~RenderTargetScope();
     RenderTargetScope(const RenderTargetScope&) = delete;
     RenderTargetScope& operator=(const RenderTargetScope&) = delete;
 
-private:
+  private:
     Context::Ref m_context;
     Context::DescEntry m_entry;
 };

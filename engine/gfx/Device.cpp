@@ -38,18 +38,27 @@ void check(platform::gpu::Result result, const char* message)
 }
 
 void createBuffer(const platform::gpu::DevicePtr& device, platform::gpu::Usage usage, uint32_t bind,
-    const void* initialData, uint32_t byteSize, platform::gpu::BufferPtr& buffer)
+                  const void* initialData, uint32_t byteSize, platform::gpu::BufferPtr& buffer)
 {
     const platform::gpu::BufferDesc desc{byteSize, usage, bind, usage == platform::gpu::Usage::Dynamic};
     check(device->createBuffer(desc, initialData, &buffer), "D3d : ID3D11Device::CreateBuffer() failed");
 }
 } // namespace
 
-DeviceGlobal* DeviceGlobal::acquire() { return s_deviceGlobal.acquire(); }
+DeviceGlobal* DeviceGlobal::acquire()
+{
+    return s_deviceGlobal.acquire();
+}
 
-void DeviceGlobal::release() { s_deviceGlobal.release(); }
+void DeviceGlobal::release()
+{
+    s_deviceGlobal.release();
+}
 
-bool DeviceGlobal::exists() { return s_deviceGlobal.isBuilt(); }
+bool DeviceGlobal::exists()
+{
+    return s_deviceGlobal.isBuilt();
+}
 
 DeviceGlobal::DeviceGlobal()
 {
@@ -63,39 +72,42 @@ void createDevice(platform::gpu::DevicePtr& device)
     check(platform::gpu::Device::create(&device), "D3d : D3D11CreateDevice() failed");
 }
 
-void createDynamicIndexBuffer(const platform::gpu::DevicePtr& device, const void* initialData, uint32_t byteSize,
-    platform::gpu::BufferPtr& buffer)
+void createDynamicIndexBuffer(const platform::gpu::DevicePtr& device, const void* initialData,
+                              uint32_t byteSize, platform::gpu::BufferPtr& buffer)
 {
-    createBuffer(device, platform::gpu::Usage::Dynamic, platform::gpu::kBindIndexBuffer, initialData, byteSize, buffer);
+    createBuffer(device, platform::gpu::Usage::Dynamic, platform::gpu::kBindIndexBuffer, initialData,
+                 byteSize, buffer);
 }
 
-void createDynamicVertexBuffer(const platform::gpu::DevicePtr& device, const void* initialData, uint32_t byteSize,
-    platform::gpu::BufferPtr& buffer)
+void createDynamicVertexBuffer(const platform::gpu::DevicePtr& device, const void* initialData,
+                               uint32_t byteSize, platform::gpu::BufferPtr& buffer)
 {
-    createBuffer(device, platform::gpu::Usage::Dynamic, platform::gpu::kBindVertexBuffer, initialData, byteSize, buffer);
+    createBuffer(device, platform::gpu::Usage::Dynamic, platform::gpu::kBindVertexBuffer, initialData,
+                 byteSize, buffer);
 }
 
-void createImmutableIndexBuffer(const platform::gpu::DevicePtr& device, const void* initialData, uint32_t byteSize,
-    platform::gpu::BufferPtr& buffer)
+void createImmutableIndexBuffer(const platform::gpu::DevicePtr& device, const void* initialData,
+                                uint32_t byteSize, platform::gpu::BufferPtr& buffer)
 {
-    createBuffer(device, platform::gpu::Usage::Immutable, platform::gpu::kBindIndexBuffer, initialData, byteSize, buffer);
+    createBuffer(device, platform::gpu::Usage::Immutable, platform::gpu::kBindIndexBuffer, initialData,
+                 byteSize, buffer);
 }
 
-void createImmutableVertexBuffer(const platform::gpu::DevicePtr& device, const void* initialData, uint32_t byteSize,
-    platform::gpu::BufferPtr& buffer)
+void createImmutableVertexBuffer(const platform::gpu::DevicePtr& device, const void* initialData,
+                                 uint32_t byteSize, platform::gpu::BufferPtr& buffer)
 {
-    createBuffer(
-        device, platform::gpu::Usage::Immutable, platform::gpu::kBindVertexBuffer, initialData, byteSize, buffer);
+    createBuffer(device, platform::gpu::Usage::Immutable, platform::gpu::kBindVertexBuffer, initialData,
+                 byteSize, buffer);
 }
 
 void createVertexShader(const platform::gpu::DevicePtr& device, const void* bytecode, size_t length,
-    platform::gpu::VertexShaderPtr& shader)
+                        platform::gpu::VertexShaderPtr& shader)
 {
     check(device->createVertexShader(bytecode, length, &shader), "D3d : CreateVertexShader() failed");
 }
 
 void createPixelShader(const platform::gpu::DevicePtr& device, const void* bytecode, size_t length,
-    platform::gpu::PixelShaderPtr& shader)
+                       platform::gpu::PixelShaderPtr& shader)
 {
     check(device->createPixelShader(bytecode, length, &shader), "D3d : CreatePixelShader() failed");
 }
@@ -210,18 +222,32 @@ void main()
 }
 )";
 
-template <size_t N>
-ShaderBlob blob(const char (&text)[N])
+template <size_t N> ShaderBlob blob(const char (&text)[N])
 {
     return {text, N - 1};
 }
 } // namespace
 
-ShaderBlob getPostVertexShader() { return blob(kPostVertexShader); }
-ShaderBlob getPostPixelShader() { return blob(kPostPixelShader); }
-ShaderBlob getBasicVertexShader() { return blob(kBasicVertexShader); }
-ShaderBlob getBasicPixelShaderModulate() { return blob(kBasicPixelShaderModulate); }
-ShaderBlob getBasicPixelShaderSilhouette() { return blob(kBasicPixelShaderSilhouette); }
+ShaderBlob getPostVertexShader()
+{
+    return blob(kPostVertexShader);
+}
+ShaderBlob getPostPixelShader()
+{
+    return blob(kPostPixelShader);
+}
+ShaderBlob getBasicVertexShader()
+{
+    return blob(kBasicVertexShader);
+}
+ShaderBlob getBasicPixelShaderModulate()
+{
+    return blob(kBasicPixelShaderModulate);
+}
+ShaderBlob getBasicPixelShaderSilhouette()
+{
+    return blob(kBasicPixelShaderSilhouette);
+}
 
 } // namespace Gfx
 } // namespace Zentrel

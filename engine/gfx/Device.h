@@ -26,7 +26,7 @@ class Window_impl;
 
 class DeviceGlobal
 {
-public:
+  public:
     // The instance with one more reference, created on first use.
     static DeviceGlobal* acquire();
     // Drops one reference; the last one destroys the instance.
@@ -58,7 +58,7 @@ public:
     // Thread graphics contexts alive; changed under the device lock.
     uint32_t contextCount = 0;
 
-private:
+  private:
     platform::gpu::DevicePtr m_device;
     CriticalSection m_deviceLock;
 };
@@ -66,7 +66,7 @@ private:
 // One counted reference to the device global.
 class DeviceRef
 {
-public:
+  public:
     DeviceRef() : m_global(DeviceGlobal::acquire()) {}
     ~DeviceRef() { DeviceGlobal::release(); }
     DeviceRef(const DeviceRef&) : m_global(DeviceGlobal::acquire()) {}
@@ -74,23 +74,23 @@ public:
     DeviceGlobal* operator->() const { return m_global; }
     DeviceGlobal& operator*() const { return *m_global; }
 
-private:
+  private:
     DeviceGlobal* m_global;
 };
 
 void createDevice(platform::gpu::DevicePtr& device);
-void createDynamicIndexBuffer(const platform::gpu::DevicePtr& device, const void* initialData, uint32_t byteSize,
-    platform::gpu::BufferPtr& buffer);
-void createDynamicVertexBuffer(const platform::gpu::DevicePtr& device, const void* initialData, uint32_t byteSize,
-    platform::gpu::BufferPtr& buffer);
-void createImmutableIndexBuffer(const platform::gpu::DevicePtr& device, const void* initialData, uint32_t byteSize,
-    platform::gpu::BufferPtr& buffer);
-void createImmutableVertexBuffer(const platform::gpu::DevicePtr& device, const void* initialData, uint32_t byteSize,
-    platform::gpu::BufferPtr& buffer);
+void createDynamicIndexBuffer(const platform::gpu::DevicePtr& device, const void* initialData,
+                              uint32_t byteSize, platform::gpu::BufferPtr& buffer);
+void createDynamicVertexBuffer(const platform::gpu::DevicePtr& device, const void* initialData,
+                               uint32_t byteSize, platform::gpu::BufferPtr& buffer);
+void createImmutableIndexBuffer(const platform::gpu::DevicePtr& device, const void* initialData,
+                                uint32_t byteSize, platform::gpu::BufferPtr& buffer);
+void createImmutableVertexBuffer(const platform::gpu::DevicePtr& device, const void* initialData,
+                                 uint32_t byteSize, platform::gpu::BufferPtr& buffer);
 void createVertexShader(const platform::gpu::DevicePtr& device, const void* bytecode, size_t length,
-    platform::gpu::VertexShaderPtr& shader);
+                        platform::gpu::VertexShaderPtr& shader);
 void createPixelShader(const platform::gpu::DevicePtr& device, const void* bytecode, size_t length,
-    platform::gpu::PixelShaderPtr& shader);
+                       platform::gpu::PixelShaderPtr& shader);
 
 // The shader programs: GLSL text with the signatures and block names the drawing
 // modules rely on.

@@ -28,15 +28,13 @@ int compareRecords(const uint8_t* a, const uint8_t* b)
 {
     const uint64_t ka = keyOf(a);
     const uint64_t kb = keyOf(b);
-    if (ka != kb)
-        return ka < kb ? -1 : 1;
+    if (ka != kb) return ka < kb ? -1 : 1;
     const uint32_t n = DisplayList::headerOf(a).stateWordCount;
     const uint32_t* wa = DisplayList::stateWordsOf(a);
     const uint32_t* wb = DisplayList::stateWordsOf(b);
     for (uint32_t i = 0; i < n; ++i)
     {
-        if (wa[i] != wb[i])
-            return wa[i] < wb[i] ? -1 : 1;
+        if (wa[i] != wb[i]) return wa[i] < wb[i] ? -1 : 1;
     }
     return 0;
 }
@@ -46,8 +44,8 @@ int compareRecords(const uint8_t* a, const uint8_t* b)
 // Handler
 
 void DisplayList::Handler::attach(Context* target, const char* handlerName, BeginFunction beginFunction,
-    EndFunction endFunction, SetMatricesFunction setMatricesFunction, ExecuteFunction executeFunction,
-    void* userPointer)
+                                  EndFunction endFunction, SetMatricesFunction setMatricesFunction,
+                                  ExecuteFunction executeFunction, void* userPointer)
 {
     std::vector<Handler*>& table = target->handlerTable();
     size_t slot = 0;
@@ -113,9 +111,15 @@ DisplayList* DisplayList::create()
     return new DisplayList();
 }
 
-DisplayList::DisplayList() { clear(); }
+DisplayList::DisplayList()
+{
+    clear();
+}
 
-DisplayList::~DisplayList() { clear(); }
+DisplayList::~DisplayList()
+{
+    clear();
+}
 
 void DisplayList::release()
 {
@@ -126,7 +130,7 @@ void DisplayList::release()
 }
 
 uint8_t* DisplayList::addRecord(bool barrier, const Handler& handler, const uint32_t* stateWords,
-    uint32_t stateWordCount, uint32_t payloadSize)
+                                uint32_t stateWordCount, uint32_t payloadSize)
 {
     const uint32_t count = static_cast<uint32_t>(m_positions.size());
     if (barrier)
@@ -149,7 +153,8 @@ uint8_t* DisplayList::addRecord(bool barrier, const Handler& handler, const uint
     uint8_t* base = reinterpret_cast<uint8_t*>(m_bytes.data());
     std::memcpy(base + payload - prefix, stateWords, size_t{stateWordCount} * 4);
     const RecordHeader header{static_cast<uint16_t>(stateWordCount),
-        static_cast<uint16_t>(m_projections.size() - 1), static_cast<uint16_t>(m_views.size() - 1), handler.index};
+                              static_cast<uint16_t>(m_projections.size() - 1),
+                              static_cast<uint16_t>(m_views.size() - 1), handler.index};
     std::memcpy(base + payload - sizeof(RecordHeader), &header, sizeof header);
     m_positions.push_back(static_cast<uint32_t>(payload));
     m_sorted = 0;
@@ -209,8 +214,8 @@ uint32_t DisplayList::sort()
     for (uint32_t run : m_runLengths)
     {
         std::sort(m_records.begin() + static_cast<std::ptrdiff_t>(start),
-            m_records.begin() + static_cast<std::ptrdiff_t>(start + run),
-            [](const uint8_t* a, const uint8_t* b) { return compareRecords(a, b) < 0; });
+                  m_records.begin() + static_cast<std::ptrdiff_t>(start + run),
+                  [](const uint8_t* a, const uint8_t* b) { return compareRecords(a, b) < 0; });
         start += run;
     }
     m_batchSizes.clear();
@@ -252,8 +257,7 @@ void DisplayList::execute(Handler* const* handlers, size_t handlerCount)
         }
         if (handler != current)
         {
-            if (current != nullptr)
-                current->end(current->user);
+            if (current != nullptr) current->end(current->user);
             current = handler;
             current->begin(current->user);
             projection = kNone;
@@ -261,7 +265,8 @@ void DisplayList::execute(Handler* const* handlers, size_t handlerCount)
         }
         if (header.projectionIndex != projection || header.viewIndex != view)
         {
-            current->setMatrices(current->user, m_projections[header.projectionIndex], m_views[header.viewIndex]);
+            current->setMatrices(current->user, m_projections[header.projectionIndex],
+                                 m_views[header.viewIndex]);
             projection = header.projectionIndex;
             view = header.viewIndex;
         }

@@ -18,7 +18,7 @@ class Context;
 
 class DisplayList
 {
-public:
+  public:
     // A module's registration with a thread context: its name, its index in the
     // context's handler table and the four functions the list calls.
     struct Handler
@@ -27,7 +27,7 @@ public:
         using EndFunction = void (*)(void* user);
         using SetMatricesFunction = void (*)(void* user, const Matrix44& projection, const Matrix43& view);
         using ExecuteFunction = void (*)(void* user, const uint32_t* stateWords, uint8_t* const* records,
-            uint32_t count);
+                                         uint32_t count);
 
         Context* context = nullptr;
         Handler* previous = nullptr;
@@ -46,7 +46,7 @@ public:
         Handler& operator=(const Handler&) = delete;
 
         void attach(Context* context, const char* name, BeginFunction begin, EndFunction end,
-            SetMatricesFunction setMatrices, ExecuteFunction execute, void* user);
+                    SetMatricesFunction setMatrices, ExecuteFunction execute, void* user);
         void detach();
     };
 
@@ -66,8 +66,8 @@ public:
 
     // Returns the new record's payload (8-byte aligned) for the caller to fill; valid
     // until the next record is added.
-    uint8_t* addRecord(bool barrier, const Handler& handler, const uint32_t* stateWords, uint32_t stateWordCount,
-        uint32_t payloadSize);
+    uint8_t* addRecord(bool barrier, const Handler& handler, const uint32_t* stateWords,
+                       uint32_t stateWordCount, uint32_t payloadSize);
     void retain(RefCountedBase* object);
     void pushProjection(const Matrix44& projection);
     void pushView(const Matrix43& view);
@@ -82,7 +82,8 @@ public:
     }
     static const uint32_t* stateWordsOf(const uint8_t* payload)
     {
-        return reinterpret_cast<const uint32_t*>(payload - sizeof(RecordHeader)) - headerOf(payload).stateWordCount;
+        return reinterpret_cast<const uint32_t*>(payload - sizeof(RecordHeader)) -
+               headerOf(payload).stateWordCount;
     }
 
     size_t recordCount() const { return m_positions.size(); }
@@ -97,7 +98,7 @@ public:
     uint8_t* record(size_t i);
     uint32_t refCount() const { return atomicLoad(m_refCount); }
 
-private:
+  private:
     DisplayList();
     ~DisplayList();
 

@@ -26,20 +26,24 @@ void sleepOnce()
 
 bool foregroundIsCurrentThread(Context& context)
 {
-    if (s_hooks.foregroundIsCurrentThread != nullptr)
-        return s_hooks.foregroundIsCurrentThread(s_hooks.user);
+    if (s_hooks.foregroundIsCurrentThread != nullptr) return s_hooks.foregroundIsCurrentThread(s_hooks.user);
     for (FrameWindow* window : context.windows())
     {
-        if (window->isForeground())
-            return true;
+        if (window->isForeground()) return true;
     }
     return false;
 }
 
-uint64_t counterNow() { return static_cast<uint64_t>(getPerformanceCounter()); }
+uint64_t counterNow()
+{
+    return static_cast<uint64_t>(getPerformanceCounter());
+}
 } // namespace
 
-void setFrameHooks(const FrameHooks& hooks) { s_hooks = hooks; }
+void setFrameHooks(const FrameHooks& hooks)
+{
+    s_hooks = hooks;
+}
 
 uint32_t getFrameNumber()
 {
@@ -50,8 +54,7 @@ uint32_t getFrameNumber()
 float getFrameTime()
 {
     Context* context = Context::getIfBuilt();
-    if (!context)
-        return 0.0f;
+    if (!context) return 0.0f;
     const Context::FrameClock& clock = context->clock();
     return clock.nominalFrameTime != 0.0f ? clock.nominalFrameTime : clock.durationF;
 }
@@ -95,8 +98,7 @@ FrameRateRequest::FrameRateRequest(uint32_t swapInterval, float frameRate)
 
 FrameRateRequest::~FrameRateRequest()
 {
-    if (m_context == nullptr)
-        return;
+    if (m_context == nullptr) return;
     auto& requests = m_context->frameRateRequests();
     requests.erase(std::remove(requests.begin(), requests.end(), this), requests.end());
     m_context->applyFrameSettings();
@@ -107,8 +109,7 @@ void FrameRateRequest::set(uint32_t swapInterval, float frameRate)
 {
     m_swapInterval = swapInterval;
     m_frameRate = frameRate;
-    if (m_context != nullptr)
-        m_context->applyFrameSettings();
+    if (m_context != nullptr) m_context->applyFrameSettings();
 }
 
 // ---------------------------------------------------------------------------------
@@ -129,17 +130,16 @@ void FrameCallback::attach(Function start, Function end, void* user)
     Context* context = Context::addThreadReference();
     const bool hadReference = m_ownsReference;
     set(context, start, end, user);
-    if (hadReference)
-        Context::releaseThreadReference();
+    if (hadReference) Context::releaseThreadReference();
     m_ownsReference = true;
 }
 
 void FrameCallback::set(Context* context, Function start, Function end, void* user)
 {
     auto unlink = [this](Context::CallbackList& list, FrameCallback* FrameCallback::*previous,
-                      FrameCallback* FrameCallback::*next) {
-        if (list.cursor == this)
-            list.cursor = this->*next;
+                         FrameCallback* FrameCallback::*next)
+    {
+        if (list.cursor == this) list.cursor = this->*next;
         if (this->*previous != nullptr)
             (this->*previous)->*next = this->*next;
         else
@@ -152,7 +152,8 @@ void FrameCallback::set(Context* context, Function start, Function end, void* us
         this->*next = nullptr;
     };
     auto append = [this](Context::CallbackList& list, FrameCallback* FrameCallback::*previous,
-                      FrameCallback* FrameCallback::*next) {
+                         FrameCallback* FrameCallback::*next)
+    {
         this->*previous = list.last;
         this->*next = nullptr;
         if (list.last != nullptr)
@@ -205,8 +206,7 @@ void FrameCallback::runList(Context::CallbackList& list, bool start)
     {
         list.cursor = start ? callback->m_startNext : callback->m_endNext;
         Function function = start ? callback->m_start : callback->m_end;
-        if (function != nullptr)
-            function(callback->m_user);
+        if (function != nullptr) function(callback->m_user);
     }
 }
 
@@ -218,20 +218,17 @@ struct PumpReference
     MessagePump* pump = MessagePump::getThreadContext();
     ~PumpReference()
     {
-        if (pump != nullptr)
-            MessagePump::releaseThreadContext();
+        if (pump != nullptr) MessagePump::releaseThreadContext();
     }
 };
 
 // The swap interval of this frame from the applied settings.
 uint32_t frameSwapInterval(const Context::FrameClock& clock)
 {
-    if (clock.frameRate == 0.0f)
-        return clock.swapInterval;
+    if (clock.frameRate == 0.0f) return clock.swapInterval;
     const float ratio = clock.refreshRate / clock.frameRate;
     const float n = std::floor(ratio + 0.5f);
-    if (n < 1.0f)
-        return 0;
+    if (n < 1.0f) return 0;
     const float error = std::fabs(1.0f - clock.refreshRate / (clock.frameRate * n));
     return error < 0.2f ? static_cast<uint32_t>(n) : 0;
 }
@@ -259,8 +256,7 @@ void nextFrame()
     FrameCallback::runList(context.endCallbacks, false);
 
     // 3. Yield when in the background.
-    if (!foregroundIsCurrentThread(context))
-        sleepOnce();
+    if (!foregroundIsCurrentThread(context)) sleepOnce();
 
     // 4, 5. Present: the first window waits for the display, the others do not.
     const uint32_t interval = frameSwapInterval(clock);
@@ -275,7 +271,8 @@ void nextFrame()
     uint64_t now = counterNow();
     if (clock.frameRate != 0.0f && interval == 0)
     {
-        const uint64_t period = static_cast<uint64_t>(clock.frequencyF / static_cast<double>(clock.frameRate) + 0.5);
+        const uint64_t period =
+            static_cast<uint64_t>(clock.frequencyF / static_cast<double>(clock.frameRate) + 0.5);
         uint64_t elapsed = (now - clock.lastStamp) + clock.carry;
         while (elapsed <= period)
         {
@@ -299,7 +296,8 @@ void nextFrame()
     const uint64_t frequency = static_cast<uint64_t>(getPerformanceFrequency());
     if (now - clock.windowStart >= frequency)
     {
-        const float seconds = static_cast<float>(static_cast<double>(now - clock.windowStart) / static_cast<double>(frequency));
+        const float seconds =
+            static_cast<float>(static_cast<double>(now - clock.windowStart) / static_cast<double>(frequency));
         clock.averageFps = static_cast<float>(clock.framesInWindow) / seconds;
         clock.framesInWindow = 0;
         clock.windowStart = now;
@@ -311,15 +309,13 @@ void nextFrame()
     // 10. Close requests end the program through the pump.
     for (FrameWindow* window : context.windows())
     {
-        if (window->isRegistered() && window->isCloseRequested())
-            postQuitMessage(0);
+        if (window->isRegistered() && window->isCloseRequested()) postQuitMessage(0);
     }
 
     // 11. Messages.
     {
         PumpReference pump;
-        if (pump.pump != nullptr)
-            MessagePump::pump(pump.pump);
+        if (pump.pump != nullptr) MessagePump::pump(pump.pump);
     }
 
     // 12. Default target of the new frame.

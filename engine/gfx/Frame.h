@@ -36,7 +36,7 @@ uint32_t computeSwapInterval(uint32_t swapInterval, float frameRate, float refre
 // One entry of the calling thread's frame-rate stack; the newest is in force.
 class FrameRateRequest
 {
-public:
+  public:
     FrameRateRequest(uint32_t swapInterval, float frameRate);
     ~FrameRateRequest();
     FrameRateRequest(const FrameRateRequest&) = delete;
@@ -46,7 +46,7 @@ public:
     uint32_t swapInterval() const { return m_swapInterval; }
     float frameRate() const { return m_frameRate; }
 
-private:
+  private:
     friend class Context;
 
     Context* m_context = nullptr;
@@ -57,7 +57,7 @@ private:
 // Functions run at the end and at the start of every frame of a thread.
 class FrameCallback
 {
-public:
+  public:
     using Function = void (*)(void* user);
 
     FrameCallback() = default;
@@ -69,7 +69,7 @@ public:
     void set(Context* context, Function start, Function end, void* user);
     void detach();
 
-private:
+  private:
     friend class Context;
     friend void nextFrame();
     static void runList(Context::CallbackList& list, bool start);

@@ -13,7 +13,7 @@ class DepthTarget;
 
 class FrameWindow
 {
-public:
+  public:
     virtual ~FrameWindow() = default;
 
     // Refresh rate of the display the window is on, in Hz (0.0 when unknown).

@@ -22,8 +22,7 @@ struct Matrix44
     {
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j)
-                if (m[i][j] != other.m[i][j])
-                    return false;
+                if (m[i][j] != other.m[i][j]) return false;
         return true;
     }
 };
@@ -37,12 +36,10 @@ struct Matrix43
     bool operator==(const Matrix43& other) const
     {
         for (int j = 2; j >= 0; --j)
-            if (m[3][j] != other.m[3][j])
-                return false;
+            if (m[3][j] != other.m[3][j]) return false;
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
-                if (m[i][j] != other.m[i][j])
-                    return false;
+                if (m[i][j] != other.m[i][j]) return false;
         return true;
     }
 };

@@ -22,14 +22,19 @@ void check(gpu::Result result, const char* message)
 // Texture
 
 Texture::Texture(const gpu::Texture2DPtr& texture, uint32_t width, uint32_t height, uint8_t alphaFlags)
-    : m_header(&Texture::destroy, this), m_texture(texture), m_size{width, height},
-      m_sizeF{static_cast<float>(width), static_cast<float>(height)}, m_alphaFlags(alphaFlags)
+    : m_header(&Texture::destroy, this),
+      m_texture(texture), m_size{width, height}, m_sizeF{static_cast<float>(width),
+                                                         static_cast<float>(height)},
+      m_alphaFlags(alphaFlags)
 {
     check(m_device->getDevice()->createShaderResourceView(m_texture, &m_view),
-        "Texture : ID3D11Device::CreateShaderResourceView() failed");
+          "Texture : ID3D11Device::CreateShaderResourceView() failed");
 }
 
-void Texture::destroy(void* self) { delete static_cast<Texture*>(self); }
+void Texture::destroy(void* self)
+{
+    delete static_cast<Texture*>(self);
+}
 
 IntrusivePtr<Texture> Texture::createFromPixels(uint32_t width, uint32_t height, const void* pixels)
 {
@@ -50,7 +55,7 @@ IntrusivePtr<Texture> Texture::createFromPixels(uint32_t width, uint32_t height,
     const gpu::SubresourceData data{pixels, width * 4};
     gpu::Texture2DPtr texture;
     check(device->getDevice()->createTexture2D(desc, pixels != nullptr ? &data : nullptr, &texture),
-        "Texture : ID3D11Device::CreateTexture2D() failed");
+          "Texture : ID3D11Device::CreateTexture2D() failed");
     sourceFileTag("Texture");
     return IntrusivePtr<Texture>(new Texture(texture, width, height, flags));
 }
@@ -65,31 +70,38 @@ IntrusivePtr<Texture> Texture::wrap(const gpu::Texture2DPtr& texture)
 // RenderTarget
 
 RenderTarget::RenderTarget(const gpu::Texture2DPtr& texture)
-    : m_header(&RenderTarget::destroy, this), m_texture(texture),
-      m_size{texture->desc().width, texture->desc().height},
+    : m_header(&RenderTarget::destroy, this),
+      m_texture(texture), m_size{texture->desc().width, texture->desc().height},
       m_sizeF{static_cast<float>(texture->desc().width), static_cast<float>(texture->desc().height)}
 {
     const gpu::DevicePtr& device = m_device->getDevice();
     check(device->createRenderTargetView(m_texture, &m_targetView),
-        "RenderTarget : ID3D11Device::CreateRenderTargetView() failed");
+          "RenderTarget : ID3D11Device::CreateRenderTargetView() failed");
     if ((texture->desc().bindFlags & gpu::kBindShaderResource) != 0)
     {
         check(device->createShaderResourceView(m_texture, &m_shaderView),
-            "RenderTarget : ID3D11Device::CreateShaderResourceView() failed");
+              "RenderTarget : ID3D11Device::CreateShaderResourceView() failed");
         m_textureObject = Texture::wrap(m_texture);
     }
 }
 
-void RenderTarget::destroy(void* self) { delete static_cast<RenderTarget*>(self); }
+void RenderTarget::destroy(void* self)
+{
+    delete static_cast<RenderTarget*>(self);
+}
 
 IntrusivePtr<RenderTarget> RenderTarget::createColour(uint32_t width, uint32_t height)
 {
     DeviceRef device;
-    const gpu::Texture2DDesc desc{width, height, 1, gpu::Format::R8G8B8A8Unorm, gpu::Usage::Default,
-        gpu::kBindRenderTarget | gpu::kBindShaderResource};
+    const gpu::Texture2DDesc desc{width,
+                                  height,
+                                  1,
+                                  gpu::Format::R8G8B8A8Unorm,
+                                  gpu::Usage::Default,
+                                  gpu::kBindRenderTarget | gpu::kBindShaderResource};
     gpu::Texture2DPtr texture;
     check(device->getDevice()->createTexture2D(desc, nullptr, &texture),
-        "RenderTarget : ID3D11Device::CreateTexture2D() failed");
+          "RenderTarget : ID3D11Device::CreateTexture2D() failed");
     return create(texture);
 }
 
@@ -114,7 +126,10 @@ void RenderTarget::reset()
 
 DepthTarget::DepthTarget() : m_header(&DepthTarget::destroy, this) {}
 
-void DepthTarget::destroy(void* self) { delete static_cast<DepthTarget*>(self); }
+void DepthTarget::destroy(void* self)
+{
+    delete static_cast<DepthTarget*>(self);
+}
 
 IntrusivePtr<DepthTarget> DepthTarget::create(uint32_t width, uint32_t height)
 {

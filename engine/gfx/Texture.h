@@ -26,7 +26,7 @@ struct SizeF
 
 class Texture
 {
-public:
+  public:
     enum AlphaFlags : uint8_t
     {
         kHasTransparent = 1, // a texel with alpha 0
@@ -54,7 +54,7 @@ public:
     const platform::gpu::Texture2DPtr& getTexture() const { return m_texture; }
     std::string name;
 
-private:
+  private:
     Texture(const platform::gpu::Texture2DPtr& texture, uint32_t width, uint32_t height, uint8_t alphaFlags);
     ~Texture() = default;
     static void destroy(void* self);
@@ -70,7 +70,7 @@ private:
 
 class RenderTarget
 {
-public:
+  public:
     // An R8G8B8A8 target that can be sampled afterwards through getTexture.
     static IntrusivePtr<RenderTarget> createColour(uint32_t width, uint32_t height);
     // A target over an existing GPU texture (a window's back buffer).
@@ -94,7 +94,7 @@ public:
     const platform::gpu::RenderTargetViewPtr& getView() const { return m_targetView; }
     const platform::gpu::Texture2DPtr& getGpuTexture() const { return m_texture; }
 
-private:
+  private:
     explicit RenderTarget(const platform::gpu::Texture2DPtr& texture);
     ~RenderTarget() = default;
     static void destroy(void* self);
@@ -111,7 +111,7 @@ private:
 
 class DepthTarget
 {
-public:
+  public:
     static IntrusivePtr<DepthTarget> create(uint32_t width, uint32_t height);
 
     void addRef() { m_header.addRef(); }
@@ -128,7 +128,7 @@ public:
     uint32_t getHeight() const { return m_size.height; }
     const platform::gpu::DepthStencilViewPtr& getView() const { return m_view; }
 
-private:
+  private:
     DepthTarget();
     ~DepthTarget() = default;
     static void destroy(void* self);

@@ -26,14 +26,12 @@ std::vector<gpu::Command> executeCurrentList(Context& context)
     return commands;
 }
 
-template <typename T>
-std::vector<T> only(const std::vector<gpu::Command>& commands)
+template <typename T> std::vector<T> only(const std::vector<gpu::Command>& commands)
 {
     std::vector<T> found;
     for (const gpu::Command& command : commands)
     {
-        if (const T* c = std::get_if<T>(&command))
-            found.push_back(*c);
+        if (const T* c = std::get_if<T>(&command)) found.push_back(*c);
     }
     return found;
 }
@@ -204,12 +202,13 @@ TEST(ContextTest, ObjectsOfASubmittedListLiveOneFlushLonger)
 // blend state its state word names.
 class QuadModule
 {
-public:
+  public:
     explicit QuadModule(Context& context) : m_context(context)
     {
         const gpu::DevicePtr& device = context.getDeviceGlobal().getDevice();
         createVertexShader(device, getBasicVertexShader().data, getBasicVertexShader().size, m_vs);
-        createPixelShader(device, getBasicPixelShaderModulate().data, getBasicPixelShaderModulate().size, m_ps);
+        createPixelShader(device, getBasicPixelShaderModulate().data, getBasicPixelShaderModulate().size,
+                          m_ps);
         const gpu::InputElement elements[] = {
             {"POSITION", 0, gpu::Format::R32G32B32Float, 0, 0, false, 0},
             {"TEXCOORD", 0, gpu::Format::R32G32Float, 0, 12, false, 0},
@@ -231,13 +230,15 @@ public:
         createDynamicVertexBuffer(device, nullptr, 4 * 24, m_vertices);
         const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
         createImmutableIndexBuffer(device, indices, sizeof indices, m_indices);
-        EXPECT_EQ(device->createBuffer({112, gpu::Usage::Dynamic, gpu::kBindConstantBuffer, true}, nullptr, &m_constants),
-            gpu::kOk);
+        EXPECT_EQ(device->createBuffer({112, gpu::Usage::Dynamic, gpu::kBindConstantBuffer, true}, nullptr,
+                                       &m_constants),
+                  gpu::kOk);
         const uint32_t white = 0xFFFFFFFF;
         gpu::Texture2DPtr texture;
         gpu::SubresourceData data{&white, 4};
-        device->createTexture2D({1, 1, 1, gpu::Format::R8G8B8A8Unorm, gpu::Usage::Immutable, gpu::kBindShaderResource},
-            &data, &texture);
+        device->createTexture2D(
+            {1, 1, 1, gpu::Format::R8G8B8A8Unorm, gpu::Usage::Immutable, gpu::kBindShaderResource}, &data,
+            &texture);
         device->createShaderResourceView(texture, &m_white);
         gpu::SamplerDesc sampler;
         sampler.magFilter = sampler.mipFilter = gpu::Filter::Point;
@@ -246,11 +247,14 @@ public:
         device->createDepthStencilState({false, false, gpu::CompareFunc::Less}, &m_depth);
         using F = gpu::BlendFactor;
         device->createBlendState({}, &m_blends[0]);
-        device->createBlendState({true, F::SrcAlpha, F::InvSrcAlpha, gpu::BlendOp::Add, F::One, F::One, gpu::BlendOp::Add, 0xF},
+        device->createBlendState(
+            {true, F::SrcAlpha, F::InvSrcAlpha, gpu::BlendOp::Add, F::One, F::One, gpu::BlendOp::Add, 0xF},
             &m_blends[1]);
-        device->createBlendState({true, F::SrcAlpha, F::One, gpu::BlendOp::Add, F::One, F::One, gpu::BlendOp::Add, 0xF},
+        device->createBlendState(
+            {true, F::SrcAlpha, F::One, gpu::BlendOp::Add, F::One, F::One, gpu::BlendOp::Add, 0xF},
             &m_blends[2]);
-        m_handler.attach(&context, "Quad", &QuadModule::begin, nullptr, &QuadModule::setMatrices, &QuadModule::execute, this);
+        m_handler.attach(&context, "Quad", &QuadModule::begin, nullptr, &QuadModule::setMatrices,
+                         &QuadModule::execute, this);
     }
 
     // A quad of the given half size centred on the origin, in the colour (R, G, B, A bytes).
@@ -263,7 +267,7 @@ public:
         std::memcpy(&payload[2], &rgba, 4);
     }
 
-private:
+  private:
     static void begin(void* user)
     {
         auto* self = static_cast<QuadModule*>(user);
@@ -313,8 +317,10 @@ private:
             {
                 float x, y, z, u, v;
                 uint32_t colour;
-            } quad[4] = {{-w, h, 0, 0, 0, colour}, {w, h, 0, 1, 0, colour}, {-w, -h, 0, 0, 1, colour},
-                {w, -h, 0, 1, 1, colour}};
+            } quad[4] = {{-w, h, 0, 0, 0, colour},
+                         {w, h, 0, 1, 0, colour},
+                         {-w, -h, 0, 0, 1, colour},
+                         {w, -h, 0, 1, 1, colour}};
             void* data = nullptr;
             ASSERT_EQ(dc->map(self->m_vertices, gpu::MapMode::WriteDiscard, &data), gpu::kOk);
             std::memcpy(data, quad, sizeof quad);
@@ -363,9 +369,9 @@ TEST(ContextPixelTest, ViewportClearAndBlendStatesReadBackExactly)
         }
         context->flush();
         std::vector<uint8_t> pixels;
-        ASSERT_EQ(context->getDeviceGlobal().getDevice()->readPixels(
-                      target->getGpuTexture(), 0, 0, 1280, 720, &pixels),
-            gpu::kOk);
+        ASSERT_EQ(context->getDeviceGlobal().getDevice()->readPixels(target->getGpuTexture(), 0, 0, 1280, 720,
+                                                                     &pixels),
+                  gpu::kOk);
         size_t lit = 0;
         for (uint32_t y = 0; y < 720; ++y)
         {
@@ -380,8 +386,8 @@ TEST(ContextPixelTest, ViewportClearAndBlendStatesReadBackExactly)
                     same = same && std::abs(int{p[i]} - int{expected[i]}) <= 1;
                 if (!same)
                 {
-                    ADD_FAILURE() << "blend " << c.blend << " pixel " << x << "," << y << " = " << int{p[0]} << ","
-                                  << int{p[1]} << "," << int{p[2]} << "," << int{p[3]};
+                    ADD_FAILURE() << "blend " << c.blend << " pixel " << x << "," << y << " = " << int{p[0]}
+                                  << "," << int{p[1]} << "," << int{p[2]} << "," << int{p[3]};
                     return;
                 }
                 lit += inside;
@@ -413,9 +419,10 @@ TEST(ContextPixelTest, EachFrameOpensWithTheWindowsTargetsClearedToBlack)
     context->resetDefaultTarget();
     const auto* list = context->getCurrentDisplayList();
     EXPECT_EQ(list->recordCount(), 2u); // bind, clear
-    context->flush(); // the frame's own bind and clear
+    context->flush();                   // the frame's own bind and clear
     std::vector<uint8_t> pixels;
-    ASSERT_EQ(context->getDeviceGlobal().getDevice()->readPixels(backBuffer->getGpuTexture(), 0, 0, 16, 8, &pixels),
+    ASSERT_EQ(
+        context->getDeviceGlobal().getDevice()->readPixels(backBuffer->getGpuTexture(), 0, 0, 16, 8, &pixels),
         gpu::kOk);
     for (size_t i = 0; i < pixels.size(); i += 4)
     {

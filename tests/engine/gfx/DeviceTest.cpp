@@ -15,9 +15,10 @@ namespace
 
 TEST(DxExceptionTest, MessageNameAndDescriptionOnThreeLines)
 {
-    const Zentrel::DxException e = Zentrel::makeDxException("Texture : ID3D11Device::CreateTexture2D() failed",
-        gpu::kOutOfMemory);
-    EXPECT_STREQ(e.what(), "Texture : ID3D11Device::CreateTexture2D() failed\nE_OUTOFMEMORY:\nRan out of memory.");
+    const Zentrel::DxException e =
+        Zentrel::makeDxException("Texture : ID3D11Device::CreateTexture2D() failed", gpu::kOutOfMemory);
+    EXPECT_STREQ(e.what(),
+                 "Texture : ID3D11Device::CreateTexture2D() failed\nE_OUTOFMEMORY:\nRan out of memory.");
 }
 
 TEST(DeviceGlobalTest, CreationFailureThrowsTheDeviceMessage)
@@ -31,7 +32,7 @@ TEST(DeviceGlobalTest, CreationFailureThrowsTheDeviceMessage)
     catch (const Zentrel::DxException& e)
     {
         EXPECT_STREQ(e.what(), ("D3d : D3D11CreateDevice() failed\nDXGI_ERROR_UNSUPPORTED:\n" +
-                                   gpu::resultDescription(gpu::kUnsupported))
+                                gpu::resultDescription(gpu::kUnsupported))
                                    .c_str());
     }
     gpu::selectHeadlessDisplay();
@@ -109,8 +110,10 @@ TEST(TextureTest, AlphaFlagsFromPixels)
         uint8_t alphas[2];
         uint8_t flags;
     };
-    const Case cases[] = {{{255, 255}, 0}, {{255, 0}, Texture::kHasTransparent}, {{128, 255}, Texture::kHasTranslucent},
-        {{0, 128}, Texture::kHasTransparent | Texture::kHasTranslucent}};
+    const Case cases[] = {{{255, 255}, 0},
+                          {{255, 0}, Texture::kHasTransparent},
+                          {{128, 255}, Texture::kHasTranslucent},
+                          {{0, 128}, Texture::kHasTransparent | Texture::kHasTranslucent}};
     for (const Case& c : cases)
     {
         const uint8_t pixels[8] = {1, 2, 3, c.alphas[0], 4, 5, 6, c.alphas[1]};
@@ -136,9 +139,9 @@ TEST(TextureTest, TargetsReportTheirSizesAndTextures)
     DeviceRef device;
     gpu::Texture2DPtr backBuffer;
     ASSERT_EQ(device->getDevice()->createTexture2D(
-                  {64, 32, 1, gpu::Format::R8G8B8A8Unorm, gpu::Usage::Default, gpu::kBindRenderTarget}, nullptr,
-                  &backBuffer),
-        gpu::kOk);
+                  {64, 32, 1, gpu::Format::R8G8B8A8Unorm, gpu::Usage::Default, gpu::kBindRenderTarget},
+                  nullptr, &backBuffer),
+              gpu::kOk);
     auto window = RenderTarget::create(backBuffer);
     EXPECT_EQ(window->getTexture(), nullptr);
     EXPECT_EQ(window->getWidth(), 64u);

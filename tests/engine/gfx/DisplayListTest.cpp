@@ -33,11 +33,14 @@ struct Module
         handler.user = this;
         handler.begin = [](void* user) { self(user).add("begin " + self(user).name); };
         handler.end = [](void* user) { self(user).add("end " + self(user).name); };
-        handler.setMatrices = [](void* user, const Matrix44& projection, const Matrix43& view) {
-            self(user).add("matrices " + self(user).name + " p" + std::to_string(projection.m[0][0]) .substr(0, 3) +
-                " v" + std::to_string(view.m[3][0]).substr(0, 3));
+        handler.setMatrices = [](void* user, const Matrix44& projection, const Matrix43& view)
+        {
+            self(user).add("matrices " + self(user).name + " p" +
+                           std::to_string(projection.m[0][0]).substr(0, 3) + " v" +
+                           std::to_string(view.m[3][0]).substr(0, 3));
         };
-        handler.execute = [](void* user, const uint32_t* state, uint8_t* const* records, uint32_t count) {
+        handler.execute = [](void* user, const uint32_t* state, uint8_t* const* records, uint32_t count)
+        {
             std::string text = "execute " + self(user).name + " [";
             const uint32_t n = DisplayList::headerOf(records[0]).stateWordCount;
             for (uint32_t i = 0; i < n; ++i)
@@ -54,7 +57,7 @@ struct Module
 
 class DisplayListTest : public ::testing::Test
 {
-protected:
+  protected:
     DisplayListTest() : m_null("null", &m_log, 0), m_a("A", &m_log, 1), m_b("B", &m_log, 2)
     {
         m_table[0] = &m_null.handler;
@@ -66,7 +69,8 @@ protected:
     // A record whose payload is its tag.
     void add(Module& module, bool barrier, std::vector<uint32_t> state, uint32_t tag)
     {
-        uint8_t* payload = m_list->addRecord(barrier, module.handler, state.data(), static_cast<uint32_t>(state.size()), 4);
+        uint8_t* payload =
+            m_list->addRecord(barrier, module.handler, state.data(), static_cast<uint32_t>(state.size()), 4);
         std::memcpy(payload, &tag, 4);
     }
 
@@ -99,7 +103,8 @@ TEST_F(DisplayListTest, EqualConsecutiveBarriersFormOneBatch)
     add(m_a, true, {5}, 1);
     add(m_a, true, {5}, 2);
     add(m_a, true, {6}, 3);
-    EXPECT_EQ(run(), (Events{"end null", "begin A", "matrices A p1.0 v0.0", "execute A [5] 1 2", "execute A [6] 3", "end A"}));
+    EXPECT_EQ(run(), (Events{"end null", "begin A", "matrices A p1.0 v0.0", "execute A [5] 1 2",
+                             "execute A [6] 3", "end A"}));
     EXPECT_EQ(m_list->batchSizes(), (std::vector<uint32_t>{2, 1}));
 }
 
@@ -112,9 +117,10 @@ TEST_F(DisplayListTest, RecordsBetweenBarriersAreGroupedButNeverCrossABarrier)
     add(m_a, true, {0}, 5); // barrier
     add(m_a, false, {0}, 6);
     add(m_a, false, {9}, 7);
-    EXPECT_EQ(run(), (Events{"end null", "begin A", "matrices A p1.0 v0.0", "execute A [9] 2 4", "end A", "begin B",
-                         "matrices B p1.0 v0.0", "execute B [1] 3", "execute B [2] 1", "end B", "begin A",
-                         "matrices A p1.0 v0.0", "execute A [0] 5 6", "execute A [9] 7", "end A"}));
+    EXPECT_EQ(run(),
+              (Events{"end null", "begin A", "matrices A p1.0 v0.0", "execute A [9] 2 4", "end A", "begin B",
+                      "matrices B p1.0 v0.0", "execute B [1] 3", "execute B [2] 1", "end B", "begin A",
+                      "matrices A p1.0 v0.0", "execute A [0] 5 6", "execute A [9] 7", "end A"}));
 }
 
 TEST_F(DisplayListTest, RecordsKeepTheMatricesOfTheirTimeAndMatricesAreSetOnlyOnChange)
@@ -132,8 +138,9 @@ TEST_F(DisplayListTest, RecordsKeepTheMatricesOfTheirTimeAndMatricesAreSetOnlyOn
     add(m_a, true, {2}, 4);
     EXPECT_EQ(m_list->projectionCount(), 2u);
     EXPECT_EQ(m_list->viewCount(), 2u);
-    EXPECT_EQ(run(), (Events{"end null", "begin A", "matrices A p1.0 v0.0", "execute A [1] 1", "matrices A p2.0 v0.0",
-                         "execute A [1] 2", "execute A [2] 3", "matrices A p2.0 v5.0", "execute A [2] 4", "end A"}));
+    EXPECT_EQ(run(), (Events{"end null", "begin A", "matrices A p1.0 v0.0", "execute A [1] 1",
+                             "matrices A p2.0 v0.0", "execute A [1] 2", "execute A [2] 3",
+                             "matrices A p2.0 v5.0", "execute A [2] 4", "end A"}));
 }
 
 TEST_F(DisplayListTest, RecordsOfAMissingHandlerAreDropped)

@@ -1,6 +1,6 @@
+#include "engine/gfx/Frame.h"
 #include "engine/Core/Exception.h"
 #include "engine/Core/SystemTime.h"
-#include "engine/gfx/Frame.h"
 #include "tests/engine/gfx/GfxFixture.h"
 
 #include <gtest/gtest.h>
@@ -18,23 +18,25 @@ constexpr int64_t kSecond = 1000000000;
 // The engine frame on a manual clock: every zero-length sleep advances it by `step`.
 class FrameTest : public ::testing::Test
 {
-protected:
+  protected:
     FrameTest()
     {
         FrameHooks hooks;
-        hooks.sleepZero = [](void* user) {
+        hooks.sleepZero = [](void* user)
+        {
             auto* self = static_cast<FrameTest*>(user);
             ++self->m_sleeps;
             self->m_clock.advance(self->m_step);
         };
-        hooks.foregroundIsCurrentThread = [](void* user) { return static_cast<FrameTest*>(user)->m_foreground; };
+        hooks.foregroundIsCurrentThread = [](void* user)
+        { return static_cast<FrameTest*>(user)->m_foreground; };
         hooks.user = this;
         setFrameHooks(hooks);
     }
     ~FrameTest() override { setFrameHooks({}); }
 
     Zentrel::ScopedTestClock m_clock{5 * kSecond};
-    Context::Ref m_context; // created after the clock, so its frame clock starts on it
+    Context::Ref m_context;  // created after the clock, so its frame clock starts on it
     int64_t m_step = 100000; // 0.1 ms
     int m_sleeps = 0;
     bool m_foreground = true;
@@ -47,7 +49,8 @@ TEST(FrameSwapIntervalTest, RefreshRatesAgainstSixtyFramesPerSecond)
         float refresh;
         uint32_t interval;
     };
-    const Case cases[] = {{60.0f, 1}, {59.94f, 1}, {120.0f, 2}, {50.0f, 1}, {75.0f, 0}, {144.0f, 0}, {0.0f, 0}};
+    const Case cases[] = {{60.0f, 1}, {59.94f, 1}, {120.0f, 2}, {50.0f, 1},
+                          {75.0f, 0}, {144.0f, 0}, {0.0f, 0}};
     for (const Case& c : cases)
     {
         EXPECT_EQ(computeSwapInterval(0, 60.0f, c.refresh), c.interval) << c.refresh;
@@ -188,25 +191,29 @@ TEST_F(FrameTest, FrameCallbacksRunInOrderAndSurviveChangesDuringIteration)
     CallbackLog log;
     FrameCallback a, b, c, late;
     a.attach([](void* u) { static_cast<CallbackLog*>(u)->events.push_back("start a"); },
-        [](void* u) {
-            auto* l = static_cast<CallbackLog*>(u);
-            l->events.push_back("end a");
-            if (l->toDetach)
-                l->toDetach->detach();
-            if (l->toAttach)
-                l->toAttach->attach([](void* v) { static_cast<CallbackLog*>(v)->events.push_back("start late"); },
-                    nullptr, l);
-        },
-        &log);
-    b.attach(nullptr, [](void* u) { static_cast<CallbackLog*>(u)->events.push_back("end b"); }, &log);
-    c.attach(nullptr, [](void* u) { static_cast<CallbackLog*>(u)->events.push_back("end c"); }, &log);
+             [](void* u)
+             {
+                 auto* l = static_cast<CallbackLog*>(u);
+                 l->events.push_back("end a");
+                 if (l->toDetach) l->toDetach->detach();
+                 if (l->toAttach)
+                     l->toAttach->attach([](void* v)
+                                         { static_cast<CallbackLog*>(v)->events.push_back("start late"); },
+                                         nullptr, l);
+             },
+             &log);
+    b.attach(
+        nullptr, [](void* u) { static_cast<CallbackLog*>(u)->events.push_back("end b"); }, &log);
+    c.attach(
+        nullptr, [](void* u) { static_cast<CallbackLog*>(u)->events.push_back("end c"); }, &log);
     EXPECT_EQ(log.events, (std::vector<std::string>{"start a"})); // a start function runs at once
 
     log.events.clear();
     log.toDetach = &b; // the record the iteration visits next
     log.toAttach = &late;
     nextFrame();
-    EXPECT_EQ(log.events, (std::vector<std::string>{"end a", "end b", "start late", "end c", "start a", "start late"}));
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{"end a", "end b", "start late", "end c", "start a", "start late"}));
 
     log.events.clear();
     log.toDetach = nullptr;

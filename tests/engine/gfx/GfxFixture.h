@@ -14,13 +14,13 @@ namespace GfxTest
 
 class HeadlessDisplay : public ::testing::Environment
 {
-public:
+  public:
     void SetUp() override { platform::gpu::selectHeadlessDisplay(); }
 };
 
 class FakeWindow : public Zentrel::Gfx::FrameWindow
 {
-public:
+  public:
     float refreshRate = 60.0f;
     bool closeRequested = false;
     bool registered = true;
