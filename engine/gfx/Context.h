@@ -221,7 +221,9 @@ class Context
 };
 
 // Holds the calling thread's context for the holder's lifetime (the game's main
-// function, each window).
+// function, each window). The thread's drawing modules (basic drawing, post pass, stock
+// fonts) and the stock mesh set are to be acquired here as well once they exist, so
+// that they live as long as the context.
 class ContextRef
 {
   public:

@@ -115,16 +115,6 @@ void FrameRateRequest::set(uint32_t swapInterval, float frameRate)
 // ---------------------------------------------------------------------------------
 // Frame callbacks
 
-namespace
-{
-// The two lists share their code through member pointers to the links.
-struct Links
-{
-    FrameCallback* FrameCallback::*previous;
-    FrameCallback* FrameCallback::*next;
-};
-} // namespace
-
 void FrameCallback::attach(Function start, Function end, void* user)
 {
     Context* context = Context::addThreadReference();
