@@ -15,7 +15,7 @@ namespace Zentrel::Audio::Tremor
 // the decoder lock.
 void setCurrentHeap(MemoryList* heap, void* begin, void* end);
 
-// Bytes the library took from the C heap because no heap was installed or the
+// Allocations the library took from the C heap because no heap was installed or the
 // installed one was full (statistics and tests).
 unsigned long fallbackAllocations();
 

@@ -120,7 +120,7 @@ std::vector<uint8_t> encode(const std::vector<int16_t>& samples, int channels, l
     return out;
 }
 
-// A chord of two sines per channel, different for every channel, at about half scale.
+// A chord of two sines per channel, different for every channel, at half scale.
 std::vector<int16_t> tone(int channels, long rate, size_t frames)
 {
     std::vector<int16_t> samples(frames * static_cast<size_t>(channels));
@@ -129,7 +129,12 @@ std::vector<int16_t> tone(int channels, long rate, size_t frames)
         for (int c = 0; c < channels; ++c)
         {
             const double t = double(f) / double(rate);
-            const double v = 0.3 * std::sin(2 * pi * (220.0 + 110.0 * c) * t) + 0.2 * std::sin(2 * pi * (660.0 + 50.0 * c) * t);
+            // The sixth channel of a six-channel stream is the low-frequency one,
+            // which the encoder cuts off above about 120 Hz.
+            const bool lowFrequency = channels == 6 && c == 5;
+            const double f1 = lowFrequency ? 45.0 : 220.0 + 110.0 * c;
+            const double f2 = lowFrequency ? 85.0 : 660.0 + 50.0 * c;
+            const double v = 0.3 * std::sin(2 * pi * f1 * t) + 0.2 * std::sin(2 * pi * f2 * t);
             samples[f * static_cast<size_t>(channels) + static_cast<size_t>(c)] = static_cast<int16_t>(std::lround(v * 32767.0));
         }
     return samples;
