@@ -41,6 +41,7 @@ void Wave::get(Wave*& out, const File& file)
             found->m_file = file;
             found->m_layout = std::move(layout);
             found->m_hash = hash;
+            found->m_cached = true;
             found->m_global = global; // the wave keeps the reference
             global = nullptr;
             Wave*& tail = found->m_global->waveBucketTail(hash);
@@ -58,6 +59,17 @@ void Wave::get(Wave*& out, const File& file)
     out = found;
 }
 
+Wave* Wave::createFromBytes(const std::string& name, std::vector<uint8_t> bytes)
+{
+    WaveLayout layout = parseWave(bytes.data(), bytes.size(), name);
+    (void)sourceFileTag(__FILE__);
+    auto* wave = new Wave();
+    wave->m_bytes = std::move(bytes); // the buffer moves, so the layout's pointers stay valid
+    wave->m_layout = std::move(layout);
+    wave->m_global = Global::acquire();
+    return wave;
+}
+
 void Wave::addRef()
 {
     atomicIncrement(m_refCount);
@@ -73,6 +85,7 @@ void Wave::release()
     if (static_cast<int32_t>(atomicDecrement(m_refCount)) > 0)
         return;
     Global_impl* global = m_global;
+    if (m_cached)
     {
         CriticalSectionLock lock(global->getWaveCacheLock());
         if (static_cast<int32_t>(atomicLoad(m_refCount)) > 0)

@@ -7,6 +7,8 @@
 #include "engine/Core/File.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Zentrel::Audio
 {
@@ -21,6 +23,9 @@ public:
     static void load(Wave*& out, const char* name);
     // The cached wave of the file with one more reference, else a new one.
     static void get(Wave*& out, const File& file);
+    // A wave over bytes that it keeps, outside the cache (generated sounds, tests).
+    // A bad wave raises, naming it.
+    static Wave* createFromBytes(const std::string& name, std::vector<uint8_t> bytes);
 
     void addRef();
     // Drops one reference; the last one destroys the wave.
@@ -45,6 +50,8 @@ private:
     Wave* m_prev = nullptr;
     Global_impl* m_global = nullptr; // counted
     File m_file;
+    std::vector<uint8_t> m_bytes; // a wave made from bytes keeps them here
+    bool m_cached = false;
     WaveLayout m_layout;
 };
 

@@ -148,3 +148,11 @@ inline std::vector<int16_t> readRawFixture(const std::string& name)
 }
 
 } // namespace zentrel_test
+
+namespace zentrel_test
+{
+
+// The backend and clock every audio test runs with (installed before the first test).
+FakeAudioBackend& fakeAudioBackend();
+
+} // namespace zentrel_test
