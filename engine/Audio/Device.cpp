@@ -310,11 +310,15 @@ WasapiDevice_impl::~WasapiDevice_impl()
         if (cache->current == this)
             cache->current = nullptr;
     }
-    atomicStore(m_stop, 1u);
     m_bufferEvent.set();
     m_thread.join();
     // Closing the endpoint waits for a callback in progress and ends them.
     m_endpoint.reset();
+}
+
+bool WasapiDevice_impl::rendersStill()
+{
+    return !hasFailed() && m_endpoint->status() == platform::AudioStatus::Playing;
 }
 
 void WasapiDevice_impl::endpointCallback(void* context, void* interleaved, uint32_t frames)
@@ -334,27 +338,22 @@ void WasapiDevice_impl::endpointCallback(void* context, void* interleaved, uint3
                 *out++ = planar[c][i];
         frames -= n;
     }
-    device->m_bufferEvent.set();
+    atomicStore(device->m_lastBuffer, audioTickCount());
 }
 
 void WasapiDevice_impl::watch()
 {
-    uint32_t lastBuffer = audioTickCount();
-    while (!atomicLoad(m_stop))
+    // The render callback stamps each buffer with the clock; this thread watches
+    // for an endpoint that stopped or that has asked for nothing for a second.
+    atomicStore(m_lastBuffer, audioTickCount());
+    while (!m_bufferEvent.wait(20))
     {
-        if (m_bufferEvent.wait(20))
-        {
-            m_bufferEvent.reset();
-            lastBuffer = audioTickCount();
-        }
-        if (atomicLoad(m_stop))
-            break;
         if (m_endpoint->status() == platform::AudioStatus::Stopped)
         {
             fail("The audio endpoint stopped");
             return;
         }
-        if (audioTickCount() - lastBuffer >= kBufferTimeoutMs)
+        if (audioTickCount() - atomicLoad(m_lastBuffer) >= kBufferTimeoutMs)
         {
             fail("Timed out in audio thread waiting for buffer event");
             return;
