@@ -193,6 +193,7 @@ public:
 private:
     void run();
 
+    SilentPacer m_pacer;
     Signal m_stop;
     Thread m_thread;
 };
@@ -233,6 +234,7 @@ private:
     CriticalSection m_lock;
     DeviceClient* m_client = nullptr;
     bool m_real = false;
+    uint32_t m_openedAt = 0;
     MixFunction m_mix;
     void* m_mixContext;
 };

@@ -1,11 +1,11 @@
-// The SDL endpoint under SDL's dummy audio driver (the tests' environment sets it).
+// The SDL endpoint under SDL's dummy audio driver.
 #include "platform/AudioBackend.h"
 
+#include "platform/Env.h"
 #include "tests/engine/Audio/AudioTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 namespace
 {
@@ -26,9 +26,8 @@ struct Rendered
 
 TEST(SdlAudio, OpensTheDefaultEndpointInFloatStereoAndRendersOnItsThread)
 {
-    const char* driver = std::getenv("SDL_AUDIODRIVER");
-    if (!driver || std::string(driver) != "dummy")
-        GTEST_SKIP() << "needs SDL's dummy audio driver";
+    // SDL reads the driver when its audio starts, which every open does anew.
+    platform::setEnv("SDL_AUDIODRIVER", "dummy");
     // The real backend, not the tests' fake.
     platform::setAudioBackend(nullptr);
     Rendered rendered;
