@@ -190,6 +190,12 @@ std::string Device_impl::getError()
     return m_error;
 }
 
+uint32_t Device_impl::getSilentFrames()
+{
+    CriticalSectionLock lock(m_lock);
+    return m_silentFrames;
+}
+
 float Device_impl::getGain()
 {
     CriticalSectionLock lock(m_lock);
@@ -313,6 +319,9 @@ WasapiDevice_impl::~WasapiDevice_impl()
     }
     m_bufferEvent.set();
     m_thread.join();
+    // Let the last sound already handed to the endpoint play out.
+    if (rendersStill() && getSilentFrames() < 3 * getBufferFrames())
+        sleepMilliseconds(3 * getBufferFrames() * 1000 / getSampleRate());
     // Closing the endpoint waits for a callback in progress and ends them.
     m_endpoint.reset();
 }

@@ -101,6 +101,7 @@ public:
 
 protected:
     Device_impl(const char* name, uint32_t sampleRate, uint32_t channelCount, uint32_t bufferFrames);
+    uint32_t getSilentFrames();
     ~Device_impl() override;
 
 private:
