@@ -327,6 +327,74 @@ TEST_F(VoiceTest, PitchSetsTheSourceFramesReadPerPass)
     }
 }
 
+TEST_F(VoiceTest, PausedVoiceKeepsItsPositionAndResumesThere)
+{
+    Wave* wave = keep(constantWave(1, {100000}, {1000}));
+    std::vector<float> left(100), right(100);
+    float* buffers[2] = {left.data(), right.data()};
+    Voice* voice = global->createVoice(1, 10, nullptr, nullptr, 0);
+    global->startVoice(voice, wave, 1.0f, 1);
+    global->mix(2, buffers, 100, 48000);
+    const uint32_t position = voice->position;
+    global->pauseVoice(voice);
+    global->mix(2, buffers, 100, 48000);
+    EXPECT_EQ(voice->position, position);
+    EXPECT_EQ(left[50], 0.0f);
+    global->resumeVoice(voice);
+    global->mix(2, buffers, 100, 48000);
+    EXPECT_EQ(voice->position, position + 100);
+    EXPECT_NE(left[50], 0.0f);
+    global->recycleVoice(voice);
+}
+
+TEST_F(VoiceTest, DspAdpcmStreamsDecodeFromTheirSetupAcrossFrames)
+{
+    // Two channels, 30 samples: three frames each, with their own states and tables.
+    std::vector<datakit::DspChannel> channels(2);
+    std::vector<std::vector<uint8_t>> frames(2);
+    for (int c = 0; c < 2; ++c)
+    {
+        channels[c].history1 = static_cast<int16_t>(100 * (c + 1));
+        channels[c].coefficients[1][0] = 1800;
+        channels[c].coefficients[1][1] = -600;
+        channels[c].coefficients[2][0] = static_cast<int16_t>(1000 + 200 * c);
+        for (int f = 0; f < 3; ++f)
+        {
+            frames[c].push_back(static_cast<uint8_t>((f % 2 ? 0x20 : 0x10) | (3 + c)));
+            for (int k = 0; k < 7; ++k)
+                frames[c].push_back(static_cast<uint8_t>(0x1F + 0x23 * (k + f + c)));
+        }
+    }
+    datakit::WaveSpec spec;
+    spec.channels = 2;
+    spec.sampleRate = 48000;
+    spec.streams.push_back(datakit::dspAdpcmFromFrames(30, frames, channels));
+    Wave* wave = keep(Wave::createFromBytes("dsp.wave", datakit::writeWave(spec)));
+
+    Voice* voice = global->createVoice(2, 10, nullptr, nullptr, 0);
+    global->startVoice(voice, wave, 1.0f, 1);
+    std::vector<int16_t> left(40), right(40);
+    {
+        CriticalSectionLock lock(global->getVoiceLock());
+        // Read in two uneven parts: the state runs on from one read to the next.
+        int16_t* first[2] = {left.data(), right.data()};
+        EXPECT_EQ(global->readVoice(*voice, first, 17), 17u);
+        int16_t* rest[2] = {left.data() + 17, right.data() + 17};
+        EXPECT_EQ(global->readVoice(*voice, rest, 23), 13u);
+    }
+    for (int c = 0; c < 2; ++c)
+    {
+        const WaveStream& stream = wave->getLayout().streams[0];
+        DspAdpcmState state = stream.dspStates[c];
+        std::vector<int16_t> expected(30);
+        decodeDspAdpcm(state, stream.dspCoefficients[c], frames[c].data(), 0, 30, expected.data());
+        const std::vector<int16_t>& got = c == 0 ? left : right;
+        EXPECT_EQ(std::vector<int16_t>(got.begin(), got.begin() + 30), expected) << "channel " << c;
+        EXPECT_NE(expected[0], 0); // predicted from the channel's history in the setup
+    }
+    global->recycleVoice(voice);
+}
+
 TEST_F(VoiceTest, VorbisVoiceBuffersUntilTheWholeShortSoundIsDecoded)
 {
     const std::vector<uint8_t> ogg = zentrel_test::readFixture("mono.ogg");
