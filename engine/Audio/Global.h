@@ -153,4 +153,14 @@ private:
 // Adds one reference to the existing audio global.
 void addGlobalReference();
 
+// The generation a handle slot takes when it is used again: one more, restarting at
+// the limit at 1 for slot 0 (whose handles must never be 0) and at 0 for the others.
+inline uint32_t nextSlotGeneration(uint32_t generation, uint32_t slotIndex)
+{
+    ++generation;
+    if (generation >= kGenerationLimit)
+        generation = slotIndex == 0 ? 1 : 0;
+    return generation;
+}
+
 } // namespace Zentrel::Audio

@@ -101,9 +101,7 @@ public:
     {
         m_free.unlink(slot);
         m_used.append(slot);
-        ++slot->generation;
-        if (slot->generation >= kGenerationLimit)
-            slot->generation = indexOf(slot) == 0 ? 1 : 0;
+        slot->generation = nextSlotGeneration(slot->generation, indexOf(slot));
         slot->voice = voice;
         return slot->generation << 7 | indexOf(slot);
     }

@@ -127,6 +127,17 @@ TEST_F(VoiceTest, FirstUseOfSlotZeroIsNeverHandleZero)
     }
 }
 
+TEST(VoiceHandles, GenerationsWrapAtTwoToTheTwentyFive)
+{
+    EXPECT_EQ(nextSlotGeneration(0, 0), 1u);
+    EXPECT_EQ(nextSlotGeneration(41, 5), 42u);
+    EXPECT_EQ(nextSlotGeneration(kGenerationLimit - 2, 9), kGenerationLimit - 1);
+    EXPECT_EQ(nextSlotGeneration(kGenerationLimit - 1, 0), 1u);  // slot 0 never gives handle 0
+    EXPECT_EQ(nextSlotGeneration(kGenerationLimit - 1, 9), 0u);
+    // The largest handle still fits in 32 bits.
+    EXPECT_EQ((kGenerationLimit - 1) << 7 | 127u, 0xFFFFFFFFu);
+}
+
 TEST_F(VoiceTest, NoWaveOrNoLoopsGiveHandleZeroAndCreateNothing)
 {
     Wave* wave = keep(constantWave(1, {10}, {1000}));
