@@ -31,7 +31,7 @@ void unlinkFrom(DecoderJob*& first, DecoderJob*& last, DecoderJob* job)
 
 } // namespace
 
-AsyncDecoder::AsyncDecoder() : m_threaded(true)
+AsyncDecoder::AsyncDecoder() : m_threaded(1)
 {
     Thread::Params params;
     params.priority = kThreadPriorityNormal;
@@ -64,12 +64,12 @@ AsyncDecoder::~AsyncDecoder()
 
 void AsyncDecoder::stopThread()
 {
-    if (!m_threaded)
+    if (!atomicLoad(m_threaded))
         return;
     atomicStore(m_stop, 1u);
     m_wake.release();
     m_thread.join();
-    m_threaded = false;
+    atomicStore(m_threaded, 0u);
 }
 
 void AsyncDecoder::exitBegin(void* context)
@@ -84,7 +84,7 @@ bool AsyncDecoder::exitPoll(void* context)
     auto* self = static_cast<AsyncDecoder*>(context);
     if (!self->m_thread.tryJoin())
         return false;
-    self->m_threaded = false;
+    atomicStore(self->m_threaded, 0u);
     return true;
 }
 
@@ -161,7 +161,7 @@ bool AsyncDecoder::pushInput(DecoderJob* job, const uint8_t* data, uint32_t byte
     job->inputs[job->inputWrite] = {data, bytes, frames};
     job->inputWrite = (job->inputWrite + 1) % job->inputCapacity;
     atomicIncrement(job->inputCount);
-    if (job->owner && job->owner->m_threaded)
+    if (job->owner && atomicLoad(job->owner->m_threaded))
         job->owner->m_wake.release();
     return true;
 }
@@ -189,7 +189,7 @@ uint32_t AsyncDecoder::read(DecoderJob* job, int16_t** destinations, uint32_t fr
     }
     if (n)
         atomicSub(job->ringFill, n);
-    if (job->owner && job->owner->m_threaded)
+    if (job->owner && atomicLoad(job->owner->m_threaded))
         job->owner->m_wake.release();
     return n;
 }
@@ -248,7 +248,7 @@ void AsyncDecoder::decodeStep(DecoderJob* job, uint32_t limit)
         if (limit == 0)
             break;
     }
-    if (m_threaded)
+    if (atomicLoad(m_threaded))
         m_wake.release();
 }
 

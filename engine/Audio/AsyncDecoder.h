@@ -114,7 +114,7 @@ private:
     Thread m_thread;
     Semaphore m_wake;
     uint32_t m_stop = 0;
-    bool m_threaded = false;
+    uint32_t m_threaded = 0; // atomic: the thread runs and wants waking
     ExitHook m_exitHook;
 };
 
