@@ -1,0 +1,429 @@
+#include "engine/Audio/Audio.h"
+
+#include "engine/Audio/AsyncDecoder.h"
+#include "engine/Audio/Device.h"
+#include "engine/Audio/Global.h"
+#include "engine/Audio/Wave.h"
+#include "tests/engine/Audio/AudioTestSupport.h"
+#include "tools/datakit/WaveWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace Zentrel::Audio
+{
+namespace
+{
+
+// A wave whose stream k holds frames[k] frames of the constant value values[k] (+100
+// per channel): IMA nibble 0 at step index 0 keeps the predictor where it is.
+Wave* constantWave(uint8_t channels, const std::vector<uint32_t>& frames, const std::vector<int16_t>& values,
+                   uint16_t loopStart = 0, uint16_t loopEnd = 0, uint32_t rate = 48000)
+{
+    datakit::WaveSpec spec;
+    spec.channels = channels;
+    spec.loopStart = loopStart;
+    spec.loopEnd = loopEnd;
+    spec.sampleRate = rate;
+    for (size_t k = 0; k < frames.size(); ++k)
+    {
+        std::vector<datakit::ImaState> states;
+        for (uint8_t c = 0; c < channels; ++c)
+            states.push_back({static_cast<int16_t>(values[k] + 100 * c), 0});
+        spec.streams.push_back(
+            datakit::imaAdpcmFromNibbles(std::vector<std::vector<uint8_t>>(channels, std::vector<uint8_t>(frames[k], 0)), states));
+    }
+    return Wave::createFromBytes("constant.wave", datakit::writeWave(spec));
+}
+
+PlayParams params(int32_t priority = 10, int32_t loops = 1)
+{
+    PlayParams p;
+    p.priority = priority;
+    p.loops = loops;
+    return p;
+}
+
+class VoiceTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        zentrel_test::fakeAudioBackend().available = true;
+        global = Global::acquire();
+        stopAllVoices();
+        ASSERT_TRUE(zentrel_test::waitUntil([&] { return zentrel_test::fakeAudioBackend().hasEndpoint(); }));
+    }
+    void TearDown() override
+    {
+        stopAllVoices();
+        for (Wave* wave : waves)
+            wave->release();
+        Global::release(global);
+    }
+    Wave* keep(Wave* wave)
+    {
+        waves.push_back(wave);
+        return wave;
+    }
+    // One device buffer of the fake endpoint: left and right planes.
+    std::pair<std::vector<float>, std::vector<float>> pull(uint32_t frames = 256)
+    {
+        const std::vector<float> interleaved = zentrel_test::fakeAudioBackend().pull(frames);
+        std::pair<std::vector<float>, std::vector<float>> planes;
+        for (size_t i = 0; i + 1 < interleaved.size(); i += 2)
+        {
+            planes.first.push_back(interleaved[i]);
+            planes.second.push_back(interleaved[i + 1]);
+        }
+        return planes;
+    }
+
+    Global_impl* global = nullptr;
+    std::vector<Wave*> waves;
+};
+
+TEST(VoiceHandles, QueriesBeforeTheFirstSoundCreateNothing)
+{
+    if (Global_impl* existing = Global::tryAcquire())
+    {
+        Global::release(existing);
+        GTEST_SKIP() << "another test of this process already started the audio";
+    }
+    const VoiceHandle handle = 1 << 7;
+    EXPECT_FALSE(isVoicePlaying(&handle));
+    EXPECT_EQ(getVoiceVolume(&handle), 0.0f);
+    setVoiceVolume(&handle, 0.5f);
+    stopVoice(&handle);
+    stopAllVoices();
+    EXPECT_EQ(Global::tryAcquire(), nullptr);
+}
+
+TEST_F(VoiceTest, HandlesCarryGenerationAndSlotAndGoStale)
+{
+    Wave* wave = keep(constantWave(1, {100000}, {1000}));
+    VoiceHandle first = 0;
+    playWave(&first, wave, params());
+    ASSERT_NE(first, 0u);
+    EXPECT_TRUE(isVoicePlaying(&first));
+    EXPECT_EQ(getVoiceVolume(&first), 1.0f);
+    const VoiceHandle copy = first;
+    stopVoice(&first);
+    EXPECT_EQ(first, copy); // the caller's copy is never changed
+    EXPECT_FALSE(isVoicePlaying(&first));
+
+    // Freed slots go to the back of the free list: the same slot comes round again
+    // after every other slot was used once, with a new generation.
+    VoiceHandle again = 0;
+    for (uint32_t i = 0; i < kVoiceSlots; ++i)
+    {
+        playWave(&again, wave, params());
+        stopVoice(&again);
+    }
+    EXPECT_EQ(again & 127, first & 127);
+    EXPECT_NE(again, first);
+    VoiceHandle reused = 0;
+    playWave(&reused, wave, params());
+    EXPECT_TRUE(isVoicePlaying(&reused));
+    EXPECT_FALSE(isVoicePlaying(&first));
+    EXPECT_FALSE(isVoicePlaying(&again));
+    setVoiceVolume(&first, 0.25f); // stale: no effect on the slot's new voice
+    EXPECT_EQ(getVoiceVolume(&reused), 1.0f);
+}
+
+TEST_F(VoiceTest, FirstUseOfSlotZeroIsNeverHandleZero)
+{
+    Wave* wave = keep(constantWave(1, {10}, {1000}));
+    // Handles of slot 0 carry generation 1 or more.
+    VoiceHandle handle = 0;
+    for (uint32_t i = 0; i < kVoiceSlots + 1; ++i)
+    {
+        playWave(&handle, wave, params());
+        EXPECT_NE(handle, 0u);
+        EXPECT_NE(handle >> 7, 0u) << "slot " << (handle & 127);
+        stopVoice(&handle);
+    }
+}
+
+TEST_F(VoiceTest, NoWaveOrNoLoopsGiveHandleZeroAndCreateNothing)
+{
+    Wave* wave = keep(constantWave(1, {10}, {1000}));
+    VoiceHandle handle = 77;
+    playWave(&handle, wave, params(10, 0));
+    EXPECT_EQ(handle, 0u);
+    handle = 77;
+    playWave(&handle, nullptr, params());
+    EXPECT_EQ(handle, 0u);
+    EXPECT_EQ(global->getActiveVoiceCount(), 0u);
+}
+
+TEST_F(VoiceTest, AVoiceThatEndedNaturallyIsStale)
+{
+    Wave* wave = keep(constantWave(1, {40}, {1000}));
+    VoiceHandle handle = 0;
+    playWave(&handle, wave, params());
+    EXPECT_TRUE(isVoicePlaying(&handle));
+    pull(); // mixes all 40 frames and finds no further stream
+    EXPECT_FALSE(isVoicePlaying(&handle));
+    setVoiceVolume(&handle, 0.3f);
+    EXPECT_EQ(getVoiceVolume(&handle), 0.0f);
+    EXPECT_EQ(global->getActiveVoiceCount(), 0u);
+}
+
+TEST_F(VoiceTest, StealingTakesTheNewestOfTheLowestPriorityNotAboveTheNewOne)
+{
+    Wave* wave = keep(constantWave(1, {1000}, {1000}));
+    std::vector<VoiceHandle> handles(kVoiceCount);
+    for (VoiceHandle& handle : handles)
+    {
+        playWave(&handle, wave, params(10, -1));
+        ASSERT_NE(handle, 0u);
+    }
+    VoiceHandle lower = 0;
+    playWave(&lower, wave, params(5));
+    EXPECT_EQ(lower, 0u);
+    for (const VoiceHandle& handle : handles)
+        EXPECT_TRUE(isVoicePlaying(&handle));
+
+    VoiceHandle equal = 0;
+    playWave(&equal, wave, params(10));
+    EXPECT_NE(equal, 0u);
+    EXPECT_TRUE(isVoicePlaying(&equal));
+    EXPECT_FALSE(isVoicePlaying(&handles.back()));
+    for (size_t i = 0; i + 1 < handles.size(); ++i)
+        EXPECT_TRUE(isVoicePlaying(&handles[i]));
+
+    // A lower number loses to a higher one even when it is older.
+    stopVoice(&handles[3]);
+    VoiceHandle ambient = 0;
+    playWave(&ambient, wave, params(2, -1));
+    VoiceHandle effect = 0;
+    playWave(&effect, wave, params(10));
+    EXPECT_FALSE(isVoicePlaying(&ambient));
+    EXPECT_TRUE(isVoicePlaying(&effect));
+    EXPECT_TRUE(isVoicePlaying(&equal));
+}
+
+TEST_F(VoiceTest, PauseCountsAndResumeNeverGoesBelowZero)
+{
+    Wave* wave = keep(constantWave(1, {10}, {16000}));
+    VoiceHandle handle = 0;
+    playWave(&handle, wave, params(10, -1));
+    auto sounding = [&] { return pull(64).first[10] != 0.0f; };
+    EXPECT_TRUE(sounding());
+
+    resumeVoice(&handle); // not paused: stays at 0
+    pauseVoice(&handle);
+    EXPECT_FALSE(sounding());
+    pauseVoice(&handle);
+    resumeVoice(&handle);
+    EXPECT_FALSE(sounding());
+    resumeVoice(&handle);
+    EXPECT_TRUE(sounding());
+    EXPECT_TRUE(isVoicePlaying(&handle));
+}
+
+TEST_F(VoiceTest, StopAllVoicesMakesEveryHandleStale)
+{
+    Wave* wave = keep(constantWave(1, {100}, {1000}));
+    VoiceHandle music = 0, effect = 0;
+    playWave(&music, wave, params(30, -1));
+    playWave(&effect, wave, params(10));
+    stopAllVoices();
+    EXPECT_FALSE(isVoicePlaying(&music));
+    EXPECT_FALSE(isVoicePlaying(&effect));
+    EXPECT_EQ(global->getActiveVoiceCount(), 0u);
+}
+
+// Reads frames straight from a voice, as the mixer does.
+std::vector<int16_t> readAll(Global_impl* global, Voice* voice, uint32_t count)
+{
+    std::vector<int16_t> out(count);
+    int16_t* buffers[1] = {out.data()};
+    CriticalSectionLock lock(global->getVoiceLock());
+    out.resize(global->readVoice(*voice, buffers, count));
+    return out;
+}
+
+TEST_F(VoiceTest, LoopSectionPlaysStreamsInLoopOrder)
+{
+    // Streams of 2 frames valued 1000, 2000, 3000; loop section [1, 2).
+    Wave* wave = keep(constantWave(1, {2, 2, 2}, {1000, 2000, 3000}, 1, 2));
+    Voice* voice = global->createVoice(1, 10, nullptr, nullptr, 0);
+    global->startVoice(voice, wave, 1.0f, 3);
+    const std::vector<int16_t> three = readAll(global, voice, 100);
+    EXPECT_EQ(three, (std::vector<int16_t>{1000, 1000, 2000, 2000, 2000, 2000, 2000, 2000, 3000, 3000}));
+    EXPECT_TRUE(voice->isFinished());
+    global->recycleVoice(voice);
+
+    voice = global->createVoice(1, 10, nullptr, nullptr, 0);
+    global->startVoice(voice, wave, 1.0f, -1);
+    const std::vector<int16_t> forever = readAll(global, voice, 1000);
+    ASSERT_EQ(forever.size(), 1000u);
+    EXPECT_EQ(std::count(forever.begin(), forever.end(), 3000), 0);
+    EXPECT_FALSE(voice->isFinished());
+    global->recycleVoice(voice);
+
+    // Without loop points the whole wave repeats.
+    Wave* whole = keep(constantWave(1, {1, 1}, {5, 6}, 0, 0));
+    voice = global->createVoice(1, 10, nullptr, nullptr, 0);
+    global->startVoice(voice, whole, 1.0f, 2);
+    EXPECT_EQ(readAll(global, voice, 10), (std::vector<int16_t>{5, 6, 5, 6}));
+    global->recycleVoice(voice);
+}
+
+TEST_F(VoiceTest, ALoopOfEmptyStreamsEndsInsteadOfSpinning)
+{
+    Wave* wave = keep(constantWave(1, {0, 0}, {1, 2}));
+    Voice* voice = global->createVoice(1, 10, nullptr, nullptr, 0);
+    global->startVoice(voice, wave, 1.0f, -1);
+    EXPECT_TRUE(readAll(global, voice, 100).empty());
+    EXPECT_TRUE(voice->isFinished());
+    global->recycleVoice(voice);
+}
+
+TEST_F(VoiceTest, MixGainsFollowTheVolumeCurveAndPanLaw)
+{
+    const float sample = 16000.0f / 32767.0f;
+    const float centre = panCentreGain();
+    struct Case
+    {
+        const char* what;
+        uint8_t channels;
+        float volume;
+        float pan;
+        float left;  // expected gains on the two sides
+        float right;
+    };
+    const Case cases[] = {
+        {"mono centred", 1, 1.0f, 0.0f, 0.6f * centre, 0.6f * centre},
+        {"mono full left", 1, 1.0f, -1.0f, 0.6f, 0.0f},
+        {"mono full right", 1, 1.0f, 1.0f, 0.0f, 0.6f},
+        {"half volume", 1, 0.5f, 0.0f, voiceGain(0.5f) * centre, voiceGain(0.5f) * centre},
+        {"stereo ignores pan", 2, 1.0f, -1.0f, 0.6f * centre, 0.6f * centre},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Wave* wave = keep(constantWave(c.channels, {100000}, {16000}));
+        PlayParams p = params();
+        p.volume = c.volume;
+        p.pan = c.pan;
+        VoiceHandle handle = 0;
+        playWave(&handle, wave, p);
+        const auto [left, right] = pull();
+        const float rightSample = c.channels == 2 ? 16100.0f / 32767.0f : sample;
+        EXPECT_NEAR(left[100], sample * c.left, 1e-5);
+        EXPECT_NEAR(right[100], rightSample * c.right, 1e-5);
+        if (c.right == 0.0f)
+        {
+            EXPECT_EQ(std::count(right.begin(), right.end(), 0.0f), static_cast<long>(right.size()));
+        }
+        stopVoice(&handle);
+    }
+    EXPECT_NEAR(centre, 0.596f, 0.001f);
+    EXPECT_NEAR(voiceGain(0.5f), std::pow(0.5, 1.6611295938491821) * 0.6, 1e-6);
+}
+
+TEST_F(VoiceTest, PitchSetsTheSourceFramesReadPerPass)
+{
+    Wave* wave = keep(constantWave(1, {100000}, {1000}));
+    std::vector<float> left(100), right(100);
+    float* buffers[2] = {left.data(), right.data()};
+    struct Case
+    {
+        float pitch;
+        uint32_t frames;
+    };
+    for (const Case& c : {Case{1.0f, 101}, Case{2.0f, 201}, Case{10.0f, 800}})
+    {
+        Voice* voice = global->createVoice(1, 10, nullptr, nullptr, 0);
+        global->startVoice(voice, wave, c.pitch, 1);
+        global->mix(2, buffers, 100, 48000);
+        EXPECT_EQ(voice->position, c.frames) << "pitch " << c.pitch;
+        global->recycleVoice(voice);
+    }
+}
+
+TEST_F(VoiceTest, VorbisVoiceBuffersUntilTheWholeShortSoundIsDecoded)
+{
+    const std::vector<uint8_t> ogg = zentrel_test::readFixture("mono.ogg");
+    const std::vector<int16_t> source = zentrel_test::readRawFixture("mono.raw");
+    datakit::WaveSpec spec;
+    spec.channels = 1;
+    spec.sampleRate = 22050;
+    spec.streams.push_back(datakit::vorbisStream(ogg, static_cast<uint32_t>(source.size())));
+    Wave* wave = keep(Wave::createFromBytes("music.wave", datakit::writeWave(spec)));
+    EXPECT_EQ(wave->getLastStreamFormat(), 4u);
+
+    // Half a second decoded ahead: 22050 / 60 * 30 frames.
+    Voice* voice = global->createVoice(1, 30, nullptr, nullptr, 22050 / 60 * 30);
+    ASSERT_NE(voice->job, nullptr);
+    EXPECT_EQ(AsyncDecoder::ringCapacity(voice->job), 11010u);
+    global->startVoice(voice, wave, 1.0f, 1);
+
+    std::vector<int16_t> played;
+    bool quietAtFirst = true;
+    EXPECT_TRUE(zentrel_test::waitUntil([&] {
+        const std::vector<int16_t> got = readAll(global, voice, 100000);
+        if (played.empty() && got.empty())
+            return false;
+        // The first frames come only once all 8000 are decoded.
+        quietAtFirst = quietAtFirst && (played.size() + got.size() == source.size() || !played.empty());
+        played.insert(played.end(), got.begin(), got.end());
+        return played.size() >= source.size();
+    }));
+    EXPECT_TRUE(quietAtFirst);
+    ASSERT_EQ(played.size(), source.size());
+    double signal = 0, error = 0;
+    for (size_t i = 0; i < source.size(); ++i)
+    {
+        signal += double(source[i]) * source[i];
+        error += (double(played[i]) - source[i]) * (double(played[i]) - source[i]);
+    }
+    EXPECT_GT(10 * std::log10(signal / std::max(error, 1.0)), 20.0);
+    EXPECT_TRUE(voice->isFinished());
+    global->recycleVoice(voice);
+}
+
+class VoiceDeathTest : public VoiceTest
+{
+};
+
+TEST_F(VoiceDeathTest, RefusedFormatsEndTheProgramWithTheirMessages)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case
+    {
+        datakit::WaveStreamSpec stream;
+        const char* message;
+    };
+    datakit::WaveStreamSpec interleavedAdpcm = datakit::rawStream(2, 10);
+    interleavedAdpcm.interleaved = 1;
+    datakit::WaveStreamSpec interleavedDsp = datakit::rawStream(3, 10);
+    interleavedDsp.interleaved = 1;
+    const Case cases[] = {
+        {datakit::rawStream(0, 10), "Error: Unsupported wave format \"s16le\""},
+        {datakit::rawStream(1, 10), "Error: Unsupported wave format \"s16be\""},
+        {datakit::rawStream(5, 10), "Error: mp3 not supported!"},
+        {interleavedAdpcm, "Error: Interleaved adpcm!"},
+        {interleavedDsp, "Error: Interleaved dspadpcm!"},
+    };
+    for (const Case& c : cases)
+    {
+        datakit::WaveSpec spec;
+        spec.streams.push_back(c.stream);
+        Wave* wave = keep(Wave::createFromBytes("refused.wave", datakit::writeWave(spec)));
+        EXPECT_DEATH(
+            {
+                Voice* voice = global->createVoice(1, 10, nullptr, nullptr, 0);
+                global->startVoice(voice, wave, 1.0f, 1);
+                readAll(global, voice, 10);
+            },
+            c.message);
+    }
+}
+
+} // namespace
+} // namespace Zentrel::Audio
