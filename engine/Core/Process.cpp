@@ -1,0 +1,135 @@
+#include "engine/Core/Process.h"
+
+#include "engine/Core/Alloc.h"
+
+#include <atomic>
+#include <new>
+
+namespace Zentrel
+{
+
+Process* Process::create()
+{
+    Process* process = new (taggedAlloc(sizeof(Process), "Process")) Process;
+    addRef(process);
+    return process;
+}
+
+void Process::addRef(Process* process)
+{
+    std::atomic_ref<uint32_t>(process->m_refcount).fetch_add(1);
+}
+
+void Process::release(Process* process)
+{
+    if (process && std::atomic_ref<uint32_t>(process->m_refcount).fetch_sub(1) == 1)
+    {
+        process->~Process();
+        taggedFree(process);
+    }
+}
+
+uint32_t Process::getRefCount() const
+{
+    return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(m_refcount)).load();
+}
+
+void Process::run()
+{
+    // Saved so that a delegate may run this list again from inside a run.
+    Node* const outerRunning = m_running;
+    Node* const outerResume = m_resume;
+    const bool outerUnlinked = m_runningUnlinked;
+
+    Node* node = m_first;
+    while (node)
+    {
+        m_running = node;
+        m_runningUnlinked = false;
+        if (node->m_delegate)
+            node->m_delegate();
+        node = m_runningUnlinked ? m_resume : node->m_next;
+    }
+    m_running = outerRunning;
+    m_resume = outerResume;
+    m_runningUnlinked = outerUnlinked;
+    ++m_tick;
+}
+
+void Process::link(Node* node)
+{
+    if (m_runningUnlinked && !m_resume)
+        m_resume = node;
+    node->m_next = nullptr;
+    node->m_prev = m_last;
+    if (m_last)
+        m_last->m_next = node;
+    else
+        m_first = node;
+    m_last = node;
+    ++m_count;
+}
+
+void Process::unlink(Node* node)
+{
+    if (node == m_running)
+    {
+        m_running = nullptr;
+        m_runningUnlinked = true;
+        m_resume = node->m_next;
+    }
+    else if (m_runningUnlinked && node == m_resume)
+    {
+        m_resume = node->m_next;
+    }
+    if (node->m_prev)
+        node->m_prev->m_next = node->m_next;
+    else
+        m_first = node->m_next;
+    if (node->m_next)
+        node->m_next->m_prev = node->m_prev;
+    else
+        m_last = node->m_prev;
+    node->m_next = nullptr;
+    node->m_prev = nullptr;
+    --m_count;
+}
+
+Process::Node::Node(Process* process, Delegate<> delegate) : m_delegate(delegate)
+{
+    if (process)
+    {
+        Process::addRef(process);
+        m_process = process;
+        process->link(this);
+    }
+}
+
+Process::Node::~Node()
+{
+    if (m_process)
+    {
+        m_process->unlink(this);
+        Process::release(m_process);
+        m_process = nullptr;
+    }
+}
+
+void Process::Node::assign(Process* process, Delegate<> delegate)
+{
+    if (process != m_process)
+    {
+        Process* old = m_process;
+        if (old)
+            old->unlink(this);
+        if (process)
+            Process::addRef(process);
+        m_process = process;
+        Process::release(old);
+        if (process)
+            process->link(this);
+    }
+    m_delegate = delegate;
+}
+
+} // namespace Zentrel
