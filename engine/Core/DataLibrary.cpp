@@ -4,6 +4,7 @@
 #include "engine/Core/Format.h"
 #include "engine/Core/Hash.h"
 #include "engine/Core/Path.h"
+#include "platform/Env.h"
 #include "platform/ExeResources.h"
 
 #include <algorithm>
@@ -365,6 +366,24 @@ uint64_t NonVolatileResource::getLoadedLength(uint32_t id) const
 {
     uint32_t index = 0;
     return tableOf(id, index).loadedLengths[index];
+}
+
+std::string findResourceDirectory()
+{
+    std::string value;
+    if (platform::getEnv("ZENTREL_RESOURCE_PATH", value) && !value.empty())
+        return value;
+    static const char* const kCandidates[] = {
+        "Data_pc", "Build/Data_pc", "../Build/Data_pc", "../../Build/Data_pc",
+        "DataPc",  "Build/DataPc",  "../Build/DataPc",  "../../Build/DataPc",
+        "Data",    "Build/Data",    "../Build/Data",    "../../Build/Data",
+    };
+    for (const char* candidate : kCandidates)
+    {
+        if (directoryExists(candidate))
+            return candidate;
+    }
+    return std::string();
 }
 
 } // namespace Zentrel

@@ -95,4 +95,9 @@ private:
     std::string m_libraryName;
 };
 
+// The directory of loose resource files: ZENTREL_RESOURCE_PATH when set and not
+// empty, else the first existing of the candidate data directories, else "" (the
+// working directory).
+std::string findResourceDirectory();
+
 } // namespace Zentrel

@@ -182,10 +182,7 @@ CompressedStreamReader::CompressedStreamReader(uint32_t bufferSize)
 {
 }
 
-CompressedStreamReader::~CompressedStreamReader()
-{
-    m_inflater->release();
-}
+CompressedStreamReader::~CompressedStreamReader() = default;
 
 void CompressedStreamReader::reset(File::Stream& stream, uint32_t compressedLength, uint32_t decompressedLength,
                                    const std::string& volumeName)
@@ -223,7 +220,15 @@ void CompressedStreamReader::read(void* destination, uint32_t count)
             m_consumed = 0;
         }
         const uint32_t before = m_inflater->getProduced();
-        const uint32_t used = m_inflater->inflate(m_buffer.get() + m_consumed, m_filled - m_consumed);
+        uint32_t used = 0;
+        try
+        {
+            used = m_inflater->inflate(m_buffer.get() + m_consumed, m_filled - m_consumed);
+        }
+        catch (const Exception& error)
+        {
+            damaged(m_name, "%s", error.what());
+        }
         m_consumed += used;
         m_compressedLeft -= used;
         if (used == 0 && m_inflater->getProduced() == before && !m_inflater->isFinished())

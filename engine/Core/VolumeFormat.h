@@ -7,6 +7,8 @@
 
 #include "engine/Core/File.h"
 #include "engine/Core/FileEntry.h"
+#include "engine/Core/Lifetime.h"
+#include "engine/Core/Deflate.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,8 +18,6 @@
 
 namespace Zentrel
 {
-
-class Inflater;
 
 inline constexpr uint32_t kVolumeHeaderSize = 16;
 inline constexpr uint32_t kVolumeTocHeadSize = 28;
@@ -90,7 +90,7 @@ private:
     uint32_t m_consumed = 0;
     std::unique_ptr<uint8_t[]> m_buffer;
     std::unique_ptr<uint8_t[]> m_discard;
-    Inflater* m_inflater = nullptr;
+    IntrusivePtr<Inflater> m_inflater;
 };
 
 // Everything read from one volume: the table of contents block, its parsed table and

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include <random>
 
 namespace resource_test
 {
@@ -17,11 +17,18 @@ class TempDir
 public:
     TempDir()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zentrel-test-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (::mkdtemp(buffer.data()))
-            m_path = buffer.data();
+        std::random_device seed;
+        std::mt19937_64 rng((uint64_t(seed()) << 32) ^ seed());
+        const auto base = std::filesystem::temp_directory_path();
+        for (;;)
+        {
+            const auto candidate = base / ("zentrel-test-" + std::to_string(rng()));
+            if (std::filesystem::create_directory(candidate))
+            {
+                m_path = candidate.string();
+                break;
+            }
+        }
     }
     ~TempDir()
     {

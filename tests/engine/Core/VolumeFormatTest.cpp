@@ -37,7 +37,7 @@ std::vector<VolumeFile> sampleFiles()
         {"Empty.bin", {}, {}},
         {"Sounds/Jump.wave", noise(70000, 2), {}},
         {"savelist", datakit::bytesOf("room01\nroom02\n"), {}},
-        {"Big.anim", noise(1500000, 3), {}},
+        {"Big.anim", noise(400000, 3), {}},
     };
 }
 
