@@ -665,6 +665,8 @@ AudioPort& Snd::audio()
 
 const Snd::Slot& Snd::getSlot(int index)
 {
+    if (index < 0 || index >= kSlotCount)
+        Zentrel::throwExceptionf("No effect slot %d", index);
     return self().m_slots[index];
 }
 

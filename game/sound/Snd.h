@@ -85,6 +85,21 @@ public:
                             float rangeScale, float pitch);
     static void playSoundAtWithPitch(VoiceHandle* out, float x, float y, const char* name, float pitch,
                                      int32_t priority, int32_t loops, float rangeScale);
+    // At an object's position: anything whose getPosition() gives a reference to its
+    // {x, y} in tiles (the drawables).
+    template <typename Object>
+    static void playSoundAtObject(VoiceHandle* out, const Object& object, const char* name, int32_t priority,
+                                  int32_t loops, float rangeScale, float pitch)
+    {
+        const auto& position = object.getPosition();
+        playSoundAt(out, position.x, position.y, name, priority, loops, rangeScale, pitch);
+    }
+    template <typename Object>
+    static void playSoundAtObjectWithPitch(VoiceHandle* out, const Object& object, const char* name, float pitch,
+                                           int32_t priority, int32_t loops, float rangeScale)
+    {
+        playSoundAtObject(out, object, name, priority, loops, rangeScale, pitch);
+    }
     // Moves a playing effect; the new gain, 0 when it is out of range or not an
     // effect slot's voice.
     static float updateSoundPosition(const VoiceHandle* handle, float x, float y, float rangeScale);

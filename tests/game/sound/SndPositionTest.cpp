@@ -53,6 +53,28 @@ TEST_F(SndPosition, TheGainPassesThroughTheMixVolume)
     EXPECT_FLOAT_EQ(audio.voice(handle).params.pitch, 1.5f);
 }
 
+TEST_F(SndPosition, AnObjectIsHeardAtItsPosition)
+{
+    struct Point
+    {
+        float x, y;
+    };
+    struct Thing
+    {
+        Point position;
+        const Point& getPosition() const { return position; }
+    };
+    const Thing thing{{listener.x + 15.0f, listener.y}};
+    VoiceHandle handle = 0;
+    Snd::playSoundAtObjectWithPitch(&handle, thing, "door", 0.5f, 12, 3, 1.0f);
+    ASSERT_NE(handle, 0u);
+    EXPECT_FLOAT_EQ(audio.voice(handle).params.volume, 0.9375f);
+    EXPECT_FLOAT_EQ(audio.voice(handle).params.pan, 1.0f);
+    EXPECT_FLOAT_EQ(audio.voice(handle).params.pitch, 0.5f);
+    EXPECT_EQ(audio.voice(handle).params.priority, 12);
+    EXPECT_EQ(audio.voice(handle).params.loops, 3);
+}
+
 TEST_F(SndPosition, ThirtyTilesAwayIsSilent)
 {
     const float offsets[][2] = {{30.0f, 0.0f}, {0.0f, -30.0f}, {18.0f, 24.0f}, {40.0f, 40.0f}};

@@ -118,3 +118,27 @@ TEST_F(SpecialMusicVolumes, GrowingTheListWaitsForVolumesInProgress)
 }
 
 } // namespace
+
+namespace
+{
+
+using MixTableFile = SpecialMusicVolumes;
+
+TEST_F(MixTableFile, InitReadsSoundMixFromTheResources)
+{
+    SndSetup setup;
+    setup.audio = &audio;
+    EXPECT_THROW(Snd::init(setup), Zentrel::Exception) << "no \"SoundMix.text\" yet";
+    EXPECT_TRUE(Snd::exists()) << "the previous manager stays";
+
+    datakit::TextSheetSource source;
+    source.columns = {"Volume", "PitchVariance"};
+    source.rows = {{"Half", {"0.5", ""}}};
+    dir.write("SoundMix.text", datakit::writeTextSheet(source));
+    Snd::init(setup);
+    Zentrel::Audio::VoiceHandle handle = 0;
+    Snd::playSound(&handle, "half", 10, 1, 1.0f, 0.0f, 1.0f);
+    EXPECT_FLOAT_EQ(audio.voice(handle).params.volume, 0.5f);
+}
+
+} // namespace
