@@ -280,6 +280,13 @@ TEST_F(SndMusic, FadeOutMusicStepsTheVoiceDirectly)
     EXPECT_FALSE(Snd::isFading());
     // The track that was requested and playing is no longer requested.
     expectSilent();
+
+    // A step that reaches 0 exactly ends the track too.
+    const VoiceHandle next = startTrack(5);
+    EXPECT_EQ(Snd::fadeOutMusicBy(0.5f), 0.5f);
+    EXPECT_EQ(Snd::fadeOutMusicBy(0.5f), 0.0f);
+    EXPECT_TRUE(audio.voice(next).stopped);
+    expectSilent();
 }
 
 TEST_F(SndMusic, InitReplacesTheManagerWithoutStoppingItsVoices)
