@@ -297,6 +297,7 @@ WasapiDevice_impl* WasapiDevice_impl::build()
     Thread::Params params;
     params.priority = kThreadPriorityTimeCritical;
     params.name = "Wasapi audio thread";
+    device->m_lastBuffer = audioTickCount();
     device->m_endpoint->start();
     device->m_thread.start([device] { device->watch(); }, params);
     return device;
@@ -310,11 +311,15 @@ WasapiDevice_impl::~WasapiDevice_impl()
         if (cache->current == this)
             cache->current = nullptr;
     }
-    atomicStore(m_stop, 1u);
     m_bufferEvent.set();
     m_thread.join();
     // Closing the endpoint waits for a callback in progress and ends them.
     m_endpoint.reset();
+}
+
+bool WasapiDevice_impl::rendersStill()
+{
+    return !hasFailed() && m_endpoint->status() == platform::AudioStatus::Playing;
 }
 
 void WasapiDevice_impl::endpointCallback(void* context, void* interleaved, uint32_t frames)
@@ -334,27 +339,21 @@ void WasapiDevice_impl::endpointCallback(void* context, void* interleaved, uint3
                 *out++ = planar[c][i];
         frames -= n;
     }
-    device->m_bufferEvent.set();
+    atomicStore(device->m_lastBuffer, audioTickCount());
 }
 
 void WasapiDevice_impl::watch()
 {
-    uint32_t lastBuffer = audioTickCount();
-    while (!atomicLoad(m_stop))
+    // The render callback stamps each buffer with the clock; this thread watches
+    // for an endpoint that stopped or that has asked for nothing for a second.
+    while (!m_bufferEvent.wait(20))
     {
-        if (m_bufferEvent.wait(20))
-        {
-            m_bufferEvent.reset();
-            lastBuffer = audioTickCount();
-        }
-        if (atomicLoad(m_stop))
-            break;
         if (m_endpoint->status() == platform::AudioStatus::Stopped)
         {
             fail("The audio endpoint stopped");
             return;
         }
-        if (audioTickCount() - lastBuffer >= kBufferTimeoutMs)
+        if (audioTickCount() - atomicLoad(m_lastBuffer) >= kBufferTimeoutMs)
         {
             fail("Timed out in audio thread waiting for buffer event");
             return;
@@ -393,6 +392,7 @@ NullDevice_impl::NullDevice_impl(uint32_t sampleRate, uint32_t channelCount)
     : Device_impl("Null", sampleRate, channelCount, kSilentFrames)
 {
     getFadedEvent().set();
+    m_pacer.start(audioTickCount());
     Thread::Params params;
     params.priority = kThreadPriorityHighest;
     params.name = "Null audio thread";
@@ -407,11 +407,9 @@ NullDevice_impl::~NullDevice_impl()
 
 void NullDevice_impl::run()
 {
-    SilentPacer pacer;
-    pacer.start(audioTickCount());
-    while (!m_stop.wait(std::min<uint32_t>(pacer.waitMs(), 20)))
+    while (!m_stop.wait(std::min<uint32_t>(m_pacer.waitMs(), 20)))
     {
-        for (uint32_t due = pacer.advance(audioTickCount()); due > 0; --due)
+        for (uint32_t due = m_pacer.advance(audioTickCount()); due > 0; --due)
             render(kSilentFrames);
     }
 }
@@ -431,6 +429,7 @@ LogicalDevice_impl* LogicalDevice::create(MixFunction mix, void* context)
     (void)sourceFileTag(__FILE__);
     auto* device = new LogicalDevice_impl(mix, context);
     device->open();
+    device->m_openedAt = audioTickCount();
     Thread::Params params;
     params.priority = kThreadPriorityNormal;
     params.name = "Zentrel::Audio::LogicalDevice";
@@ -553,7 +552,7 @@ void LogicalDevice_impl::reset(void* context)
 
 void LogicalDevice_impl::run()
 {
-    uint32_t since = audioTickCount();
+    uint32_t since = m_openedAt;
     for (;;)
     {
         m_wake.reset();

@@ -163,6 +163,7 @@ public:
     // Opens the endpoint and starts rendering; raises Zentrel::Exception on failure.
     static WasapiDevice_impl* build();
     ~WasapiDevice_impl() override;
+    bool rendersStill() override;
 
 private:
     WasapiDevice_impl(std::unique_ptr<platform::AudioEndpoint> endpoint, uint32_t rate, uint32_t channels,
@@ -174,8 +175,8 @@ private:
     std::unique_ptr<std::atomic<WasapiDevice_impl*>> m_pending;
     std::unique_ptr<platform::AudioEndpoint> m_endpoint;
     Thread m_thread;
-    Signal m_bufferEvent;
-    uint32_t m_stop = 0;
+    Signal m_bufferEvent; // set to stop the watching thread
+    uint32_t m_lastBuffer = 0;
 };
 
 // The cached endpoint device with one more reference, else a new one; null when it
@@ -192,6 +193,7 @@ public:
 private:
     void run();
 
+    SilentPacer m_pacer;
     Signal m_stop;
     Thread m_thread;
 };
@@ -232,6 +234,7 @@ private:
     CriticalSection m_lock;
     DeviceClient* m_client = nullptr;
     bool m_real = false;
+    uint32_t m_openedAt = 0;
     MixFunction m_mix;
     void* m_mixContext;
 };

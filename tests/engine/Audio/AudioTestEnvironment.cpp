@@ -25,6 +25,12 @@ public:
         platform::setAudioBackend(&fakeAudioBackend());
         ManualAudioClock::install();
     }
+    void TearDown() override
+    {
+        // Nothing pulls buffers once the tests are over: the audio that lives until
+        // the process exits must not wait for a fade that no buffer will finish.
+        fakeAudioBackend().lose();
+    }
 };
 
 [[maybe_unused]] testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new AudioEnvironment);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "engine/Audio/Device.h"
+#include "engine/Audio/Wave.h"
+#include "tools/datakit/WaveWriter.h"
 #include "platform/AudioBackend.h"
 
 #include <atomic>
@@ -154,5 +156,41 @@ namespace zentrel_test
 
 // The backend and clock every audio test runs with (installed before the first test).
 FakeAudioBackend& fakeAudioBackend();
+
+// Runs the action while the fake endpoint keeps asking for buffers, as a real one
+// does while a device fades out at shutdown.
+inline void whileEndpointPulls(const std::function<void()>& action)
+{
+    std::atomic<bool> done{false};
+    std::thread endpoint([&] {
+        while (!done)
+            fakeAudioBackend().pull(256);
+    });
+    action();
+    done = true;
+    endpoint.join();
+}
+
+// A wave whose stream k holds frames[k] frames of the constant value values[k] (+100
+// per channel): IMA nibble 0 at step index 0 keeps the predictor where it is.
+inline Zentrel::Audio::Wave* constantWave(uint8_t channels, const std::vector<uint32_t>& frames, const std::vector<int16_t>& values,
+                   uint16_t loopStart = 0, uint16_t loopEnd = 0, uint32_t rate = 48000)
+{
+    datakit::WaveSpec spec;
+    spec.channels = channels;
+    spec.loopStart = loopStart;
+    spec.loopEnd = loopEnd;
+    spec.sampleRate = rate;
+    for (size_t k = 0; k < frames.size(); ++k)
+    {
+        std::vector<datakit::ImaState> states;
+        for (uint8_t c = 0; c < channels; ++c)
+            states.push_back({static_cast<int16_t>(values[k] + 100 * c), 0});
+        spec.streams.push_back(
+            datakit::imaAdpcmFromNibbles(std::vector<std::vector<uint8_t>>(channels, std::vector<uint8_t>(frames[k], 0)), states));
+    }
+    return Zentrel::Audio::Wave::createFromBytes("constant.wave", datakit::writeWave(spec));
+}
+
 
 } // namespace zentrel_test

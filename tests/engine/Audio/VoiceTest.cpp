@@ -16,26 +16,7 @@ namespace Zentrel::Audio
 namespace
 {
 
-// A wave whose stream k holds frames[k] frames of the constant value values[k] (+100
-// per channel): IMA nibble 0 at step index 0 keeps the predictor where it is.
-Wave* constantWave(uint8_t channels, const std::vector<uint32_t>& frames, const std::vector<int16_t>& values,
-                   uint16_t loopStart = 0, uint16_t loopEnd = 0, uint32_t rate = 48000)
-{
-    datakit::WaveSpec spec;
-    spec.channels = channels;
-    spec.loopStart = loopStart;
-    spec.loopEnd = loopEnd;
-    spec.sampleRate = rate;
-    for (size_t k = 0; k < frames.size(); ++k)
-    {
-        std::vector<datakit::ImaState> states;
-        for (uint8_t c = 0; c < channels; ++c)
-            states.push_back({static_cast<int16_t>(values[k] + 100 * c), 0});
-        spec.streams.push_back(
-            datakit::imaAdpcmFromNibbles(std::vector<std::vector<uint8_t>>(channels, std::vector<uint8_t>(frames[k], 0)), states));
-    }
-    return Wave::createFromBytes("constant.wave", datakit::writeWave(spec));
-}
+using zentrel_test::constantWave;
 
 PlayParams params(int32_t priority = 10, int32_t loops = 1)
 {
@@ -60,7 +41,7 @@ protected:
         stopAllVoices();
         for (Wave* wave : waves)
             wave->release();
-        Global::release(global);
+        zentrel_test::whileEndpointPulls([this] { Global::release(global); });
     }
     Wave* keep(Wave* wave)
     {
