@@ -1,0 +1,253 @@
+#include "platform/File.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform
+{
+namespace
+{
+
+std::mutex g_exeLock;
+std::string g_exeOverride;
+
+char foldCase(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+bool equalsFolded(const std::string& a, const char* b)
+{
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i)
+    {
+        if (foldCase(a[i]) != foldCase(b[i]))
+            return false;
+    }
+    return i == a.size() && b[i] == 0;
+}
+
+bool pathExists(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The entry of the directory whose name equals the component regardless of case;
+// the smallest such name when there are several, so the choice is stable.
+bool findFolded(const std::string& directory, const std::string& component, std::string& found)
+{
+    DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+    if (!dir)
+        return false;
+    bool any = false;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        if (equalsFolded(component, entry->d_name) && (!any || found > entry->d_name))
+        {
+            found = entry->d_name;
+            any = true;
+        }
+    }
+    ::closedir(dir);
+    return any;
+}
+
+} // namespace
+
+std::string resolvePath(const std::string& path)
+{
+    std::string normal = path;
+    std::replace(normal.begin(), normal.end(), '\\', '/');
+    if (normal.empty() || pathExists(normal))
+        return normal;
+
+    std::string result;
+    size_t pos = 0;
+    if (normal[0] == '/')
+    {
+        result = "/";
+        pos = 1;
+    }
+    bool matching = true;
+    while (pos <= normal.size())
+    {
+        size_t end = normal.find('/', pos);
+        if (end == std::string::npos)
+            end = normal.size();
+        const std::string component = normal.substr(pos, end - pos);
+        const bool last = end == normal.size();
+        if (!component.empty())
+        {
+            std::string name = component;
+            std::string candidate = result + component;
+            if (matching && component != "." && component != ".." && !pathExists(candidate))
+            {
+                std::string found;
+                if (findFolded(result, component, found))
+                    name = found;
+                else
+                    matching = false;
+            }
+            result += name;
+        }
+        if (!last)
+            result += '/';
+        pos = end + 1;
+    }
+    return result;
+}
+
+int openFileForReading(const std::string& path)
+{
+    const std::string resolved = resolvePath(path);
+    int file;
+    do
+        file = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+    while (file < 0 && errno == EINTR);
+    if (file < 0)
+        return kInvalidFile;
+    struct stat info;
+    if (::fstat(file, &info) != 0 || S_ISDIR(info.st_mode))
+    {
+        ::close(file);
+        errno = EISDIR;
+        return kInvalidFile;
+    }
+    return file;
+}
+
+int createFile(const std::string& path)
+{
+    const std::string resolved = resolvePath(path);
+    int file;
+    do
+        file = ::open(resolved.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    while (file < 0 && errno == EINTR);
+    return file < 0 ? kInvalidFile : file;
+}
+
+void closeFile(int file)
+{
+    if (file >= 0)
+        ::close(file);
+}
+
+int64_t readFile(int file, void* buffer, size_t count)
+{
+    size_t done = 0;
+    while (done < count)
+    {
+        const ssize_t n = ::read(file, static_cast<char*>(buffer) + done, count - done);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<int64_t>(done);
+}
+
+int64_t readFileAt(int file, void* buffer, size_t count, uint64_t position)
+{
+    size_t done = 0;
+    while (done < count)
+    {
+        const ssize_t n =
+            ::pread(file, static_cast<char*>(buffer) + done, count - done, static_cast<off_t>(position + done));
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<int64_t>(done);
+}
+
+int64_t writeFile(int file, const void* buffer, size_t count)
+{
+    size_t done = 0;
+    while (done < count)
+    {
+        const ssize_t n = ::write(file, static_cast<const char*>(buffer) + done, count - done);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+        {
+            errno = EIO;
+            return -1;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<int64_t>(done);
+}
+
+bool seekFile(int file, uint64_t position, uint64_t& result)
+{
+    const off_t at = ::lseek(file, static_cast<off_t>(position), SEEK_SET);
+    if (at < 0)
+        return false;
+    result = static_cast<uint64_t>(at);
+    return true;
+}
+
+bool getFileSize(int file, uint64_t& size)
+{
+    struct stat info;
+    if (::fstat(file, &info) != 0)
+        return false;
+    size = static_cast<uint64_t>(info.st_size);
+    return true;
+}
+
+bool isFile(const std::string& path)
+{
+    struct stat info;
+    return ::stat(resolvePath(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool isDirectory(const std::string& path)
+{
+    struct stat info;
+    return ::stat(resolvePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string executablePath()
+{
+    {
+        std::lock_guard<std::mutex> lock(g_exeLock);
+        if (!g_exeOverride.empty())
+            return g_exeOverride;
+    }
+    std::vector<char> buffer(4096);
+    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n <= 0)
+        return std::string();
+    return std::string(buffer.data(), static_cast<size_t>(n));
+}
+
+void setExecutablePathOverride(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(g_exeLock);
+    g_exeOverride = path;
+}
+
+} // namespace platform

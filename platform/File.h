@@ -1,0 +1,44 @@
+// Files over POSIX for the engine's file streams. Names may use '\\' or '/' as the
+// separator; when a path does not exist exactly, each component is matched without
+// regard to ASCII letter case, since resource names are built in mixed case.
+// Failures are reported by result, with the reason in lastErrorCode() (errno).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform
+{
+
+inline constexpr int kInvalidFile = -1;
+
+// The path with '\\' turned into '/' and every existing component matched in
+// letter case as found on disk; components that do not exist are kept as given.
+std::string resolvePath(const std::string& path);
+
+// Opens an existing file (not a directory) for reading; kInvalidFile on failure.
+int openFileForReading(const std::string& path);
+// Creates or truncates a file for reading and writing; kInvalidFile on failure.
+int createFile(const std::string& path);
+void closeFile(int file);
+
+// Reads until count bytes or the end of the file; -1 on failure.
+int64_t readFile(int file, void* buffer, size_t count);
+// The same at an absolute position, without moving the file position.
+int64_t readFileAt(int file, void* buffer, size_t count, uint64_t position);
+// Writes all bytes; -1 on failure (a short write sets EIO).
+int64_t writeFile(int file, const void* buffer, size_t count);
+// Moves to the absolute position and reports the resulting one.
+bool seekFile(int file, uint64_t position, uint64_t& result);
+bool getFileSize(int file, uint64_t& size);
+
+bool isFile(const std::string& path);
+bool isDirectory(const std::string& path);
+
+// The running program's own file, from /proc/self/exe, unless tests set another.
+std::string executablePath();
+// Tests point the program's own path at a file of theirs; an empty path undoes it.
+void setExecutablePathOverride(const std::string& path);
+
+} // namespace platform
