@@ -129,6 +129,8 @@ bool readWholeFile(const std::string& path, std::string& out);
 bool writeFileAtomically(const std::string& path, const void* data, size_t size);
 // Creates a fresh empty directory under the system's temporary directory.
 std::string makeTemporaryDirectory();
+// The names in a directory (without "." and ".."), sorted.
+std::vector<std::string> listDirectory(const std::string& path);
 // Removes a directory and everything in it.
 void removeDirectory(const std::string& path);
 
