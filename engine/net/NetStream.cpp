@@ -17,7 +17,7 @@ int clampTimeout(uint32_t milliseconds)
 } // namespace
 
 NetStream::NetStream(uint32_t connectTimeoutMs, uint32_t ioTimeoutMs)
-    : m_socket(platform::net::kInvalidSocket), m_connectTimeoutMs(connectTimeoutMs), m_ioTimeoutMs(ioTimeoutMs)
+    : m_library(acquireSocketLibrary()), m_socket(platform::net::kInvalidSocket), m_connectTimeoutMs(connectTimeoutMs), m_ioTimeoutMs(ioTimeoutMs)
 {
 }
 

@@ -2,6 +2,7 @@
 // a time-out, and another thread may shut the stream down to end a call in progress.
 #pragma once
 
+#include "engine/Core/SocketLibrary.h"
 #include "engine/Core/Sync.h"
 
 #include <cstdint>
@@ -35,6 +36,7 @@ public:
     void shutdown();
 
 private:
+    SocketLibraryRef m_library; // held for the stream's lifetime
     mutable CriticalSection m_lock; // guards the handle against a shutdown from another thread
     int m_socket;
     uint32_t m_connectTimeoutMs;
