@@ -224,6 +224,9 @@ bool init(uint32_t appId)
     s.initialised = true;
     s.overlay = false;
     s.queue.clear();
+    s.storeStatsCalls = 0;
+    s.setAchievementCalls = 0;
+    s.fileWrites = 0;
     loadAchievements(s);
     return true;
 }
@@ -361,7 +364,8 @@ bool storeStats()
     for (const Achievement& a : s.achievements)
         list.emplace_back(a.name, a.achieved);
     std::string text = achievementText(list);
-    bool ok = writeFileAtomically(s.directory + kAchievementFile, text.data(), text.size());
+    bool ok = !s.faults.statsWriteFails &&
+              writeFileAtomically(s.directory + kAchievementFile, text.data(), text.size());
     CallbackData stored;
     stored.kind = CallbackKind::UserStatsStored;
     stored.gameId = s.appId;

@@ -47,7 +47,8 @@ struct Faults
     bool shortRead = false;         // a read returns one byte less than asked
     bool writeFails = false;        // a write fails before touching the stored file
     bool requestStatsFails = false;
-    bool storeStatsFails = false;
+    bool storeStatsFails = false;     // the store request is refused
+    bool statsWriteFails = false;     // accepted, but "stored" arrives with a failure
     bool getAchievementFails = false;
     bool userUnavailable = false;
     bool loggedOff = false;
@@ -89,7 +90,7 @@ std::string achievementName(uint32_t index);
 bool getAchievement(const std::string& name, bool& achieved);
 bool setAchievement(const std::string& name);
 bool storeStats();
-// Counts of calls that reached the store (tests read them).
+// Counts of calls that reached the store since init (tests read them).
 uint32_t storeStatsCount();
 uint32_t setAchievementCount();
 
@@ -116,7 +117,7 @@ int32_t fileRead(const std::string& name, void* buffer, int32_t count);
 // Writes the whole file: a temporary file in the same directory is written, flushed
 // and renamed over the old one, so the old contents survive any failure.
 bool fileWrite(const std::string& name, const void* data, int32_t count);
-// Counts of writes that reached the store (tests read them).
+// Counts of writes that reached the store since init (tests read them).
 uint32_t fileWriteCount();
 
 // Small local files beside the remote ones (not remote storage): the same atomic

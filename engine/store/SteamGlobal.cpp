@@ -25,6 +25,11 @@ void applyStoreLanguage(uint16_t code)
 
 } // namespace
 
+uint16_t getStoreLanguageCode()
+{
+    return g_storeLanguageCode;
+}
+
 constinit Global::Holder Global::s_holder;
 
 Global_impl::Global_impl() : m_appId(g_creatingAppId)
@@ -135,6 +140,10 @@ void Global_impl::storeCallback(void* object, const CallbackData& data)
     {
         CriticalSectionLock lock(self->m_lock);
         self->m_storing = 0;
+        // A store that failed is tried again by the next update: the unlocks are set
+        // in the store and would otherwise wait for an unrelated one.
+        if (data.result != 1)
+            self->m_dirty = 1;
         break;
     }
     case CallbackKind::UserAchievementStored:

@@ -91,6 +91,10 @@ private:
     SingularResourceRef<Global_impl, 0>::Ref m_ref;
 };
 
+// The language code taken from the store at creation (0 when the store's language was
+// not in the table).
+uint16_t getStoreLanguageCode();
+
 // 0 when the store gives no user; otherwise the account id, account type and universe
 // of the user's store id, with the instance bits cleared.
 uint64_t getUserId();
