@@ -4,11 +4,14 @@
 #include "tests/engine/persist/CloudFileTestSupport.h"
 #include "tests/engine/store/StoreTestSupport.h"
 
+#include "engine/Core/ExitHook.h"
+#include "engine/Core/Sync.h"
 #include "platform/Store.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 using namespace Zentrel::Persist;
@@ -203,4 +206,31 @@ TEST_F(CloudFile, ASaveStartedRightAfterALoadKeepsWhatTheLoadRead)
     std::vector<uint8_t> stored;
     ASSERT_TRUE(zentrel_test::decodeIndependently(zentrel_test::storedRecord(), kSignature, kSize, stored));
     EXPECT_EQ(stored, saved);
+}
+
+TEST_F(CloudFile, AWriteInProgressAtExitCompletesBeforeTheExitHooksReturn)
+{
+    ASSERT_EQ(loadDefault(), kCloudDone);
+    const std::vector<uint8_t> progress = imageWith(120);
+    std::memcpy(SteamCloudFile::getData(), progress.data(), kSize);
+
+    Zentrel::Signal inWrite;
+    Zentrel::Signal go;
+    SteamCloudFile::setSleepFunction([&](uint32_t) {
+        inWrite.set();
+        go.wait(5000);
+    });
+    SteamCloudFile::save(500);
+    ASSERT_TRUE(inWrite.wait(5000));
+
+    std::string recordAfterHooks;
+    std::thread exitRunner([&] {
+        Zentrel::runExitHooks();
+        recordAfterHooks = zentrel_test::storedRecord();
+    });
+    go.set();
+    exitRunner.join();
+    std::vector<uint8_t> stored;
+    ASSERT_TRUE(zentrel_test::decodeIndependently(recordAfterHooks, kSignature, kSize, stored));
+    EXPECT_EQ(stored, progress);
 }

@@ -80,3 +80,57 @@ TEST(RegisteredBlocks, LoadAllFeedsAnImageBackToEveryBlockInOrder)
     BitBuffer restore(initial.getData(), initial.getSize());
     Zentrel::Persist::loadAll(restore);
 }
+
+// The game's start-up and save path: prepare, load from the cloud, save, load again.
+#include "engine/persist/SteamCloudFile.h"
+#include "tests/engine/persist/CloudFileTestSupport.h"
+#include "tests/engine/store/StoreTestSupport.h"
+
+TEST(RegisteredBlocks, ImageRoundTripsThroughTheCloudFile)
+{
+    using Zentrel::Persist::SteamCloudFile;
+    zentrel_test::StoreDirectory directory;
+    ASSERT_TRUE(platform::store::init(480));
+    SteamCloudFile::setSleepFunction([](uint32_t) {});
+
+    BitBuffer initial;
+    Zentrel::Persist::prepare(0, initial);
+    const uint32_t size = Zentrel::Persist::getTotalSize();
+    const uint32_t signature = Zentrel::Persist::getLayoutSignature();
+    SteamCloudFile::load(initial.getData(), size, signature, 0);
+    ASSERT_EQ(zentrel_test::waitForCloudFile(), 0u);
+
+    // Progress made, then saved the way the game does: into the current image.
+    g_slot[0] = 99;
+    g_counter = 7;
+    BitBuffer progress;
+    Zentrel::Persist::saveAll(progress);
+    ASSERT_EQ(progress.getSize(), size);
+    std::memcpy(SteamCloudFile::getData(), progress.getData(), size);
+    SteamCloudFile::save(500);
+    ASSERT_EQ(zentrel_test::waitForCloudFile(), 0u);
+
+    // The record decodes with the layout alone.
+    std::vector<uint8_t> stored;
+    ASSERT_TRUE(zentrel_test::decodeIndependently(zentrel_test::storedRecord(), signature, size, stored));
+    EXPECT_EQ(std::memcmp(stored.data(), progress.getData(), size), 0);
+
+    // A new start: the blocks are back to their defaults until the cloud answers.
+    BitBuffer defaults(initial.getData(), initial.getSize());
+    Zentrel::Persist::loadAll(defaults);
+    EXPECT_EQ(g_slot[0], 10);
+    SteamCloudFile::load(initial.getData(), size, signature, 0);
+    ASSERT_EQ(zentrel_test::waitForCloudFile(), 0u);
+    BitBuffer loaded(SteamCloudFile::getData(), size);
+    Zentrel::Persist::loadAll(loaded);
+    EXPECT_EQ(g_slot[0], 99);
+    EXPECT_EQ(g_counter, 7u);
+
+    // A build with another layout refuses the record and keeps its defaults.
+    SteamCloudFile::load(initial.getData(), size, signature + 1, 0);
+    EXPECT_EQ(zentrel_test::waitForCloudFile(), 5u);
+    EXPECT_EQ(std::memcmp(SteamCloudFile::getData(), initial.getData(), size), 0);
+
+    Zentrel::Persist::loadAll(defaults = BitBuffer(initial.getData(), initial.getSize()));
+    SteamCloudFile::setSleepFunction(nullptr);
+}
