@@ -134,7 +134,7 @@ WaitStatus waitForMessages(uint32_t timeoutMs)
 {
     switch (platform::waitAlertable(nullptr, timeoutMs, true))
     {
-    case platform::WaitResult::Signaled:
+    case platform::WaitResult::MessageQueued:
         return WaitStatus::Signaled;
     case platform::WaitResult::Alerted:
         return WaitStatus::Alerted;
