@@ -167,35 +167,28 @@ void GoogleAnalyticsSession::senderMain()
 {
     // An exception leaving a thread would end the process: everything is caught and
     // reported through the status; the queue then waits for the release.
-    try
-    {
-        NetStream stream(m_settings.connectTimeoutMs, m_settings.ioTimeoutMs);
-        {
-            CriticalSectionLock lock(m_queueLock);
-            m_stream = &stream;
-        }
-        try
-        {
-            senderLoop(stream);
-        }
-        catch (...)
-        {
-            CriticalSectionLock lock(m_queueLock);
-            m_stream = nullptr;
-            throw;
-        }
-        CriticalSectionLock lock(m_queueLock);
-        m_stream = nullptr;
-    }
-    catch (const std::exception& exception)
+    std::string failure;
+    const bool ok = runCatchingEverything(
+        [this] {
+            NetStream stream(m_settings.connectTimeoutMs, m_settings.ioTimeoutMs);
+            {
+                CriticalSectionLock lock(m_queueLock);
+                m_stream = &stream;
+            }
+            std::string loopFailure;
+            const bool loopOk = runCatchingEverything([this, &stream] { senderLoop(stream); }, loopFailure);
+            {
+                CriticalSectionLock lock(m_queueLock);
+                m_stream = nullptr;
+            }
+            if (!loopOk)
+                throwException(loopFailure);
+        },
+        failure);
+    if (!ok)
     {
         CriticalSectionLock lock(m_queueLock);
-        m_status.lastError = exception.what();
-    }
-    catch (...)
-    {
-        CriticalSectionLock lock(m_queueLock);
-        m_status.lastError = "unknown exception";
+        m_status.lastError = failure;
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace Zentrel::Persist
@@ -126,10 +127,12 @@ void SteamCloudFile::GlobalData::startLocked(uint32_t operation)
     {
         worker.start(
             [this, self, operation] {
-                if (operation == kCloudReading)
-                    readWorker();
-                else
-                    writeWorker();
+                // Nothing may leave the thread: a failure is reported as unavailable
+                // storage, which never replaces the player's record.
+                std::string failure;
+                if (!runCatchingEverything(
+                        [this, operation] { operation == kCloudReading ? readWorker() : writeWorker(); }, failure))
+                    result = kCloudUnavailable;
             },
             params);
     }
@@ -156,70 +159,54 @@ uint32_t SteamCloudFile::GlobalData::writeRecord(const std::vector<uint8_t>& dat
 
 void SteamCloudFile::GlobalData::readWorker()
 {
-    // Nothing may escape a thread: any failure is reported as unavailable storage,
-    // which never replaces the player's record.
-    try
+    if (!platform::store::remoteStorageAvailable())
     {
-        if (!platform::store::remoteStorageAvailable())
+        result = kCloudUnavailable;
+        return;
+    }
+    const int32_t size = platform::store::fileSize(kRecordName);
+    // Level 9 never grows an image by more than a small fraction; anything much
+    // larger is not a record of this image (and is not worth allocating).
+    const uint64_t largest = 4 + uint64_t{workerBuffer.size()} + workerBuffer.size() / 64 + 1024;
+    if (size > 0 && static_cast<uint64_t>(size) > largest)
+    {
+        result = kCloudDamaged;
+        return;
+    }
+    if (size > 0)
+    {
+        std::vector<uint8_t> record(static_cast<size_t>(size));
+        const int32_t count = platform::store::fileRead(kRecordName, record.data(), size);
+        if (count < 0)
         {
+            // A failed read is not a missing record: creating one would overwrite it.
             result = kCloudUnavailable;
             return;
         }
-        const int32_t size = platform::store::fileSize(kRecordName);
-        // Level 9 never grows an image by more than a small fraction; anything much
-        // larger is not a record of this image (and is not worth allocating).
-        const uint64_t largest = 4 + uint64_t{workerBuffer.size()} + workerBuffer.size() / 64 + 1024;
-        if (size > 0 && static_cast<uint64_t>(size) > largest)
+        if (count != size || count < 4)
         {
             result = kCloudDamaged;
             return;
         }
-        if (size > 0)
-        {
-            std::vector<uint8_t> record(static_cast<size_t>(size));
-            const int32_t count = platform::store::fileRead(kRecordName, record.data(), size);
-            if (count < 0)
-            {
-                // A failed read is not a missing record: creating one would overwrite it.
-                result = kCloudUnavailable;
-                return;
-            }
-            if (count != size || count < 4)
-            {
-                result = kCloudDamaged;
-                return;
-            }
-            std::vector<uint8_t> decoded(workerBuffer.size());
-            result = decodeCloudRecord(record.data(), record.size(), signature, decoded.data(),
-                                       static_cast<uint32_t>(decoded.size()));
-            if (result == kCloudDone)
-                workerBuffer.swap(decoded);
-            return;
-        }
-        if (noCreate)
-        {
-            result = kCloudMissing;
-            return;
-        }
-        result = writeRecord(workerBuffer);
+        std::vector<uint8_t> decoded(workerBuffer.size());
+        result = decodeCloudRecord(record.data(), record.size(), signature, decoded.data(),
+                                   static_cast<uint32_t>(decoded.size()));
+        if (result == kCloudDone)
+            workerBuffer.swap(decoded);
+        return;
     }
-    catch (...)
+    if (noCreate)
     {
-        result = kCloudUnavailable;
+        result = kCloudMissing;
+        return;
     }
+    result = writeRecord(workerBuffer);
 }
 
 void SteamCloudFile::GlobalData::writeWorker()
 {
-    try
-    {
-        sleepBeforeWrite(delayMs);
-        result = writeRecord(workerBuffer);
-    }
-    catch (...)
-    {
-        result = kCloudUnavailable;
-    }
+    sleepBeforeWrite(delayMs);
+    result = writeRecord(workerBuffer);
 }
 
 void SteamCloudFile::load(const void* defaultImage, uint32_t size, uint32_t signature, uint32_t flags)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <chrono>
 #include <thread>
 
@@ -183,4 +184,18 @@ TEST(GoogleAnalyticsSession, ClientIdIsRandomNonZeroAndKeptInTheStoreDirectory)
     session->release();
     platform::store::setEnvironment(platform::store::kDirectoryVariable, nullptr);
     platform::store::removeDirectory(dir);
+}
+
+TEST(GoogleAnalyticsSession, AFailureOnTheSenderThreadIsReportedNotFatal)
+{
+    AnalyticsSettings settings = localSettings(closedPort());
+    settings.sleep = [](uint32_t) { throw std::runtime_error("clock broke"); };
+    GoogleAnalyticsSession* session = GoogleAnalyticsSession::create("UA-7", "T", "1", 0xBEEF, settings);
+    session->sendScreenView("A");
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (session->getStatus().lastError.empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_EQ(session->getStatus().lastError, "clock broke");
+    session->sendScreenView("B"); // still only queued
+    session->release();
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -233,4 +234,14 @@ TEST_F(CloudFile, AWriteInProgressAtExitCompletesBeforeTheExitHooksReturn)
     std::vector<uint8_t> stored;
     ASSERT_TRUE(zentrel_test::decodeIndependently(recordAfterHooks, kSignature, kSize, stored));
     EXPECT_EQ(stored, progress);
+}
+
+TEST_F(CloudFile, AFailureOnTheWorkerIsReportedAsAFailedWrite)
+{
+    ASSERT_EQ(loadDefault(), kCloudDone);
+    const std::string before = zentrel_test::storedRecord();
+    SteamCloudFile::setSleepFunction([](uint32_t) { throw std::runtime_error("clock broke"); });
+    SteamCloudFile::save(500);
+    EXPECT_EQ(zentrel_test::waitForCloudFile(), kCloudUnavailable);
+    EXPECT_EQ(zentrel_test::storedRecord(), before);
 }
