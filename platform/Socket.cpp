@@ -3,6 +3,12 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
@@ -47,18 +53,71 @@ bool setNonBlocking(SocketHandle socket)
     return flags >= 0 && fcntl(socket, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
+// The result of one name lookup, shared with the thread that runs it so that a caller
+// that stops waiting leaves it to the lookup to clean up.
+struct Lookup
+{
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+    int result = EAI_SYSTEM;
+    addrinfo* list = nullptr;
+
+    ~Lookup()
+    {
+        if (list)
+            ::freeaddrinfo(list);
+    }
+};
+
+// Name lookup bounded by the deadline. A numeric address is converted at once; a name
+// is looked up on a helper thread, which is left to finish on its own after a
+// time-out.
+int lookUp(const std::string& host, const std::string& port, Clock::time_point deadline, addrinfo** out)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    hints.ai_flags = AI_NUMERICHOST;
+    if (::getaddrinfo(host.c_str(), port.c_str(), &hints, out) == 0)
+        return 0;
+    *out = nullptr;
+    hints.ai_flags = 0;
+    auto lookup = std::make_shared<Lookup>();
+    try
+    {
+        std::thread([lookup, host, port, hints] {
+            addrinfo* list = nullptr;
+            int result = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &list);
+            std::lock_guard<std::mutex> guard(lookup->lock);
+            lookup->result = result;
+            lookup->list = list;
+            lookup->finished = true;
+            lookup->done.notify_all();
+        }).detach();
+    }
+    catch (const std::system_error&)
+    {
+        return EAI_SYSTEM;
+    }
+    std::unique_lock<std::mutex> guard(lookup->lock);
+    if (!lookup->done.wait_until(guard, deadline, [&] { return lookup->finished; }))
+        return EAI_AGAIN;
+    if (lookup->result == 0)
+        *out = std::exchange(lookup->list, nullptr);
+    return lookup->result;
+}
+
 } // namespace
 
 SocketHandle connectTcp(const std::string& host, const std::string& port, int timeoutMs, int* error)
 {
     if (error)
         *error = 0;
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     addrinfo* list = nullptr;
-    int lookup = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &list);
+    int lookup = lookUp(host, port, deadline, &list);
     if (lookup != 0 || !list)
     {
         if (error)
@@ -76,7 +135,7 @@ SocketHandle connectTcp(const std::string& host, const std::string& port, int ti
         result = socket;
     else if (errno != EINPROGRESS)
         failure = errno;
-    else if (!waitFor(socket, POLLOUT, Clock::now() + std::chrono::milliseconds(timeoutMs)))
+    else if (!waitFor(socket, POLLOUT, deadline))
         failure = ETIMEDOUT;
     else
     {

@@ -14,7 +14,7 @@ using SocketHandle = int;
 inline constexpr SocketHandle kInvalidSocket = -1;
 
 // Looks the host and port up (stream socket, TCP) and connects to the first address
-// only, waiting at most timeoutMs. Returns the connected socket or kInvalidSocket;
+// only; the lookup and the connect together wait at most timeoutMs. Returns the connected socket or kInvalidSocket;
 // error gets the system error (or the lookup's error as a negative number).
 SocketHandle connectTcp(const std::string& host, const std::string& port, int timeoutMs,
                         int* error = nullptr);

@@ -79,3 +79,10 @@ TEST(Socket, RefusedConnectionAndShutdownUnblockAReceiver)
     net::closeSocket(client);
     net::closeSocket(listener);
 }
+
+TEST(Socket, AnUnknownHostFailsWithALookupError)
+{
+    int error = 0;
+    EXPECT_EQ(net::connectTcp("no-such-host.invalid", "80", 5000, &error), net::kInvalidSocket);
+    EXPECT_LT(error, 0); // lookup errors are negative
+}
