@@ -121,7 +121,7 @@ SocketHandle connectTcp(const std::string& host, const std::string& port, int ti
     if (lookup != 0 || !list)
     {
         if (error)
-            *error = lookup != 0 ? -lookup : -1;
+            *error = lookup < 0 ? lookup : (lookup > 0 ? -lookup : -1);
         if (list)
             ::freeaddrinfo(list);
         return kInvalidSocket;
