@@ -54,16 +54,34 @@ TEST(PlatformThread, HeldAtTheStartGateUntilResumed)
     platform::closeThread(thread);
 }
 
-TEST(PlatformThread, ASmallStackIsRoundedUpToTheSystemMinimum)
+TEST(PlatformThread, StackSizesAreHonouredAndRoundedUp)
 {
-    Probe probe;
-    probe.open.set();
-    int error = -1;
-    platform::ThreadHandle thread = platform::createThreadSuspended(1, &waitAtGate, &probe, error);
-    ASSERT_NE(thread, nullptr);
-    platform::resumeThread(thread);
-    EXPECT_EQ(platform::waitThread(thread, kLongWait), platform::WaitResult::Signaled);
-    platform::closeThread(thread);
+    const size_t minimum = platform::minimumThreadStackSize();
+    ASSERT_GT(minimum, 0u);
+    const struct
+    {
+        size_t requested;
+        size_t atLeast;
+    } cases[] = {{1, minimum}, {minimum + 1, minimum + 1}, {1 << 20, 1 << 20}};
+    for (const auto& testCase : cases)
+    {
+        static size_t seen;
+        seen = 0;
+        int error = -1;
+        platform::ThreadHandle thread = platform::createThreadSuspended(
+            testCase.requested,
+            [](void*) -> uint32_t {
+                seen = platform::currentThreadStackSize();
+                return 0;
+            },
+            nullptr, error);
+        ASSERT_NE(thread, nullptr);
+        platform::resumeThread(thread);
+        EXPECT_EQ(platform::waitThread(thread, kLongWait), platform::WaitResult::Signaled);
+        platform::closeThread(thread);
+        EXPECT_GE(seen, testCase.atLeast) << testCase.requested;
+        EXPECT_LT(seen, testCase.atLeast + 2 * minimum) << testCase.requested;
+    }
 }
 
 TEST(PlatformThread, AClosedHandleLetsTheThreadRunOn)
