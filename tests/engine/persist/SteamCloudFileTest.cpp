@@ -1,6 +1,7 @@
 #include "engine/persist/SteamCloudFile.h"
 
 #include "engine/persist/CloudRecord.h"
+#include "engine/store/SteamGlobal.h"
 #include "tests/engine/persist/CloudFileTestSupport.h"
 #include "tests/engine/store/StoreTestSupport.h"
 
@@ -244,4 +245,21 @@ TEST_F(CloudFile, AFailureOnTheWorkerIsReportedAsAFailedWrite)
     SteamCloudFile::save(500);
     EXPECT_EQ(zentrel_test::waitForCloudFile(), kCloudUnavailable);
     EXPECT_EQ(zentrel_test::storedRecord(), before);
+}
+
+TEST(CloudFileLifetime, TheStateKeepsTheStoreClientUntilExit)
+{
+    if (SteamCloudFile::getData() != nullptr)
+        GTEST_SKIP() << "the cloud state was made by an earlier test of this process";
+    zentrel_test::StoreDirectory directory;
+    Zentrel::Steam::Global global = Zentrel::Steam::Global::create(480);
+    const std::vector<uint8_t> defaults = imageWith(3);
+    SteamCloudFile::load(defaults.data(), kSize, kSignature, 0);
+    EXPECT_EQ(zentrel_test::waitForCloudFile(), kCloudDone);
+    global.release();
+    // The cloud file's reference keeps the client (and its storage) running.
+    EXPECT_TRUE(Zentrel::Steam::Global::acquire());
+    EXPECT_TRUE(store::remoteStorageAvailable());
+    SteamCloudFile::save(0);
+    EXPECT_EQ(zentrel_test::waitForCloudFile(), kCloudDone);
 }
