@@ -132,12 +132,10 @@ bool writeAll(int fd, const void* data, size_t size)
     return true;
 }
 
-void loadAchievements(State& s)
+// One line per achievement: its name, a space, then 1 when achieved (else 0).
+std::vector<std::pair<std::string, bool>> parseAchievements(const std::string& text)
 {
-    s.achievements.clear();
-    std::string text;
-    if (!readWholeFile(s.directory + kAchievementFile, text))
-        return;
+    std::vector<std::pair<std::string, bool>> list;
     size_t pos = 0;
     while (pos < text.size())
     {
@@ -149,11 +147,24 @@ void loadAchievements(State& s)
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         size_t space = line.rfind(' ');
-        if (line.empty() || space == std::string::npos || space == 0)
+        if (space == std::string::npos || space == 0)
             continue;
+        list.emplace_back(line.substr(0, space), line.substr(space + 1) == "1");
+    }
+    return list;
+}
+
+void loadAchievements(State& s)
+{
+    s.achievements.clear();
+    std::string text;
+    if (!readWholeFile(s.directory + kAchievementFile, text))
+        return;
+    for (const auto& [name, achieved] : parseAchievements(text))
+    {
         Achievement a;
-        a.name = line.substr(0, space);
-        a.achieved = line.substr(space + 1) == "1";
+        a.name = name;
+        a.achieved = achieved;
         s.achievements.push_back(a);
     }
 }
@@ -436,23 +447,10 @@ bool writeAchievementFile(const std::vector<std::pair<std::string, bool>>& achie
 
 std::vector<std::pair<std::string, bool>> readAchievementFile()
 {
-    std::vector<std::pair<std::string, bool>> list;
     std::string text;
     if (!readWholeFile(directory() + kAchievementFile, text))
-        return list;
-    size_t pos = 0;
-    while (pos < text.size())
-    {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
-        size_t space = line.rfind(' ');
-        if (space != std::string::npos && space > 0)
-            list.emplace_back(line.substr(0, space), line.substr(space + 1) == "1");
-    }
-    return list;
+        return {};
+    return parseAchievements(text);
 }
 
 bool remoteStorageAvailable()
