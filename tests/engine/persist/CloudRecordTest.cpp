@@ -51,9 +51,11 @@ std::vector<uint8_t> rawDeflate(const std::vector<uint8_t>& data)
 std::vector<uint8_t> recordOf(const std::vector<uint8_t>& stream, uint32_t signature)
 {
     uint32_t check = Zentrel::hashBytes(stream.data(), stream.size()) + signature;
-    std::vector<uint8_t> record = {static_cast<uint8_t>(check), static_cast<uint8_t>(check >> 8),
-                                   static_cast<uint8_t>(check >> 16), static_cast<uint8_t>(check >> 24)};
-    record.insert(record.end(), stream.begin(), stream.end());
+    std::vector<uint8_t> record(4 + stream.size());
+    for (size_t i = 0; i < 4; ++i)
+        record[i] = static_cast<uint8_t>(check >> (8 * i));
+    for (size_t i = 0; i < stream.size(); ++i)
+        record[4 + i] = stream[i];
     return record;
 }
 
