@@ -117,7 +117,13 @@ TEST(GoogleAnalyticsSession, RetriesARefusedConnectionEveryFiveSecondsAndKeepsTh
     // Two refused attempts, each followed by 100 sleeps of 50 ms; none after.
     EXPECT_EQ(sleptBeforeServer, 10000u);
     EXPECT_EQ(sleeps.load(), 200u);
+    // The server may see the last request before the sender counts it as sent.
     Zentrel::AnalyticsStatus status = session->getStatus();
+    while (status.sentHits < 3 && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::yield();
+        status = session->getStatus();
+    }
     EXPECT_EQ(status.failedAttempts, 2u);
     EXPECT_EQ(status.sentHits, 3u);
     EXPECT_TRUE(status.lastError.empty());
