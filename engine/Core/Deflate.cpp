@@ -103,7 +103,7 @@ uint8_t* growOutput(std::vector<uint8_t>& out, size_t produced)
 // ---------------------------------------------------------------------------
 // Inflater
 
-Inflater* Inflater::create(ZlibMode mode)
+IntrusivePtr<Inflater> Inflater::create(ZlibMode mode)
 {
     if (!g_checkingArenas)
         checkZlibArenas();
@@ -122,7 +122,7 @@ Inflater* Inflater::create(ZlibMode mode)
         inflater->release();
         throw;
     }
-    return inflater;
+    return IntrusivePtr<Inflater>::adopt(inflater);
 }
 
 void Inflater::init(ZlibMode mode)
@@ -181,7 +181,7 @@ uint32_t Inflater::getProduced() const
 // ---------------------------------------------------------------------------
 // Deflater
 
-Deflater* Deflater::create(int level, ZlibMode mode)
+IntrusivePtr<Deflater> Deflater::create(int level, ZlibMode mode)
 {
     if (!g_checkingArenas)
         checkZlibArenas();
@@ -200,7 +200,7 @@ Deflater* Deflater::create(int level, ZlibMode mode)
         taggedFree(block);
         throwException("deflateInit2() failed");
     }
-    return deflater;
+    return IntrusivePtr<Deflater>::adopt(deflater);
 }
 
 void Deflater::release()
@@ -251,36 +251,25 @@ uint32_t Deflater::getProduced() const
 namespace
 {
 
-struct InflaterHold
-{
-    Inflater* p;
-    ~InflaterHold() { p->release(); }
-};
-
-struct DeflaterHold
-{
-    Deflater* p;
-    ~DeflaterHold() { p->release(); }
-};
 
 } // namespace
 
 void inflateAll(const void* input, size_t length, ZlibMode mode, std::vector<uint8_t>& out)
 {
     out.clear();
-    InflaterHold inflater{Inflater::create(mode)};
+    const IntrusivePtr<Inflater> inflater = Inflater::create(mode);
     const uint8_t* in = static_cast<const uint8_t*>(input);
     size_t produced = 0;
-    while (!inflater.p->isFinished())
+    while (!inflater->isFinished())
     {
         uint8_t* space = growOutput(out, produced);
-        inflater.p->setOutput(space, static_cast<uint32_t>(kOutputStep));
+        inflater->setOutput(space, static_cast<uint32_t>(kOutputStep));
         const uint32_t piece = static_cast<uint32_t>(std::min<size_t>(length, 0x40000000));
-        const uint32_t consumed = inflater.p->inflate(in, piece);
-        const uint32_t made = inflater.p->getProduced();
+        const uint32_t consumed = inflater->inflate(in, piece);
+        const uint32_t made = inflater->getProduced();
         // With a full step of output space, no progress means the input ran out
         // before the stream's end.
-        if (consumed == 0 && made == 0 && !inflater.p->isFinished())
+        if (consumed == 0 && made == 0 && !inflater->isFinished())
             throwExceptionf("Inflate error %d", Z_BUF_ERROR);
         in += consumed;
         length -= consumed;
@@ -292,26 +281,26 @@ void inflateAll(const void* input, size_t length, ZlibMode mode, std::vector<uin
 void deflateAll(const void* input, size_t length, int level, ZlibMode mode, std::vector<uint8_t>& out)
 {
     out.clear();
-    DeflaterHold deflater{Deflater::create(level, mode)};
+    const IntrusivePtr<Deflater> deflater = Deflater::create(level, mode);
     const uint8_t* in = static_cast<const uint8_t*>(input);
     size_t produced = 0;
     bool streamEnd = false;
     while (length > 0)
     {
         uint8_t* space = growOutput(out, produced);
-        deflater.p->setOutput(space, static_cast<uint32_t>(kOutputStep));
+        deflater->setOutput(space, static_cast<uint32_t>(kOutputStep));
         const uint32_t piece = static_cast<uint32_t>(std::min<size_t>(length, 0x40000000));
-        const uint32_t consumed = deflater.p->deflate(in, piece, false, streamEnd);
+        const uint32_t consumed = deflater->deflate(in, piece, false, streamEnd);
         in += consumed;
         length -= consumed;
-        produced += deflater.p->getProduced();
+        produced += deflater->getProduced();
     }
     do
     {
         uint8_t* space = growOutput(out, produced);
-        deflater.p->setOutput(space, static_cast<uint32_t>(kOutputStep));
-        deflater.p->deflate(nullptr, 0, true, streamEnd);
-        produced += deflater.p->getProduced();
+        deflater->setOutput(space, static_cast<uint32_t>(kOutputStep));
+        deflater->deflate(nullptr, 0, true, streamEnd);
+        produced += deflater->getProduced();
     } while (!streamEnd);
     out.resize(produced);
 }

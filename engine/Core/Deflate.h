@@ -3,6 +3,8 @@
 // memory, so nothing is allocated while a stream works.
 #pragma once
 
+#include "engine/Core/Lifetime.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -32,10 +34,11 @@ class Inflater
 public:
     static constexpr uint32_t kArenaSize = 39960;
 
-    // A new inflater with one reference, owned by the caller.
-    static Inflater* create(ZlibMode mode);
-    static Inflater* createRaw() { return create(ZlibMode::Raw); }
+    // A new inflater; the handle holds its only reference.
+    static IntrusivePtr<Inflater> create(ZlibMode mode);
+    static IntrusivePtr<Inflater> createRaw() { return create(ZlibMode::Raw); }
 
+    // A plain count: each object has one owner thread.
     void addRef() { ++m_refCount; }
     void release();
 
@@ -73,9 +76,10 @@ class Deflater
 public:
     static constexpr uint32_t kArenaSize = 270000;
 
-    // A new deflater with one reference, owned by the caller.
-    static Deflater* create(int level, ZlibMode mode);
+    // A new deflater; the handle holds its only reference.
+    static IntrusivePtr<Deflater> create(int level, ZlibMode mode);
 
+    // A plain count: each object has one owner thread.
     void addRef() { ++m_refCount; }
     void release();
 

@@ -101,7 +101,7 @@ TEST(Inflater, StreamsIntoOutputSpaceAndRefusesWhenFull)
     std::vector<uint8_t> packed;
     deflateAll(data.data(), data.size(), 9, ZlibMode::Raw, packed);
 
-    Inflater* inflater = Inflater::createRaw();
+    IntrusivePtr<Inflater> inflater = Inflater::createRaw();
     std::vector<uint8_t> out(1000);
     inflater->setOutput(out.data(), 1000);
     const uint32_t consumed = inflater->inflate(packed.data(), static_cast<uint32_t>(packed.size()));
@@ -125,12 +125,11 @@ TEST(Inflater, StreamsIntoOutputSpaceAndRefusesWhenFull)
     EXPECT_TRUE(inflater->isFinished());
     EXPECT_EQ(all, data);
     EXPECT_LE(inflater->arena().peak, Inflater::kArenaSize);
-    inflater->release();
 }
 
 TEST(Deflater, RefusesMoreDataAfterFlushingAndFitsItsArena)
 {
-    Deflater* deflater = Deflater::create(9, ZlibMode::Raw);
+    IntrusivePtr<Deflater> deflater = Deflater::create(9, ZlibMode::Raw);
     std::vector<uint8_t> out(65536);
     bool end = false;
     deflater->setOutput(out.data(), 65536);
@@ -148,5 +147,4 @@ TEST(Deflater, RefusesMoreDataAfterFlushingAndFitsItsArena)
     }
     EXPECT_GT(deflater->arena().peak, 200000u);
     EXPECT_LE(deflater->arena().peak, Deflater::kArenaSize);
-    deflater->release();
 }

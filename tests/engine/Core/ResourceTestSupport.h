@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include <random>
 
 namespace resource_test
 {
@@ -17,11 +17,18 @@ class TempDir
 public:
     TempDir()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zentrel-test-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (::mkdtemp(buffer.data()))
-            m_path = buffer.data();
+        std::random_device seed;
+        std::mt19937_64 rng((uint64_t(seed()) << 32) ^ seed());
+        const auto base = std::filesystem::temp_directory_path();
+        for (;;)
+        {
+            const auto candidate = base / ("zentrel-test-" + std::to_string(rng()));
+            if (std::filesystem::create_directory(candidate))
+            {
+                m_path = candidate.string();
+                break;
+            }
+        }
     }
     ~TempDir()
     {
@@ -53,6 +60,54 @@ public:
 
 private:
     std::string m_path;
+};
+
+} // namespace resource_test
+
+#include "platform/ExeResources.h"
+#include "platform/File.h"
+
+namespace resource_test
+{
+
+// Installs a resource table for the life of the object: the record "c5e39879" and
+// any embedded files. The previous table and executable path come back afterwards.
+class ExeResourcesScope
+{
+public:
+    ExeResourcesScope() : m_previous(platform::setExeResourceTable({})) {}
+    ~ExeResourcesScope()
+    {
+        platform::setExeResourceTable(m_previous);
+        platform::setExecutablePathOverride("");
+    }
+    ExeResourcesScope(const ExeResourcesScope&) = delete;
+    ExeResourcesScope& operator=(const ExeResourcesScope&) = delete;
+
+    void add(const std::string& type, const std::string& name, std::vector<uint8_t> data)
+    {
+        m_items.push_back({type, name, std::move(data)});
+        install();
+    }
+    void setRecord(std::vector<uint8_t> record) { add("c5e39879", "c5e39879", std::move(record)); }
+
+private:
+    struct Item
+    {
+        std::string type, name;
+        std::vector<uint8_t> data;
+    };
+    void install()
+    {
+        m_entries.clear();
+        for (const Item& item : m_items)
+            m_entries.push_back({item.type.c_str(), item.name.c_str(), item.data.data(), item.data.size()});
+        platform::setExeResourceTable({m_entries.data(), m_entries.size()});
+    }
+
+    platform::ExeResourceTable m_previous;
+    std::vector<Item> m_items;
+    std::vector<platform::ExeResource> m_entries;
 };
 
 } // namespace resource_test

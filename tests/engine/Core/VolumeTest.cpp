@@ -1,0 +1,360 @@
+#include "engine/Core/DataLibrary.h"
+#include "engine/Core/Exception.h"
+#include "engine/Core/ExitHook.h"
+#include "engine/Core/File.h"
+#include "engine/Core/Hash.h"
+#include "engine/Core/Volume.h"
+#include "engine/Core/Environment.h"
+#include "tests/engine/Core/ResourceTestSupport.h"
+#include "tools/datakit/DataLibraryWriter.h"
+#include "tools/datakit/VolumeWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Zentrel;
+using datakit::Bytes;
+using datakit::VolumeFile;
+using resource_test::ExeResourcesScope;
+using resource_test::TempDir;
+
+namespace
+{
+
+Bytes noise(size_t n, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    Bytes v(n);
+    for (auto& b : v)
+        b = static_cast<uint8_t>(rng() % 11);
+    return v;
+}
+
+std::vector<VolumeFile> bootFiles()
+{
+    return {
+        {"Global.cfg", datakit::bytesOf("from boot"), {}},
+        {"Textures/Logo.texture", noise(300000, 1), {}},
+        {"Empty.bin", {}, {}},
+        {"Sounds/Jingle.wave", noise(90000, 2), {}},
+    };
+}
+
+std::string contentsOf(const File& file)
+{
+    return std::string(reinterpret_cast<const char*>(file.getData()), file.getSize());
+}
+
+std::string asString(const Bytes& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+template <typename F>
+std::string errorOf(F&& f)
+{
+    try
+    {
+        f();
+    }
+    catch (const std::exception& e)
+    {
+        return e.what();
+    }
+    return "no error";
+}
+
+// A resource directory and a resource table of the test's own; on the way out every
+// volume and file must have been let go, so the shared state is gone with them.
+class VolumeTest : public ::testing::Test
+{
+protected:
+    VolumeTest() { Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", dir.path().c_str()); }
+    ~VolumeTest() override
+    {
+        EXPECT_EQ(Volume::getMountedCount(), 0u);
+        Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", nullptr);
+    }
+
+    // Polls as the start-up does, with a time-out instead of frames.
+    static void waitForLoads()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (Volume::isAnyLoading())
+        {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "volumes still loading";
+            std::this_thread::yield();
+        }
+    }
+
+    TempDir dir;
+    ExeResourcesScope resources;
+};
+
+} // namespace
+
+TEST_F(VolumeTest, LooseVolumeLoadsInTheBackgroundAndServesItsFiles)
+{
+    const auto files = bootFiles();
+    dir.write("Boot.vol", datakit::writeVolume(files, {.dataOrder = datakit::DataOrder::Reversed, .paddingGap = 9}).file);
+    EXPECT_FALSE(Volume::isAnyLoading());
+    {
+        VolumeRef boot = Volume::mount("Boot.vol");
+        EXPECT_STREQ(boot->getName(), "Boot.vol");
+        EXPECT_EQ(Volume::getMountedCount(), 1u);
+        waitForLoads();
+        EXPECT_TRUE(boot->isLoaded());
+        EXPECT_EQ(boot->getAllocSize(), 0u);
+        for (const VolumeFile& file : files)
+        {
+            ASSERT_TRUE(File::exists(file.name.c_str())) << file.name;
+            const File handle = File::open(file.name.c_str());
+            ASSERT_TRUE(handle.isValid());
+            EXPECT_EQ(contentsOf(handle), asString(file.data)) << file.name;
+            EXPECT_STREQ(handle.getName(), file.name.c_str());
+            EXPECT_EQ(handle.getHash(), hashStringNoCase(file.name.c_str()));
+            EXPECT_NE(handle.getData(), nullptr);
+        }
+        // A handle keeps its volume mounted after the last reference goes.
+        File logo = File::open("TEXTURES/logo.TEXTURE");
+        boot.reset();
+        EXPECT_EQ(Volume::getMountedCount(), 1u);
+        EXPECT_EQ(contentsOf(logo), asString(files[1].data));
+    }
+    EXPECT_EQ(Volume::getMountedCount(), 0u);
+    EXPECT_FALSE(File::exists("Global.cfg"));
+}
+
+TEST_F(VolumeTest, VolumesInsideTheDataLibraryLoadFromIt)
+{
+    const auto files = bootFiles();
+    dir.write("Game.data", datakit::writeDataLibrary({
+                               {"Readme.txt", datakit::bytesOf("in the library"), {}, {}},
+                               datakit::libraryVolume("Startup.vol", files, {.bucketBits = 1}),
+                               {"Global.cfg", datakit::bytesOf("library cfg"), {}, {}},
+                           }));
+    resources.setRecord(datakit::writeExecutableRecord({false, dir / "Game.data", {}}));
+    dir.write("Readme.txt", "on disk");
+    {
+        File early = File::open("Global.cfg"); // no volume loaded yet: from the library
+        EXPECT_EQ(contentsOf(early), "library cfg");
+        VolumeRef startup = Volume::mount("startup.VOL");
+        waitForLoads();
+        for (const VolumeFile& file : files)
+            EXPECT_EQ(contentsOf(File::open(file.name.c_str())), asString(file.data)) << file.name;
+        // The library comes before the disk.
+        EXPECT_EQ(contentsOf(File::open("readme.txt")), "in the library");
+        EXPECT_EQ(contentsOf(early), "library cfg");
+    }
+}
+
+TEST_F(VolumeTest, VolumesAppendedToTheProgramLoadFromThePayload)
+{
+    const auto files = bootFiles();
+    dir.write("game", datakit::appendPayload(Bytes(4000, 0x90), {datakit::libraryVolume("Boot.vol", files)}));
+    platform::setExecutablePathOverride(dir / "game");
+    resources.setRecord(datakit::writeExecutableRecord({true, "", {}}));
+    VolumeRef boot = Volume::mount("Boot.vol");
+    waitForLoads();
+    EXPECT_EQ(contentsOf(File::open("Sounds/Jingle.wave")), asString(files[3].data));
+}
+
+TEST_F(VolumeTest, MissingVolumeFailsTheLoadWithTheOpenError)
+{
+    VolumeRef missing = Volume::mount("Missing.vol");
+    const std::string expected = "Could not open file \"" + (dir / "Missing.vol") + "\" - No such file or directory\n";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::string error;
+    while ((error = errorOf([] { Volume::isAnyLoading(); })) == "no error")
+    {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(error, expected);
+    // Every call until the volume goes.
+    EXPECT_EQ(errorOf([] { Volume::isAnyLoading(); }), expected);
+    EXPECT_EQ(errorOf([&] { missing->isLoaded(); }), expected);
+    EXPECT_EQ(errorOf([&] { missing->getAllocSize(); }), expected);
+    EXPECT_EQ(missing->getState(), Volume::Failed);
+    missing.reset();
+    EXPECT_FALSE(Volume::isAnyLoading());
+}
+
+TEST_F(VolumeTest, EveryDamagedVolumeFailsWithoutHanging)
+{
+    using D = datakit::VolumeDamage;
+    for (D damage : {D::TruncatedStream, D::CorruptStream, D::ShortFile, D::MissingHeader, D::DecompressedLengthLong,
+                     D::TocBeyondStream, D::BucketIndexBeyondCount, D::OverlappingData, D::DataBeyondEnd})
+    {
+        datakit::VolumeOptions options;
+        options.damage = damage;
+        dir.write("Bad.vol", datakit::writeVolume(bootFiles(), options).file);
+        VolumeRef bad = Volume::mount("Bad.vol");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        std::string error;
+        while ((error = errorOf([] { Volume::isAnyLoading(); })) == "no error")
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << int(damage);
+        EXPECT_NE(error.find("Bad.vol"), std::string::npos) << int(damage) << ": " << error;
+        EXPECT_FALSE(File::exists("Global.cfg"));
+    }
+}
+
+TEST_F(VolumeTest, TrailingBytesAfterTheLastFileAreReadPast)
+{
+    dir.write("Boot.vol", datakit::writeVolume(bootFiles(), {.trailingBytes = 150000}).file);
+    VolumeRef boot = Volume::mount("Boot.vol");
+    waitForLoads();
+    EXPECT_EQ(boot->getState(), Volume::Loaded);
+    EXPECT_EQ(contentsOf(File::open("Global.cfg")), "from boot");
+}
+
+TEST_F(VolumeTest, MountingTheSameNameSharesTheVolume)
+{
+    dir.write("Boot.vol", datakit::writeVolume(bootFiles()).file);
+    VolumeRef a = Volume::mount("Boot.vol");
+    VolumeRef b = Volume::mount("BOOT.vol");
+    EXPECT_EQ(a.get(), b.get());
+    EXPECT_EQ(a->getRefCount(), 2u);
+    EXPECT_EQ(Volume::getMountedCount(), 1u);
+    b.reset();
+    EXPECT_EQ(Volume::getMountedCount(), 1u);
+    waitForLoads();
+    VolumeRef list[4];
+    EXPECT_EQ(Volume::getMounted(list, 4), 1u);
+    EXPECT_EQ(list[0].get(), a.get());
+}
+
+TEST_F(VolumeTest, TheVolumeLoadedFirstWinsANameTheyShare)
+{
+    dir.write("A.vol", datakit::writeVolume({{"Shared.txt", datakit::bytesOf("from A"), {}}}).file);
+    dir.write("B.vol", datakit::writeVolume({{"shared.TXT", datakit::bytesOf("from B"), {}}}).file);
+    dir.write("Shared.txt", "from disk");
+    VolumeRef b = Volume::mount("B.vol");
+    waitForLoads();
+    VolumeRef a = Volume::mount("A.vol");
+    waitForLoads();
+    EXPECT_EQ(contentsOf(File::open("Shared.txt")), "from B");
+    b.reset();
+    EXPECT_EQ(contentsOf(File::open("Shared.txt")), "from A");
+    a.reset();
+    EXPECT_EQ(contentsOf(File::open("Shared.txt")), "from disk");
+}
+
+TEST_F(VolumeTest, ReleasedWhileLoadingIsAbandonedAndARemountLoadsAgain)
+{
+    const auto files = bootFiles();
+    dir.write("Boot.vol", datakit::writeVolume(files).file);
+    for (int round = 0; round < 20; ++round)
+    {
+        Volume::mount("Boot.vol").reset();
+        waitForLoads();
+        EXPECT_EQ(Volume::getMountedCount(), 0u);
+    }
+    for (int round = 0; round < 20; ++round)
+    {
+        Volume::mount("Boot.vol").reset();
+        VolumeRef again = Volume::mount("Boot.vol");
+        waitForLoads();
+        ASSERT_TRUE(again->isLoaded());
+        EXPECT_EQ(contentsOf(File::open("Textures/Logo.texture")), asString(files[1].data));
+    }
+}
+
+TEST_F(VolumeTest, LooseFilesAreReadOnceAndSharedUntilTheLastHandle)
+{
+    dir.write("Saves/Slot.bin", "first");
+    File a = File::open("saves/SLOT.bin");
+    dir.write("Saves/Slot.bin", "changed on disk");
+    File b = File::open("Saves/Slot.bin");
+    EXPECT_FALSE(a != b);
+    EXPECT_EQ(a.getData(), b.getData());
+    EXPECT_EQ(contentsOf(b), "first");
+    File c = b;
+    a.reset();
+    b.reset();
+    EXPECT_EQ(contentsOf(c), "first");
+    c.reset();
+    EXPECT_EQ(contentsOf(File::open("Saves/Slot.bin")), "changed on disk");
+
+    const File empty;
+    EXPECT_FALSE(empty.isValid());
+    EXPECT_EQ(empty.getData(), nullptr);
+    EXPECT_EQ(empty.getSize(), 0u);
+    EXPECT_STREQ(empty.getName(), "");
+    EXPECT_EQ(empty.getHash(), 0u);
+
+    EXPECT_EQ(errorOf([] { File::open("Nowhere.txt"); }),
+              "Cannot find file \"Nowhere.txt\" in any mounted volumes or as a loose-file.");
+    std::filesystem::create_directories(dir / "Folder");
+    EXPECT_FALSE(File::exists("Folder"));
+    EXPECT_EQ(errorOf([] { File::open("Folder"); }),
+              "Cannot find file \"Folder\" in any mounted volumes or as a loose-file.");
+}
+
+TEST_F(VolumeTest, EmbeddedFilesAreUsedWhereTheyLie)
+{
+    std::vector<datakit::EmbeddedResource> embedded;
+    const Bytes table = datakit::writeEmbeddedTable({{"Icon.image", datakit::bytesOf("icon"), {}, {}}}, embedded);
+    resources.add(kEmbeddedFileType, embedded[0].name, embedded[0].data);
+    resources.setRecord(datakit::writeExecutableRecord({false, "", table}));
+    const platform::ExeResource* resource = platform::findExeResource(kEmbeddedFileType, embedded[0].name.c_str());
+    ASSERT_NE(resource, nullptr);
+    EXPECT_TRUE(File::exists("icon.image"));
+    const File icon = File::open("icon.image");
+    EXPECT_EQ(icon.getData(), resource->data);
+    EXPECT_EQ(contentsOf(icon), "icon");
+}
+
+TEST(ResourceDirectory, EnvironmentThenCandidatesThenWorkingDirectory)
+{
+    TempDir dir;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", "");
+    EXPECT_EQ(findResourceDirectory(), "");
+    std::filesystem::create_directories(dir / "../" + std::filesystem::path(dir.path()).filename().string() +
+                                        "/Build/Data");
+    EXPECT_EQ(findResourceDirectory(), "Build/Data");
+    std::filesystem::create_directories(dir / "DataPc");
+    EXPECT_EQ(findResourceDirectory(), "DataPc");
+    std::filesystem::create_directories(dir / "Build/Data_pc");
+    EXPECT_EQ(findResourceDirectory(), "Build/Data_pc");
+    Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", "/elsewhere");
+    EXPECT_EQ(findResourceDirectory(), "/elsewhere");
+    Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", nullptr);
+    std::filesystem::current_path(previous);
+}
+
+TEST_F(VolumeTest, LengthsBeyondThirtyTwoBitsFailTheLoad)
+{
+    datakit::FileTableOptions options;
+    options.damage = datakit::FileTableDamage::HugeLoadedLength;
+    dir.write("Game.data", datakit::writeDataLibrary({datakit::libraryVolume("Big.vol", bootFiles())}, options));
+    resources.setRecord(datakit::writeExecutableRecord({false, dir / "Game.data", {}}));
+    VolumeRef big = Volume::mount("Big.vol");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::string error;
+    while ((error = errorOf([] { Volume::isAnyLoading(); })) == "no error")
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+    EXPECT_EQ(error, "numeric_cast<> positive_overflow");
+    EXPECT_EQ(errorOf([&] { big->isLoaded(); }), "numeric_cast<> positive_overflow");
+}
+
+TEST_F(VolumeTest, TheExitHookStopsTheLoaderEvenMidLoad)
+{
+    std::vector<VolumeFile> files = bootFiles();
+    files.push_back({"Huge.bin", noise(4000000, 9), {}});
+    dir.write("Boot.vol", datakit::writeVolume(files).file);
+    VolumeRef boot = Volume::mount("Boot.vol");
+    // Returns once the loader has ended, wherever it was.
+    runExitHooks();
+    boot.reset();
+    EXPECT_EQ(Volume::getMountedCount(), 0u);
+    EXPECT_FALSE(Volume::isAnyLoading());
+}
