@@ -1,0 +1,653 @@
+#include "platform/Store.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::store
+{
+namespace
+{
+
+constexpr const char* kAchievementFile = "achievements.txt";
+constexpr const char* kRemoteFolder = "remote/";
+
+struct Registration
+{
+    int id;
+    CallbackKind kind;
+    CallbackFunction function;
+    void* object;
+};
+
+struct Achievement
+{
+    std::string name;
+    bool achieved = false;
+    bool changed = false;
+};
+
+struct State
+{
+    std::recursive_mutex lock;
+    Faults faults;
+    bool initialised = false;
+    uint32_t appId = 0;
+    std::string directory;
+    std::string language = "english";
+    bool overlay = false;
+    int nextId = 1;
+    std::vector<Registration> registrations;
+    std::deque<CallbackData> queue;
+    std::vector<Achievement> achievements;
+    uint32_t storeStatsCalls = 0;
+    uint32_t setAchievementCalls = 0;
+    uint32_t fileWrites = 0;
+};
+
+State& state()
+{
+    static State* s = new State; // lives to the end: callbacks may arrive from statics
+    return *s;
+}
+
+std::string resolveDirectory()
+{
+    const char* overrideDir = std::getenv(kDirectoryVariable);
+    std::string dir;
+    if (overrideDir && *overrideDir)
+        dir = overrideDir;
+    else
+    {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        if (xdg && *xdg)
+            dir = std::string(xdg) + "/TavessaMoorn";
+        else
+        {
+            const char* home = std::getenv("HOME");
+            dir = std::string(home && *home ? home : ".") + "/.local/share/TavessaMoorn";
+        }
+    }
+    if (dir.empty() || dir.back() != '/')
+        dir += '/';
+    return dir;
+}
+
+bool makeDirectories(const std::string& path)
+{
+    std::string partial;
+    for (size_t i = 0; i < path.size(); ++i)
+    {
+        partial += path[i];
+        if ((path[i] == '/' && partial.size() > 1) || i + 1 == path.size())
+        {
+            if (mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST)
+                return false;
+        }
+    }
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Only plain names: no directories, no hidden or temporary files.
+bool validName(const std::string& name)
+{
+    if (name.empty() || name.size() > 200 || name[0] == '.')
+        return false;
+    for (char c : name)
+        if (c == '/' || c == '\0')
+            return false;
+    return true;
+}
+
+std::string remotePath(const State& s, const std::string& name)
+{
+    return s.directory + kRemoteFolder + name;
+}
+
+bool writeAll(int fd, const void* data, size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0)
+    {
+        ssize_t n = ::write(fd, p, size);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// One line per achievement: its name, a space, then 1 when achieved (else 0).
+std::vector<std::pair<std::string, bool>> parseAchievements(const std::string& text)
+{
+    std::vector<std::pair<std::string, bool>> list;
+    size_t pos = 0;
+    while (pos < text.size())
+    {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        size_t space = line.rfind(' ');
+        if (space == std::string::npos || space == 0)
+            continue;
+        list.emplace_back(line.substr(0, space), line.substr(space + 1) == "1");
+    }
+    return list;
+}
+
+void loadAchievements(State& s)
+{
+    s.achievements.clear();
+    std::string text;
+    if (!readWholeFile(s.directory + kAchievementFile, text))
+        return;
+    for (const auto& [name, achieved] : parseAchievements(text))
+    {
+        Achievement a;
+        a.name = name;
+        a.achieved = achieved;
+        s.achievements.push_back(a);
+    }
+}
+
+std::string achievementText(const std::vector<std::pair<std::string, bool>>& list)
+{
+    std::string text;
+    for (const auto& [name, achieved] : list)
+        text += name + (achieved ? " 1\n" : " 0\n");
+    return text;
+}
+
+} // namespace
+
+void setFaults(const Faults& faults)
+{
+    std::lock_guard<std::recursive_mutex> guard(state().lock);
+    state().faults = faults;
+}
+
+Faults getFaults()
+{
+    std::lock_guard<std::recursive_mutex> guard(state().lock);
+    return state().faults;
+}
+
+std::string directory()
+{
+    State& s = state();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    if (!s.initialised)
+        return resolveDirectory();
+    return s.directory;
+}
+
+int registerCallback(CallbackKind kind, CallbackFunction function, void* object)
+{
+    State& s = state();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    int id = s.nextId++;
+    s.registrations.push_back({id, kind, function, object});
+    return id;
+}
+
+void unregisterCallback(int id)
+{
+    State& s = state();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    for (auto it = s.registrations.begin(); it != s.registrations.end(); ++it)
+        if (it->id == id)
+        {
+            s.registrations.erase(it);
+            return;
+        }
+}
+
+bool init(uint32_t appId)
+{
+    State& s = state();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    if (s.faults.initFails)
+        return false;
+    std::string dir = resolveDirectory();
+    if (!makeDirectories(dir + kRemoteFolder))
+        return false;
+    s.directory = dir;
+    s.appId = appId;
+    s.initialised = true;
+    s.overlay = false;
+    s.queue.clear();
+    s.storeStatsCalls = 0;
+    s.setAchievementCalls = 0;
+    s.fileWrites = 0;
+    loadAchievements(s);
+    return true;
+}
+
+void shutdown()
+{
+    State& s = state();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    s.initialised = false;
+    s.queue.clear();
+    s.achievements.clear();
+}
+
+bool isInitialised()
+{
+    std::lock_guard<std::recursive_mutex> guard(state().lock);
+    return state().initialised;
+}
+
+void runCallbacks()
+{
+    State& s = state();
+    std::deque<CallbackData> pending;
+    {
+        std::lock_guard<std::recursive_mutex> guard(s.lock);
+        if (!s.initialised)
+            return;
+        pending.swap(s.queue);
+    }
+    for (const CallbackData& data : pending)
+    {
+        // Looked up afresh for each callback: a handler may unregister others.
+        std::vector<Registration> targets;
+        {
+            std::lock_guard<std::recursive_mutex> guard(s.lock);
+            for (const Registration& r : s.registrations)
+                if (r.kind == data.kind)
+                    targets.push_back(r);
+        }
+        for (const Registration& r : targets)
+            r.function(r.object, data);
+    }
+}
+
+bool userAvailable()
+{
+    std::lock_guard<std::recursive_mutex> guard(state().lock);
+    return state().initialised && !state().faults.userUnavailable;
+}
+
+bool isLoggedOn()
+{
+    std::lock_guard<std::recursive_mutex> guard(state().lock);
+    return state().initialised && !state().faults.loggedOff;
+}
+
+uint64_t userId()
+{
+    // Public universe (1), individual account (1), desktop instance (1); the account
+    // is the local user's id plus one, so it is never 0.
+    const uint64_t account = static_cast<uint64_t>(getuid()) + 1u;
+    return (uint64_t{1} << 56) | (uint64_t{1} << 52) | (uint64_t{1} << 32) | (account & 0xFFFFFFFFu);
+}
+
+bool requestCurrentStats()
+{
+    State& s = state();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    if (!s.initialised || s.faults.requestStatsFails)
+        return false;
+    CallbackData data;
+    data.kind = CallbackKind::UserStatsReceived;
+    data.gameId = s.appId;
+    data.result = 1;
+    s.queue.push_back(data);
+    return true;
+}
+
+uint32_t achievementCount()
+{
+    std::lock_guard<std::recursive_mutex> guard(state().lock);
+    return static_cast<uint32_t>(state().achievements.size());
+}
+
+std::string achievementName(uint32_t index)
+{
+    State& s = state();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    return index < s.achievements.size() ? s.achievements[index].name : std::string();
+}
+
+bool getAchievement(const std::string& name, bool& achieved)
+{
+    State& s = state();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    if (s.faults.getAchievementFails)
+        return false;
+    for (const Achievement& a : s.achievements)
+        if (a.name == name)
+        {
+            achieved = a.achieved;
+            return true;
+        }
+    return false;
+}
+
+bool setAchievement(const std::string& name)
+{
+    State& s = state();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    if (!s.initialised)
+        return false;
+    for (Achievement& a : s.achievements)
+        if (a.name == name)
+        {
+            ++s.setAchievementCalls;
+            if (!a.achieved)
+            {
+                a.achieved = true;
+                a.changed = true;
+            }
+            return true;
+        }
+    return false;
+}
+
+bool storeStats()
+{
+    State& s = state();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    if (!s.initialised || s.faults.storeStatsFails)
+        return false;
+    ++s.storeStatsCalls;
+    std::vector<std::pair<std::string, bool>> list;
+    for (const Achievement& a : s.achievements)
+        list.emplace_back(a.name, a.achieved);
+    std::string text = achievementText(list);
+    bool ok = !s.faults.statsWriteFails &&
+              writeFileAtomically(s.directory + kAchievementFile, text.data(), text.size());
+    CallbackData stored;
+    stored.kind = CallbackKind::UserStatsStored;
+    stored.gameId = s.appId;
+    stored.result = ok ? 1 : 2;
+    s.queue.push_back(stored);
+    for (Achievement& a : s.achievements)
+        if (a.changed && ok)
+        {
+            a.changed = false;
+            CallbackData one;
+            one.kind = CallbackKind::UserAchievementStored;
+            one.gameId = s.appId;
+            one.name = a.name;
+            s.queue.push_back(one);
+        }
+    return true;
+}
+
+uint32_t storeStatsCount()
+{
+    std::lock_guard<std::recursive_mutex> guard(state().lock);
+    return state().storeStatsCalls;
+}
+
+uint32_t setAchievementCount()
+{
+    std::lock_guard<std::recursive_mutex> guard(state().lock);
+    return state().setAchievementCalls;
+}
+
+std::string currentGameLanguage()
+{
+    std::lock_guard<std::recursive_mutex> guard(state().lock);
+    return state().language;
+}
+
+void setCurrentGameLanguage(const std::string& language)
+{
+    std::lock_guard<std::recursive_mutex> guard(state().lock);
+    state().language = language;
+}
+
+bool isOverlayActive()
+{
+    std::lock_guard<std::recursive_mutex> guard(state().lock);
+    return state().overlay;
+}
+
+void simulateOverlay(bool active)
+{
+    State& s = state();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    s.overlay = active;
+    CallbackData data;
+    data.kind = CallbackKind::OverlayActivated;
+    data.active = active ? 1 : 0;
+    s.queue.push_back(data);
+}
+
+bool writeAchievementFile(const std::vector<std::pair<std::string, bool>>& achievements)
+{
+    std::string dir = directory();
+    if (!makeDirectories(dir))
+        return false;
+    std::string text = achievementText(achievements);
+    return writeFileAtomically(dir + kAchievementFile, text.data(), text.size());
+}
+
+std::vector<std::pair<std::string, bool>> readAchievementFile()
+{
+    std::string text;
+    if (!readWholeFile(directory() + kAchievementFile, text))
+        return {};
+    return parseAchievements(text);
+}
+
+bool remoteStorageAvailable()
+{
+    std::lock_guard<std::recursive_mutex> guard(state().lock);
+    return state().initialised && !state().faults.storageUnavailable;
+}
+
+int32_t fileSize(const std::string& name)
+{
+    State& s = state();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    if (!s.initialised || s.faults.storageUnavailable || !validName(name))
+        return 0;
+    struct stat info;
+    if (stat(remotePath(s, name).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return 0;
+    if (info.st_size > INT32_MAX)
+        return INT32_MAX;
+    return static_cast<int32_t>(info.st_size);
+}
+
+int32_t fileRead(const std::string& name, void* buffer, int32_t count)
+{
+    State& s = state();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    if (!s.initialised || s.faults.storageUnavailable || s.faults.readFails || !validName(name) ||
+        count < 0)
+        return -1;
+    int fd = ::open(remotePath(s, name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    int32_t want = s.faults.shortRead && count > 0 ? count - 1 : count;
+    int32_t total = 0;
+    char* out = static_cast<char*>(buffer);
+    while (total < want)
+    {
+        ssize_t n = ::read(fd, out + total, static_cast<size_t>(want - total));
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return -1;
+        }
+        if (n == 0)
+            break;
+        total += static_cast<int32_t>(n);
+    }
+    ::close(fd);
+    return total;
+}
+
+bool fileWrite(const std::string& name, const void* data, int32_t count)
+{
+    State& s = state();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    if (!s.initialised || s.faults.storageUnavailable || s.faults.writeFails || !validName(name) ||
+        count < 0 || (count > 0 && data == nullptr))
+        return false;
+    ++s.fileWrites;
+    return writeFileAtomically(remotePath(s, name), data, static_cast<size_t>(count));
+}
+
+uint32_t fileWriteCount()
+{
+    std::lock_guard<std::recursive_mutex> guard(state().lock);
+    return state().fileWrites;
+}
+
+bool readLocalFile(const std::string& name, std::string& out)
+{
+    if (!validName(name))
+        return false;
+    return readWholeFile(directory() + name, out);
+}
+
+bool writeLocalFile(const std::string& name, const std::string& data)
+{
+    if (!validName(name))
+        return false;
+    std::string dir = directory();
+    if (!makeDirectories(dir))
+        return false;
+    return writeFileAtomically(dir + name, data.data(), data.size());
+}
+
+bool readWholeFile(const std::string& path, std::string& out)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::string data;
+    char chunk[4096];
+    for (;;)
+    {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        data.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    out.swap(data);
+    return true;
+}
+
+bool writeFileAtomically(const std::string& path, const void* data, size_t size)
+{
+    std::string temporary = path + ".tmp-XXXXXX";
+    // The temporary sits beside the target so that the rename never crosses devices;
+    // its name starts with the target's, so a stray one is easy to recognise.
+    std::vector<char> name(temporary.begin(), temporary.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, data, size) && fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok && chmod(name.data(), 0644) != 0)
+        ok = false;
+    if (ok && std::rename(name.data(), path.c_str()) != 0)
+        ok = false;
+    if (!ok)
+    {
+        ::unlink(name.data());
+        return false;
+    }
+    // The new directory entry itself is made durable too.
+    std::string dir = path.substr(0, path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0)
+    {
+        fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+std::string makeTemporaryDirectory()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/zentrel-store-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!mkdtemp(name.data()))
+        return std::string();
+    return std::string(name.data()) + "/";
+}
+
+std::vector<std::string> listDirectory(const std::string& path)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(path.c_str());
+    if (!dir)
+        return names;
+    while (dirent* entry = readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void removeDirectory(const std::string& path)
+{
+    DIR* dir = opendir(path.c_str());
+    if (dir)
+    {
+        while (dirent* entry = readdir(dir))
+        {
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+                continue;
+            std::string full = path + (path.empty() || path.back() == '/' ? "" : "/") + entry->d_name;
+            struct stat info;
+            if (lstat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+                removeDirectory(full);
+            else
+                ::unlink(full.c_str());
+        }
+        closedir(dir);
+    }
+    ::rmdir(path.c_str());
+}
+
+void setEnvironment(const char* name, const char* value)
+{
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
+
+} // namespace platform::store
