@@ -19,7 +19,7 @@ bool inflateRawBounded(const uint8_t* input, size_t length, uint8_t* output, uin
     produced = 0;
     if (length > UINT32_MAX)
         return false;
-    Inflater* inflater = Inflater::createRaw();
+    IntrusivePtr<Inflater> inflater = Inflater::createRaw();
     bool clean = false;
     try
     {
@@ -32,7 +32,6 @@ bool inflateRawBounded(const uint8_t* input, size_t length, uint8_t* output, uin
     {
         clean = false;
     }
-    inflater->release();
     return clean;
 }
 
