@@ -2,13 +2,48 @@
 
 #include "engine/Core/Hash.h"
 #include "engine/Core/Strings.h"
+#include "engine/persist/BitBuffer.h"
+#include "engine/store/SteamGlobal.h"
 
 #include <cstring>
 
 namespace
 {
 
-AchievementStore* g_store = nullptr;
+// The engine's store client, acquired for each question.
+class SteamStore : public AchievementStore
+{
+public:
+    bool isAvailable() const override { return static_cast<bool>(Zentrel::Steam::Global::acquire()); }
+    void unlockAchievement(const char* id) override
+    {
+        if (Zentrel::Steam::Global store = Zentrel::Steam::Global::acquire())
+            store->unlockAchievement(id);
+    }
+    bool isLoggedOn() const override
+    {
+        Zentrel::Steam::Global store = Zentrel::Steam::Global::acquire();
+        return store && store->isLoggedOn();
+    }
+    uint64_t userId() const override { return Zentrel::Steam::getUserId(); }
+    std::vector<Entry> achievements() const override
+    {
+        std::vector<Entry> entries;
+        if (Zentrel::Steam::Global store = Zentrel::Steam::Global::acquire())
+        {
+            const uint32_t count = store->getAchievementCount();
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                Zentrel::Steam::AchievementRecord record = store->getAchievement(i);
+                entries.push_back({record.name, record.achieved != 0});
+            }
+        }
+        return entries;
+    }
+};
+
+SteamStore g_steamStore;
+AchievementStore* g_store = &g_steamStore;
 const char* g_armed = nullptr;
 uint32_t g_counter = 0;
 uint32_t g_ring[Achievements::kRingSize] = {};
@@ -40,7 +75,7 @@ namespace Achievements
 
 void setStore(AchievementStore* store)
 {
-    g_store = store;
+    g_store = store ? store : &g_steamStore;
 }
 
 uint32_t pastUnlockKey(uint64_t userId, const char* id)
@@ -50,7 +85,7 @@ uint32_t pastUnlockKey(uint64_t userId, const char* id)
 
 void unlock(const char* id)
 {
-    if (!g_store || !id)
+    if (!id || !g_store->isAvailable())
         return;
     g_store->unlockAchievement(id);
     if (g_store->isLoggedOn())
@@ -111,9 +146,21 @@ void writePastUnlocks(std::vector<uint8_t>& buffer)
     appendU32(buffer, g_ringIndex);
 }
 
+void readPastUnlocks(Zentrel::Persist::BitBuffer& buffer)
+{
+    readPastUnlocks(buffer.readBytes(kRecordSize, 1));
+}
+
+void writePastUnlocks(Zentrel::Persist::BitBuffer& buffer)
+{
+    std::vector<uint8_t> bytes;
+    writePastUnlocks(bytes);
+    std::memcpy(buffer.writeBytes(kRecordSize, 1), bytes.data(), kRecordSize);
+}
+
 void resendPastUnlocks()
 {
-    if (!g_store || !g_store->isLoggedOn())
+    if (!g_store->isAvailable() || !g_store->isLoggedOn())
         return;
     const uint32_t user = userHash(g_store->userId());
     const std::vector<AchievementStore::Entry> all = g_store->achievements();

@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+namespace Zentrel::Persist
+{
+class BitBuffer;
+}
+
 // What the achievements need of the store client.
 class AchievementStore
 {
@@ -18,6 +23,8 @@ public:
     };
 
     virtual ~AchievementStore() = default;
+    // False when there is no store client.
+    virtual bool isAvailable() const { return true; }
     // Unknown names are ignored.
     virtual void unlockAchievement(const char* id) = 0;
     virtual bool isLoggedOn() const = 0;
@@ -31,7 +38,7 @@ namespace Achievements
 inline constexpr int kRingSize = 128;
 inline constexpr size_t kRecordSize = kRingSize * 4 + 4;
 
-// The store client in use; null when there is none, and unlocking then does nothing.
+// The store the achievements talk to; null restores the engine's store client.
 void setStore(AchievementStore* store);
 
 void unlock(const char* id);
@@ -45,6 +52,8 @@ void resetCounter();
 // The persisted ring: 128 little-endian keys, then the index of the last written entry.
 void readPastUnlocks(const uint8_t* record);
 void writePastUnlocks(std::vector<uint8_t>& buffer);
+void readPastUnlocks(Zentrel::Persist::BitBuffer& buffer);
+void writePastUnlocks(Zentrel::Persist::BitBuffer& buffer);
 void resendPastUnlocks();
 
 // The ring key of an unlock made by a user while logged off.

@@ -3,11 +3,38 @@
 #include "game/app/Achievements.h"
 #include "game/app/Global.h"
 #include "game/app/Session.h"
+#include "engine/persist/BitBuffer.h"
+#include "engine/persist/Persist.h"
 
 #include <cstring>
 
 namespace
 {
+
+void readPastUnlocksBlock(Zentrel::Persist::BitBuffer& buffer)
+{
+    Achievements::readPastUnlocks(buffer);
+}
+
+void writePastUnlocksBlock(Zentrel::Persist::BitBuffer& buffer)
+{
+    Achievements::writePastUnlocks(buffer);
+}
+
+void readSaveSlotsBlock(Zentrel::Persist::BitBuffer& buffer)
+{
+    SaveData::readRecord(buffer);
+}
+
+void writeSaveSlotsBlock(Zentrel::Persist::BitBuffer& buffer)
+{
+    SaveData::writeRecord(buffer);
+}
+
+// The program's two persisted blocks, in this order: the layout signature depends on it.
+Zentrel::Persist::Block g_pastUnlocksBlock("TavessaMoorn_PastAchievementUnlocks", &readPastUnlocksBlock,
+                                           &writePastUnlocksBlock);
+Zentrel::Persist::Block g_saveSlotsBlock("TavessaMoorn_SaveSlot0", &readSaveSlotsBlock, &writeSaveSlotsBlock);
 
 std::array<SaveSlot, SaveData::kSlotCount> g_slots;
 int g_currentSlot = 0;
@@ -501,6 +528,21 @@ void SaveData::writeRecord(std::vector<uint8_t>& buffer)
 {
     for (const SaveSlot& slot : g_slots)
         buffer.insert(buffer.end(), slot.data(), slot.data() + SaveSlot::kSize);
+}
+
+void SaveData::readRecord(Zentrel::Persist::BitBuffer& buffer)
+{
+    readRecord(buffer.readBytes(static_cast<uint32_t>(kRecordSize), 1));
+}
+
+void SaveData::writeRecord(Zentrel::Persist::BitBuffer& buffer)
+{
+    uint8_t* out = buffer.writeBytes(static_cast<uint32_t>(kRecordSize), 1);
+    for (const SaveSlot& slot : g_slots)
+    {
+        std::memcpy(out, slot.data(), SaveSlot::kSize);
+        out += SaveSlot::kSize;
+    }
 }
 
 void SaveData::unlockPirateModeInAllSlots()

@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+namespace Zentrel::Persist
+{
+class BitBuffer;
+}
+
 // One save file: 6696 little-endian bytes, kept as bytes so the stored layout is exact.
 class SaveSlot
 {
@@ -182,6 +187,9 @@ void copySlot(int from, int to);
 void readRecord(const uint8_t* record);
 // Appends the three slots to the buffer.
 void writeRecord(std::vector<uint8_t>& buffer);
+// The persisted block's load and save operations.
+void readRecord(Zentrel::Persist::BitBuffer& buffer);
+void writeRecord(Zentrel::Persist::BitBuffer& buffer);
 
 void unlockPirateModeInAllSlots();
 bool isUnlocked(int n);

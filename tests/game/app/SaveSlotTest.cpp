@@ -2,6 +2,8 @@
 #include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
 #include "game/app/Session.h"
+#include "engine/persist/BitBuffer.h"
+#include "engine/persist/Persist.h"
 
 #include <gtest/gtest.h>
 
@@ -323,4 +325,21 @@ TEST(SavePoint, NamesAndLookup)
     EXPECT_EQ(SavePoint::indexFromName("ST_SAVEROOM"), 5);
     EXPECT_EQ(SavePoint::indexFromName("LAB_UW_S03"), 38);
     EXPECT_EQ(SavePoint::indexFromName("nowhere"), 44);
+}
+
+TEST_F(SaveSlotTest, PersistedImageHoldsBothBlocksInOrder)
+{
+    SaveData::getSlot(0).setStoryFlag(0, true);
+    Zentrel::Persist::BitBuffer image;
+    Zentrel::Persist::prepare(0, image);
+    EXPECT_EQ(Zentrel::Persist::getTotalSize(), 20604u);
+    ASSERT_EQ(image.getSize(), 20604u);
+    // The past unlocks (516 bytes) come first, then slot 0's marker and flags.
+    EXPECT_EQ(image.getData()[516], 212);
+    EXPECT_EQ(image.getData()[516 + 4394], 0x01);
+
+    SaveData::getSlot(0).setStoryFlag(0, false);
+    Zentrel::Persist::BitBuffer reader(image.getData(), image.getSize());
+    Zentrel::Persist::loadAll(reader);
+    EXPECT_TRUE(SaveData::getSlot(0).getStoryFlag(0));
 }
