@@ -291,3 +291,51 @@ TEST_F(ControlTest, TextNodesInTypingModeShowNothingUntilTheLimitRises)
     EXPECT_EQ(sink.xs.size(), 6u);
     EXPECT_EQ(face.draws.size(), 1u);
 }
+
+namespace
+{
+
+class FakeAnim : public AnimSource
+{
+public:
+    void addRef() override { ++refs; }
+    void release() override { --refs; }
+    void drawFrame(uint32_t frame, const Text::Transform2x3& transform, uint32_t colour, uint32_t alpha,
+                   uint32_t flags) override
+    {
+        frames.push_back(frame);
+        lastX = transform.tx;
+        lastColour = colour;
+        lastAlpha = alpha;
+        lastFlags = flags;
+    }
+    std::vector<uint32_t> frames;
+    int refs = 0;
+    float lastX = 0;
+    uint32_t lastColour = 0, lastAlpha = 0, lastFlags = 0;
+};
+
+} // namespace
+
+TEST_F(ControlTest, AnimNodesDrawTheirFrame)
+{
+    FakeAnim anim;
+    {
+        Visible group(holder.tree->getRoot(), Delegate<>(), 7.0f, 0.0f);
+        VisibleAnim node(&group, &anim, 3, Transform::translation(1, 0));
+        node.setColour(0xFF0000);
+        node.setAlpha(0.25f);
+        node.setFlags(4);
+        holder.tree->draw();
+        node.setFrame(4);
+        EXPECT_EQ(node.getFrame(), 4u);
+        holder.tree->draw();
+        EXPECT_EQ(anim.frames, (std::vector<uint32_t>{3, 4}));
+        EXPECT_EQ(anim.lastX, 8.0f);
+        EXPECT_EQ(anim.lastColour, 0xFF0000u);
+        EXPECT_EQ(anim.lastAlpha, 63u);
+        EXPECT_EQ(anim.lastFlags, 4u);
+        EXPECT_EQ(anim.refs, 1);
+    }
+    EXPECT_EQ(anim.refs, 0);
+}

@@ -291,3 +291,45 @@ TEST(Layout, FormatsReleaseTheirFonts)
     EXPECT_EQ(font->getRefCount(), 1);
     font->release();
 }
+
+TEST(Layout, LinesTakeTheLargestMetricsOfTheirFonts)
+{
+    datakit::FontSource small = text_test::monoSource();
+    datakit::FontSource large = text_test::monoSource();
+    large.ascent = 20;
+    large.descent = -1;
+    large.lineGap = 0;
+    small.descent = -6;
+    small.lineGap = 4;
+    FontHandle smallFont(small, "Small.font");
+    FontHandle largeFont(large, "Large.font");
+    FontSet set;
+    set.setStyle(0, smallFont.get(), nullptr, nullptr, nullptr, '?', 0);
+    set.setStyle(1, largeFont.get(), nullptr, nullptr, nullptr, '?', 0);
+
+    GlyphQueue* queue = GlyphQueue::create();
+    MarkupState state;
+    queue->appendMarkup(state, set, "a<1>b<0>\nc", -1, -1);
+    GlyphLine line;
+    queue->takeLine(-1, 0, line);
+    EXPECT_EQ(line.ascent, 20);
+    EXPECT_EQ(line.descent, -6);
+    EXPECT_EQ(line.lineGap, 4);
+    EXPECT_EQ(line.width, 20);
+    queue->takeLine(-1, 0, line);
+    EXPECT_EQ(line.ascent, 8);
+    EXPECT_EQ(line.placements.size(), 1u);
+    EXPECT_TRUE(queue->isEmpty());
+    queue->release();
+
+    // Kerning applies only between glyphs of one font.
+    large.kerning = {{'a', 'b', -5}};
+    FontHandle kerned(large, "Kerned.font");
+    set.setStyle(1, kerned.get(), nullptr, nullptr, nullptr, '?', 0);
+    Format format;
+    layoutMarkup("a<1>b", -1, -1, set, -1, 0, 1 + 8, format);
+    EXPECT_EQ(format.getGlyph(1).x, 10);
+    format.clear();
+    layoutMarkup("<1>ab", -1, -1, set, -1, 0, 1 + 8, format);
+    EXPECT_EQ(format.getGlyph(1).x, 5);
+}
