@@ -1,6 +1,7 @@
 #include "engine/text/Font.h"
 
 #include "engine/Core/Alloc.h"
+#include "engine/Core/Exception.h"
 #include "engine/Core/Hash.h"
 #include "engine/text/FileBytes.h"
 
@@ -242,7 +243,7 @@ const VariantRecord& Font::getVariant(uint32_t glyph, uint32_t variant) const
     return m_variants[size_t(m_glyphLimit - 1) * variant + glyph - 1];
 }
 
-bool Font::decodeImage(uint32_t glyph, int32_t variant, std::vector<uint8_t>& pixels) const
+bool Font::decodeImage(uint32_t glyph, int32_t variant, uint8_t* pixels, size_t capacity) const
 {
     uint32_t width = 0, height = 0, offset = 0;
     if (variant < 0)
@@ -255,12 +256,26 @@ bool Font::decodeImage(uint32_t glyph, int32_t variant, std::vector<uint8_t>& pi
         const VariantRecord& record = getVariant(glyph, uint32_t(variant));
         width = record.width, height = record.height, offset = record.imageOffset;
     }
-    pixels.assign(size_t(width) * height, 0);
-    if (pixels.empty())
+    const size_t count = size_t(width) * height;
+    if (count == 0)
         return false;
-    if (!decodeGlyphImage(m_data, m_size, offset, pixels.size(), pixels.data()))
+    if (count > capacity)
+        throwExceptionf("Font \"%s\": a glyph image of %u pixels does not fit %u bytes", m_name.c_str(),
+                        uint32_t(count), uint32_t(capacity));
+    if (!decodeGlyphImage(m_data, m_size, offset, count, pixels))
         FileBytes(m_data, m_size, "Font", m_name).fail("glyph image data outside the file");
     return true;
+}
+
+bool Font::decodeImage(uint32_t glyph, int32_t variant, std::vector<uint8_t>& pixels) const
+{
+    uint32_t width = 0, height = 0;
+    if (variant < 0)
+        width = getGlyph(glyph).width, height = getGlyph(glyph).height;
+    else
+        width = getVariant(glyph, uint32_t(variant)).width, height = getVariant(glyph, uint32_t(variant)).height;
+    pixels.assign(size_t(width) * height, 0);
+    return decodeImage(glyph, variant, pixels.data(), pixels.size());
 }
 
 } // namespace Zentrel::Text

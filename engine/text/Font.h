@@ -82,6 +82,8 @@ public:
     // Decodes the image of glyph g (variant -1) or of its variant v, one byte per
     // pixel, rows from the top; returns false for an empty image.
     bool decodeImage(uint32_t glyph, int32_t variant, std::vector<uint8_t>& pixels) const;
+    // The same into a buffer of `capacity` bytes, which must hold the image.
+    bool decodeImage(uint32_t glyph, int32_t variant, uint8_t* pixels, size_t capacity) const;
 
 private:
     Font(std::string name, const uint8_t* data, size_t size, std::shared_ptr<const void> owner);
