@@ -3,7 +3,8 @@
 namespace Zentrel::Ui
 {
 
-Button::Button(Process* process, Visible* visibleParent, const ButtonImages& images) : Control(process, visibleParent)
+Button::Button(Process* process, Visible* visibleParent, const ButtonImages& images)
+    : Control(process, visibleParent)
 {
     init(visibleParent, images);
 }
@@ -28,12 +29,9 @@ void Button::init(Visible* visibleParent, const ButtonImages& images)
 void Button::refreshImage()
 {
     ImageSource* image = m_images[0].get();
-    if (!isEnabled() && m_images[2])
-        image = m_images[2].get();
-    if (isHighlighted() && m_images[1])
-        image = m_images[1].get();
-    if (image != m_face.getImage())
-        m_face.setImage(image);
+    if (!isEnabled() && m_images[2]) image = m_images[2].get();
+    if (isHighlighted() && m_images[1]) image = m_images[1].get();
+    if (image != m_face.getImage()) m_face.setImage(image);
 }
 
 void Button::setDisabledImage(ImageSource* image)
@@ -45,8 +43,7 @@ void Button::setDisabledImage(ImageSource* image)
 bool Button::hitTest(float x, float y)
 {
     ImageSource* image = m_face.getImage();
-    if (!image)
-        return false;
+    if (!image) return false;
     Transform inverse;
     m_face.getInverseWorldTransform(inverse);
     float qx = 0, qy = 0;
@@ -56,7 +53,8 @@ bool Button::hitTest(float x, float y)
     return qx >= 0.0f && qx < image->getFloatWidth() && qy >= 0.0f && qy < image->getFloatHeight();
 }
 
-StaticImage::StaticImage(Process* process, Visible* visibleParent, ImageSource* image, const Transform& transform)
+StaticImage::StaticImage(Process* process, Visible* visibleParent, ImageSource* image,
+                         const Transform& transform)
     : Control(process, visibleParent)
 {
     m_image.reset(getVisible(), image, Transform());

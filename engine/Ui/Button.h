@@ -17,7 +17,7 @@ struct ButtonImages
 
 class Button : public Control
 {
-public:
+  public:
     Button(Process* process, Visible* visibleParent, const ButtonImages& images);
     Button(Control* parent, const ButtonImages& images);
 
@@ -38,7 +38,7 @@ public:
     VisibleImage& getFace() { return m_face; }
     VisibleText& getLabel() { return m_label; }
 
-private:
+  private:
     void init(Visible* visibleParent, const ButtonImages& images);
 
     Process::Node m_updateNode;
@@ -49,7 +49,7 @@ private:
 
 class StaticImage : public Control
 {
-public:
+  public:
     StaticImage(Process* process, Visible* visibleParent, ImageSource* image, const Transform& transform);
     StaticImage(Control* parent, ImageSource* image, const Transform& transform);
 
@@ -57,7 +57,7 @@ public:
     void setAlpha(float alpha) { m_image.setAlpha(alpha); }
     VisibleImage& getImageNode() { return m_image; }
 
-private:
+  private:
     VisibleImage m_image;
 };
 

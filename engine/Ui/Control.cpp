@@ -57,8 +57,7 @@ void Control_impl::update()
         const float dir = d > 0.0f ? 1.0f : d < 0.0f ? -1.0f : 0.0f;
         slideInVelocity = slideInVelocity * dir * dir + 1.6666667f * dir;
         const float limit = std::min(10.0f * std::fabs(d), FLT_MAX);
-        if (std::fabs(slideInVelocity) > limit)
-            slideInVelocity = std::copysign(limit, slideInVelocity);
+        if (std::fabs(slideInVelocity) > limit) slideInVelocity = std::copysign(limit, slideInVelocity);
         const float before = slideInProgress;
         slideInProgress += slideInVelocity * 0.016666668f;
         // Arrived, passed the target, or the step has become too small to move the
@@ -87,8 +86,7 @@ void Control_impl::update()
 
 void Control_impl::unlinkFromParent()
 {
-    if (!parent)
-        return;
+    if (!parent) return;
     if (prev)
         prev->next = next;
     else
@@ -145,8 +143,7 @@ void Control::addChild(Control* child)
 
 void Control::removeChild(Control* child)
 {
-    if (child->m_impl->parent == m_impl)
-        child->m_impl->unlinkFromParent();
+    if (child->m_impl->parent == m_impl) child->m_impl->unlinkFromParent();
 }
 
 uint32_t Control::getChildren(Control** array, uint32_t max) const
@@ -170,8 +167,7 @@ Control* Control::getParent() const
 Control* Control::findChild(uint32_t id) const
 {
     for (Control_impl* c = m_impl->firstChild; c; c = c->next)
-        if (c->id == id)
-            return c->owner;
+        if (c->id == id) return c->owner;
     return nullptr;
 }
 

@@ -17,7 +17,7 @@ struct Control_impl;
 
 class Control
 {
-public:
+  public:
     // The control updates in `process` and its node hangs under visibleParent.
     Control(Process* process, Visible* visibleParent);
     // The control updates in the parent's list, its node hangs under the parent's
@@ -66,7 +66,7 @@ public:
     void slideOut(float offsetX, float offsetY, uint32_t delay);
     bool isSlideOutDone() const;
 
-private:
+  private:
     Control_impl* m_impl;
 };
 

@@ -33,8 +33,7 @@ void VisibleImage::reset(Visible* parent, ImageSource* image, const Transform& t
 void VisibleImage::drawNode()
 {
     const uint32_t alpha = nodeAlpha(*this);
-    if (!m_image || alpha == 0)
-        return;
+    if (!m_image || alpha == 0) return;
     Transform world;
     getWorldTransform(world);
     m_image->draw(world, getColour(), alpha, m_flip);
@@ -60,8 +59,7 @@ VisibleText::VisibleText(Visible* parent, const Text::Format& format, const Tran
 
 void VisibleText::reset(Visible* parent, const Text::Format& format, const Transform& transform)
 {
-    if (&format != m_format.get())
-        m_format->assign(format);
+    if (&format != m_format.get()) m_format->assign(format);
     Visible::reset(parent, makeDelegate<&VisibleText::drawNode>(this));
     setTransform(transform);
     m_variantA = -1;
@@ -74,23 +72,21 @@ void VisibleText::reset(Visible* parent, const Text::Format& format, const Trans
 
 void VisibleText::setFormat(const Text::Format& format)
 {
-    if (&format != m_format.get())
-        m_format->assign(format);
+    if (&format != m_format.get()) m_format->assign(format);
     m_glyphLimit = m_typing ? 0 : -1;
 }
 
 void VisibleText::drawNode()
 {
     const uint32_t alpha = nodeAlpha(*this);
-    if (alpha == 0)
-        return;
+    if (alpha == 0) return;
     Transform world;
     getWorldTransform(world);
     if (m_variantA < 0 && m_variantB < 0)
         Text::Format::drawPlain(world, *m_format, m_glyphLimit, getColour(), alpha);
     else
-        Text::Format::draw(world, *m_format, m_glyphLimit, m_variantA, m_variantB, getColour(), m_colourA, m_colourB,
-                           alpha);
+        Text::Format::draw(world, *m_format, m_glyphLimit, m_variantA, m_variantB, getColour(), m_colourA,
+                           m_colourB, alpha);
 }
 
 // --- VisibleAnim ------------------------------------------------------------------
@@ -112,8 +108,7 @@ void VisibleAnim::reset(Visible* parent, AnimSource* anim, uint32_t frame, const
 void VisibleAnim::drawNode()
 {
     const uint32_t alpha = nodeAlpha(*this);
-    if (!m_anim || alpha == 0)
-        return;
+    if (!m_anim || alpha == 0) return;
     Transform world;
     getWorldTransform(world);
     m_anim->drawFrame(m_frame, world, getColour(), alpha, m_flags);

@@ -21,7 +21,7 @@ uint32_t nodeAlpha(const Visible& node);
 
 class VisibleImage : public Visible
 {
-public:
+  public:
     VisibleImage();
     explicit VisibleImage(Visible* parent);
     VisibleImage(Visible* parent, ImageSource* image, const Transform& transform);
@@ -37,14 +37,14 @@ public:
 
     void drawNode();
 
-private:
+  private:
     ImageRef m_image;
     uint32_t m_flip = 0;
 };
 
 class VisibleText : public Visible
 {
-public:
+  public:
     VisibleText();
     explicit VisibleText(Visible* parent);
     VisibleText(Visible* parent, const Text::Format& format, const Transform& transform);
@@ -74,7 +74,7 @@ public:
 
     void drawNode();
 
-private:
+  private:
     std::unique_ptr<Text::Format> m_format;
     int32_t m_variantA = -1;
     int32_t m_variantB = -1;
@@ -86,7 +86,7 @@ private:
 
 class VisibleAnim : public Visible
 {
-public:
+  public:
     VisibleAnim(Visible* parent, AnimSource* anim, uint32_t frame, const Transform& transform);
     void reset(Visible* parent, AnimSource* anim, uint32_t frame, const Transform& transform);
     uint32_t getFrame() const { return m_frame; }
@@ -96,7 +96,7 @@ public:
 
     void drawNode();
 
-private:
+  private:
     AnimRef m_anim;
     uint32_t m_frame = 0;
     uint32_t m_flags = 0;

@@ -12,7 +12,7 @@ namespace Zentrel::Ui
 
 class ImageSource
 {
-public:
+  public:
     virtual void addRef() = 0;
     virtual void release() = 0;
     // The image's float origin and size, in the units of the node that shows it.
@@ -21,23 +21,24 @@ public:
     virtual float getFloatWidth() const = 0;
     virtual float getFloatHeight() const = 0;
     // colour 0xRRGGBB, alpha 0..255, flip bit 0 mirrors x and bit 1 y.
-    virtual void draw(const Text::Transform2x3& transform, uint32_t colour, uint32_t alpha, uint32_t flip) = 0;
+    virtual void draw(const Text::Transform2x3& transform, uint32_t colour, uint32_t alpha,
+                      uint32_t flip) = 0;
 
-protected:
+  protected:
     ~ImageSource() = default;
 };
 
 class AnimSource
 {
-public:
+  public:
     virtual void addRef() = 0;
     virtual void release() = 0;
     // Takes the frame, draws it (flags: bits 0-1 mirror, bit 2 additive, bit 3
     // silhouette) and lets it go.
-    virtual void drawFrame(uint32_t frame, const Text::Transform2x3& transform, uint32_t colour, uint32_t alpha,
-                           uint32_t flags) = 0;
+    virtual void drawFrame(uint32_t frame, const Text::Transform2x3& transform, uint32_t colour,
+                           uint32_t alpha, uint32_t flags) = 0;
 
-protected:
+  protected:
     ~AnimSource() = default;
 };
 

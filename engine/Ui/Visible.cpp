@@ -58,8 +58,7 @@ void Visible::reset(Visible* parent, Delegate<> drawDelegate)
 
 void Visible::unlinkFromParent()
 {
-    if (!m_parent)
-        return;
+    if (!m_parent) return;
     if (m_prev)
         m_prev->m_next = m_next;
     else
@@ -73,8 +72,7 @@ void Visible::unlinkFromParent()
 
 void Visible::setParent(Visible* parent)
 {
-    if (parent == m_parent)
-        return;
+    if (parent == m_parent) return;
     unlinkFromParent();
     VisibleTree* tree = nullptr;
     if (parent)
@@ -107,16 +105,14 @@ void Visible::setParent(Visible* parent)
 
 void Visible::setTransform(const Transform& transform)
 {
-    if (transform == m_transform)
-        return;
+    if (transform == m_transform) return;
     m_transform = transform;
     m_inverseDirty = true;
 }
 
 void Visible::setLinear(float a, float b, float c, float d)
 {
-    if (a == m_transform.a && b == m_transform.b && c == m_transform.c && d == m_transform.d)
-        return;
+    if (a == m_transform.a && b == m_transform.b && c == m_transform.c && d == m_transform.d) return;
     m_transform.a = a;
     m_transform.b = b;
     m_transform.c = c;
@@ -126,8 +122,7 @@ void Visible::setLinear(float a, float b, float c, float d)
 
 void Visible::setPosition(float x, float y)
 {
-    if (x == m_transform.tx && y == m_transform.ty)
-        return;
+    if (x == m_transform.tx && y == m_transform.ty) return;
     m_transform.tx = x;
     m_transform.ty = y;
     m_inverseDirty = true;
@@ -185,8 +180,7 @@ void VisibleTree::addRef()
 
 void VisibleTree::release()
 {
-    if (atomicDecrement(m_refCount) == 0)
-        delete this;
+    if (atomicDecrement(m_refCount) == 0) delete this;
 }
 
 uint32_t VisibleTree::getRefCount() const

@@ -22,7 +22,7 @@ void setDrawParam(float value);
 
 class Visible
 {
-public:
+  public:
     // A parentless node without delegate, identity transform.
     Visible();
     Visible(Visible* parent, Delegate<> drawDelegate);
@@ -68,7 +68,7 @@ public:
     // Maps a point of the root's space into the node's space.
     void getInverseWorldTransform(Transform& result) const;
 
-private:
+  private:
     friend class VisibleTree;
     void unlinkFromParent();
     const Transform& getInverse() const;
@@ -90,7 +90,7 @@ private:
 
 class VisibleTree
 {
-public:
+  public:
     // A new holder with a new root; the caller owns one reference.
     static VisibleTree* create();
     void addRef();
@@ -104,7 +104,7 @@ public:
     Visible* getRoot() { return &m_root; }
     uint32_t getNodeCount() const { return m_nodeCount; }
 
-private:
+  private:
     friend class Visible;
     VisibleTree();
     ~VisibleTree();

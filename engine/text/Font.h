@@ -41,7 +41,7 @@ bool decodeGlyphImage(const uint8_t* data, size_t size, uint64_t offset, size_t 
 
 class Font : public CacheLink<Font>
 {
-public:
+  public:
     // Glyph images larger than this on either side are refused as damage.
     static constexpr uint32_t kMaxImageSide = 2047;
 
@@ -85,7 +85,7 @@ public:
     // The same into a buffer of `capacity` bytes, which must hold the image.
     bool decodeImage(uint32_t glyph, int32_t variant, uint8_t* pixels, size_t capacity) const;
 
-private:
+  private:
     Font(std::string name, const uint8_t* data, size_t size, std::shared_ptr<const void> owner);
     ~Font() = default;
     static void destroy(Font* font);

@@ -66,9 +66,13 @@ GlyphTexture* GlyphTexture::get(const Font& font, uint32_t glyph, int32_t varian
 
     TextResourcesRef resources;
     CriticalSectionLock lock(resources->glyphs.lock);
-    if (GlyphTexture* found = resources->glyphs.find(key, [&](GlyphTexture* t) {
-            return t->cacheKey == key && t->m_fontKey == fontKey && t->m_glyph == glyph && t->m_variant == variant;
-        }))
+    if (GlyphTexture* found = resources->glyphs.find(key,
+                                                     [&](GlyphTexture* t) {
+                                                         return t->cacheKey == key &&
+                                                                t->m_fontKey == fontKey &&
+                                                                t->m_glyph == glyph &&
+                                                                t->m_variant == variant;
+                                                     }))
     {
         found->addRef();
         return found;
@@ -87,8 +91,7 @@ void GlyphTexture::destroy(void* context)
     {
         TextResources& resources = *texture->m_resources.get();
         CriticalSectionLock lock(resources.glyphs.lock);
-        if (int32_t(atomicLoad(texture->m_header.refCount)) > 0)
-            return;
+        if (int32_t(atomicLoad(texture->m_header.refCount)) > 0) return;
         resources.glyphs.unlink(texture);
     }
     s_cachedCount.fetch_sub(1);
@@ -98,8 +101,7 @@ void GlyphTexture::destroy(void* context)
 void GlyphTexture::drawMatrix(const float m[12], bool depthTest, uint32_t colour, uint32_t alpha)
 {
     GlyphSink* sink = t_sink;
-    if (!sink)
-        return;
+    if (!sink) return;
     if (alpha == 0)
     {
         sink->retain(*this);
@@ -109,11 +111,11 @@ void GlyphTexture::drawMatrix(const float m[12], bool depthTest, uint32_t colour
     for (int i = 0; i < 4; ++i)
     {
         const GlyphVertex& v = m_vertices[i];
-        corners[i] = {m[0] * v.x + m[3] * v.y + m[9], m[1] * v.x + m[4] * v.y + m[10], m[2] * v.x + m[5] * v.y + m[11],
-                      v.u, v.v};
+        corners[i] = {m[0] * v.x + m[3] * v.y + m[9], m[1] * v.x + m[4] * v.y + m[10],
+                      m[2] * v.x + m[5] * v.y + m[11], v.u, v.v};
     }
-    const uint32_t colourWord =
-        ((colour >> 16) & 0xFF) | (colour & 0xFF00) | (colour & 0xFF) << 16 | (alpha > 255 ? 255u : alpha) << 24;
+    const uint32_t colourWord = ((colour >> 16) & 0xFF) | (colour & 0xFF00) | (colour & 0xFF) << 16 |
+                                (alpha > 255 ? 255u : alpha) << 24;
     sink->drawGlyph(*this, corners, depthTest, colourWord);
 }
 

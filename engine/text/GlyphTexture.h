@@ -28,7 +28,7 @@ struct GlyphVertex
 
 class GlyphTexture : public CacheLink<GlyphTexture>
 {
-public:
+  public:
     // The cached texture of (font file, glyph, variant), built on first use; the
     // caller owns one reference. Variant -1 is the plain glyph.
     static GlyphTexture* get(const Font& font, uint32_t glyph, int32_t variant);
@@ -58,7 +58,7 @@ public:
     // Glyph textures alive in the cache (for tests and leak reports).
     static uint32_t getCachedCount();
 
-private:
+  private:
     GlyphTexture(const Font& font, uint32_t key, uint32_t glyph, int32_t variant);
     ~GlyphTexture() = default;
     static void destroy(void* context);
@@ -80,7 +80,7 @@ private:
 // Receives the glyph quads of the calling thread.
 class GlyphSink
 {
-public:
+  public:
     // The four corners already transformed (x, y, z) with their texture
     // coordinates, in the order of getVertices; colourWord holds R, G, B, A bytes in
     // memory order. Triangles are (0, 1, 2) and (2, 1, 3).
@@ -88,12 +88,13 @@ public:
     {
         float x, y, z, u, v;
     };
-    virtual void drawGlyph(GlyphTexture& texture, const Corner corners[4], bool depthTest, uint32_t colourWord) = 0;
+    virtual void drawGlyph(GlyphTexture& texture, const Corner corners[4], bool depthTest,
+                           uint32_t colourWord) = 0;
     // A glyph drawn with alpha 0 records nothing, but its texture is kept until the
     // frame is done, like every drawn one.
     virtual void retain(GlyphTexture& texture) = 0;
 
-protected:
+  protected:
     ~GlyphSink() = default;
 };
 

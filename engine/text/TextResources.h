@@ -15,8 +15,7 @@ class TextSheet;
 class GlyphTexture;
 
 // The links a cached object carries: its key and its neighbours in the bucket.
-template <typename T>
-struct CacheLink
+template <typename T> struct CacheLink
 {
     uint32_t cacheKey = 0;
     T* cacheNext = nullptr;
@@ -25,8 +24,7 @@ struct CacheLink
 
 // Hash buckets of objects, each bucket a doubly linked list with head and tail;
 // every use happens under `lock`.
-template <typename T, size_t BucketCount>
-struct BucketCache
+template <typename T, size_t BucketCount> struct BucketCache
 {
     static_assert((BucketCount & (BucketCount - 1)) == 0);
 
@@ -42,12 +40,10 @@ struct BucketCache
     Bucket& bucketOf(uint32_t key) { return buckets[key & (BucketCount - 1)]; }
 
     // The first object of the key's bucket that the predicate accepts.
-    template <typename Match>
-    T* find(uint32_t key, Match match)
+    template <typename Match> T* find(uint32_t key, Match match)
     {
         for (T* object = bucketOf(key).head; object; object = object->cacheNext)
-            if (match(object))
-                return object;
+            if (match(object)) return object;
         return nullptr;
     }
     void append(T* object)
@@ -79,7 +75,7 @@ struct BucketCache
 
 class TextResources
 {
-public:
+  public:
     TextResources() = default;
     TextResources(const TextResources&) = delete;
     TextResources& operator=(const TextResources&) = delete;
@@ -100,21 +96,23 @@ public:
 // One reference on the text resource global, dropped on destruction.
 class TextResourcesRef
 {
-public:
+  public:
     TextResourcesRef() : m_resources(TextResources::acquire()) {}
     ~TextResourcesRef()
     {
-        if (m_resources)
-            TextResources::release();
+        if (m_resources) TextResources::release();
     }
     TextResourcesRef(const TextResourcesRef&) = delete;
     TextResourcesRef& operator=(const TextResourcesRef&) = delete;
-    TextResourcesRef(TextResourcesRef&& other) noexcept : m_resources(other.m_resources) { other.m_resources = nullptr; }
+    TextResourcesRef(TextResourcesRef&& other) noexcept : m_resources(other.m_resources)
+    {
+        other.m_resources = nullptr;
+    }
 
     TextResources* get() const { return m_resources; }
     TextResources* operator->() const { return m_resources; }
 
-private:
+  private:
     TextResources* m_resources;
 };
 

@@ -36,8 +36,10 @@ TEST(ResourceToolText, InfoAndLookupOfASheet)
     std::string out, err;
     ASSERT_EQ(runTool({"info", dir / "Game.text"}, out, err), 0) << err;
     EXPECT_NE(out.find("text sheet Game.text: 2 columns, 2 rows"), std::string::npos) << out;
-    EXPECT_NE(out.find(Zentrel::format("0x%08x en", Zentrel::hashStringNoCase("en"))), std::string::npos) << out;
-    EXPECT_NE(out.find(Zentrel::format("key 0x%08x", Zentrel::hashStringNoCase("bye"))), std::string::npos) << out;
+    EXPECT_NE(out.find(Zentrel::format("0x%08x en", Zentrel::hashStringNoCase("en"))), std::string::npos)
+        << out;
+    EXPECT_NE(out.find(Zentrel::format("key 0x%08x", Zentrel::hashStringNoCase("bye"))), std::string::npos)
+        << out;
 
     ASSERT_EQ(runTool({"text", dir / "Game.text", "HELLO", "volume"}, out, err), 0) << err;
     EXPECT_EQ(out, "0.5\n");

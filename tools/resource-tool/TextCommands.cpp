@@ -24,14 +24,14 @@ namespace
 {
 
 // Column names the game's sheets use; a column whose hash matches one is shown by name.
-const char* const kKnownColumns[] = {"en", "fr", "es", "de", "it", "ja", "ko", "zh", "ru", "pt", "pl", "nl",
-                                     "Volume", "PitchVariance", "HudFrameName"};
+const char* const kKnownColumns[] = {"en",          "fr", "es", "de", "it", "ja",     "ko",
+                                     "zh",          "ru", "pt", "pl", "nl", "Volume", "PitchVariance",
+                                     "HudFrameName"};
 
 std::vector<uint8_t> readWhole(const std::string& path)
 {
     datakit::Bytes bytes;
-    if (!datakit::readFileBytes(path, bytes))
-        throw std::runtime_error("cannot read " + path);
+    if (!datakit::readFileBytes(path, bytes)) throw std::runtime_error("cannot read " + path);
     return bytes;
 }
 
@@ -43,15 +43,15 @@ std::string baseName(const std::string& path)
 
 bool endsWithNoCase(const std::string& text, const std::string& suffix)
 {
-    if (text.size() < suffix.size())
-        return false;
-    return std::equal(suffix.begin(), suffix.end(), text.end() - std::ptrdiff_t(suffix.size()), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
+    if (text.size() < suffix.size()) return false;
+    return std::equal(suffix.begin(), suffix.end(), text.end() - std::ptrdiff_t(suffix.size()),
+                      [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) ==
+                                 std::tolower(static_cast<unsigned char>(b));
+                      });
 }
 
-template <typename T>
-struct Held
+template <typename T> struct Held
 {
     T* object;
     ~Held() { object->release(); }
@@ -59,7 +59,8 @@ struct Held
 
 int sheetInfo(const std::string& path, std::ostream& out)
 {
-    Held<Zentrel::Text::TextSheet> sheet{Zentrel::Text::TextSheet::fromBytes(baseName(path), readWhole(path))};
+    Held<Zentrel::Text::TextSheet> sheet{
+        Zentrel::Text::TextSheet::fromBytes(baseName(path), readWhole(path))};
     out << Zentrel::format("text sheet %s: %u columns, %u rows\n", baseName(path).c_str(),
                            sheet.object->getColumnCount(), sheet.object->getRowCount());
     for (uint32_t c = 0; c < sheet.object->getColumnCount(); ++c)
@@ -67,8 +68,7 @@ int sheetInfo(const std::string& path, std::ostream& out)
         const uint32_t hash = sheet.object->getColumnHash(c);
         std::string name;
         for (const char* known : kKnownColumns)
-            if (Zentrel::hashStringNoCase(known) == hash)
-                name = known;
+            if (Zentrel::hashStringNoCase(known) == hash) name = known;
         out << Zentrel::format("column %u: 0x%08x%s%s\n", c, hash, name.empty() ? "" : " ", name.c_str());
     }
     for (uint32_t r = 0; r < sheet.object->getRowCount(); ++r)
@@ -82,8 +82,8 @@ int fontInfo(const std::string& path, std::ostream& out)
     const Zentrel::Text::Font& f = *font.object;
     out << Zentrel::format("font %s: %u glyphs, %u variants\n", baseName(path).c_str(), f.getGlyphCount(),
                            f.getVariantCount());
-    out << Zentrel::format("ascent %d, descent %d, line gap %d, line height %d\n", f.getAscent(), f.getDescent(),
-                           f.getLineMetric(), f.getLineHeight());
+    out << Zentrel::format("ascent %d, descent %d, line gap %d, line height %d\n", f.getAscent(),
+                           f.getDescent(), f.getLineMetric(), f.getLineHeight());
     return 0;
 }
 
@@ -98,15 +98,15 @@ int runTextCommand(const std::vector<std::string>& args, std::ostream& out, bool
         return fontInfo(args[1], out);
     if (args.size() == 4 && args[0] == "text")
     {
-        Held<Zentrel::Text::TextSheet> sheet{Zentrel::Text::TextSheet::fromBytes(baseName(args[1]), readWhole(args[1]))};
+        Held<Zentrel::Text::TextSheet> sheet{
+            Zentrel::Text::TextSheet::fromBytes(baseName(args[1]), readWhole(args[1]))};
         out << sheet.object->getString(args[2].c_str(), args[3].c_str()) << "\n";
         return 0;
     }
     if (args.size() == 3 && args[0] == "make-text")
     {
         std::ifstream in(args[1], std::ios::binary);
-        if (!in)
-            throw std::runtime_error("cannot read " + args[1]);
+        if (!in) throw std::runtime_error("cannot read " + args[1]);
         std::ostringstream text;
         text << in.rdbuf();
         if (!datakit::writeFileBytes(args[2], datakit::writeTextSheet(datakit::parseTextTable(text.str()))))

@@ -1,5 +1,5 @@
-#include "engine/Ui/Button.h"
 #include "engine/Ui/Control.h"
+#include "engine/Ui/Button.h"
 
 #include "engine/text/GlyphTexture.h"
 #include "tests/engine/text/TextFixtures.h"
@@ -17,7 +17,7 @@ namespace
 // A picture with a size and an origin that records its draws.
 class FakeImage : public ImageSource
 {
-public:
+  public:
     FakeImage(float width, float height, float originX = 0.0f, float originY = 0.0f)
         : m_width(width), m_height(height), m_originX(originX), m_originY(originY)
     {
@@ -41,7 +41,7 @@ public:
     std::vector<Draw> draws;
     int refs = 0;
 
-private:
+  private:
     float m_width, m_height, m_originX, m_originY;
 };
 
@@ -59,7 +59,7 @@ struct TreeHandle
 
 class ControlTest : public ::testing::Test
 {
-protected:
+  protected:
     float positionY(const Control& control) const { return control.getVisible()->getTransform().ty; }
     float positionX(const Control& control) const { return control.getVisible()->getTransform().tx; }
 
@@ -242,7 +242,7 @@ namespace
 
 class CountingSink : public Text::GlyphSink
 {
-public:
+  public:
     CountingSink() : m_previous(Text::setGlyphSink(this)) {}
     ~CountingSink() { Text::setGlyphSink(m_previous); }
     void drawGlyph(Text::GlyphTexture&, const Corner corners[4], bool, uint32_t) override
@@ -252,7 +252,7 @@ public:
     void retain(Text::GlyphTexture&) override {}
     std::vector<float> xs;
 
-private:
+  private:
     Text::GlyphSink* m_previous;
 };
 
@@ -297,7 +297,7 @@ namespace
 
 class FakeAnim : public AnimSource
 {
-public:
+  public:
     void addRef() override { ++refs; }
     void release() override { --refs; }
     void drawFrame(uint32_t frame, const Text::Transform2x3& transform, uint32_t colour, uint32_t alpha,

@@ -25,7 +25,10 @@ struct LoggingNode
         : name(std::move(name)), log(log), node(parent, makeDelegate<&LoggingNode::draw>(this))
     {
     }
-    void draw() { log.push_back(name + (getDrawParam() != 0.0f ? "@" + std::to_string(getDrawParam()) : "")); }
+    void draw()
+    {
+        log.push_back(name + (getDrawParam() != 0.0f ? "@" + std::to_string(getDrawParam()) : ""));
+    }
 
     std::string name;
     std::vector<std::string>& log;

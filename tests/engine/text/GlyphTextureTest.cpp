@@ -23,7 +23,7 @@ struct DrawnGlyph
 // Records the glyph quads instead of drawing them.
 class RecordingSink : public GlyphSink
 {
-public:
+  public:
     explicit RecordingSink(const Font& font) : m_font(font), m_previous(setGlyphSink(this)) {}
     ~RecordingSink() { setGlyphSink(m_previous); }
 
@@ -38,7 +38,7 @@ public:
     std::vector<DrawnGlyph> drawn;
     int retained = 0;
 
-private:
+  private:
     const Font& m_font;
     GlyphSink* m_previous;
 };

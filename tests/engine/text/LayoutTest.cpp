@@ -37,10 +37,11 @@ std::string utf8(const std::u32string& text)
 
 class LayoutTest : public ::testing::Test
 {
-protected:
+  protected:
     FontHandle font{text_test::monoSource({0x3042, 0x3044, 0x3046, 0x3002, 0x300C, 0xFF01})};
 
-    Format layout(const std::u32string& text, int32_t maxWidth, int32_t lineAlign = 0, uint32_t boxAlign = 1 + 8)
+    Format layout(const std::u32string& text, int32_t maxWidth, int32_t lineAlign = 0,
+                  uint32_t boxAlign = 1 + 8)
     {
         Format format;
         const std::string bytes = utf8(text);
@@ -106,7 +107,8 @@ TEST_F(LayoutTest, EastAsianTextBreaksBetweenCharacters)
               (std::vector<std::u32string>{U"\u3042\u3044", U"\u3046\u3002"}));
     EXPECT_EQ(linesOf(layout(U"\u3042\u3044\u3046\uFF01", 35)),
               (std::vector<std::u32string>{U"\u3042\u3044", U"\u3046\uFF01"}));
-    for (const std::u32string& line : linesOf(layout(U"\u3042\u3002\u3044\u3002\u3046\u3002\u3042\uFF01", 25)))
+    for (const std::u32string& line :
+         linesOf(layout(U"\u3042\u3002\u3044\u3002\u3046\u3002\u3042\uFF01", 25)))
     {
         ASSERT_FALSE(line.empty());
         EXPECT_NE(line.front(), U'\u3002');
@@ -191,9 +193,9 @@ TEST(Layout, BearingsKerningAndDepth)
     Format format;
     layoutText("AAVg", -1, -1, font.get(), 0, -1, 0, 1 + 8, format);
     ASSERT_EQ(format.getGlyphCount(), 4u);
-    EXPECT_EQ(format.getGlyph(0).x, 0);           // no left bearing on the first glyph
-    EXPECT_EQ(format.getGlyph(1).x, 10 + 3 + 2);  // right bearing, then left bearing
-    EXPECT_EQ(format.getGlyph(2).x, 25 + 3 - 4);  // kerned pair
+    EXPECT_EQ(format.getGlyph(0).x, 0);          // no left bearing on the first glyph
+    EXPECT_EQ(format.getGlyph(1).x, 10 + 3 + 2); // right bearing, then left bearing
+    EXPECT_EQ(format.getGlyph(2).x, 25 + 3 - 4); // kerned pair
     EXPECT_EQ(format.getGlyph(3).x, 34);
     EXPECT_EQ(format.getGlyph(2).y, -10);
     EXPECT_EQ(format.getGlyph(3).y, -10 - 3); // the descender hangs below the baseline
@@ -253,9 +255,10 @@ TEST(Layout, MarkupSelectsStylesAndSlots)
         fonts.push_back(queue->item(i).font.get());
     }
     EXPECT_EQ(letters, "xabcdefghij");
-    const std::vector<Font*> expected = {base.get(),      styleRegular.get(), styleRegular.get(), styleBold.get(),
-                                         styleBold.get(), styleBold.get(),    styleBold.get(),    styleRegular.get(),
-                                         lone.get(),      base.get(),         base.get()};
+    const std::vector<Font*> expected = {base.get(),      styleRegular.get(), styleRegular.get(),
+                                         styleBold.get(), styleBold.get(),    styleBold.get(),
+                                         styleBold.get(), styleRegular.get(), lone.get(),
+                                         base.get(),      base.get()};
     EXPECT_EQ(fonts, expected);
     EXPECT_EQ(queue->item(1).variant(), 2u);
     EXPECT_EQ(state.style, 3u);

@@ -19,7 +19,7 @@ namespace
 // Sheets and fonts as loose files of a resource directory of the test's own.
 class ResourceCacheTest : public ::testing::Test
 {
-protected:
+  protected:
     ResourceCacheTest()
     {
         platform::setEnv("ZENTREL_RESOURCE_PATH", dir.path().c_str());
