@@ -124,3 +124,94 @@ TEST(GlyphTexture, ALaidOutLineDrawsItsGlyphsWhereTheLayoutPlacedThem)
     EXPECT_EQ(sink.drawn.size(), 4u);
     EXPECT_EQ(GlyphTexture::getCachedCount(), 0u);
 }
+
+namespace
+{
+
+// A software render target: fills glyph quads (unrotated) with the nearest texel's
+// alpha, sampled at pixel centres, y up.
+class RasterSink : public GlyphSink
+{
+  public:
+    static constexpr int kSize = 64;
+
+    RasterSink() : m_previous(setGlyphSink(this)) {}
+    ~RasterSink() { setGlyphSink(m_previous); }
+
+    void drawGlyph(GlyphTexture& texture, const Corner c[4], bool, uint32_t) override
+    {
+        const GlyphTexels& texels = texture.getTexels();
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+            {
+                const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+                if (px < c[0].x || px >= c[3].x || py < c[0].y || py >= c[3].y) continue;
+                const float u = c[0].u + (px - c[0].x) / (c[3].x - c[0].x) * (c[3].u - c[0].u);
+                const float v = c[0].v + (py - c[0].y) / (c[3].y - c[0].y) * (c[3].v - c[0].v);
+                const uint8_t alpha =
+                    texels.alphaAt(uint32_t(u * float(texels.width())), uint32_t(v * float(texels.height())));
+                pixels[y][x] = std::max(pixels[y][x], alpha);
+            }
+    }
+    void retain(GlyphTexture&) override {}
+
+    uint8_t pixels[kSize][kSize] = {};
+
+  private:
+    GlyphSink* m_previous;
+};
+
+} // namespace
+
+TEST(GlyphTexture, DrawnTextShowsEachGlyphImageUprightAtItsPlacement)
+{
+    // Two glyphs whose images tell top from bottom and left from right.
+    const std::vector<uint8_t> tee = {15, 15, 15, 15, 0, 8, 0, 0, 0, 8, 0, 0};
+    const std::vector<uint8_t> ell = {15, 0, 0, 15, 0, 0, 15, 0, 0, 15, 15, 5};
+    datakit::FontSource source;
+    source.ascent = 6;
+    source.descent = -2;
+    datakit::FontGlyph t;
+    t.codePoint = 'T';
+    t.image = {4, 3, 0, 0, tee};
+    t.rightBearing = 2;
+    datakit::FontGlyph l;
+    l.codePoint = 'L';
+    l.image = {3, 4, 0, 0, ell};
+    l.depth = 1;
+    l.leftBearing = 1;
+    source.glyphs = {t, l};
+    FontHandle font(source);
+
+    Format format;
+    layoutText("TL", -1, -1, font.get(), 0, -1, 0, 1 + 8, format);
+    RasterSink target;
+    const float originX = 10, originY = 40;
+    Format::drawPlain(Transform2x3::translation(originX, originY), format, -1, 0xFFFFFF, 255);
+
+    // Expected: each image's first row at the top of its quad.
+    uint8_t expected[RasterSink::kSize][RasterSink::kSize] = {};
+    for (size_t i = 0; i < format.getGlyphCount(); ++i)
+    {
+        const GlyphPlacement& placement = format.getGlyph(i);
+        const GlyphRecord& record = font->getGlyph(placement.glyph);
+        const std::vector<uint8_t>& image = record.codePoint == 'T' ? tee : ell;
+        for (int r = 0; r < record.height; ++r)
+            for (int col = 0; col < record.width; ++col)
+            {
+                const int x = int(originX) + placement.x + col;
+                const int y = int(originY) + placement.y + (record.height - 1 - r);
+                expected[y][x] = uint8_t(image[size_t(r * record.width + col)] * 255 / 15);
+            }
+    }
+    EXPECT_EQ(format.getGlyph(1).x, 4 + 2 + 1);
+    EXPECT_EQ(format.getGlyph(1).y, format.getGlyph(0).y - 1);
+    int inked = 0;
+    for (int y = 0; y < RasterSink::kSize; ++y)
+        for (int x = 0; x < RasterSink::kSize; ++x)
+        {
+            EXPECT_EQ(target.pixels[y][x], expected[y][x]) << "at " << x << ", " << y;
+            inked += expected[y][x] != 0;
+        }
+    EXPECT_EQ(inked, 4 + 2 + 6);
+}
