@@ -83,7 +83,7 @@ WaitResult waitAlertable(Waitable* object, uint32_t timeoutMs, bool wakeOnMessag
         if (detail::runPendingCalls(state))
             return WaitResult::Alerted;
         if (wakeOnMessage && state.pendingMessages.load() > 0)
-            return WaitResult::Signaled;
+            return WaitResult::MessageQueued;
 
         if (!object)
         {

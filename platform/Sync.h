@@ -18,6 +18,7 @@ enum class WaitResult
     Signaled, // the object was ready (and, for a semaphore, one count was taken)
     TimedOut,
     Alerted, // an alertable wait ran asynchronous calls of the thread instead
+    MessageQueued, // an alertable wait that wakes for messages found one queued
 };
 
 // Something a thread can wait for. The state is guarded by `mutex`; every change
@@ -82,8 +83,8 @@ private:
 
 // Waits for the object (null: for nothing but the alerts) while running the
 // calling thread's queued asynchronous calls: when any ran, returns Alerted.
-// With `wakeOnMessage` a message in the thread's queue also ends the wait, which
-// then returns Signaled.
+// With `wakeOnMessage` a message in the thread's queue also ends the wait
+// (MessageQueued).
 WaitResult waitAlertable(Waitable* object, uint32_t timeoutMs, bool wakeOnMessage = false);
 
 } // namespace platform

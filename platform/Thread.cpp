@@ -291,6 +291,22 @@ void closeThread(ThreadHandle thread)
     thread->release();
 }
 
+size_t currentThreadStackSize()
+{
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0)
+        return 0;
+    size_t size = 0;
+    pthread_attr_getstacksize(&attributes, &size);
+    pthread_attr_destroy(&attributes);
+    return size;
+}
+
+size_t minimumThreadStackSize()
+{
+    return roundStackSize(1);
+}
+
 uint32_t currentThreadId()
 {
     return detail::currentThreadState().id;

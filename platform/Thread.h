@@ -30,6 +30,11 @@ bool threadExitCode(ThreadHandle thread, uint32_t& code);
 // Gives up the handle; a thread still running goes on without it.
 void closeThread(ThreadHandle thread);
 
+// The calling thread's stack size in bytes (0 when the system cannot tell), and
+// the smallest stack a thread can have.
+size_t currentThreadStackSize();
+size_t minimumThreadStackSize();
+
 // Ids are never 0; every thread (also ones not made here) gets one on first use.
 uint32_t currentThreadId();
 

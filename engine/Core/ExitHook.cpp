@@ -25,10 +25,16 @@ constinit SingularResourceRef<ExitHookRegistry, 1> g_registry;
 
 void ExitHook::set(BeginFunction begin, PollFunction poll, void* context)
 {
+    auto store = [&] {
+        m_begin = begin;
+        m_poll = poll;
+        m_context = context;
+    };
     if (!m_poll && poll)
     {
         ExitHookRegistry* registry = g_registry.acquire(); // kept while registered
         CriticalSectionLock lock(registry->section);
+        store();
         m_prev = registry->last;
         m_next = nullptr;
         (m_prev ? m_prev->m_next : registry->first) = this;
@@ -46,13 +52,25 @@ void ExitHook::set(BeginFunction begin, PollFunction poll, void* context)
             (m_next ? m_next->m_prev : registry->last) = m_prev;
             m_next = m_prev = nullptr;
             ++registry->changeCounter;
+            store();
         }
         g_registry.release(); // the reference taken by getIfBuilt
         g_registry.release(); // the reference kept while registered
     }
-    m_begin = begin;
-    m_poll = poll;
-    m_context = context;
+    else if (m_poll)
+    {
+        // Registered: the runner may be reading the functions on another thread.
+        ExitHookRegistry* registry = g_registry.getIfBuilt();
+        {
+            CriticalSectionLock lock(registry->section);
+            store();
+        }
+        g_registry.release();
+    }
+    else
+    {
+        store();
+    }
 }
 
 void runExitHooks()

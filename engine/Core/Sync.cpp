@@ -42,6 +42,8 @@ WaitStatus waitAlertableOn(platform::Waitable* object, uint32_t timeoutMs)
         return WaitStatus::TimedOut;
     case platform::WaitResult::Alerted:
         return WaitStatus::Alerted;
+    default:
+        break;
     }
     throwException("WaitForSingleObject() failed unexpectedly");
 }

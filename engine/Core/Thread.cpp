@@ -218,6 +218,28 @@ uint32_t Thread::getId() const
     return m_handle ? platform::threadId(m_handle) : 0;
 }
 
+bool runCatchingEverything(const std::function<void()>& body, std::string& failure)
+{
+    try
+    {
+        body();
+        return true;
+    }
+    catch (const ThreadCancellation& cancellation)
+    {
+        failure = "Thread cancelled (" + std::to_string(cancellation.exitCode) + ")";
+    }
+    catch (const std::exception& exception)
+    {
+        failure = exception.what();
+    }
+    catch (...)
+    {
+        failure = "Unknown exception";
+    }
+    return false;
+}
+
 void setThreadName(uint32_t threadId, const char* name)
 {
     platform::setThreadName(threadId, name ? name : "");

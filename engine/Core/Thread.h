@@ -94,6 +94,12 @@ private:
     RunningRecord* m_running = nullptr;
 };
 
+// Runs a service thread's body, catching every exception: nothing may leave a
+// thread. False when something was caught, with its text in `failure` for the
+// service's failure path ("Unknown exception" when it is no std::exception, and
+// "Thread cancelled (%d)" for a cancellation).
+bool runCatchingEverything(const std::function<void()>& body, std::string& failure);
+
 // Names a thread for debuggers and tools; the full name is kept, the system gets
 // the first 15 bytes.
 void setThreadName(uint32_t threadId, const char* name);

@@ -54,16 +54,34 @@ TEST(PlatformThread, HeldAtTheStartGateUntilResumed)
     platform::closeThread(thread);
 }
 
-TEST(PlatformThread, ASmallStackIsRoundedUpToTheSystemMinimum)
+TEST(PlatformThread, StackSizesAreHonouredAndRoundedUp)
 {
-    Probe probe;
-    probe.open.set();
-    int error = -1;
-    platform::ThreadHandle thread = platform::createThreadSuspended(1, &waitAtGate, &probe, error);
-    ASSERT_NE(thread, nullptr);
-    platform::resumeThread(thread);
-    EXPECT_EQ(platform::waitThread(thread, kLongWait), platform::WaitResult::Signaled);
-    platform::closeThread(thread);
+    const size_t minimum = platform::minimumThreadStackSize();
+    ASSERT_GT(minimum, 0u);
+    const struct
+    {
+        size_t requested;
+        size_t atLeast;
+    } cases[] = {{1, minimum}, {minimum + 1, minimum + 1}, {1 << 20, 1 << 20}};
+    for (const auto& testCase : cases)
+    {
+        static size_t seen;
+        seen = 0;
+        int error = -1;
+        platform::ThreadHandle thread = platform::createThreadSuspended(
+            testCase.requested,
+            [](void*) -> uint32_t {
+                seen = platform::currentThreadStackSize();
+                return 0;
+            },
+            nullptr, error);
+        ASSERT_NE(thread, nullptr);
+        platform::resumeThread(thread);
+        EXPECT_EQ(platform::waitThread(thread, kLongWait), platform::WaitResult::Signaled);
+        platform::closeThread(thread);
+        EXPECT_GE(seen, testCase.atLeast) << testCase.requested;
+        EXPECT_LT(seen, testCase.atLeast + 2 * minimum) << testCase.requested;
+    }
 }
 
 TEST(PlatformThread, AClosedHandleLetsTheThreadRunOn)
@@ -124,7 +142,9 @@ TEST(PlatformSync, AnAlertableWaitEndsForAMessageWhenAsked)
     EXPECT_EQ(platform::waitAlertable(&never, 0, true), platform::WaitResult::TimedOut);
     ASSERT_TRUE(platform::postThreadMessage(platform::currentThreadId(), platform::kMessageUser, 1, 2));
     EXPECT_EQ(platform::waitAlertable(&never, 0, false), platform::WaitResult::TimedOut);
-    EXPECT_EQ(platform::waitAlertable(nullptr, kLongWait, true), platform::WaitResult::Signaled);
+    EXPECT_EQ(platform::waitAlertable(nullptr, kLongWait, true), platform::WaitResult::MessageQueued);
+    platform::Event set(true);
+    EXPECT_EQ(platform::waitAlertable(&set, kLongWait, false), platform::WaitResult::Signaled);
     platform::Message message;
     ASSERT_TRUE(platform::peekMessage(message));
     EXPECT_EQ(message.message, platform::kMessageUser);
@@ -158,8 +178,24 @@ TEST(PlatformSync, AMessagePostedFromAnotherThreadWakesTheWaiter)
     EXPECT_TRUE(platform::postThreadMessage(shared.id, platform::kMessageApp + 1, 7, -7));
     EXPECT_EQ(platform::waitThread(thread, kLongWait), platform::WaitResult::Signaled);
     platform::closeThread(thread);
-    EXPECT_EQ(shared.result, platform::WaitResult::Signaled);
+    EXPECT_EQ(shared.result, platform::WaitResult::MessageQueued);
     EXPECT_EQ(shared.message.message, platform::kMessageApp + 1);
     EXPECT_EQ(shared.message.wParam, 7u);
     EXPECT_EQ(shared.message.lParam, -7);
+}
+
+TEST(PlatformThread, ANewThreadStartsAtItsCreatorsPriority)
+{
+    const int before = platform::currentThreadPriority();
+    platform::setThreadPriority(platform::currentThreadId(), 1);
+    Probe probe;
+    probe.open.set();
+    int error = 0;
+    platform::ThreadHandle thread = platform::createThreadSuspended(0, &waitAtGate, &probe, error);
+    platform::setThreadPriority(platform::currentThreadId(), before);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(platform::threadPriority(platform::threadId(thread)), 1);
+    platform::resumeThread(thread);
+    EXPECT_EQ(platform::waitThread(thread, kLongWait), platform::WaitResult::Signaled);
+    platform::closeThread(thread);
 }

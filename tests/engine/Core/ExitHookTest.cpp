@@ -1,4 +1,6 @@
 #include "engine/Core/ExitHook.h"
+#include "engine/Core/Sync.h"
+#include "engine/Core/Thread.h"
 #include "platform/Thread.h"
 
 #include <gtest/gtest.h>
@@ -89,4 +91,24 @@ TEST(ExitHook, AHookRegisteredWhileBeginningAlsoBegins)
     EXPECT_EQ(first.begins, 1);
     EXPECT_EQ(late.begins, 1);
     EXPECT_TRUE(lateHook.isRegistered());
+}
+
+TEST(ExitHook, LetsAServiceThreadFinishBeforeTheExit)
+{
+    struct Service
+    {
+        Signal stop;
+        Thread thread;
+        ExitHook hook;
+        bool finished = false;
+    } service;
+    service.thread.start([&] {
+        service.stop.wait(10000);
+        service.finished = true;
+    });
+    service.hook.set([](void* context) { static_cast<Service*>(context)->stop.set(); },
+                     [](void* context) { return static_cast<Service*>(context)->thread.tryJoin(); }, &service);
+    runExitHooks();
+    EXPECT_TRUE(service.finished);
+    EXPECT_FALSE(service.thread.hasThread());
 }

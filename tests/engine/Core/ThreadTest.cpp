@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 using namespace Zentrel;
@@ -231,4 +232,43 @@ TEST(Thread, AnEmptyBodyIsRefusedByTheCaller)
     Thread thread;
     EXPECT_THROW(thread.start(std::function<void()>()), std::bad_function_call);
     EXPECT_FALSE(thread.hasThread());
+}
+
+TEST(Thread, ServiceBodiesCatchEverything)
+{
+    const struct
+    {
+        std::function<void()> body;
+        bool returned;
+        const char* failure;
+    } cases[] = {
+        {[] {}, true, ""},
+        {[] { throwException("Volume read failed"); }, false, "Volume read failed"},
+        {[] { throw ThreadCancellation{2}; }, false, "Thread cancelled (2)"},
+        {[] { throw 17; }, false, "Unknown exception"},
+    };
+    for (const auto& testCase : cases)
+    {
+        std::string failure;
+        bool returned = !testCase.returned;
+        Thread thread;
+        thread.start([&] { returned = runCatchingEverything(testCase.body, failure); });
+        thread.join();
+        EXPECT_EQ(returned, testCase.returned) << testCase.failure;
+        EXPECT_EQ(failure, testCase.failure);
+    }
+}
+
+TEST(ThreadDeathTest, AnEscapingExceptionIsAFatalErrorNamingTheThread)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Thread thread;
+            Thread::Params params;
+            params.name = "Cloud File Worker";
+            thread.start([] { throw std::runtime_error("disk on fire"); }, params);
+            thread.join();
+        },
+        "Unhandled exception in thread \"Cloud File Worker\": disk on fire");
 }
