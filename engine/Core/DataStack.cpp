@@ -2,6 +2,7 @@
 
 #include "engine/Core/Alloc.h"
 #include "engine/Core/Exception.h"
+#include "engine/Core/ThreadContext.h"
 
 namespace Zentrel
 {
@@ -78,38 +79,34 @@ namespace Zentrel
 namespace
 {
 
-thread_local DataStack* t_stack = nullptr;
+// Each push holds one reference: the stack is built at a thread's first push and
+// freed when its last push is popped.
+thread_local ThreadLocalHolder<DataStack> t_stack;
 
 } // namespace
 
 DataStack* DataStack::current()
 {
-    return t_stack;
+    return t_stack.instance();
 }
 
 void* DataStack::push(size_t size, size_t alignment)
 {
-    if (!t_stack)
-        t_stack = new DataStack;
-    return t_stack->allocate(size, alignment);
+    return t_stack.acquire()->allocate(size, alignment);
 }
 
 void DataStack::pop(void*)
 {
-    DataStack* stack = t_stack;
+    DataStack* stack = current();
     if (!stack || stack->m_count == 0)
         fatal("DataStack: pop without a push");
     stack->release();
-    if (stack->m_count == 0)
-    {
-        t_stack = nullptr;
-        delete stack;
-    }
+    t_stack.release();
 }
 
 void DataStack::resizeLast(void*, size_t newSize)
 {
-    DataStack* stack = t_stack;
+    DataStack* stack = current();
     if (!stack || stack->m_count == 0)
         fatal("DataStack: resize without a push");
     stack->resize(newSize);

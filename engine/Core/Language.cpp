@@ -2,6 +2,8 @@
 
 #include "engine/Core/Alloc.h"
 #include "engine/Core/DataStack.h"
+#include "engine/Core/Environment.h"
+#include "engine/Core/Lifetime.h"
 
 #include <cstring>
 
@@ -66,6 +68,22 @@ uint32_t systemLanguageFor(uint32_t code)
             return code;
     }
     return kEnglish;
+}
+
+uint32_t systemUiLanguage()
+{
+    // The first of the locale variables that is set and not empty decides.
+    std::string locale;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    {
+        if (getEnvironmentVariable(name, locale) && !locale.empty())
+            return systemLanguageFor(languageFromLocale(locale.c_str()));
+    }
+    return kEnglish;
+}
+
+Language::Language() : Language(systemUiLanguage())
+{
 }
 
 Language::Language(uint32_t systemLanguage)
@@ -142,10 +160,64 @@ void Language::supported(std::span<const uint32_t> codes)
         list = static_cast<uint32_t*>(taggedAlloc(count * sizeof(uint32_t), "Language"));
         std::memcpy(list, gathered.data(), count * sizeof(uint32_t));
     }
-    taggedFree(m_supported);
-    m_supported = list;
-    m_supportedCount = uint32_t(count);
+    {
+        CriticalSectionLock lock(m_lock);
+        taggedFree(m_supported);
+        m_supported = list;
+        m_supportedCount = uint32_t(count);
+    }
     apply();
+}
+
+namespace
+{
+
+// Built on first use, kept until the program ends.
+SingularResourceRef<Language, 1> g_language;
+
+using LanguageRef = SingularResourceRef<Language, 1>::Ref;
+
+} // namespace
+
+void Language::setSupported(std::span<const uint32_t> codes)
+{
+    LanguageRef language(g_language);
+    language->supported(codes);
+}
+
+void Language::setSupported(std::initializer_list<uint32_t> codes)
+{
+    setSupported(std::span<const uint32_t>(codes.begin(), codes.size()));
+}
+
+void Language::setLanguage(uint32_t code)
+{
+    LanguageRef language(g_language);
+    language->request(code);
+}
+
+const char* Language::getCode()
+{
+    LanguageRef language(g_language);
+    return language->code();
+}
+
+const char* Language::getName()
+{
+    LanguageRef language(g_language);
+    return language->name();
+}
+
+void Language::acquire()
+{
+    g_language.acquire();
+}
+
+void Language::release()
+{
+    // Never the program's own reference: the returned strings must stay valid.
+    if (g_language.refCount() > 1)
+        g_language.release();
 }
 
 } // namespace Zentrel

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/Core/NoCopy.h"
+#include "engine/Core/Sync.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -51,9 +52,13 @@ public:
     // "en", and its English name "English"; valid for the life of the program.
     static const char* getCode();
     static const char* getName();
-    // Drops the program's reference; the state is destroyed when the last goes.
+    // A reference of the caller's own on the state, dropped again by release();
+    // the program's reference keeps the state until exit in any case.
+    static void acquire();
     static void release();
 
+    // A language state on its own, starting from the system's language.
+    Language();
     // A language state on its own, starting from the given system language.
     explicit Language(uint32_t systemLanguage);
     ~Language();
@@ -66,9 +71,9 @@ public:
     std::span<const uint32_t> supportedList() const { return {m_supported, m_supportedCount}; }
 
 private:
-    static Language& instance();
     void apply();
 
+    CriticalSection m_lock; // guards changes of the supported list
     uint32_t m_requested = 0;
     uint32_t m_current = 0;
     char m_code[5] = {};

@@ -3,7 +3,6 @@
 #include "engine/Core/Alloc.h"
 #include "engine/Core/Exception.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -21,11 +20,9 @@ uint32_t PointSpace::bucketBitsFor(uint32_t capacity)
     return bits > 2 ? bits - 2 : 0;
 }
 
-PointSpace* PointSpace::create(uint32_t capacity, float cellSize)
+IntrusivePtr<PointSpace> PointSpace::create(uint32_t capacity, float cellSize)
 {
-    PointSpace* space = new (taggedAlloc(sizeof(PointSpace), "PointSpace")) PointSpace(capacity, cellSize);
-    addRef(space);
-    return space;
+    return IntrusivePtr<PointSpace>(new PointSpace(capacity, cellSize));
 }
 
 PointSpace::PointSpace(uint32_t capacity, float cellSize)
@@ -44,23 +41,10 @@ PointSpace::~PointSpace()
     taggedFree(m_buckets);
 }
 
-void PointSpace::addRef(PointSpace* space)
-{
-    std::atomic_ref<uint32_t>(space->m_refcount).fetch_add(1);
-}
-
 void PointSpace::release(PointSpace* space)
 {
-    if (space && std::atomic_ref<uint32_t>(space->m_refcount).fetch_sub(1) == 1)
-    {
-        space->~PointSpace();
-        taggedFree(space);
-    }
-}
-
-uint32_t PointSpace::getRefCount() const
-{
-    return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(m_refcount)).load();
+    if (space)
+        space->release();
 }
 
 int32_t PointSpace::cellOf(float coordinate) const

@@ -2,6 +2,7 @@
 // 2^k buckets by the grid cell they lie in. Reference counted.
 #pragma once
 
+#include "engine/Core/Lifetime.h"
 #include "engine/Core/NoCopy.h"
 #include "engine/Core/Pool.h"
 
@@ -10,7 +11,7 @@
 namespace Zentrel
 {
 
-class PointSpace : NoCopy, NoMove
+class PointSpace : public IntrusiveCounted<PointSpace>, NoCopy, NoMove
 {
 public:
     struct Entry
@@ -23,11 +24,11 @@ public:
         uint32_t bucket;
     };
 
-    // Holds up to `capacity` points in cells of `cellSize` world units; the caller
-    // owns the one reference it returns.
-    static PointSpace* create(uint32_t capacity, float cellSize);
-    static void addRef(PointSpace* space);
-    // Drops one reference; the last frees the buckets, the pool and the space.
+    // Holds up to `capacity` points in cells of `cellSize` world units.
+    static IntrusivePtr<PointSpace> create(uint32_t capacity, float cellSize);
+    using IntrusiveCounted<PointSpace>::release;
+    // Drops one reference (null is ignored); the last frees the buckets, the pool
+    // and the space.
     static void release(PointSpace* space);
 
     // k = max(ceil(log2 capacity) - 2, 0); 0 for a capacity of at most 1.
@@ -49,7 +50,6 @@ public:
     uint32_t getBucketBits() const { return m_bucketBits; }
     uint32_t getBucketCount() const { return 1u << m_bucketBits; }
     const Pool& getPool() const { return m_entries; }
-    uint32_t getRefCount() const;
 
 private:
     struct Bucket
@@ -58,6 +58,7 @@ private:
         Entry* last;
     };
 
+    friend class IntrusiveCounted<PointSpace>;
     PointSpace(uint32_t capacity, float cellSize);
     ~PointSpace();
 
@@ -69,7 +70,6 @@ private:
     // false when the rectangle covers more cells than there are buckets.
     bool markBuckets(float minX, float minY, float maxX, float maxY, uint64_t* seen) const;
 
-    uint32_t m_refcount = 0; // changed atomically
     float m_cellSize;
     Pool m_entries;
     Bucket* m_buckets = nullptr;

@@ -1,37 +1,23 @@
 #include "engine/Core/Process.h"
 
-#include "engine/Core/Alloc.h"
-
-#include <atomic>
-#include <new>
 
 namespace Zentrel
 {
 
-Process* Process::create()
+void Process::create(IntrusivePtr<Process>& out)
 {
-    Process* process = new (taggedAlloc(sizeof(Process), "Process")) Process;
-    addRef(process);
-    return process;
+    out = IntrusivePtr<Process>(new Process);
 }
 
-void Process::addRef(Process* process)
+IntrusivePtr<Process> Process::create()
 {
-    std::atomic_ref<uint32_t>(process->m_refcount).fetch_add(1);
+    return IntrusivePtr<Process>(new Process);
 }
 
 void Process::release(Process* process)
 {
-    if (process && std::atomic_ref<uint32_t>(process->m_refcount).fetch_sub(1) == 1)
-    {
-        process->~Process();
-        taggedFree(process);
-    }
-}
-
-uint32_t Process::getRefCount() const
-{
-    return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(m_refcount)).load();
+    if (process)
+        process->release();
 }
 
 void Process::run()
@@ -99,7 +85,7 @@ Process::Node::Node(Process* process, Delegate<> delegate) : m_delegate(delegate
 {
     if (process)
     {
-        Process::addRef(process);
+        process->addRef();
         m_process = process;
         process->link(this);
     }
@@ -123,7 +109,7 @@ void Process::Node::assign(Process* process, Delegate<> delegate)
         if (old)
             old->unlink(this);
         if (process)
-            Process::addRef(process);
+            process->addRef();
         m_process = process;
         Process::release(old);
         if (process)

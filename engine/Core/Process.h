@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/Core/Delegate.h"
+#include "engine/Core/Lifetime.h"
 #include "engine/Core/NoCopy.h"
 
 #include <cstdint>
@@ -17,15 +18,18 @@
 namespace Zentrel
 {
 
-class Process : NoCopy, NoMove
+// Reference counted: the owner holds it through an IntrusivePtr and every linked
+// node holds one more reference, so a node may outlive the owner's handle.
+class Process : public IntrusiveCounted<Process>, NoCopy, NoMove
 {
 public:
     class Node;
 
-    // A new empty list holding one reference, which the caller owns.
-    static Process* create();
-    static void addRef(Process* process);
-    // Drops one reference; the list is freed with the last.
+    // A new empty list; the handle holds the one reference.
+    static void create(IntrusivePtr<Process>& out);
+    static IntrusivePtr<Process> create();
+    using IntrusiveCounted<Process>::release;
+    // Drops one reference (null is ignored); the list is freed with the last.
     static void release(Process* process);
 
     // Calls every linked node's delegate (empty delegates are skipped), then
@@ -35,16 +39,15 @@ public:
     uint32_t getCount() const { return m_count; }
     // Completed runs since creation, wrapping at 2^32.
     uint32_t getTick() const { return m_tick; }
-    uint32_t getRefCount() const;
 
 private:
+    friend class IntrusiveCounted<Process>;
     Process() = default;
     ~Process() = default;
 
     void link(Node* node);
     void unlink(Node* node);
 
-    uint32_t m_refcount = 0; // changed atomically
     Node* m_first = nullptr;
     Node* m_last = nullptr;
     uint32_t m_count = 0;
@@ -65,12 +68,14 @@ public:
     // Stores the delegate and, when the process is not null, links the node at
     // the tail of its list, holding a reference on it.
     Node(Process* process, Delegate<> delegate);
+    Node(const IntrusivePtr<Process>& process, Delegate<> delegate) : Node(process.get(), delegate) {}
     // Unlinks the node and drops its reference on its list.
     ~Node();
 
     // Moves the node to the tail of another list (null: into no list) and
     // replaces its delegate. With the list it is in, only the delegate changes.
     void assign(Process* process, Delegate<> delegate);
+    void assign(const IntrusivePtr<Process>& process, Delegate<> delegate) { assign(process.get(), delegate); }
 
     Process* getProcess() const { return m_process; }
     const Delegate<>& getDelegate() const { return m_delegate; }

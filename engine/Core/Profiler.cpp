@@ -1,43 +1,56 @@
 #include "engine/Core/Profiler.h"
 
+#include "engine/Core/ThreadContext.h"
+
 namespace Zentrel
 {
 
 namespace
 {
 
+// A thread's zone stack. It exists while a profiler is attached to the thread or
+// a zone that one recorded is still open; attaching holds one reference and
+// every recording zone another.
 struct ZoneState
 {
     Profiler* profiler = nullptr;
     ProfileZone* innermost = nullptr;
 };
 
-thread_local ZoneState t_zones;
+thread_local ThreadLocalHolder<ZoneState> t_zones;
 
 } // namespace
 
 Profiler* Profiler::attach(Profiler* profiler)
 {
-    Profiler* previous = t_zones.profiler;
-    t_zones.profiler = profiler;
+    ZoneState* state = t_zones.instance();
+    Profiler* previous = state ? state->profiler : nullptr;
+    if (profiler && !previous)
+        state = t_zones.acquire();
+    if (state)
+        state->profiler = profiler;
+    if (!profiler && previous)
+        t_zones.release();
     return previous;
 }
 
 Profiler* Profiler::getAttached()
 {
-    return t_zones.profiler;
+    ZoneState* state = t_zones.instance();
+    return state ? state->profiler : nullptr;
 }
 
 ProfileZone::ProfileZone(uint32_t colour) : m_colour(colour)
 {
-    ZoneState& state = t_zones;
-    if (!state.profiler)
+    ZoneState* state = t_zones.instance();
+    if (!state || !state->profiler)
         return;
-    m_profiler = state.profiler;
-    m_enclosing = state.innermost;
+    t_zones.acquire();
+    m_profiler = state->profiler;
+    m_enclosing = state->innermost;
     m_index = m_enclosing ? m_enclosing->m_index + 1 : 0;
     m_active = 1;
-    state.innermost = this;
+    state->innermost = this;
     m_profiler->beginZone(*this);
 }
 
@@ -46,7 +59,8 @@ ProfileZone::~ProfileZone()
     if (!m_profiler)
         return;
     suspend();
-    t_zones.innermost = m_enclosing;
+    t_zones.instance()->innermost = m_enclosing;
+    t_zones.release();
 }
 
 void ProfileZone::setColour(uint32_t colour)

@@ -1,5 +1,7 @@
 #include "engine/Core/Language.h"
 
+#include "engine/Core/Environment.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -97,4 +99,81 @@ TEST(Language, SupportedListDropsRepeatsAndKeepsOrder)
     language.supported(std::vector<uint32_t>{de});
     EXPECT_STREQ(language.code(), "de");
     EXPECT_STREQ(language.name(), "German");
+}
+
+namespace
+{
+
+// Sets the locale variables for one test and puts the old values back.
+class LocaleEnvironment
+{
+public:
+    LocaleEnvironment(const char* lcAll, const char* lcMessages, const char* lang)
+    {
+        for (int i = 0; i < 3; ++i)
+            m_had[i] = getEnvironmentVariable(kNames[i], m_saved[i]);
+        setEnvironmentVariable("LC_ALL", lcAll);
+        setEnvironmentVariable("LC_MESSAGES", lcMessages);
+        setEnvironmentVariable("LANG", lang);
+    }
+    ~LocaleEnvironment()
+    {
+        for (int i = 0; i < 3; ++i)
+            setEnvironmentVariable(kNames[i], m_had[i] ? m_saved[i].c_str() : nullptr);
+    }
+
+private:
+    static constexpr const char* kNames[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    bool m_had[3] = {};
+    std::string m_saved[3];
+};
+
+} // namespace
+
+TEST(Language, SystemLanguageFromTheEnvironment)
+{
+    struct Case
+    {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        const char* code;
+        const char* name;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "de_DE.UTF-8", "de", "German"},
+        {nullptr, nullptr, "ja_JP", "en", "English"}, // Japanese is not a game language
+        {nullptr, nullptr, nullptr, "en", "English"},
+        {nullptr, nullptr, "C", "en", "English"},
+        {"fr_FR.UTF-8", "es_ES", "de_DE", "fr", "French"},
+        {"", "es_ES.UTF-8", "de_DE", "es", "Spanish"},  // an empty variable counts as unset
+        {nullptr, "it_IT", "de_DE", "it", "Italian"},
+        {"C", "it_IT", "de_DE", "en", "English"},        // the first set variable decides
+    };
+    for (const Case& c : cases)
+    {
+        LocaleEnvironment environment(c.lcAll, c.lcMessages, c.lang);
+        Language language; // reads the system language as the program's state does
+        language.supported(kGameLanguages);
+        EXPECT_STREQ(language.code(), c.code) << (c.lang ? c.lang : "(unset)");
+        EXPECT_STREQ(language.name(), c.name);
+    }
+}
+
+TEST(Language, ProgramStateKeepsItsStrings)
+{
+    // The program's state: whatever it was built from, the game's list and a
+    // store language decide.
+    Language::setSupported({en, fr, es, de, it});
+    const char* code = Language::getCode();
+    Language::setLanguage(it);
+    EXPECT_STREQ(Language::getCode(), "it");
+    EXPECT_STREQ(Language::getName(), "Italian");
+    EXPECT_EQ(Language::getCode(), code); // the same storage for the life of the program
+    Language::setLanguage(languageCode("pt"));
+    EXPECT_STREQ(Language::getCode(), "en");
+    Language::acquire();
+    Language::release();
+    Language::release(); // an extra release never drops the program's reference
+    EXPECT_STREQ(Language::getName(), "English");
 }

@@ -226,3 +226,37 @@ TEST(MemoryListDeathTest, FreeingABlockTwiceIsFatal)
     heap.list.free(a);
     EXPECT_EXIT(heap.list.free(a), testing::ExitedWithCode(1), "");
 }
+
+// A decoder's life, over and over in one 1 MB heap: long-lived tables, a peak of
+// about 710 KB in blocks of mixed sizes with short-lived scratch in between, then
+// everything freed. Freed space must come back each time.
+TEST(MemoryList, RepeatedDecoderLifetimesFitAgainAndAgain)
+{
+    Heap heap(1024 * 1024);
+    MemoryList& list = heap.list;
+    for (int round = 0; round < 40; ++round)
+    {
+        std::vector<void*> kept;
+        size_t keptBytes = 0;
+        size_t size = 1000 + size_t(round) * 37;
+        while (keptBytes < 710 * 1024)
+        {
+            void* scratch = list.allocate(size / 2, MemoryList::kFromTop);
+            ASSERT_NE(scratch, nullptr) << "round " << round;
+            void* block = list.allocate(size);
+            ASSERT_NE(block, nullptr) << "round " << round;
+            list.free(scratch);
+            kept.push_back(block);
+            keptBytes += size;
+            size = size % 40000 + 4096 + size / 3;
+        }
+        // Free every other block first, then the rest.
+        for (size_t i = 0; i < kept.size(); i += 2)
+            list.free(kept[i]);
+        for (size_t i = 1; i < kept.size(); i += 2)
+            list.free(kept[i]);
+        ASSERT_EQ(list.getUsedBytes(), 0u);
+        ASSERT_EQ(list.getFreeBlocks(), 1u);
+    }
+    EXPECT_TRUE(list.validate().empty());
+}

@@ -20,27 +20,25 @@ TEST(PointSpace, BucketsAndRecordsForTheCapacity)
     const Case cases[] = {{0, 1}, {1, 1}, {2, 1}, {4, 1}, {5, 2}, {8, 2}, {9, 4}, {200, 64}, {256, 64}, {257, 128}};
     for (const Case& c : cases)
     {
-        PointSpace* space = PointSpace::create(c.capacity, 1.0f);
+        IntrusivePtr<PointSpace> space = PointSpace::create(c.capacity, 1.0f);
         EXPECT_EQ(space->getBucketCount(), c.buckets) << c.capacity;
         EXPECT_EQ(space->getPool().getCapacity(), c.capacity + 1) << c.capacity;
         EXPECT_EQ(space->getPool().getFreeCount(), c.capacity + 1) << c.capacity;
-        PointSpace::release(space);
     }
 
     // The layers' spaces.
-    PointSpace* layer = PointSpace::create(200, 4.0f);
+    IntrusivePtr<PointSpace> layer = PointSpace::create(200, 4.0f);
     EXPECT_EQ(layer->getBucketBits(), 6u);
     EXPECT_EQ(layer->getPool().getFreeCount(), 201u);
     EXPECT_EQ(layer->getCellSize(), 4.0f);
-    PointSpace::addRef(layer);
-    EXPECT_EQ(layer->getRefCount(), 2u);
-    PointSpace::release(layer);
-    PointSpace::release(layer);
+    EXPECT_EQ(layer->refCount(), 1u);
+    IntrusivePtr<PointSpace> second = layer;
+    EXPECT_EQ(layer->refCount(), 2u);
 }
 
 TEST(PointSpace, InsertQueryMoveRemove)
 {
-    PointSpace* space = PointSpace::create(3, 2.0f);
+    IntrusivePtr<PointSpace> space = PointSpace::create(3, 2.0f);
     int tags[3] = {};
     PointSpace::Entry* a = space->insert(1.0f, 1.0f, &tags[0]);
     PointSpace::Entry* b = space->insert(-5.5f, 3.0f, &tags[1]);
@@ -69,12 +67,11 @@ TEST(PointSpace, InsertQueryMoveRemove)
     space->remove(a);
     EXPECT_EQ(found(0, 0, 2, 2), (std::set<void*>{&tags[2]}));
     EXPECT_NE(space->insert(7.0f, 7.0f), nullptr); // the freed place is taken again
-    PointSpace::release(space);
 }
 
 TEST(PointSpace, QueriesMatchABruteForceScan)
 {
-    PointSpace* space = PointSpace::create(200, 4.0f);
+    IntrusivePtr<PointSpace> space = PointSpace::create(200, 4.0f);
     std::mt19937 random(7);
     std::uniform_real_distribution<float> coordinate(-60.0f, 60.0f);
     std::vector<PointSpace::Entry*> entries;
@@ -96,5 +93,4 @@ TEST(PointSpace, QueriesMatchABruteForceScan)
         }
         ASSERT_EQ(seen, expected) << q;
     }
-    PointSpace::release(space);
 }

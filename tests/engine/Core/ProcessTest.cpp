@@ -35,9 +35,9 @@ struct Actor
 
 struct ProcessTest : testing::Test
 {
-    void SetUp() override { process = Process::create(); }
-    void TearDown() override { Process::release(process); }
+    void SetUp() override { Process::create(handle); process = handle.get(); }
 
+    IntrusivePtr<Process> handle;
     Process* process = nullptr;
     std::vector<std::string> log;
 };
@@ -51,7 +51,7 @@ TEST_F(ProcessTest, EmptyRunOnlyCountsTheTick)
     process->run();
     process->run();
     EXPECT_EQ(process->getTick(), 2u);
-    EXPECT_EQ(process->getRefCount(), 1u);
+    EXPECT_EQ(process->refCount(), 1u);
 }
 
 TEST_F(ProcessTest, NodesRunInConstructionOrderAndNewNodesRunInTheSameRun)
@@ -64,7 +64,7 @@ TEST_F(ProcessTest, NodesRunInConstructionOrderAndNewNodesRunInTheSameRun)
             spawned = std::make_unique<Actor>(process, "spawned", &log);
     };
     EXPECT_EQ(process->getCount(), 2u);
-    EXPECT_EQ(process->getRefCount(), 3u); // the handle and one per node
+    EXPECT_EQ(process->refCount(), 3u); // the handle and one per node
     process->run();
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "spawned"}));
     EXPECT_EQ(process->getCount(), 3u);
@@ -133,7 +133,7 @@ TEST_F(ProcessTest, EmptyDelegatesAreSkipped)
 
 TEST_F(ProcessTest, AssignMovesBetweenListsOrOnlyChangesTheDelegate)
 {
-    Process* other = Process::create();
+    IntrusivePtr<Process> other = Process::create();
     Actor a(process, "a", &log);
     Actor b(process, "b", &log);
     Actor c(process, "c", &log);
@@ -147,7 +147,7 @@ TEST_F(ProcessTest, AssignMovesBetweenListsOrOnlyChangesTheDelegate)
     a.node.assign(other, makeDelegate<&Actor::update>(&a));
     EXPECT_EQ(process->getCount(), 2u);
     EXPECT_EQ(other->getCount(), 1u);
-    EXPECT_EQ(other->getRefCount(), 2u);
+    EXPECT_EQ(other->refCount(), 2u);
     process->run();
     other->run();
     EXPECT_EQ(log, (std::vector<std::string>{"c", "c", "a"}));
@@ -155,16 +155,16 @@ TEST_F(ProcessTest, AssignMovesBetweenListsOrOnlyChangesTheDelegate)
     Process::Node loose;
     EXPECT_EQ(loose.getProcess(), nullptr);
     EXPECT_TRUE(loose.getDelegate().isEmpty());
-    Process::release(other); // the node in it keeps it alive
+    other.reset(); // the node in it keeps it alive
     EXPECT_EQ(a.node.getProcess()->getCount(), 1u);
 }
 
 TEST(Process, LastNodeFreesTheListAfterTheOwnerReleasedIt)
 {
-    Process* process = Process::create();
+    IntrusivePtr<Process> process = Process::create();
     auto node = std::make_unique<Process::Node>(process, Delegate<>());
-    Process::release(process);
-    EXPECT_EQ(node->getProcess()->getRefCount(), 1u);
+    process.reset();
+    EXPECT_EQ(node->getProcess()->refCount(), 1u);
     node->getProcess()->run();
     EXPECT_EQ(node->getProcess()->getTick(), 1u);
     node.reset(); // frees the list; ASan reports a leak or a double free otherwise
