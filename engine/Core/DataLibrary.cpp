@@ -1,10 +1,10 @@
 #include "engine/Core/DataLibrary.h"
 
+#include "engine/Core/Environment.h"
 #include "engine/Core/Exception.h"
 #include "engine/Core/Format.h"
 #include "engine/Core/Hash.h"
 #include "engine/Core/Path.h"
-#include "platform/Env.h"
 #include "platform/ExeResources.h"
 
 #include <algorithm>
@@ -371,7 +371,7 @@ uint64_t NonVolatileResource::getLoadedLength(uint32_t id) const
 std::string findResourceDirectory()
 {
     std::string value;
-    if (platform::getEnv("ZENTREL_RESOURCE_PATH", value) && !value.empty())
+    if (getEnvironmentVariable("ZENTREL_RESOURCE_PATH", value) && !value.empty())
         return value;
     static const char* const kCandidates[] = {
         "Data_pc", "Build/Data_pc", "../Build/Data_pc", "../../Build/Data_pc",

@@ -2,6 +2,7 @@
 
 #include "engine/Core/Exception.h"
 #include "engine/Core/Hash.h"
+#include "engine/Core/MessagePump.h"
 #include "engine/Core/NumericCast.h"
 #include "engine/Core/Path.h"
 #include "engine/Core/VolumeSystem.h"
@@ -152,7 +153,10 @@ void Volume::GlobalData::load(Volume* volume)
         }
         m_reader.reset(stream, compressed, decompressed, volume->m_name);
         readVolumeContents(m_reader, decompressed, volume->m_name, volume->m_contents,
-                           [&] { return atomicLoad(volume->m_refCount) == 0 || atomicLoad(m_stop) != 0; });
+                           [&] {
+                               return atomicLoad(volume->m_refCount) == 0 || atomicLoad(m_stop) != 0 ||
+                                      MessagePump::isQuitRequested();
+                           });
     }
     catch (const Exception& error)
     {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -219,4 +220,34 @@ TEST(DataLibrary, EmbeddedFilesAreCheckedAgainstTheirResources)
     EXPECT_EQ(errorOf([&] { resource.map(resource.lookup("Icon.image")); }), "resource size is invalid");
     EXPECT_EQ(embedded[0].name, datakit::embeddedResourceName(hashStringNoCase("icon.image")));
     EXPECT_EQ(embedded[0].name.size(), 8u);
+}
+
+TEST(DataLibrary, RandomDamageToTheTableNeverReadsOutOfBounds)
+{
+    TempDir dir;
+    const Bytes clean = datakit::writeDataLibrary(libraryFiles(), {}, 3);
+    const uint32_t tableLength = uint32_t(clean[44]) | (uint32_t(clean[45]) << 8);
+    std::mt19937 rng(7);
+    int failures = 0;
+    for (int round = 0; round < 300; ++round)
+    {
+        Bytes bytes = clean;
+        for (int flips = 1 + int(rng() % 3); flips > 0; --flips)
+            bytes[rng() % tableLength] ^= static_cast<uint8_t>(1u << (rng() % 8));
+        dir.write("Game.data", bytes);
+        try
+        {
+            const NonVolatileResource resource = NonVolatileResource::fromDataLibrary(dir / "Game.data");
+            for (const LibraryFile& file : libraryFiles())
+            {
+                if (const uint32_t id = resource.lookup(file.name.c_str()))
+                    readThrough(resource, id);
+            }
+        }
+        catch (const Exception&)
+        {
+            ++failures;
+        }
+    }
+    EXPECT_GT(failures, 0);
 }

@@ -1,3 +1,4 @@
+#include "engine/Core/Deflate.h"
 #include "engine/Core/Exception.h"
 #include "engine/Core/Hash.h"
 #include "engine/Core/VolumeFormat.h"
@@ -205,4 +206,46 @@ TEST(VolumeFormat, MissingFileGivesTheOpenError)
     {
         EXPECT_EQ(std::string(e.what()), "Could not open file \"" + (dir / "Boot.vol") + "\" - No such file or directory\n");
     }
+}
+
+TEST(VolumeFormat, RandomDamageToTheTableOfContentsNeverReadsOutOfBounds)
+{
+    TempDir dir;
+    const std::vector<VolumeFile> files = {
+        {"a.txt", datakit::bytesOf("alpha"), {}},
+        {"b/c.bin", noise(3000, 4), {}},
+        {"empty", {}, {}},
+        {"d", noise(700, 5), {}},
+    };
+    uint32_t toc = 0;
+    const datakit::Bytes clean = datakit::buildVolumeContents(files, {.bucketBits = 2, .paddingGap = 5}, &toc);
+    std::mt19937 rng(99);
+    int failures = 0;
+    for (int round = 0; round < 120; ++round)
+    {
+        datakit::Bytes contents = clean;
+        for (int flips = 1 + int(rng() % 3); flips > 0; --flips)
+            contents[rng() % toc] ^= static_cast<uint8_t>(1u << (rng() % 8));
+        datakit::Bytes stream;
+        deflateAll(contents.data(), contents.size(), 1, ZlibMode::Raw, stream);
+        datakit::Bytes file(16, 0);
+        datakit::putU32(file, 8, static_cast<uint32_t>(stream.size()));
+        datakit::putU32(file, 12, static_cast<uint32_t>(contents.size()));
+        datakit::append(file, stream);
+        dir.write("v.vol", file);
+        VolumeContents read;
+        try
+        {
+            readVolumeFile(dir / "v.vol", read);
+            // Whatever was accepted is consistent: every entry's data lie in its block.
+            for (const FileEntry& entry : read.toc.entries)
+                ASSERT_NE(entry.data, nullptr);
+        }
+        catch (const Exception& e)
+        {
+            EXPECT_EQ(std::string(e.what()).rfind("Volume \"", 0), 0u) << e.what();
+            ++failures;
+        }
+    }
+    EXPECT_GT(failures, 0);
 }

@@ -1,9 +1,10 @@
 #include "engine/Core/DataLibrary.h"
 #include "engine/Core/Exception.h"
+#include "engine/Core/ExitHook.h"
 #include "engine/Core/File.h"
 #include "engine/Core/Hash.h"
 #include "engine/Core/Volume.h"
-#include "platform/Env.h"
+#include "engine/Core/Environment.h"
 #include "tests/engine/Core/ResourceTestSupport.h"
 #include "tools/datakit/DataLibraryWriter.h"
 #include "tools/datakit/VolumeWriter.h"
@@ -74,11 +75,11 @@ std::string errorOf(F&& f)
 class VolumeTest : public ::testing::Test
 {
 protected:
-    VolumeTest() { platform::setEnv("ZENTREL_RESOURCE_PATH", dir.path().c_str()); }
+    VolumeTest() { Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", dir.path().c_str()); }
     ~VolumeTest() override
     {
         EXPECT_EQ(Volume::getMountedCount(), 0u);
-        platform::setEnv("ZENTREL_RESOURCE_PATH", nullptr);
+        Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", nullptr);
     }
 
     // Polls as the start-up does, with a time-out instead of frames.
@@ -315,7 +316,7 @@ TEST(ResourceDirectory, EnvironmentThenCandidatesThenWorkingDirectory)
     TempDir dir;
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
-    platform::setEnv("ZENTREL_RESOURCE_PATH", "");
+    Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", "");
     EXPECT_EQ(findResourceDirectory(), "");
     std::filesystem::create_directories(dir / "../" + std::filesystem::path(dir.path()).filename().string() +
                                         "/Build/Data");
@@ -324,8 +325,36 @@ TEST(ResourceDirectory, EnvironmentThenCandidatesThenWorkingDirectory)
     EXPECT_EQ(findResourceDirectory(), "DataPc");
     std::filesystem::create_directories(dir / "Build/Data_pc");
     EXPECT_EQ(findResourceDirectory(), "Build/Data_pc");
-    platform::setEnv("ZENTREL_RESOURCE_PATH", "/elsewhere");
+    Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", "/elsewhere");
     EXPECT_EQ(findResourceDirectory(), "/elsewhere");
-    platform::setEnv("ZENTREL_RESOURCE_PATH", nullptr);
+    Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", nullptr);
     std::filesystem::current_path(previous);
+}
+
+TEST_F(VolumeTest, LengthsBeyondThirtyTwoBitsFailTheLoad)
+{
+    datakit::FileTableOptions options;
+    options.damage = datakit::FileTableDamage::HugeLoadedLength;
+    dir.write("Game.data", datakit::writeDataLibrary({datakit::libraryVolume("Big.vol", bootFiles())}, options));
+    resources.setRecord(datakit::writeExecutableRecord({false, dir / "Game.data", {}}));
+    VolumeRef big = Volume::mount("Big.vol");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::string error;
+    while ((error = errorOf([] { Volume::isAnyLoading(); })) == "no error")
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+    EXPECT_EQ(error, "numeric_cast<> positive_overflow");
+    EXPECT_EQ(errorOf([&] { big->isLoaded(); }), "numeric_cast<> positive_overflow");
+}
+
+TEST_F(VolumeTest, TheExitHookStopsTheLoaderEvenMidLoad)
+{
+    std::vector<VolumeFile> files = bootFiles();
+    files.push_back({"Huge.bin", noise(4000000, 9), {}});
+    dir.write("Boot.vol", datakit::writeVolume(files).file);
+    VolumeRef boot = Volume::mount("Boot.vol");
+    // Returns once the loader has ended, wherever it was.
+    runExitHooks();
+    boot.reset();
+    EXPECT_EQ(Volume::getMountedCount(), 0u);
+    EXPECT_FALSE(Volume::isAnyLoading());
 }
