@@ -47,8 +47,8 @@ class FakeImage : public ImageSource
 
 struct ProcessHandle
 {
-    Process* process = Process::create();
-    ~ProcessHandle() { Process::release(process); }
+    IntrusivePtr<Process> owner = Process::create();
+    Process* process = owner.get();
 };
 
 struct TreeHandle
