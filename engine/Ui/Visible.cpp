@@ -2,24 +2,10 @@
 
 #include "engine/Core/Alloc.h"
 #include "engine/Core/Sync.h"
+#include "engine/gfx/Context.h"
 
 namespace Zentrel::Ui
 {
-
-namespace
-{
-thread_local float t_drawParam = 0.0f;
-}
-
-float getDrawParam()
-{
-    return t_drawParam;
-}
-
-void setDrawParam(float value)
-{
-    t_drawParam = value;
-}
 
 // --- Visible --------------------------------------------------------------------
 
@@ -194,9 +180,9 @@ void VisibleTree::drawNode(Visible& node)
     {
         if (node.m_drawParam != 0.0f)
         {
-            setDrawParam(node.m_drawParam);
+            Gfx::setDrawParam(node.m_drawParam);
             node.m_delegate();
-            setDrawParam(0.0f);
+            Gfx::setDrawParam(0.0f);
         }
         else
             node.m_delegate();

@@ -16,10 +16,6 @@ using Transform = Text::Transform2x3;
 
 class VisibleTree;
 
-// The calling thread's current draw parameter, which draw delegates may read.
-float getDrawParam();
-void setDrawParam(float value);
-
 class Visible
 {
   public:

@@ -1,5 +1,8 @@
 #include "engine/Ui/Visible.h"
 
+#include "engine/gfx/Context.h"
+#include "tests/engine/gfx/GfxFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +14,15 @@ using namespace Zentrel::Ui;
 
 namespace
 {
+
+// The draw parameter lives in the thread's graphics context, which needs a display.
+[[maybe_unused]] auto* const s_display = ::testing::AddGlobalTestEnvironment(new GfxTest::HeadlessDisplay);
+
+float currentDrawParam()
+{
+    const Gfx::RenderTargetDesc* desc = Gfx::getCurrentRenderTargetDesc();
+    return desc ? desc->drawParam : 0.0f;
+}
 
 struct TreeHandle
 {
@@ -27,7 +39,7 @@ struct LoggingNode
     }
     void draw()
     {
-        log.push_back(name + (getDrawParam() != 0.0f ? "@" + std::to_string(getDrawParam()) : ""));
+        log.push_back(name + (currentDrawParam() != 0.0f ? "@" + std::to_string(currentDrawParam()) : ""));
     }
 
     std::string name;
@@ -47,6 +59,7 @@ std::vector<Visible*> childrenOf(const Visible& node)
 
 TEST(VisibleTree, DrawsDepthFirstParentsBeforeChildren)
 {
+    Gfx::Context::Ref context;
     TreeHandle holder;
     std::vector<std::string> log;
     LoggingNode a("a", log, holder.tree->getRoot());
@@ -59,7 +72,7 @@ TEST(VisibleTree, DrawsDepthFirstParentsBeforeChildren)
 
     holder.tree->draw();
     EXPECT_EQ(log, (std::vector<std::string>{"a", "a1", "a2", "b", "b1@2.500000"}));
-    EXPECT_EQ(getDrawParam(), 0.0f);
+    EXPECT_EQ(currentDrawParam(), 0.0f);
 
     // Moving a node takes its subtree to the end of the new parent's children.
     log.clear();
