@@ -188,7 +188,6 @@ void Font::destroy(Font* font)
     {
         TextResources& resources = *font->m_resources.get();
         CriticalSectionLock lock(resources.fonts.lock);
-        if (atomicLoad(font->m_refCount) > 0) return;
         resources.fonts.unlink(font);
     }
     delete font;

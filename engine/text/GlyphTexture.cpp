@@ -66,17 +66,12 @@ GlyphTexture* GlyphTexture::get(const Font& font, uint32_t glyph, int32_t varian
 
     TextResourcesRef resources;
     CriticalSectionLock lock(resources->glyphs.lock);
-    if (GlyphTexture* found = resources->glyphs.find(key,
-                                                     [&](GlyphTexture* t) {
-                                                         return t->cacheKey == key &&
-                                                                t->m_fontKey == fontKey &&
-                                                                t->m_glyph == glyph &&
-                                                                t->m_variant == variant;
-                                                     }))
+    auto matches = [&](GlyphTexture* t)
     {
-        found->addRef();
-        return found;
-    }
+        return t->cacheKey == key && t->m_fontKey == fontKey && t->m_glyph == glyph &&
+               t->m_variant == variant && addRefIfAlive(t->m_header.refCount);
+    };
+    if (GlyphTexture* found = resources->glyphs.find(key, matches)) return found;
     sourceFileTag(__FILE__);
     GlyphTexture* texture = new GlyphTexture(font, key, glyph, variant);
     texture->m_header.refCount = 1;
@@ -91,7 +86,6 @@ void GlyphTexture::destroy(void* context)
     {
         TextResources& resources = *texture->m_resources.get();
         CriticalSectionLock lock(resources.glyphs.lock);
-        if (int32_t(atomicLoad(texture->m_header.refCount)) > 0) return;
         resources.glyphs.unlink(texture);
     }
     s_cachedCount.fetch_sub(1);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace Zentrel::Text
 {
@@ -21,6 +22,22 @@ template <typename T> struct CacheLink
     T* cacheNext = nullptr;
     T* cachePrev = nullptr;
 };
+
+// Takes a reference unless the count has already fallen to zero, which means the
+// object is on its way to destruction: a cache lookup then passes it over instead of
+// reviving it, so every object is destroyed exactly once, by the release that
+// emptied it.
+template <typename T> bool addRefIfAlive(T& count)
+{
+    T current = atomicLoad(count);
+    while (std::make_signed_t<T>(current) > 0)
+    {
+        const T seen = atomicCompareExchange(count, T(current + 1), current);
+        if (seen == current) return true;
+        current = seen;
+    }
+    return false;
+}
 
 // Hash buckets of objects, each bucket a doubly linked list with head and tail;
 // every use happens under `lock`.

@@ -103,10 +103,8 @@ void TextSheet::destroy(TextSheet* sheet)
 {
     if (sheet->m_cached)
     {
-        // A load may have revived the sheet between the decrement and here.
         TextResources& resources = *sheet->m_resources.get();
         CriticalSectionLock lock(resources.sheets.lock);
-        if (atomicLoad(sheet->m_refCount) > 0) return;
         resources.sheets.unlink(sheet);
     }
     delete sheet;

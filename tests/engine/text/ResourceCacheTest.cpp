@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace Zentrel;
 using namespace Zentrel::Text;
 
@@ -89,4 +92,28 @@ TEST_F(ResourceCacheTest, MissingAndDamagedFilesRaise)
         EXPECT_NE(std::string(e.what()).find("Damaged.font"), std::string::npos) << e.what();
     }
     EXPECT_FALSE(TextResources::isBuilt());
+}
+
+TEST_F(ResourceCacheTest, ConcurrentLoadsAndReleasesShareOneSheet)
+{
+    TextSheet* held = TextSheet::load("Game.text");
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i)
+            {
+                TextSheet* sheet = TextSheet::load("Game.text");
+                Font* font = Font::load("UiNormal.font");
+                if (sheet != held || std::string(sheet->getString("yes", "en")) != "Yes")
+                    ++mismatches;
+                Font::release(font);
+                TextSheet::release(sheet);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches.load(), 0);
+    EXPECT_EQ(held->getRefCount(), 1);
+    TextSheet::release(held);
 }
