@@ -11,7 +11,7 @@ namespace Zentrel::Text
 
 class FileBytes
 {
-public:
+  public:
     FileBytes(const uint8_t* data, size_t size, const char* kind, std::string name)
         : m_data(data), m_size(size), m_kind(kind), m_name(std::move(name))
     {
@@ -26,8 +26,7 @@ public:
     // Raises unless [offset, offset + length) lies inside the file.
     void require(uint64_t offset, uint64_t length, const char* what) const
     {
-        if (offset > m_size || length > m_size - offset)
-            fail(what);
+        if (offset > m_size || length > m_size - offset) fail(what);
     }
 
     uint8_t u8(uint64_t offset, const char* what) const
@@ -44,11 +43,11 @@ public:
     uint32_t u32(uint64_t offset, const char* what) const
     {
         require(offset, 4, what);
-        return uint32_t(m_data[offset]) | uint32_t(m_data[offset + 1]) << 8 | uint32_t(m_data[offset + 2]) << 16 |
-               uint32_t(m_data[offset + 3]) << 24;
+        return uint32_t(m_data[offset]) | uint32_t(m_data[offset + 1]) << 8 |
+               uint32_t(m_data[offset + 2]) << 16 | uint32_t(m_data[offset + 3]) << 24;
     }
 
-private:
+  private:
     const uint8_t* m_data;
     size_t m_size;
     const char* m_kind;

@@ -1,6 +1,7 @@
 #include "engine/text/Font.h"
 
 #include "engine/Core/Alloc.h"
+#include "engine/Core/Exception.h"
 #include "engine/Core/Hash.h"
 #include "engine/text/FileBytes.h"
 
@@ -14,21 +15,21 @@ constexpr unsigned kMaxBucketBits = 16;
 
 class UnitReader
 {
-public:
-    UnitReader(const uint8_t* data, size_t size, uint64_t offset) : m_data(data), m_size(size), m_byte(offset) {}
+  public:
+    UnitReader(const uint8_t* data, size_t size, uint64_t offset) : m_data(data), m_size(size), m_byte(offset)
+    {
+    }
 
     bool next(uint8_t& unit)
     {
-        if (m_byte >= m_size)
-            return false;
+        if (m_byte >= m_size) return false;
         unit = m_high ? uint8_t(m_data[m_byte] >> 4) : uint8_t(m_data[m_byte] & 15);
-        if (m_high)
-            ++m_byte;
+        if (m_high) ++m_byte;
         m_high = !m_high;
         return true;
     }
 
-private:
+  private:
     const uint8_t* m_data;
     size_t m_size;
     uint64_t m_byte;
@@ -48,21 +49,17 @@ bool decodeGlyphImage(const uint8_t* data, size_t size, uint64_t offset, size_t 
         uint8_t unit = 0;
         do
         {
-            if (!reader.next(unit))
-                return false;
+            if (!reader.next(unit)) return false;
             // Longer runs than the image holds are cut anyway; stop the count growing.
-            if (run <= pixelCount)
-                run = run * 8 + (unit & 7);
+            if (run <= pixelCount) run = run * 8 + (unit & 7);
         } while (unit & 8);
         const size_t count = size_t(std::min<uint64_t>(run, pixelCount - produced));
         for (size_t i = 0; i < count; ++i)
         {
             uint8_t pixel = phase == 0 ? 0 : 15;
             if (phase == 1 || phase == 3)
-                if (!reader.next(pixel))
-                    return false;
-            if (out)
-                out[produced] = pixel;
+                if (!reader.next(pixel)) return false;
+            if (out) out[produced] = pixel;
             ++produced;
         }
         phase = (phase + 1) & 3;
@@ -85,8 +82,7 @@ Font::Font(std::string name, const uint8_t* data, size_t size, std::shared_ptr<c
     m_lineGap = file.i16(32, "header cut short");
     m_variantCount = file.u8(34, "header cut short");
     const uint32_t variantRecords = file.u32(40, "header cut short");
-    if (glyphBits > kMaxBucketBits || kerningBits > kMaxBucketBits)
-        file.fail("bucket table too large");
+    if (glyphBits > kMaxBucketBits || kerningBits > kMaxBucketBits) file.fail("bucket table too large");
 
     m_lineHeight = m_ascent - m_descent;
     m_glyphLimit = glyphCount + 1;
@@ -102,9 +98,9 @@ Font::Font(std::string name, const uint8_t* data, size_t size, std::shared_ptr<c
             file.fail("glyph buckets out of order");
     }
 
-    auto checkImage = [&](uint32_t width, uint32_t height, uint32_t offset) {
-        if (width > kMaxImageSide || height > kMaxImageSide)
-            file.fail("glyph image too large");
+    auto checkImage = [&](uint32_t width, uint32_t height, uint32_t offset)
+    {
+        if (width > kMaxImageSide || height > kMaxImageSide) file.fail("glyph image too large");
         if (!decodeGlyphImage(data, size, offset, size_t(width) * height, nullptr))
             file.fail("glyph image data outside the file");
     };
@@ -145,8 +141,7 @@ Font::Font(std::string name, const uint8_t* data, size_t size, std::shared_ptr<c
     for (size_t b = 0; b < m_kerningBuckets.size(); ++b)
     {
         m_kerningBuckets[b] = file.u16(kerningBlock + 2 * b, "kerning buckets outside the file");
-        if (b > 0 && m_kerningBuckets[b] < m_kerningBuckets[b - 1])
-            file.fail("kerning buckets out of order");
+        if (b > 0 && m_kerningBuckets[b] < m_kerningBuckets[b - 1]) file.fail("kerning buckets out of order");
     }
     const uint32_t firstRecord = m_kerningBuckets.front();
     const uint32_t recordEnd = m_kerningBuckets.back();
@@ -179,8 +174,7 @@ void Font::addRef()
 
 void Font::release()
 {
-    if (atomicDecrement(m_refCount) <= 0)
-        destroy(this);
+    if (atomicDecrement(m_refCount) <= 0) destroy(this);
 }
 
 int32_t Font::getRefCount() const
@@ -194,8 +188,6 @@ void Font::destroy(Font* font)
     {
         TextResources& resources = *font->m_resources.get();
         CriticalSectionLock lock(resources.fonts.lock);
-        if (atomicLoad(font->m_refCount) > 0)
-            return;
         resources.fonts.unlink(font);
     }
     delete font;
@@ -205,8 +197,7 @@ uint32_t Font::findGlyphHashed(uint32_t codePoint, uint32_t codePointHash, uint3
 {
     const uint32_t bucket = codePointHash & m_glyphMask;
     for (uint32_t r = m_glyphBuckets[bucket]; r < m_glyphBuckets[bucket + 1]; ++r)
-        if (m_glyphs[r].codePoint == codePoint)
-            return r + 1;
+        if (m_glyphs[r].codePoint == codePoint) return r + 1;
     return defaultIndex;
 }
 
@@ -217,15 +208,13 @@ uint32_t Font::findGlyph(uint32_t codePoint, uint32_t defaultIndex) const
 
 int32_t Font::getKerning(uint32_t pairHash, uint32_t firstGlyph, uint32_t secondGlyph) const
 {
-    if (firstGlyph == 0 || secondGlyph == 0)
-        return 0;
+    if (firstGlyph == 0 || secondGlyph == 0) return 0;
     const uint32_t bucket = pairHash & m_kerningMask;
     const uint32_t base = m_kerningBuckets.front();
     for (uint32_t r = m_kerningBuckets[bucket]; r < m_kerningBuckets[bucket + 1]; ++r)
     {
         const KerningRecord& record = m_kerning[r - base];
-        if (record.first == firstGlyph - 1 && record.second == secondGlyph - 1)
-            return record.adjustment;
+        if (record.first == firstGlyph - 1 && record.second == secondGlyph - 1) return record.adjustment;
     }
     return 0;
 }
@@ -237,12 +226,11 @@ const GlyphRecord& Font::getGlyph(uint32_t glyph) const
 
 const VariantRecord& Font::getVariant(uint32_t glyph, uint32_t variant) const
 {
-    if (glyph < 1 || glyph >= m_glyphLimit || variant >= m_variantCount)
-        return m_defaultVariant;
+    if (glyph < 1 || glyph >= m_glyphLimit || variant >= m_variantCount) return m_defaultVariant;
     return m_variants[size_t(m_glyphLimit - 1) * variant + glyph - 1];
 }
 
-bool Font::decodeImage(uint32_t glyph, int32_t variant, std::vector<uint8_t>& pixels) const
+bool Font::decodeImage(uint32_t glyph, int32_t variant, uint8_t* pixels, size_t capacity) const
 {
     uint32_t width = 0, height = 0, offset = 0;
     if (variant < 0)
@@ -255,12 +243,26 @@ bool Font::decodeImage(uint32_t glyph, int32_t variant, std::vector<uint8_t>& pi
         const VariantRecord& record = getVariant(glyph, uint32_t(variant));
         width = record.width, height = record.height, offset = record.imageOffset;
     }
-    pixels.assign(size_t(width) * height, 0);
-    if (pixels.empty())
-        return false;
-    if (!decodeGlyphImage(m_data, m_size, offset, pixels.size(), pixels.data()))
+    const size_t count = size_t(width) * height;
+    if (count == 0) return false;
+    if (count > capacity)
+        throwExceptionf("Font \"%s\": a glyph image of %u pixels does not fit %u bytes", m_name.c_str(),
+                        uint32_t(count), uint32_t(capacity));
+    if (!decodeGlyphImage(m_data, m_size, offset, count, pixels))
         FileBytes(m_data, m_size, "Font", m_name).fail("glyph image data outside the file");
     return true;
+}
+
+bool Font::decodeImage(uint32_t glyph, int32_t variant, std::vector<uint8_t>& pixels) const
+{
+    uint32_t width = 0, height = 0;
+    if (variant < 0)
+        width = getGlyph(glyph).width, height = getGlyph(glyph).height;
+    else
+        width = getVariant(glyph, uint32_t(variant)).width,
+        height = getVariant(glyph, uint32_t(variant)).height;
+    pixels.assign(size_t(width) * height, 0);
+    return decodeImage(glyph, variant, pixels.data(), pixels.size());
 }
 
 } // namespace Zentrel::Text

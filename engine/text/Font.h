@@ -41,7 +41,7 @@ bool decodeGlyphImage(const uint8_t* data, size_t size, uint64_t offset, size_t 
 
 class Font : public CacheLink<Font>
 {
-public:
+  public:
     // Glyph images larger than this on either side are refused as damage.
     static constexpr uint32_t kMaxImageSide = 2047;
 
@@ -82,8 +82,10 @@ public:
     // Decodes the image of glyph g (variant -1) or of its variant v, one byte per
     // pixel, rows from the top; returns false for an empty image.
     bool decodeImage(uint32_t glyph, int32_t variant, std::vector<uint8_t>& pixels) const;
+    // The same into a buffer of `capacity` bytes, which must hold the image.
+    bool decodeImage(uint32_t glyph, int32_t variant, uint8_t* pixels, size_t capacity) const;
 
-private:
+  private:
     Font(std::string name, const uint8_t* data, size_t size, std::shared_ptr<const void> owner);
     ~Font() = default;
     static void destroy(Font* font);

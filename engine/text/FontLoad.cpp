@@ -15,11 +15,9 @@ Font* Font::load(const char* name)
     const uint32_t key = file.getHash();
 
     CriticalSectionLock lock(resources->fonts.lock);
-    if (Font* found = resources->fonts.find(key, [&](Font* f) { return f->cacheKey == key; }))
-    {
-        found->addRef();
+    if (Font* found = resources->fonts.find(key, [&](Font* f)
+                                            { return f->cacheKey == key && addRefIfAlive(f->m_refCount); }))
         return found;
-    }
     sourceFileTag(__FILE__);
     auto owner = std::make_shared<const File>(std::move(file));
     Font* font = new Font(owner->getName(), owner->getData(), owner->getSize(), owner);

@@ -35,8 +35,16 @@ GlyphTexels buildGlyphTexels(const Font& font, uint32_t glyph, int32_t variant)
     const uint32_t sideY = result.height();
     result.texels.assign(size_t(sideX) * sideY, 0x00FFFFFFu);
 
-    std::vector<uint8_t> pixels;
-    if (font.decodeImage(glyph, variant, pixels))
+    // Images of up to 4096 pixels decode without an allocation.
+    uint8_t inlinePixels[4096];
+    std::vector<uint8_t> heapPixels;
+    uint8_t* pixels = inlinePixels;
+    if (size_t(w) * h > sizeof inlinePixels)
+    {
+        heapPixels.resize(size_t(w) * h);
+        pixels = heapPixels.data();
+    }
+    if (font.decodeImage(glyph, variant, pixels, size_t(w) * h))
         for (uint32_t r = 0; r < h; ++r)
             for (uint32_t c = 0; c < w; ++c)
             {

@@ -24,8 +24,9 @@ constexpr uint32_t kNoBegin[] = {
     0x30FD, 0x30FE, 0xFF01, 0xFF09, 0xFF0C, 0xFF0E, 0xFF1A, 0xFF1B, 0xFF1F, 0xFF3D, 0xFF5D};
 // Characters that may not end a line: opening brackets, currency signs and spaces
 // (so a run of spaces opens one opportunity, before its first space).
-constexpr uint32_t kNoEnd[] = {0x0020, 0x00A0, 0x2018, 0x201C, 0x266F, 0x3008, 0x300A, 0x300C, 0x300E, 0x3010,
-                               0x3012, 0x3014, 0xFF04, 0xFF08, 0xFF20, 0xFF3B, 0xFF5B, 0xFFE0, 0xFFE1, 0xFFE5};
+constexpr uint32_t kNoEnd[] = {0x0020, 0x00A0, 0x2018, 0x201C, 0x266F, 0x3008, 0x300A,
+                               0x300C, 0x300E, 0x3010, 0x3012, 0x3014, 0xFF04, 0xFF08,
+                               0xFF20, 0xFF3B, 0xFF5B, 0xFFE0, 0xFFE1, 0xFFE5};
 
 static_assert(std::size(kNoBegin) == 59 && std::size(kNoEnd) == 20);
 static_assert(std::is_sorted(std::begin(kNoBegin), std::end(kNoBegin)));
@@ -45,10 +46,8 @@ bool isLineSpace(uint32_t codePoint)
 // Bytes of the text to read: up to byteLength (all when below 0) and the first 0.
 size_t textLength(const char* text, int32_t byteLength)
 {
-    if (!text)
-        return 0;
-    if (byteLength < 0)
-        return std::strlen(text);
+    if (!text) return 0;
+    if (byteLength < 0) return std::strlen(text);
     const void* zero = std::memchr(text, 0, size_t(byteLength));
     return zero ? size_t(static_cast<const char*>(zero) - text) : size_t(byteLength);
 }
@@ -68,14 +67,10 @@ bool mayEndLine(uint32_t codePoint)
 uint32_t lineBreakClasses(uint32_t codePoint)
 {
     uint32_t bits = 0;
-    if (mayStartLine(codePoint))
-        bits |= kMayStartLine;
-    if (mayEndLine(codePoint))
-        bits |= kMayEndLine;
-    if (codePoint == 0x20 || codePoint >= 0x3000)
-        bits |= kBreakBefore;
-    if (codePoint == 0x2D || codePoint >= 0x3000)
-        bits |= kBreakAfter;
+    if (mayStartLine(codePoint)) bits |= kMayStartLine;
+    if (mayEndLine(codePoint)) bits |= kMayEndLine;
+    if (codePoint == 0x20 || codePoint >= 0x3000) bits |= kBreakBefore;
+    if (codePoint == 0x2D || codePoint >= 0x3000) bits |= kBreakAfter;
     return bits;
 }
 
@@ -94,41 +89,37 @@ void GlyphQueue::addRef()
 
 void GlyphQueue::release()
 {
-    if (atomicDecrement(m_refCount) == 0)
-        delete this;
+    if (atomicDecrement(m_refCount) == 0) delete this;
 }
 
 void GlyphQueue::appendUtf8(Font* font, uint32_t defaultGlyph, const char* text, int32_t byteLength,
                             int32_t charLimit, uint32_t variant)
 {
-    if (byteLength == 0 || !font)
-        return;
+    if (byteLength == 0 || !font) return;
     const size_t length = textLength(text, byteLength);
     size_t at = 0;
     for (int64_t count = 0; at < length && (charLimit < 0 || count < charLimit); ++count)
     {
         uint32_t codePoint = 0;
         const size_t used = decodeUtf8(text + at, length - at, codePoint);
-        if (used == 0)
-            break;
+        if (used == 0) break;
         GlyphItem item;
         item.font = FontRef(font);
         item.codePoint = codePoint;
         item.hash = hashWord(codePoint);
         uint32_t glyph = font->findGlyphHashed(codePoint, item.hash, defaultGlyph);
-        if (glyph >= font->getGlyphLimit())
-            glyph = 0;
-        item.packed = (glyph & kGlyphIndexMask) | (variant & 0xFF) << kVariantShift | lineBreakClasses(codePoint);
+        if (glyph >= font->getGlyphLimit()) glyph = 0;
+        item.packed =
+            (glyph & kGlyphIndexMask) | (variant & 0xFF) << kVariantShift | lineBreakClasses(codePoint);
         m_items.push_back(std::move(item));
         at += used;
     }
 }
 
-void GlyphQueue::appendMarkup(MarkupState& state, const FontSet& fontSet, const char* text, int32_t byteLength,
-                              int32_t charLimit)
+void GlyphQueue::appendMarkup(MarkupState& state, const FontSet& fontSet, const char* text,
+                              int32_t byteLength, int32_t charLimit)
 {
-    if (byteLength == 0)
-        return;
+    if (byteLength == 0) return;
     // The part of the text within the limits; tags count against charLimit too.
     const size_t available = textLength(text, byteLength);
     size_t end = 0;
@@ -136,8 +127,7 @@ void GlyphQueue::appendMarkup(MarkupState& state, const FontSet& fontSet, const 
     {
         uint32_t codePoint = 0;
         const size_t used = decodeUtf8(text + end, available - end, codePoint);
-        if (used == 0)
-            break;
+        if (used == 0) break;
         end += used;
     }
 
@@ -246,8 +236,7 @@ void GlyphQueue::takeLine(int32_t maxWidth, int32_t lineAlign, GlyphLine& line)
         {
             const GlyphItem& p = m_items[i - 1];
             pen += p.font->getGlyph(p.glyph()).rightBearing;
-            if (p.font == c.font)
-                pen += font.getKerning(p.hash + c.hash, p.glyph(), c.glyph());
+            if (p.font == c.font) pen += font.getKerning(p.hash + c.hash, p.glyph(), c.glyph());
             x = pen + record.leftBearing;
         }
         pen = x + record.width;
@@ -262,8 +251,7 @@ void GlyphQueue::takeLine(int32_t maxWidth, int32_t lineAlign, GlyphLine& line)
         }
         c.x = wrap(x);
     }
-    if (!ended)
-        width = pen;
+    if (!ended) width = pen;
 
     int64_t offset = 0;
     if (lineAlign == 1)
@@ -365,15 +353,12 @@ void Format::translate(int32_t dx, int32_t dy)
 
 void Format::shiftLines(int32_t delta)
 {
-    if (m_lineCount == 0)
-        return;
+    if (m_lineCount == 0) return;
     for (GlyphPlacement& placement : m_placements)
         placement.y = wrap(int64_t(placement.y) - int64_t(placement.line) * delta);
     const int64_t bottom = int64_t(m_lineCount - 1) * delta;
-    if (m_ink.minY <= m_ink.maxY)
-        m_ink.minY = wrap(m_ink.minY - bottom);
-    if (m_layout.minY <= m_layout.maxY)
-        m_layout.minY = wrap(m_layout.minY - bottom);
+    if (m_ink.minY <= m_ink.maxY) m_ink.minY = wrap(m_ink.minY - bottom);
+    if (m_layout.minY <= m_layout.maxY) m_layout.minY = wrap(m_layout.minY - bottom);
 }
 
 void Format::align(const TextBounds& bounds, uint32_t flags)
@@ -412,11 +397,10 @@ void Format::alignLayoutBounds(uint32_t flags)
 
 // --- FontSet ------------------------------------------------------------------
 
-void FontSet::setStyle(uint32_t style, Font* font0, Font* font1, Font* font2, Font* font3, uint32_t defaultCodePoint,
-                       uint32_t variant)
+void FontSet::setStyle(uint32_t style, Font* font0, Font* font1, Font* font2, Font* font3,
+                       uint32_t defaultCodePoint, uint32_t variant)
 {
-    if (style >= kStyleCount)
-        return;
+    if (style >= kStyleCount) return;
     Style& entry = m_styles[style];
     Font* fonts[4] = {font0, font1, font2, font3};
     for (int slot = 0; slot < 4; ++slot)
@@ -429,14 +413,11 @@ void FontSet::setStyle(uint32_t style, Font* font0, Font* font1, Font* font2, Fo
 
 Font* FontSet::getFont(uint32_t style, uint32_t slot, uint32_t& defaultGlyph) const
 {
-    if (style >= kStyleCount)
-        style = 0;
+    if (style >= kStyleCount) style = 0;
     slot &= 3;
     const Style* entry = &m_styles[style];
-    if (!entry->fonts[slot])
-        slot = 0;
-    if (!entry->fonts[slot])
-        entry = &m_styles[0];
+    if (!entry->fonts[slot]) slot = 0;
+    if (!entry->fonts[slot]) entry = &m_styles[0];
     defaultGlyph = entry->defaultGlyphs[slot];
     return entry->fonts[slot].get();
 }
@@ -474,8 +455,8 @@ void layoutText(const char* text, int32_t byteLength, int32_t charLimit, Font* f
     layoutQueue(*holder.queue, maxWidth, lineAlign, boxAlign, format);
 }
 
-void layoutMarkup(const char* text, int32_t byteLength, int32_t charLimit, const FontSet& fontSet, int32_t maxWidth,
-                  int32_t lineAlign, uint32_t boxAlign, Format& format)
+void layoutMarkup(const char* text, int32_t byteLength, int32_t charLimit, const FontSet& fontSet,
+                  int32_t maxWidth, int32_t lineAlign, uint32_t boxAlign, Format& format)
 {
     QueueHolder holder;
     MarkupState state;

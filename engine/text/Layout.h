@@ -86,7 +86,7 @@ struct MarkupState
 
 class GlyphQueue
 {
-public:
+  public:
     // A new empty queue holding one reference.
     static GlyphQueue* create();
     void addRef();
@@ -94,8 +94,8 @@ public:
 
     // One item per decoded code point. A byte length or character limit below 0
     // means none; the text also ends at a 0 byte or an incomplete sequence.
-    void appendUtf8(Font* font, uint32_t defaultGlyph, const char* text, int32_t byteLength, int32_t charLimit,
-                    uint32_t variant);
+    void appendUtf8(Font* font, uint32_t defaultGlyph, const char* text, int32_t byteLength,
+                    int32_t charLimit, uint32_t variant);
     // The text runs of marked-up text: "<b>", "<i>", "<bi>" and their closing forms
     // switch bold and italic, "<0>".."<9>" select a style; other tags are dropped.
     void appendMarkup(MarkupState& state, const FontSet& fontSet, const char* text, int32_t byteLength,
@@ -109,7 +109,7 @@ public:
     const GlyphItem& item(size_t i) const { return m_items[i]; }
     uint32_t getLineNumber() const { return m_lineNumber; }
 
-private:
+  private:
     GlyphQueue() = default;
     ~GlyphQueue() = default;
 
@@ -120,7 +120,7 @@ private:
 
 class Format
 {
-public:
+  public:
     static std::unique_ptr<Format> create();
     static std::unique_ptr<Format> clone(const Format& other);
     void assign(const Format& other) { *this = other; }
@@ -152,12 +152,13 @@ public:
     // Draws the first glyphLimit placements (-1 for all): variant B in colour B
     // under variant A in colour A under the plain glyphs; a variant below 0 is
     // skipped. Colours are 0xRRGGBB, alpha 0..255.
-    static void draw(const Transform2x3& transform, const Format& format, int32_t glyphLimit, int32_t variantA,
-                     int32_t variantB, uint32_t colour, uint32_t colourA, uint32_t colourB, uint32_t alpha);
-    static void drawPlain(const Transform2x3& transform, const Format& format, int32_t glyphLimit, uint32_t colour,
-                          uint32_t alpha);
+    static void draw(const Transform2x3& transform, const Format& format, int32_t glyphLimit,
+                     int32_t variantA, int32_t variantB, uint32_t colour, uint32_t colourA, uint32_t colourB,
+                     uint32_t alpha);
+    static void drawPlain(const Transform2x3& transform, const Format& format, int32_t glyphLimit,
+                          uint32_t colour, uint32_t alpha);
 
-private:
+  private:
     void align(const TextBounds& bounds, uint32_t flags);
 
     std::vector<GlyphPlacement> m_placements;
@@ -171,20 +172,20 @@ private:
 
 class FontSet
 {
-public:
+  public:
     static constexpr uint32_t kStyleCount = 10;
 
     // Stores the four fonts of a style (slots 0 regular, 1 bold, 2 italic, 3 bold
     // italic; any may be null), each slot's default glyph being the font's glyph
     // for defaultCodePoint, and the style's image variant.
-    void setStyle(uint32_t style, Font* font0, Font* font1, Font* font2, Font* font3, uint32_t defaultCodePoint,
-                  uint32_t variant);
+    void setStyle(uint32_t style, Font* font0, Font* font1, Font* font2, Font* font3,
+                  uint32_t defaultCodePoint, uint32_t variant);
     // The font of the slot with its default glyph: an empty slot falls back to the
     // style's slot 0, an empty slot 0 to style 0's slot 0. Null when that is empty too.
     Font* getFont(uint32_t style, uint32_t slot, uint32_t& defaultGlyph) const;
     uint32_t getVariant(uint32_t style) const { return style < kStyleCount ? m_styles[style].variant : 0; }
 
-private:
+  private:
     struct Style
     {
         FontRef fonts[4];
@@ -198,8 +199,8 @@ private:
 void layoutText(const char* text, int32_t byteLength, int32_t charLimit, Font* font, uint32_t defaultGlyph,
                 int32_t maxWidth, int32_t lineAlign, uint32_t boxAlign, Format& format);
 // The same for marked-up text in a font set, from a fresh markup state.
-void layoutMarkup(const char* text, int32_t byteLength, int32_t charLimit, const FontSet& fontSet, int32_t maxWidth,
-                  int32_t lineAlign, uint32_t boxAlign, Format& format);
+void layoutMarkup(const char* text, int32_t byteLength, int32_t charLimit, const FontSet& fontSet,
+                  int32_t maxWidth, int32_t lineAlign, uint32_t boxAlign, Format& format);
 // Takes every line of the queue into the Format, then aligns its layout bounds.
 void layoutQueue(GlyphQueue& queue, int32_t maxWidth, int32_t lineAlign, uint32_t boxAlign, Format& format);
 

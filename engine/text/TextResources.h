@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace Zentrel::Text
 {
@@ -15,18 +16,32 @@ class TextSheet;
 class GlyphTexture;
 
 // The links a cached object carries: its key and its neighbours in the bucket.
-template <typename T>
-struct CacheLink
+template <typename T> struct CacheLink
 {
     uint32_t cacheKey = 0;
     T* cacheNext = nullptr;
     T* cachePrev = nullptr;
 };
 
+// Takes a reference unless the count has already fallen to zero, which means the
+// object is on its way to destruction: a cache lookup then passes it over instead of
+// reviving it, so every object is destroyed exactly once, by the release that
+// emptied it.
+template <typename T> bool addRefIfAlive(T& count)
+{
+    T current = atomicLoad(count);
+    while (std::make_signed_t<T>(current) > 0)
+    {
+        const T seen = atomicCompareExchange(count, T(current + 1), current);
+        if (seen == current) return true;
+        current = seen;
+    }
+    return false;
+}
+
 // Hash buckets of objects, each bucket a doubly linked list with head and tail;
 // every use happens under `lock`.
-template <typename T, size_t BucketCount>
-struct BucketCache
+template <typename T, size_t BucketCount> struct BucketCache
 {
     static_assert((BucketCount & (BucketCount - 1)) == 0);
 
@@ -42,12 +57,10 @@ struct BucketCache
     Bucket& bucketOf(uint32_t key) { return buckets[key & (BucketCount - 1)]; }
 
     // The first object of the key's bucket that the predicate accepts.
-    template <typename Match>
-    T* find(uint32_t key, Match match)
+    template <typename Match> T* find(uint32_t key, Match match)
     {
         for (T* object = bucketOf(key).head; object; object = object->cacheNext)
-            if (match(object))
-                return object;
+            if (match(object)) return object;
         return nullptr;
     }
     void append(T* object)
@@ -79,7 +92,7 @@ struct BucketCache
 
 class TextResources
 {
-public:
+  public:
     TextResources() = default;
     TextResources(const TextResources&) = delete;
     TextResources& operator=(const TextResources&) = delete;
@@ -100,21 +113,23 @@ public:
 // One reference on the text resource global, dropped on destruction.
 class TextResourcesRef
 {
-public:
+  public:
     TextResourcesRef() : m_resources(TextResources::acquire()) {}
     ~TextResourcesRef()
     {
-        if (m_resources)
-            TextResources::release();
+        if (m_resources) TextResources::release();
     }
     TextResourcesRef(const TextResourcesRef&) = delete;
     TextResourcesRef& operator=(const TextResourcesRef&) = delete;
-    TextResourcesRef(TextResourcesRef&& other) noexcept : m_resources(other.m_resources) { other.m_resources = nullptr; }
+    TextResourcesRef(TextResourcesRef&& other) noexcept : m_resources(other.m_resources)
+    {
+        other.m_resources = nullptr;
+    }
 
     TextResources* get() const { return m_resources; }
     TextResources* operator->() const { return m_resources; }
 
-private:
+  private:
     TextResources* m_resources;
 };
 

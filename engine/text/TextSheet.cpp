@@ -28,8 +28,7 @@ TextSheet::TextSheet(std::string name, const uint8_t* data, size_t size, std::sh
     const uint32_t columnBuckets = file.u32(16, "header cut short");
     const uint32_t rows = file.u32(24, "header cut short");
     const uint32_t keyBuckets = file.u32(28, "header cut short");
-    if (columnBits > kMaxBucketBits || keyBits > kMaxBucketBits)
-        file.fail("bucket table too large");
+    if (columnBits > kMaxBucketBits || keyBits > kMaxBucketBits) file.fail("bucket table too large");
 
     file.require(columnHashes, uint64_t(columnCount) * 4, "column table outside the file");
     m_columnHashes.resize(columnCount);
@@ -52,14 +51,12 @@ TextSheet::TextSheet(std::string name, const uint8_t* data, size_t size, std::sh
     for (uint64_t b = 0; b < keyBucketCount; ++b)
     {
         m_keyBuckets[b] = file.u32(keyBuckets + 4 * b, "key buckets outside the file");
-        if (b > 0 && m_keyBuckets[b] < m_keyBuckets[b - 1])
-            file.fail("key buckets out of order");
+        if (b > 0 && m_keyBuckets[b] < m_keyBuckets[b - 1]) file.fail("key buckets out of order");
     }
 
     const uint64_t rowCount = m_keyBuckets.back();
     const uint64_t rowWords = uint64_t(columnCount) + 1;
-    if (rowCount > file.size() / (rowWords * 4))
-        file.fail("rows outside the file");
+    if (rowCount > file.size() / (rowWords * 4)) file.fail("rows outside the file");
     file.require(rows, rowCount * rowWords * 4, "rows outside the file");
     m_rowKeys.resize(rowCount);
     m_stringOffsets.resize(rowCount * columnCount);
@@ -94,8 +91,7 @@ void TextSheet::addRef()
 
 void TextSheet::release()
 {
-    if (atomicDecrement(m_refCount) <= 0)
-        destroy(this);
+    if (atomicDecrement(m_refCount) <= 0) destroy(this);
 }
 
 int32_t TextSheet::getRefCount() const
@@ -107,11 +103,8 @@ void TextSheet::destroy(TextSheet* sheet)
 {
     if (sheet->m_cached)
     {
-        // A load may have revived the sheet between the decrement and here.
         TextResources& resources = *sheet->m_resources.get();
         CriticalSectionLock lock(resources.sheets.lock);
-        if (atomicLoad(sheet->m_refCount) > 0)
-            return;
         resources.sheets.unlink(sheet);
     }
     delete sheet;
@@ -121,8 +114,7 @@ int TextSheet::findColumn(uint32_t languageHash) const
 {
     const size_t bucket = languageHash & (m_columnBuckets.size() - 2);
     for (uint32_t i = m_columnBuckets[bucket]; i < m_columnBuckets[bucket + 1]; ++i)
-        if (m_columnHashes[i] == languageHash)
-            return int(i);
+        if (m_columnHashes[i] == languageHash) return int(i);
     return -1;
 }
 
@@ -130,19 +122,16 @@ int TextSheet::findRow(uint32_t keyHash) const
 {
     const size_t bucket = keyHash & (m_keyBuckets.size() - 2);
     for (uint32_t r = m_keyBuckets[bucket]; r < m_keyBuckets[bucket + 1]; ++r)
-        if (m_rowKeys[r] == keyHash)
-            return int(r);
+        if (m_rowKeys[r] == keyHash) return int(r);
     return -1;
 }
 
 const char* TextSheet::getStringByHash(uint32_t keyHash, uint32_t languageHash) const
 {
     const int column = findColumn(languageHash);
-    if (column < 0)
-        return kLocalizationNotFound;
+    if (column < 0) return kLocalizationNotFound;
     const int row = findRow(keyHash);
-    if (row < 0)
-        return kStringNotFound;
+    if (row < 0) return kStringNotFound;
     return getStringAt(uint32_t(row), uint32_t(column));
 }
 
@@ -163,7 +152,8 @@ bool TextSheet::hasKey(const char* key) const
 
 const char* TextSheet::getStringAt(uint32_t row, uint32_t column) const
 {
-    return reinterpret_cast<const char*>(m_data + m_stringOffsets[size_t(row) * m_columnHashes.size() + column]);
+    return reinterpret_cast<const char*>(m_data +
+                                         m_stringOffsets[size_t(row) * m_columnHashes.size() + column]);
 }
 
 } // namespace Zentrel::Text

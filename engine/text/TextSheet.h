@@ -18,7 +18,7 @@ inline constexpr const char* kLocalizationNotFound = "<Localization not found>";
 
 class TextSheet : public CacheLink<TextSheet>
 {
-public:
+  public:
     // The cached sheet of that file name, or a new one read through File::open;
     // the caller owns one reference. A damaged file raises a Zentrel::Exception.
     static TextSheet* load(const char* name);
@@ -48,7 +48,7 @@ public:
     const char* getStringAt(uint32_t row, uint32_t column) const;
     const std::string& getName() const { return m_name; }
 
-private:
+  private:
     TextSheet(std::string name, const uint8_t* data, size_t size, std::shared_ptr<const void> owner);
     ~TextSheet() = default;
     static void destroy(TextSheet* sheet);

@@ -15,11 +15,9 @@ TextSheet* TextSheet::load(const char* name)
     const uint32_t key = file.getHash();
 
     CriticalSectionLock lock(resources->sheets.lock);
-    if (TextSheet* found = resources->sheets.find(key, [&](TextSheet* s) { return s->cacheKey == key; }))
-    {
-        found->addRef();
+    if (TextSheet* found = resources->sheets.find(
+            key, [&](TextSheet* s) { return s->cacheKey == key && addRefIfAlive(s->m_refCount); }))
         return found;
-    }
     sourceFileTag(__FILE__);
     auto owner = std::make_shared<const File>(std::move(file));
     TextSheet* sheet = new TextSheet(owner->getName(), owner->getData(), owner->getSize(), owner);

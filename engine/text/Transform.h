@@ -24,18 +24,21 @@ struct Transform2x3
     // This transform applied after `inner`: (this * inner)(p) = this(inner(p)).
     Transform2x3 after(const Transform2x3& inner) const
     {
-        return {a * inner.a + c * inner.b,   b * inner.a + d * inner.b,   a * inner.c + c * inner.d,
-                b * inner.c + d * inner.d,   a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
+        return {a * inner.a + c * inner.b,        b * inner.a + d * inner.b,
+                a * inner.c + c * inner.d,        b * inner.c + d * inner.d,
+                a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
     }
     // The same transform moved so that it places (x, y) where it placed the origin.
-    Transform2x3 movedTo(float x, float y) const { return {a, b, c, d, a * x + c * y + tx, b * x + d * y + ty}; }
+    Transform2x3 movedTo(float x, float y) const
+    {
+        return {a, b, c, d, a * x + c * y + tx, b * x + d * y + ty};
+    }
     // The inverse; a singular transform (det 0) gives the zero transform rather than
     // infinities.
     Transform2x3 inverse() const
     {
         const float det = a * d - b * c;
-        if (det == 0.0f)
-            return {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        if (det == 0.0f) return {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         const float inv = 1.0f / det;
         const float ia = d * inv;
         const float ib = -b * inv;

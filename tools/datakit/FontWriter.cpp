@@ -22,7 +22,7 @@ int bitsFor(size_t count)
 
 class UnitWriter
 {
-public:
+  public:
     void put(uint8_t unit)
     {
         if (m_half)
@@ -33,7 +33,7 @@ public:
     }
     Bytes take() { return std::move(m_bytes); }
 
-private:
+  private:
     Bytes m_bytes;
     bool m_half = false;
 };
@@ -49,10 +49,12 @@ std::vector<size_t> glyphOrder(const FontSource& source)
     const uint32_t mask = (1u << glyphBits(source)) - 1;
     std::vector<size_t> order(source.glyphs.size());
     std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return (Zentrel::hashWord(source.glyphs[a].codePoint) & mask) <
-               (Zentrel::hashWord(source.glyphs[b].codePoint) & mask);
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b)
+                     {
+                         return (Zentrel::hashWord(source.glyphs[a].codePoint) & mask) <
+                                (Zentrel::hashWord(source.glyphs[b].codePoint) & mask);
+                     });
     return order;
 }
 
@@ -105,16 +107,14 @@ uint32_t fontGlyphIndexOf(const FontSource& source, uint32_t codePoint)
 {
     const std::vector<size_t> order = glyphOrder(source);
     for (size_t i = 0; i < order.size(); ++i)
-        if (source.glyphs[order[i]].codePoint == codePoint)
-            return uint32_t(i + 1);
+        if (source.glyphs[order[i]].codePoint == codePoint) return uint32_t(i + 1);
     return 0;
 }
 
 Bytes writeFont(const FontSource& source)
 {
     const size_t glyphCount = source.glyphs.size();
-    if (glyphCount > 0xFFFF)
-        Zentrel::throwException("Font: too many glyphs");
+    if (glyphCount > 0xFFFF) Zentrel::throwException("Font: too many glyphs");
     const int gBits = glyphBits(source);
     const int pBits =
         source.kerningBucketBits >= 0 ? source.kerningBucketBits : bitsFor(source.kerning.size() / 2 + 1);
@@ -151,7 +151,8 @@ Bytes writeFont(const FontSource& source)
     std::vector<uint32_t> pairHashes;
     std::vector<size_t> kerningOrder(source.kerning.size());
     for (const FontKerning& pair : source.kerning)
-        pairHashes.push_back((Zentrel::hashWord(pair.first) + Zentrel::hashWord(pair.second)) & (kerningBuckets - 1));
+        pairHashes.push_back((Zentrel::hashWord(pair.first) + Zentrel::hashWord(pair.second)) &
+                             (kerningBuckets - 1));
     std::iota(kerningOrder.begin(), kerningOrder.end(), size_t(0));
     std::stable_sort(kerningOrder.begin(), kerningOrder.end(),
                      [&](size_t a, size_t b) { return pairHashes[a] < pairHashes[b]; });
@@ -192,7 +193,8 @@ Bytes writeFont(const FontSource& source)
     putU32(out, 40, uint32_t(variantRecords));
     out.resize(variantRecords + 12 * glyphCount * source.variantCount);
 
-    auto storeImage = [&](const FontImage& image) {
+    auto storeImage = [&](const FontImage& image)
+    {
         if (image.pixels.size() != size_t(image.width) * image.height)
             Zentrel::throwException("Font: an image's pixel count differs from its size");
         const uint32_t offset = uint32_t(out.size());

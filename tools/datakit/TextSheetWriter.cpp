@@ -48,10 +48,10 @@ void writeBucketTable(const std::vector<uint32_t>& sortedHashes, uint32_t bucket
 Bytes writeTextSheet(const TextSheetSource& source)
 {
     const size_t columnCount = source.columns.size();
-    if (columnCount > 0xFFFF)
-        Zentrel::throwException("Text sheet: too many columns");
+    if (columnCount > 0xFFFF) Zentrel::throwException("Text sheet: too many columns");
     const int columnBits = source.columnBucketBits >= 0 ? source.columnBucketBits : bitsFor(columnCount);
-    const int keyBits = source.keyBucketBits >= 0 ? source.keyBucketBits : bitsFor(source.rows.size() / 2 + 1);
+    const int keyBits =
+        source.keyBucketBits >= 0 ? source.keyBucketBits : bitsFor(source.rows.size() / 2 + 1);
     const uint32_t columnBuckets = 1u << columnBits;
     const uint32_t keyBuckets = 1u << keyBits;
 
@@ -80,7 +80,8 @@ Bytes writeTextSheet(const TextSheetSource& source)
     const size_t columnTable = out.size();
     putU32(out, 16, uint32_t(columnTable));
     writeBucketTable(sortedColumnHashes, columnBuckets,
-                     [&](uint32_t bucket, uint32_t value) { putU16(out, columnTable + 2 * bucket, uint16_t(value)); });
+                     [&](uint32_t bucket, uint32_t value)
+                     { putU16(out, columnTable + 2 * bucket, uint16_t(value)); });
     while (out.size() % 4)
         out.push_back(0);
 
@@ -99,10 +100,10 @@ Bytes writeTextSheet(const TextSheetSource& source)
 
     // Strings, each stored once.
     std::map<std::string, uint32_t> stored;
-    auto storeString = [&](const std::string& text) {
+    auto storeString = [&](const std::string& text)
+    {
         auto found = stored.find(text);
-        if (found != stored.end())
-            return found->second;
+        if (found != stored.end()) return found->second;
         const uint32_t offset = uint32_t(out.size());
         out.insert(out.end(), text.begin(), text.end());
         out.push_back(0);
@@ -136,7 +137,8 @@ std::vector<std::string> splitFields(const std::string& line)
         const char ch = line[i];
         if (ch == '\t')
             fields.emplace_back();
-        else if (ch == '\\' && i + 1 < line.size() && (line[i + 1] == 'n' || line[i + 1] == 't' || line[i + 1] == '\\'))
+        else if (ch == '\\' && i + 1 < line.size() &&
+                 (line[i + 1] == 'n' || line[i + 1] == 't' || line[i + 1] == '\\'))
         {
             const char next = line[++i];
             fields.back().push_back(next == 'n' ? '\n' : next == 't' ? '\t' : '\\');
@@ -157,14 +159,11 @@ TextSheetSource parseTextTable(const std::string& text)
     while (start <= text.size())
     {
         size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
+        if (end == std::string::npos) end = text.size();
         std::string line = text.substr(start, end - start);
         start = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty())
-            continue;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
         std::vector<std::string> fields = splitFields(line);
         if (header)
         {
@@ -180,8 +179,7 @@ TextSheetSource parseTextTable(const std::string& text)
                                      row.key.c_str());
         source.rows.push_back(std::move(row));
     }
-    if (header)
-        Zentrel::throwException("Text table: no header line");
+    if (header) Zentrel::throwException("Text table: no header line");
     return source;
 }
 

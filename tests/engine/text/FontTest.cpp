@@ -136,9 +136,8 @@ TEST(Font, DamagedFontsRaiseNamingTheFile)
     datakit::FontSource source = text_test::monoSource();
     source.kerning = {{'A', 'V', -2}};
     const datakit::Bytes good = datakit::writeFont(source);
-    auto u32At = [&](size_t at) {
-        return uint32_t(good[at] | good[at + 1] << 8 | good[at + 2] << 16 | uint32_t(good[at + 3]) << 24);
-    };
+    auto u32At = [&](size_t at)
+    { return uint32_t(good[at] | good[at + 1] << 8 | good[at + 2] << 16 | uint32_t(good[at + 3]) << 24); };
     std::vector<std::pair<const char*, datakit::Bytes>> cases;
     cases.push_back({"empty", {}});
     cases.push_back({"cut in the image data", datakit::Bytes(good.begin(), good.end() - 2)});
@@ -170,7 +169,8 @@ TEST(Font, DamagedFontsRaiseNamingTheFile)
         }
         catch (const Exception& e)
         {
-            EXPECT_NE(std::string(e.what()).find("Broken.font"), std::string::npos) << what << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find("Broken.font"), std::string::npos)
+                << what << ": " << e.what();
         }
     }
 }

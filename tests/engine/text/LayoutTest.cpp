@@ -37,10 +37,11 @@ std::string utf8(const std::u32string& text)
 
 class LayoutTest : public ::testing::Test
 {
-protected:
+  protected:
     FontHandle font{text_test::monoSource({0x3042, 0x3044, 0x3046, 0x3002, 0x300C, 0xFF01})};
 
-    Format layout(const std::u32string& text, int32_t maxWidth, int32_t lineAlign = 0, uint32_t boxAlign = 1 + 8)
+    Format layout(const std::u32string& text, int32_t maxWidth, int32_t lineAlign = 0,
+                  uint32_t boxAlign = 1 + 8)
     {
         Format format;
         const std::string bytes = utf8(text);
@@ -106,7 +107,8 @@ TEST_F(LayoutTest, EastAsianTextBreaksBetweenCharacters)
               (std::vector<std::u32string>{U"\u3042\u3044", U"\u3046\u3002"}));
     EXPECT_EQ(linesOf(layout(U"\u3042\u3044\u3046\uFF01", 35)),
               (std::vector<std::u32string>{U"\u3042\u3044", U"\u3046\uFF01"}));
-    for (const std::u32string& line : linesOf(layout(U"\u3042\u3002\u3044\u3002\u3046\u3002\u3042\uFF01", 25)))
+    for (const std::u32string& line :
+         linesOf(layout(U"\u3042\u3002\u3044\u3002\u3046\u3002\u3042\uFF01", 25)))
     {
         ASSERT_FALSE(line.empty());
         EXPECT_NE(line.front(), U'\u3002');
@@ -191,9 +193,9 @@ TEST(Layout, BearingsKerningAndDepth)
     Format format;
     layoutText("AAVg", -1, -1, font.get(), 0, -1, 0, 1 + 8, format);
     ASSERT_EQ(format.getGlyphCount(), 4u);
-    EXPECT_EQ(format.getGlyph(0).x, 0);           // no left bearing on the first glyph
-    EXPECT_EQ(format.getGlyph(1).x, 10 + 3 + 2);  // right bearing, then left bearing
-    EXPECT_EQ(format.getGlyph(2).x, 25 + 3 - 4);  // kerned pair
+    EXPECT_EQ(format.getGlyph(0).x, 0);          // no left bearing on the first glyph
+    EXPECT_EQ(format.getGlyph(1).x, 10 + 3 + 2); // right bearing, then left bearing
+    EXPECT_EQ(format.getGlyph(2).x, 25 + 3 - 4); // kerned pair
     EXPECT_EQ(format.getGlyph(3).x, 34);
     EXPECT_EQ(format.getGlyph(2).y, -10);
     EXPECT_EQ(format.getGlyph(3).y, -10 - 3); // the descender hangs below the baseline
@@ -253,9 +255,10 @@ TEST(Layout, MarkupSelectsStylesAndSlots)
         fonts.push_back(queue->item(i).font.get());
     }
     EXPECT_EQ(letters, "xabcdefghij");
-    const std::vector<Font*> expected = {base.get(),      styleRegular.get(), styleRegular.get(), styleBold.get(),
-                                         styleBold.get(), styleBold.get(),    styleBold.get(),    styleRegular.get(),
-                                         lone.get(),      base.get(),         base.get()};
+    const std::vector<Font*> expected = {base.get(),      styleRegular.get(), styleRegular.get(),
+                                         styleBold.get(), styleBold.get(),    styleBold.get(),
+                                         styleBold.get(), styleRegular.get(), lone.get(),
+                                         base.get(),      base.get()};
     EXPECT_EQ(fonts, expected);
     EXPECT_EQ(queue->item(1).variant(), 2u);
     EXPECT_EQ(state.style, 3u);
@@ -290,4 +293,46 @@ TEST(Layout, FormatsReleaseTheirFonts)
     }
     EXPECT_EQ(font->getRefCount(), 1);
     font->release();
+}
+
+TEST(Layout, LinesTakeTheLargestMetricsOfTheirFonts)
+{
+    datakit::FontSource small = text_test::monoSource();
+    datakit::FontSource large = text_test::monoSource();
+    large.ascent = 20;
+    large.descent = -1;
+    large.lineGap = 0;
+    small.descent = -6;
+    small.lineGap = 4;
+    FontHandle smallFont(small, "Small.font");
+    FontHandle largeFont(large, "Large.font");
+    FontSet set;
+    set.setStyle(0, smallFont.get(), nullptr, nullptr, nullptr, '?', 0);
+    set.setStyle(1, largeFont.get(), nullptr, nullptr, nullptr, '?', 0);
+
+    GlyphQueue* queue = GlyphQueue::create();
+    MarkupState state;
+    queue->appendMarkup(state, set, "a<1>b<0>\nc", -1, -1);
+    GlyphLine line;
+    queue->takeLine(-1, 0, line);
+    EXPECT_EQ(line.ascent, 20);
+    EXPECT_EQ(line.descent, -6);
+    EXPECT_EQ(line.lineGap, 4);
+    EXPECT_EQ(line.width, 20);
+    queue->takeLine(-1, 0, line);
+    EXPECT_EQ(line.ascent, 8);
+    EXPECT_EQ(line.placements.size(), 1u);
+    EXPECT_TRUE(queue->isEmpty());
+    queue->release();
+
+    // Kerning applies only between glyphs of one font.
+    large.kerning = {{'a', 'b', -5}};
+    FontHandle kerned(large, "Kerned.font");
+    set.setStyle(1, kerned.get(), nullptr, nullptr, nullptr, '?', 0);
+    Format format;
+    layoutMarkup("a<1>b", -1, -1, set, -1, 0, 1 + 8, format);
+    EXPECT_EQ(format.getGlyph(1).x, 10);
+    format.clear();
+    layoutMarkup("<1>ab", -1, -1, set, -1, 0, 1 + 8, format);
+    EXPECT_EQ(format.getGlyph(1).x, 5);
 }

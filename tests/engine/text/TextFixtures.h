@@ -12,7 +12,8 @@ namespace text_test
 {
 
 // A glyph of the given advance: an opaque w x h box with bearings 0.
-inline datakit::FontGlyph boxGlyph(uint32_t codePoint, uint16_t width, uint16_t height = 10, int16_t depth = 0)
+inline datakit::FontGlyph boxGlyph(uint32_t codePoint, uint16_t width, uint16_t height = 10,
+                                   int16_t depth = 0)
 {
     datakit::FontGlyph glyph;
     glyph.codePoint = codePoint;
@@ -43,7 +44,7 @@ inline datakit::FontSource monoSource(const std::vector<uint32_t>& extra = {})
 // Owns one reference to a font.
 class FontHandle
 {
-public:
+  public:
     explicit FontHandle(Zentrel::Text::Font* font) : m_font(font) {}
     FontHandle(const datakit::FontSource& source, const std::string& name = "Test.font")
         : m_font(Zentrel::Text::Font::fromBytes(name, datakit::writeFont(source)))
@@ -51,8 +52,7 @@ public:
     }
     ~FontHandle()
     {
-        if (m_font)
-            m_font->release();
+        if (m_font) m_font->release();
     }
     FontHandle(const FontHandle&) = delete;
     FontHandle& operator=(const FontHandle&) = delete;
@@ -60,7 +60,7 @@ public:
     Zentrel::Text::Font* operator->() const { return m_font; }
     Zentrel::Text::Font& operator*() const { return *m_font; }
 
-private:
+  private:
     Zentrel::Text::Font* m_font;
 };
 

@@ -80,7 +80,8 @@ TEST(TextSheet, AnyColumnNamesAndBucketSizes)
         {
             const std::string key = "sound" + std::to_string(i);
             EXPECT_EQ(std::string(sheet->getString(key.c_str(), "volume")), std::to_string(i)) << bits;
-            EXPECT_EQ(std::string(sheet->getString(key.c_str(), "PitchVariance")), std::to_string(i * 2)) << bits;
+            EXPECT_EQ(std::string(sheet->getString(key.c_str(), "PitchVariance")), std::to_string(i * 2))
+                << bits;
             EXPECT_STREQ(sheet->getString(key.c_str(), "HudFrameName"), "") << bits;
         }
     }
@@ -108,7 +109,8 @@ TEST(TextSheet, DamagedFilesRaiseNamingTheFile)
     datakit::putU16(disorder, disorder[16] | disorder[17] << 8, 3); // first column bucket past the count
     cases.push_back({"column buckets out of order", disorder});
     datakit::Bytes manyRows = good;
-    const uint32_t keyTable = manyRows[28] | manyRows[29] << 8 | manyRows[30] << 16 | uint32_t(manyRows[31]) << 24;
+    const uint32_t keyTable =
+        manyRows[28] | manyRows[29] << 8 | manyRows[30] << 16 | uint32_t(manyRows[31]) << 24;
     const uint32_t buckets = 1u << manyRows[9];
     datakit::putU32(manyRows, keyTable + 4 * buckets, 0x10000000u);
     cases.push_back({"too many rows", manyRows});
@@ -123,7 +125,8 @@ TEST(TextSheet, DamagedFilesRaiseNamingTheFile)
         }
         catch (const Exception& e)
         {
-            EXPECT_NE(std::string(e.what()).find("Broken.text"), std::string::npos) << c.what << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find("Broken.text"), std::string::npos)
+                << c.what << ": " << e.what();
         }
     }
 }
