@@ -1,6 +1,7 @@
 #include "game/app/GameControls.h"
 
 #include "engine/Core/Strings.h"
+#include "engine/gfx/Frame.h"
 #include "engine/input/Controller.h"
 #include "engine/input/Keyboard.h"
 #include "engine/input/Mouse.h"
@@ -336,6 +337,26 @@ void latchPageInputs(uint32_t frameNumber)
     // The keyboard's page_left binding stands where the controller's RB does.
     latchHalf(g_keyLatch, bindingReleased(PageLeft), bindingReleased(PageRight), bindingHeld(PageLeft),
               bindingHeld(PageRight), bindingPressed(PageLeft) || bindingPressed(PageRight));
+}
+
+void latchPageInputs()
+{
+    latchPageInputs(Zentrel::Gfx::getFrameNumber());
+}
+
+bool isPageRightTriggered()
+{
+    return isPageRightTriggered(Zentrel::Gfx::getFrameNumber());
+}
+
+bool isPageLeftTriggered()
+{
+    return isPageLeftTriggered(Zentrel::Gfx::getFrameNumber());
+}
+
+bool isBothPagesTriggered()
+{
+    return isBothPagesTriggered(Zentrel::Gfx::getFrameNumber());
 }
 
 bool isPageRightTriggered(uint32_t frameNumber)

@@ -169,7 +169,12 @@ Vec2& getPointerPosition(Vec2& out);
 bool isClickOrConfirmPressed();
 bool alwaysFalse();
 
-// Page triggers, latched once per frame number.
+// Page triggers, latched once per engine frame.
+void latchPageInputs();
+bool isPageRightTriggered();
+bool isPageLeftTriggered();
+bool isBothPagesTriggered();
+// The same for a given frame number.
 void latchPageInputs(uint32_t frameNumber);
 bool isPageRightTriggered(uint32_t frameNumber);
 bool isPageLeftTriggered(uint32_t frameNumber);

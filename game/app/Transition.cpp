@@ -1,5 +1,7 @@
 #include "game/app/Transition.h"
 
+#include "engine/gfx/Frame.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -21,6 +23,11 @@ Transition::State& Transition::s()
 void Transition::create()
 {
     g_transition = std::make_unique<State>();
+}
+
+void Transition::update()
+{
+    step(Zentrel::Gfx::getFrameTime());
 }
 
 void Transition::step(float frameTime)

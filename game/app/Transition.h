@@ -37,7 +37,9 @@ public:
     static bool isFadedOut() { return s().level == 0.0f && s().target == 0.0f && s().framesAtZero >= 2; }
     static uint32_t getVisibleFrames() { return s().level == s().target ? s().framesAtOne : 0; }
 
-    // Moves the level by the frame time times the rate.
+    // Once per frame: moves the level by the engine's frame time times the rate.
+    static void update();
+    // The same with a given frame time.
     static void step(float frameTime);
     // The alpha of the cover to draw, 0 when nothing is drawn.
     static uint8_t coverAlpha();
