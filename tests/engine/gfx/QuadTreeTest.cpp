@@ -76,7 +76,7 @@ TEST(QuadTreeAllocator, FreeingInAnyOrderMergesBackToTheRoot)
     QuadTreeAllocator tree(9); // 256 x 256
     std::vector<int32_t> blocks;
     std::set<std::pair<uint32_t, uint32_t>> seen;
-    const uint32_t levels[] = {0, 3, 0, 5, 1, 4, 0, 6};
+    const uint32_t levels[] = {0, 1, 0, 2, 0, 3, 1, 4};
     uint64_t area = 0;
     for (int i = 0; i < 3000; ++i)
     {
