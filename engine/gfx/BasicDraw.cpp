@@ -486,6 +486,7 @@ void BasicDrawRecording::clear()
 {
     m_entries.clear();
     m_payload.clear();
+    m_retained.clear();
 }
 
 } // namespace Zentrel::Gfx

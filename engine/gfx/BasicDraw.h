@@ -197,9 +197,13 @@ public:
     // Returns room for `payloadSize` bytes the fill callback reads.
     void* addImmediate(const DrawState& state, const InstanceData& instance, FillCallback fill, size_t payloadSize);
     void addInstanced(const DrawState& state, const InstanceData& instance, uint32_t vertexStride, uint32_t indexCount);
+    // Keeps an object alive until the recording is cleared (what commands refer to).
+    void retain(std::shared_ptr<const void> object) { m_retained.push_back(std::move(object)); }
     // Runs every batch through the module (begin, batches, end) and clears the recording.
     void run(BasicDraw& module);
     size_t size() const { return m_entries.size(); }
+    const DrawState& stateAt(size_t index) const { return m_entries.at(index).state; }
+    const BasicDrawCommand& commandAt(size_t index) const { return m_entries.at(index).command; }
     void clear();
 
 private:
@@ -213,6 +217,7 @@ private:
     std::vector<Entry> m_entries;
     std::vector<uint64_t> m_payload; // 8-byte aligned
     std::vector<BasicDrawCommand> m_batch;
+    std::vector<std::shared_ptr<const void>> m_retained;
 };
 
 // Throws DxException "<what>" with the result's name when result is a failure.
