@@ -1,0 +1,725 @@
+#include "platform/Window.h"
+
+#include "platform/Events.h"
+#include "platform/MessageQueue.h"
+#include "platform/System.h"
+#include "platform/Thread.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace platform
+{
+namespace
+{
+
+// Error numbers reported through the last error.
+constexpr int kErrorClassExists = EEXIST;
+constexpr int kErrorInvalidHandle = EBADF;
+constexpr int kErrorInvalidArgument = EINVAL;
+constexpr int kErrorNoClass = ENOENT;
+
+struct ClassRecord
+{
+    WindowClassInfo info;
+    uint32_t windows = 0;
+};
+
+struct WindowRecord
+{
+    uint16_t atom = 0;
+    uint32_t style = 0;
+    uint32_t extendedStyle = 0;
+    WindowProc procedure = nullptr;
+    void* data = nullptr;
+    std::map<std::string, void*> properties;
+    WindowHandle parent = kNoWindow;
+    uint32_t threadId = 0;
+    int32_t x = 0; // client origin in screen coordinates
+    int32_t y = 0;
+    int32_t width = 0; // client size
+    int32_t height = 0;
+    Rect frame;
+    bool visible = false;
+    bool trackingLeave = false;
+    bool transitionsDisabled = false;
+    bool destroying = false;
+    SDL_Window* sdl = nullptr;
+};
+
+struct Table
+{
+    std::mutex lock;
+    std::map<uint16_t, ClassRecord> classes;
+    uint16_t nextAtom = 0xC000;
+    std::map<WindowHandle, WindowRecord> windows;
+    WindowHandle nextWindow = 0x10000;
+    std::function<bool()> foregroundTest;
+    uint64_t created = 0;
+    int startupShowCommand = SW_SHOWNORMAL;
+
+    Table() { classes[nextAtom++].info = WindowClassInfo{kStaticClassName, &defWindowProc, 0}; }
+};
+
+Table& table()
+{
+    static Table* instance = new Table; // outlives every static destructor that might use it
+    return *instance;
+}
+
+
+WindowRecord* findLocked(Table& t, WindowHandle window)
+{
+    auto it = t.windows.find(window);
+    return it == t.windows.end() ? nullptr : &it->second;
+}
+
+bool ensureVideo()
+{
+    static std::once_flag once;
+    static bool ok = false;
+    std::call_once(once, [] {
+        // Interrupt and termination signals keep their ordinary effect.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    });
+    return ok;
+}
+
+// Connects the message queues to the window table: posting to a window goes to its
+// thread, dispatching calls its procedure, and each pump starts with SDL's events.
+void installQueueHooks()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        setWindowProcedureLookup([](WindowId window) -> WindowProcedure { return getWindowProc(window); });
+        setWindowThreadLookup([](WindowId window) { return getWindowThreadId(window); });
+        setSystemEventSource(&postPendingEvents);
+    });
+}
+
+int32_t orDefault(int32_t value, int32_t fallback)
+{
+    return (value == CW_USEDEFAULT || value < 0) ? fallback : value;
+}
+
+} // namespace
+
+
+uint16_t registerClass(const WindowClassInfo& info)
+{
+    if (!info.procedure || info.name.empty())
+    {
+        setLastErrorCode(kErrorInvalidArgument);
+        return 0;
+    }
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    for (const auto& [atom, record] : t.classes)
+    {
+        if (record.info.name == info.name)
+        {
+            setLastErrorCode(kErrorClassExists);
+            return 0;
+        }
+    }
+    if (t.nextAtom == 0xFFFF)
+    {
+        setLastErrorCode(kErrorInvalidArgument);
+        return 0;
+    }
+    const uint16_t atom = t.nextAtom++;
+    t.classes[atom].info = info;
+    return atom;
+}
+
+bool unregisterClass(uint16_t atom)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    auto it = t.classes.find(atom);
+    if (it == t.classes.end())
+    {
+        setLastErrorCode(kErrorNoClass);
+        return false;
+    }
+    if (it->second.windows != 0)
+    {
+        setLastErrorCode(kErrorInvalidArgument);
+        return false;
+    }
+    t.classes.erase(it);
+    return true;
+}
+
+uint16_t findClass(const std::string& name)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    for (const auto& [atom, record] : t.classes)
+        if (record.info.name == name)
+            return atom;
+    return 0;
+}
+
+WindowHandle createWindow(const CreateWindowInfo& info)
+{
+    installQueueHooks();
+    Table& t = table();
+    const bool messageOnly = info.parent == kMessageOnlyParent;
+    WindowHandle handle = kNoWindow;
+    WindowProc procedure = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(t.lock);
+        uint16_t atom = info.classAtom;
+        if (atom == 0)
+        {
+            for (const auto& [a, record] : t.classes)
+                if (record.info.name == info.className)
+                    atom = a;
+        }
+        auto cls = t.classes.find(atom);
+        if (cls == t.classes.end())
+        {
+            setLastErrorCode(kErrorNoClass);
+            return kNoWindow;
+        }
+        if (!messageOnly && info.parent != kNoWindow && !findLocked(t, info.parent))
+        {
+            setLastErrorCode(kErrorInvalidHandle);
+            return kNoWindow;
+        }
+        handle = t.nextWindow++;
+        WindowRecord& record = t.windows[handle];
+        record.atom = atom;
+        record.style = info.style;
+        record.extendedStyle = info.extendedStyle;
+        record.procedure = procedure = cls->second.info.procedure;
+        record.parent = messageOnly ? kNoWindow : info.parent;
+        record.threadId = currentThreadId();
+        if (!messageOnly)
+        {
+            record.x = info.x == CW_USEDEFAULT ? kDefaultX : info.x;
+            record.y = info.y == CW_USEDEFAULT ? kDefaultY : info.y;
+            record.width = orDefault(info.width, kDefaultWidth);
+            record.height = orDefault(info.height, kDefaultHeight);
+        }
+        cls->second.windows++;
+        t.created++;
+    }
+
+    SDL_Window* sdl = nullptr;
+    if (!messageOnly)
+    {
+        Rect size;
+        getClientRect(handle, size);
+        if (ensureVideo())
+            sdl = SDL_CreateWindow(info.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.right,
+                                   size.bottom, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        if (!sdl)
+        {
+            std::lock_guard<std::mutex> guard(t.lock);
+            t.classes[t.windows[handle].atom].windows--;
+            t.windows.erase(handle);
+            setLastErrorCode(kErrorInvalidArgument);
+            return kNoWindow;
+        }
+        std::lock_guard<std::mutex> guard(t.lock);
+        t.windows[handle].sdl = sdl;
+    }
+
+    CreateStruct create{info.createParam, &info};
+    const int64_t lParam = static_cast<int64_t>(reinterpret_cast<intptr_t>(&create));
+    bool accepted = false;
+    try
+    {
+        accepted = sendMessage(handle, WM_NCCREATE, 0, lParam) != 0 && sendMessage(handle, WM_CREATE, 0, lParam) != -1;
+    }
+    catch (...)
+    {
+        destroyWindow(handle); // a procedure that throws during creation leaves no window behind
+        throw;
+    }
+    if (!accepted)
+    {
+        destroyWindow(handle);
+        setLastErrorCode(kErrorInvalidArgument);
+        return kNoWindow;
+    }
+    (void)procedure;
+    if (info.style & WS_VISIBLE)
+        showWindow(handle, SW_SHOWNORMAL);
+    return handle;
+}
+
+bool destroyWindow(WindowHandle window)
+{
+    Table& t = table();
+    {
+        std::lock_guard<std::mutex> guard(t.lock);
+        WindowRecord* record = findLocked(t, window);
+        if (!record || record->destroying)
+        {
+            setLastErrorCode(kErrorInvalidHandle);
+            return false;
+        }
+        record->destroying = true;
+    }
+    // Children go first, as their parent's destruction takes them along.
+    for (;;)
+    {
+        WindowHandle child = kNoWindow;
+        {
+            std::lock_guard<std::mutex> guard(t.lock);
+            for (const auto& [h, record] : t.windows)
+                if (record.parent == window && !record.destroying)
+                    child = h;
+        }
+        if (child == kNoWindow)
+            break;
+        destroyWindow(child);
+    }
+    // The window goes from the table even when its procedure throws.
+    struct Remove
+    {
+        Table& t;
+        WindowHandle window;
+        ~Remove()
+        {
+            SDL_Window* sdl = nullptr;
+            {
+                std::lock_guard<std::mutex> guard(t.lock);
+                auto it = t.windows.find(window);
+                sdl = it->second.sdl;
+                auto cls = t.classes.find(it->second.atom);
+                if (cls != t.classes.end())
+                    cls->second.windows--;
+                t.windows.erase(it);
+            }
+            if (sdl)
+                SDL_DestroyWindow(sdl);
+        }
+    } remove{t, window};
+    sendMessage(window, WM_DESTROY, 0, 0);
+    sendMessage(window, WM_NCDESTROY, 0, 0);
+    return true;
+}
+
+bool isWindow(WindowHandle window)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    return findLocked(t, window) != nullptr;
+}
+
+WindowProc getWindowProc(WindowHandle window)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    WindowRecord* record = findLocked(t, window);
+    return record ? record->procedure : nullptr;
+}
+
+WindowProc setWindowProc(WindowHandle window, WindowProc procedure)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    WindowRecord* record = findLocked(t, window);
+    if (!record || !procedure)
+    {
+        setLastErrorCode(record ? kErrorInvalidArgument : kErrorInvalidHandle);
+        return nullptr;
+    }
+    WindowProc previous = record->procedure;
+    record->procedure = procedure;
+    return previous;
+}
+
+void* getWindowData(WindowHandle window)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    WindowRecord* record = findLocked(t, window);
+    return record ? record->data : nullptr;
+}
+
+void* setWindowData(WindowHandle window, void* data)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    WindowRecord* record = findLocked(t, window);
+    if (!record)
+    {
+        setLastErrorCode(kErrorInvalidHandle);
+        return nullptr;
+    }
+    void* previous = record->data;
+    record->data = data;
+    return previous;
+}
+
+bool setProp(WindowHandle window, const std::string& name, void* value)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    WindowRecord* record = findLocked(t, window);
+    if (!record)
+    {
+        setLastErrorCode(kErrorInvalidHandle);
+        return false;
+    }
+    record->properties[name] = value;
+    return true;
+}
+
+void* getProp(WindowHandle window, const std::string& name)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    WindowRecord* record = findLocked(t, window);
+    if (!record)
+        return nullptr;
+    auto it = record->properties.find(name);
+    return it == record->properties.end() ? nullptr : it->second;
+}
+
+void* removeProp(WindowHandle window, const std::string& name)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    WindowRecord* record = findLocked(t, window);
+    if (!record)
+        return nullptr;
+    auto it = record->properties.find(name);
+    if (it == record->properties.end())
+        return nullptr;
+    void* value = it->second;
+    record->properties.erase(it);
+    return value;
+}
+
+int64_t sendMessage(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam)
+{
+    WindowProc procedure = getWindowProc(window);
+    if (!procedure)
+    {
+        setLastErrorCode(kErrorInvalidHandle);
+        return 0;
+    }
+    return procedure(window, message, wParam, lParam);
+}
+
+int64_t callWindowProc(WindowProc procedure, WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam)
+{
+    return procedure ? procedure(window, message, wParam, lParam) : 0;
+}
+
+int64_t defWindowProc(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam)
+{
+    switch (message)
+    {
+    case WM_NCCREATE:
+        return 1;
+    case WM_CLOSE:
+        destroyWindow(window);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+bool getClientRect(WindowHandle window, Rect& out)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    WindowRecord* record = findLocked(t, window);
+    if (!record)
+    {
+        setLastErrorCode(kErrorInvalidHandle);
+        return false;
+    }
+    out = Rect{0, 0, record->width, record->height};
+    return true;
+}
+
+bool getWindowRect(WindowHandle window, Rect& out)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    WindowRecord* record = findLocked(t, window);
+    if (!record)
+    {
+        setLastErrorCode(kErrorInvalidHandle);
+        return false;
+    }
+    out = Rect{record->x - record->frame.left, record->y - record->frame.top,
+               record->x + record->width + record->frame.right, record->y + record->height + record->frame.bottom};
+    return true;
+}
+
+bool setWindowPos(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t flags)
+{
+    Table& t = table();
+    bool moved = false;
+    bool sized = false;
+    int32_t clientX = 0, clientY = 0, clientWidth = 0, clientHeight = 0;
+    SDL_Window* sdl = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(t.lock);
+        WindowRecord* record = findLocked(t, window);
+        if (!record)
+        {
+            setLastErrorCode(kErrorInvalidHandle);
+            return false;
+        }
+        if (!(flags & SWP_NOMOVE))
+        {
+            const int32_t nx = x + record->frame.left;
+            const int32_t ny = y + record->frame.top;
+            moved = nx != record->x || ny != record->y;
+            record->x = nx;
+            record->y = ny;
+        }
+        if (!(flags & SWP_NOSIZE))
+        {
+            const int32_t nw = std::max(0, width - record->frame.left - record->frame.right);
+            const int32_t nh = std::max(0, height - record->frame.top - record->frame.bottom);
+            sized = nw != record->width || nh != record->height;
+            record->width = nw;
+            record->height = nh;
+        }
+        clientX = record->x;
+        clientY = record->y;
+        clientWidth = record->width;
+        clientHeight = record->height;
+        sdl = record->sdl;
+    }
+    if (sdl && sized)
+        SDL_SetWindowSize(sdl, clientWidth, clientHeight);
+    if (sdl && moved)
+        SDL_SetWindowPosition(sdl, clientX, clientY);
+    if (moved)
+        sendMessage(window, WM_MOVE, 0, (int64_t)((uint32_t)(uint16_t)clientX | ((uint32_t)(uint16_t)clientY << 16)));
+    if (sized)
+        sendMessage(window, WM_SIZE, 0, (int64_t)((uint32_t)(uint16_t)clientWidth | ((uint32_t)(uint16_t)clientHeight << 16)));
+    return true;
+}
+
+bool setWindowFrame(WindowHandle window, const Rect& frame)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    WindowRecord* record = findLocked(t, window);
+    if (!record)
+        return false;
+    record->frame = frame;
+    return true;
+}
+
+bool showWindow(WindowHandle window, int command)
+{
+    Table& t = table();
+    SDL_Window* sdl = nullptr;
+    bool wasVisible = false;
+    {
+        std::lock_guard<std::mutex> guard(t.lock);
+        WindowRecord* record = findLocked(t, window);
+        if (!record)
+        {
+            setLastErrorCode(kErrorInvalidHandle);
+            return false;
+        }
+        wasVisible = record->visible;
+        record->visible = command != SW_HIDE;
+        sdl = record->sdl;
+    }
+    if (sdl)
+    {
+        if (command == SW_HIDE)
+            SDL_HideWindow(sdl);
+        else
+            SDL_ShowWindow(sdl);
+    }
+    return wasVisible;
+}
+
+bool getClientOrigin(WindowHandle window, int32_t& x, int32_t& y)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    WindowRecord* record = findLocked(t, window);
+    if (!record)
+    {
+        setLastErrorCode(kErrorInvalidHandle);
+        return false;
+    }
+    x = record->x;
+    y = record->y;
+    return true;
+}
+
+bool setTransitionsDisabled(WindowHandle window, bool disabled)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    WindowRecord* record = findLocked(t, window);
+    if (!record)
+        return false;
+    record->transitionsDisabled = disabled;
+    return true;
+}
+
+bool getTransitionsDisabled(WindowHandle window)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    WindowRecord* record = findLocked(t, window);
+    return record && record->transitionsDisabled;
+}
+
+bool isWindowVisible(WindowHandle window)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    WindowRecord* record = findLocked(t, window);
+    return record && record->visible;
+}
+
+WindowHandle getParent(WindowHandle window)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    WindowRecord* record = findLocked(t, window);
+    return record ? record->parent : kNoWindow;
+}
+
+uint32_t getWindowThreadId(WindowHandle window)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    WindowRecord* record = findLocked(t, window);
+    return record ? record->threadId : 0;
+}
+
+SDL_Window* getSdlWindow(WindowHandle window)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    WindowRecord* record = findLocked(t, window);
+    return record ? record->sdl : nullptr;
+}
+
+WindowHandle findWindowBySdlId(uint32_t sdlWindowId)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    for (const auto& [handle, record] : t.windows)
+        if (record.sdl && SDL_GetWindowID(record.sdl) == sdlWindowId)
+            return handle;
+    return kNoWindow;
+}
+
+bool trackMouseLeave(WindowHandle window)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    WindowRecord* record = findLocked(t, window);
+    if (!record)
+    {
+        setLastErrorCode(kErrorInvalidHandle);
+        return false;
+    }
+    record->trackingLeave = true;
+    return true;
+}
+
+uint32_t getClassStyle(WindowHandle window)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    WindowRecord* record = findLocked(t, window);
+    if (!record)
+        return 0;
+    auto cls = t.classes.find(record->atom);
+    return cls == t.classes.end() ? 0 : cls->second.info.style;
+}
+
+void recordSystemPlacement(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    WindowRecord* record = findLocked(t, window);
+    if (!record)
+        return;
+    if (x != CW_USEDEFAULT)
+    {
+        record->x = x;
+        record->y = y;
+    }
+    if (width >= 0)
+    {
+        record->width = width;
+        record->height = height;
+    }
+}
+
+bool isProcessInForeground()
+{
+    Table& t = table();
+    std::function<bool()> test;
+    {
+        std::lock_guard<std::mutex> guard(t.lock);
+        test = t.foregroundTest;
+    }
+    if (test)
+        return test();
+    SDL_Window* focus = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetKeyboardFocus() : nullptr;
+    if (!focus)
+        return false;
+    std::lock_guard<std::mutex> guard(t.lock);
+    for (const auto& [handle, record] : t.windows)
+        if (record.sdl == focus)
+            return true;
+    return false;
+}
+
+void setForegroundTest(std::function<bool()> test)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    t.foregroundTest = std::move(test);
+}
+
+int getStartupShowCommand()
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    return t.startupShowCommand;
+}
+
+void setStartupShowCommand(int command)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    t.startupShowCommand = command;
+}
+
+uint64_t windowsCreated()
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    return t.created;
+}
+
+size_t windowCount()
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    return t.windows.size();
+}
+
+} // namespace platform
