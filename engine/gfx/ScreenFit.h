@@ -24,3 +24,12 @@ uint32_t fitAspect(float aspect, uint32_t width, uint32_t height, float pixelAsp
                    PixelRect bars[4]);
 
 } // namespace Zentrel::Gfx
+
+namespace Zentrel::Gfx {
+
+// The size of a full-screen window's client area on the primary monitor
+// (its desktop size here); 0 when there is no monitor.
+uint32_t getFullScreenWidth();
+uint32_t getFullScreenHeight();
+
+} // namespace Zentrel::Gfx

@@ -218,3 +218,24 @@ TEST_F(MeshTest, TexturedQuadShowsTheTextureUpright)
     EXPECT_TRUE(near(pixel(16, 2), {255, 0, 0, 255}));
     EXPECT_TRUE(near(pixel(16, 29), {0, 0, 255, 255}));
 }
+
+#include "engine/gfx/CursorTexture.h"
+
+TEST_F(MeshTest, ArrowCursorDrawnFromItsTexture)
+{
+    int32_t hotX = -1, hotY = -1;
+    auto arrow = makeSystemCursorTexture(s_device, 1, &hotX, &hotY);
+    EXPECT_EQ(hotX, 0);
+    EXPECT_EQ(hotY, 31);
+    const float clear[4] = {0, 0, 1, 1};
+    m_module->frameEnd();
+    startFrame(clear);
+    // The 32 x 32 cursor over the whole target, pixel for pixel.
+    StockMeshSet meshes(s_resources);
+    const float fullScreen[6] = {2, 0, 0, 2, 0, 0};
+    drawTexturedQuad(m_recording, meshes, fullScreen, {1, 1}, arrow, false, 0xFFFFFF, 255);
+    run();
+    EXPECT_TRUE(near(pixel(0, 0), {0, 0, 0, 255}));       // the tip's outline
+    EXPECT_TRUE(near(pixel(2, 5), {255, 255, 255, 255})); // inside the arrow
+    EXPECT_TRUE(near(pixel(20, 5), {0, 0, 255, 255}));    // transparent: the background shows
+}

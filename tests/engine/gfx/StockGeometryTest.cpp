@@ -119,3 +119,10 @@ TEST(StockMeshes, SphereIsAUnitSphereWithAClosingColumn)
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(indices[i], first[i]);
 }
+
+TEST(FullScreenSize, BothOrNeither)
+{
+    const uint32_t width = getFullScreenWidth();
+    const uint32_t height = getFullScreenHeight();
+    EXPECT_EQ(width == 0, height == 0);
+}
