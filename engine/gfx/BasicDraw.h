@@ -123,6 +123,12 @@ public:
     // Frame functions: take the deferred context the frame records into, and drop it.
     void frameStart(gpu::DeferredContextPtr context);
     void frameEnd();
+    // Takes the context when the module holds none or another one (counts are kept).
+    void frameStartIfNeeded(const gpu::DeferredContextPtr& context)
+    {
+        if (m_context != context)
+            m_context = context;
+    }
 
     // Display-list handler functions.
     void begin();
