@@ -195,16 +195,33 @@ private:
     uint32_t m_instancesUsed = 0;
 };
 
-// A plain recording of basic-drawing commands with their states, run in
-// batches of consecutive equal states. Payload bytes are kept by the recording.
-class BasicDrawRecording
+// Where drawing operations record basic-drawing commands: a thread's display
+// list (BasicDrawHandler) or a plain recording.
+class BasicDrawSink
 {
 public:
-    // Returns room for `payloadSize` bytes the fill callback reads.
-    void* addImmediate(const DrawState& state, const InstanceData& instance, FillCallback fill, size_t payloadSize);
-    void addInstanced(const DrawState& state, const InstanceData& instance, uint32_t vertexStride, uint32_t indexCount);
-    // Keeps an object alive until the recording is cleared (what commands refer to).
-    void retain(std::shared_ptr<const void> object) { m_retained.push_back(std::move(object)); }
+    // Returns room for `payloadSize` bytes the fill callback reads (valid until the next command).
+    virtual void* addImmediate(const DrawState& state, const InstanceData& instance, FillCallback fill,
+                               size_t payloadSize) = 0;
+    virtual void addInstanced(const DrawState& state, const InstanceData& instance, uint32_t vertexStride,
+                              uint32_t indexCount) = 0;
+    // Keeps an object alive while the commands that refer to it are pending.
+    virtual void retain(std::shared_ptr<const void> object) = 0;
+
+protected:
+    ~BasicDrawSink() = default;
+};
+
+// A plain recording of basic-drawing commands with their states, run in
+// batches of consecutive equal states. Payload bytes are kept by the recording.
+class BasicDrawRecording final : public BasicDrawSink
+{
+public:
+    void* addImmediate(const DrawState& state, const InstanceData& instance, FillCallback fill,
+                       size_t payloadSize) override;
+    void addInstanced(const DrawState& state, const InstanceData& instance, uint32_t vertexStride,
+                      uint32_t indexCount) override;
+    void retain(std::shared_ptr<const void> object) override { m_retained.push_back(std::move(object)); }
     // Runs every batch through the module (begin, batches, end) and clears the recording.
     void run(BasicDraw& module);
     size_t size() const { return m_entries.size(); }

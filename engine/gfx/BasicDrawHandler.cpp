@@ -18,6 +18,16 @@ struct BasicDrawHandler::StateBox
 
 namespace {
 
+// A shared object held by a display list.
+struct RetainedObject
+{
+    RefCountedBase counted;
+    std::shared_ptr<const void> object;
+
+    explicit RetainedObject(std::shared_ptr<const void> held) : counted(&RetainedObject::destroy, this), object(std::move(held)) {}
+    static void destroy(void* self) { delete static_cast<RetainedObject*>(self); }
+};
+
 constexpr uint32_t kStateWords = 9;
 
 // Record payload: the state box, the command, then the caller's payload.
@@ -85,6 +95,14 @@ void BasicDrawHandler::addInstanced(const DrawState& state, const InstanceData& 
     command.vertexStride = vertexStride;
     command.indexCount = indexCount;
     std::memcpy(record + kCommandAt, &command, sizeof command);
+}
+
+void BasicDrawHandler::retain(std::shared_ptr<const void> object)
+{
+    if (!object)
+        return;
+    auto* held = new RetainedObject(std::move(object));
+    m_context.getCurrentDisplayList()->retain(&held->counted);
 }
 
 void BasicDrawHandler::frameStart(void* user)

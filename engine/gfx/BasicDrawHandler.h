@@ -13,7 +13,7 @@
 
 namespace Zentrel::Gfx {
 
-class BasicDrawHandler
+class BasicDrawHandler final : public BasicDrawSink
 {
 public:
     BasicDrawHandler(Context& context, std::shared_ptr<BasicDrawResources> resources);
@@ -21,8 +21,12 @@ public:
     BasicDrawHandler& operator=(const BasicDrawHandler&) = delete;
 
     // Returns room for the fill callback's payload (valid until the next record).
-    void* addImmediate(const DrawState& state, const InstanceData& instance, FillCallback fill, size_t payloadSize);
-    void addInstanced(const DrawState& state, const InstanceData& instance, uint32_t vertexStride, uint32_t indexCount);
+    void* addImmediate(const DrawState& state, const InstanceData& instance, FillCallback fill,
+                       size_t payloadSize) override;
+    void addInstanced(const DrawState& state, const InstanceData& instance, uint32_t vertexStride,
+                      uint32_t indexCount) override;
+    // The current display list keeps the object until it is cleared.
+    void retain(std::shared_ptr<const void> object) override;
 
     BasicDraw& module() { return m_module; }
 

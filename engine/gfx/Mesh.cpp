@@ -163,7 +163,7 @@ void TriMesh::updateVertices(uint32_t first, uint32_t count, const SourceVertex*
         m_memoryVertices[first + i] = convertSourceVertex(vertices[i]);
 }
 
-void TriMesh::draw(BasicDrawRecording& recording, const float affine[6], const gpu::ShaderResourceViewPtr& texture,
+void TriMesh::draw(BasicDrawSink& recording, const float affine[6], const gpu::ShaderResourceViewPtr& texture,
                    bool textureOpaque, uint32_t colour, uint32_t alpha, uint32_t firstTriangle, uint32_t triangleCount,
                    uint32_t flags) const
 {

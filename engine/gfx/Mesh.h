@@ -48,7 +48,7 @@ public:
     // Records the mesh with a 2 x 3 transform {a, b, c, d, x, y}, a texture (null
     // for white) and whether it is opaque, a 0xRRGGBB colour and an alpha.
     // Triangle count 0xFFFFFFFF draws to the end.
-    void draw(BasicDrawRecording& recording, const float affine[6], const gpu::ShaderResourceViewPtr& texture,
+    void draw(BasicDrawSink& recording, const float affine[6], const gpu::ShaderResourceViewPtr& texture,
               bool textureOpaque, uint32_t colour, uint32_t alpha, uint32_t firstTriangle, uint32_t triangleCount,
               uint32_t flags) const;
 

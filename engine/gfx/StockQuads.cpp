@@ -12,7 +12,7 @@ StockMeshSet::StockMeshSet(const std::shared_ptr<BasicDrawResources>& resources)
     m_cornerQuad = TriMesh::createStatic(resources, 4, corner, 2, indices);
 }
 
-void drawTexturedQuad(BasicDrawRecording& recording, const StockMeshSet& meshes, const float affine[6], QuadSize size,
+void drawTexturedQuad(BasicDrawSink& recording, const StockMeshSet& meshes, const float affine[6], QuadSize size,
                       const gpu::ShaderResourceViewPtr& texture, bool textureOpaque, uint32_t colour, uint32_t alpha)
 {
     const float scaled[6] = {affine[0] * size.width,  affine[1] * size.width, affine[2] * size.height,
@@ -20,7 +20,7 @@ void drawTexturedQuad(BasicDrawRecording& recording, const StockMeshSet& meshes,
     meshes.centredQuad()->draw(recording, scaled, texture, textureOpaque, colour, alpha, 0, 0xFFFFFFFFu, 0);
 }
 
-void drawTexturedRect(BasicDrawRecording& recording, const StockMeshSet& meshes, const float affine[6], QuadCorner min,
+void drawTexturedRect(BasicDrawSink& recording, const StockMeshSet& meshes, const float affine[6], QuadCorner min,
                       QuadCorner max, const gpu::ShaderResourceViewPtr& texture, bool textureOpaque, uint32_t colour,
                       uint32_t alpha)
 {

@@ -36,10 +36,10 @@ struct QuadCorner
 };
 
 // The texture covers width x height units centred on the transform's origin.
-void drawTexturedQuad(BasicDrawRecording& recording, const StockMeshSet& meshes, const float affine[6], QuadSize size,
+void drawTexturedQuad(BasicDrawSink& recording, const StockMeshSet& meshes, const float affine[6], QuadSize size,
                       const gpu::ShaderResourceViewPtr& texture, bool textureOpaque, uint32_t colour, uint32_t alpha);
 // The texture covers the rectangle from min to max in the transform's space.
-void drawTexturedRect(BasicDrawRecording& recording, const StockMeshSet& meshes, const float affine[6], QuadCorner min,
+void drawTexturedRect(BasicDrawSink& recording, const StockMeshSet& meshes, const float affine[6], QuadCorner min,
                       QuadCorner max, const gpu::ShaderResourceViewPtr& texture, bool textureOpaque, uint32_t colour,
                       uint32_t alpha);
 

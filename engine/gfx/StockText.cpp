@@ -67,7 +67,7 @@ void StockText::selectFont(uint32_t slot)
     m_font = &m_resources->font(slot);
 }
 
-void StockText::draw(BasicDrawRecording& recording, const float affine[6], const char* text, int32_t length,
+void StockText::draw(BasicDrawSink& recording, const float affine[6], const char* text, int32_t length,
                      int32_t maxWidth, int32_t alignment, uint32_t flags)
 {
     const StockTextLayout layout = layoutStockText(m_font->font, text, length, maxWidth, alignment, flags, m_outline);

@@ -48,7 +48,7 @@ public:
 
     // Records text with a 2 x 3 transform {a, b, c, d, x, y}; see layoutStockText
     // for length, maximum width, alignment and flags.
-    void draw(BasicDrawRecording& recording, const float affine[6], const char* text, int32_t length,
+    void draw(BasicDrawSink& recording, const float affine[6], const char* text, int32_t length,
               int32_t maxWidth, int32_t alignment, uint32_t flags);
 
     // The fill callback of stock text commands.

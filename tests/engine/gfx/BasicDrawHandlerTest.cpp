@@ -61,3 +61,33 @@ TEST(BasicDrawHandlerTest, CommandsRecordedIntoTheDisplayListDrawWhenItRuns)
     EXPECT_EQ(pixels[(4 * 16 + 13) * 4 + 0], 0);
     EXPECT_EQ(pixels[(4 * 16 + 13) * 4 + 1], 255);
 }
+
+#include "engine/gfx/StockQuads.h"
+
+TEST(BasicDrawHandlerTest, StockRectanglesThroughTheDisplayListKeepTheirMeshAlive)
+{
+    gpu::selectHeadlessDisplay();
+    Context::Ref context;
+    auto target = RenderTarget::createColour(16, 8);
+    auto resources = std::make_shared<BasicDrawResources>(context->getDeviceGlobal().getDevice());
+    BasicDrawHandler handler(*context, resources);
+    {
+        BindTargetScope bind(target.get(), nullptr);
+        clear(0x000000);
+        auto meshes = std::make_unique<StockMeshSet>(resources);
+        std::weak_ptr<TriMesh> corner = meshes->cornerQuad();
+        // Pixels about the centre, y up: the top half of the target in blue.
+        const float identity[6] = {1, 0, 0, 1, 0, 0};
+        drawTexturedRect(handler, *meshes, identity, {-8, 0}, {8, 4}, nullptr, true, 0x0000FF, 255);
+        meshes.reset();
+        EXPECT_FALSE(corner.expired()); // the list holds it
+        context->flush();
+        context->flush(); // clears the list that held it
+        EXPECT_TRUE(corner.expired());
+    }
+    std::vector<uint8_t> pixels;
+    ASSERT_EQ(context->getDeviceGlobal().getDevice()->readPixels(target->getGpuTexture(), 0, 0, 16, 8, &pixels),
+              gpu::kOk);
+    EXPECT_EQ(pixels[(1 * 16 + 8) * 4 + 2], 255); // top half
+    EXPECT_EQ(pixels[(6 * 16 + 8) * 4 + 2], 0);   // bottom half
+}
