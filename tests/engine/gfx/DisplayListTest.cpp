@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,28 +33,36 @@ struct Module
         handler.name = name;
         handler.index = index;
         handler.user = this;
-        handler.begin = [](void* user) { self(user).add("begin " + self(user).name); };
-        handler.end = [](void* user) { self(user).add("end " + self(user).name); };
+        handler.begin = [](void* user) { self(user).add({"begin ", self(user).name}); };
+        handler.end = [](void* user) { self(user).add({"end ", self(user).name}); };
         handler.setMatrices = [](void* user, const Matrix44& projection, const Matrix43& view)
         {
-            self(user).add("matrices " + self(user).name + " p" +
-                           std::to_string(projection.m[0][0]).substr(0, 3) + " v" +
-                           std::to_string(view.m[3][0]).substr(0, 3));
+            char text[64];
+            std::snprintf(text, sizeof text, " p%.1f v%.1f", static_cast<double>(projection.m[0][0]),
+                          static_cast<double>(view.m[3][0]));
+            self(user).add({"matrices ", self(user).name, text});
         };
         handler.execute = [](void* user, const uint32_t* state, uint8_t* const* records, uint32_t count)
         {
-            std::string text = "execute " + self(user).name + " [";
+            std::ostringstream text;
+            text << "execute " << self(user).name << " [";
             const uint32_t n = DisplayList::headerOf(records[0]).stateWordCount;
             for (uint32_t i = 0; i < n; ++i)
-                text += (i ? "," : "") + std::to_string(state[i]);
-            text += "]";
+                text << (i ? "," : "") << state[i];
+            text << "]";
             for (uint32_t i = 0; i < count; ++i)
-                text += " " + std::to_string(*reinterpret_cast<const uint32_t*>(records[i]));
-            self(user).add(text);
+                text << " " << *reinterpret_cast<const uint32_t*>(records[i]);
+            self(user).add({text.str()});
         };
     }
     static Module& self(void* user) { return *static_cast<Module*>(user); }
-    void add(std::string event) { log->events.push_back(std::move(event)); }
+    void add(std::initializer_list<std::string> parts)
+    {
+        std::string event;
+        for (const std::string& part : parts)
+            event.append(part);
+        log->events.push_back(std::move(event));
+    }
 };
 
 class DisplayListTest : public ::testing::Test
