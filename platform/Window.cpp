@@ -172,7 +172,6 @@ WindowHandle createWindow(const CreateWindowInfo& info)
     Table& t = table();
     const bool messageOnly = info.parent == kMessageOnlyParent;
     WindowHandle handle = kNoWindow;
-    WindowProc procedure = nullptr;
     {
         std::lock_guard<std::mutex> guard(t.lock);
         uint16_t atom = info.classAtom;
@@ -198,7 +197,7 @@ WindowHandle createWindow(const CreateWindowInfo& info)
         record.atom = atom;
         record.style = info.style;
         record.extendedStyle = info.extendedStyle;
-        record.procedure = procedure = cls->second.info.procedure;
+        record.procedure = cls->second.info.procedure;
         record.parent = messageOnly ? kNoWindow : info.parent;
         record.threadId = currentThreadId();
         if (!messageOnly)
@@ -250,7 +249,6 @@ WindowHandle createWindow(const CreateWindowInfo& info)
         setLastErrorCode(kErrorInvalidArgument);
         return kNoWindow;
     }
-    (void)procedure;
     if (info.style & WS_VISIBLE)
         showWindow(handle, SW_SHOWNORMAL);
     return handle;
