@@ -6,6 +6,7 @@
 #include "engine/Core/Format.h"
 #include "engine/Core/VolumeFormat.h"
 #include "tools/datakit/VolumeWriter.h"
+#include "tools/resource-tool/PictureCommands.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -166,6 +167,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             return extract(args[1], args[2], err);
         if (args.size() == 3 && args[0] == "pack")
             return pack(args[1], args[2]);
+        bool handled = false;
+        const int status = runPictureCommand(args, out, handled);
+        if (handled)
+            return status;
     }
     catch (const std::exception& error)
     {
@@ -175,7 +180,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << "resource-tool: " << text << "\n";
         return 1;
     }
-    err << kUsage;
+    err << kUsage << kPictureUsage;
     return 2;
 }
 
