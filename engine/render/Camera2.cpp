@@ -137,14 +137,15 @@ int Camera2::testCircle(Vec2 centre, float radius) const
 void Camera2::screenToWorld(Vec2 point, Vec2 screenCentre, Vec2 screenSize, Vec2& result) const
 {
     const Vec2 device{(point.x - screenCentre.x) / (screenSize.x / 2.0f),
-        (point.y - screenCentre.y) / (screenSize.y / 2.0f)};
+                      (point.y - screenCentre.y) / (screenSize.y / 2.0f)};
     result = m_inverseViewProjection.apply(device);
 }
 
 void Camera2::worldToScreen(Vec2 point, Vec2 screenCentre, Vec2 screenSize, Vec2& result) const
 {
     const Vec2 device = m_viewProjection.apply(point);
-    result = {device.x * screenSize.x / 2.0f + screenCentre.x, device.y * screenSize.y / 2.0f + screenCentre.y};
+    result = {device.x * screenSize.x / 2.0f + screenCentre.x,
+              device.y * screenSize.y / 2.0f + screenCentre.y};
 }
 
 } // namespace Zentrel::Render

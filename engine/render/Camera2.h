@@ -34,7 +34,7 @@ struct Affine2
 
 class Camera2
 {
-public:
+  public:
     enum TransformState : uint32_t
     {
         kCurrent = 0,
@@ -76,7 +76,7 @@ public:
     // World corners of the view: device points (-1, -1), (-1, 1), (1, 1), (1, -1).
     const Vec2* getCorners() const { return m_corners; }
 
-private:
+  private:
     Affine2 m_transform;
     Affine2 m_view;
     Affine2 m_projection;

@@ -34,16 +34,16 @@ const ResultText kResultTexts[] = {
     {kOutOfMemory, "E_OUTOFMEMORY", "Ran out of memory."},
     {kInvalidArg, "E_INVALIDARG", "An invalid parameter was passed to the returning function."},
     {kInvalidCall, "DXGI_ERROR_INVALID_CALL",
-        "The application made a call that is invalid. Either the parameters of the call or "
-        "the state of some object was incorrect."},
+     "The application made a call that is invalid. Either the parameters of the call or "
+     "the state of some object was incorrect."},
     {kNotFound, "DXGI_ERROR_NOT_FOUND", "The object was not found."},
     {kUnsupported, "DXGI_ERROR_UNSUPPORTED",
-        "The requested functionality is not supported by the device or the driver."},
+     "The requested functionality is not supported by the device or the driver."},
     {kDeviceRemoved, "DXGI_ERROR_DEVICE_REMOVED",
-        "The video card has been physically removed from the system, or a driver upgrade "
-        "for the video card has occurred."},
+     "The video card has been physically removed from the system, or a driver upgrade "
+     "for the video card has occurred."},
     {kWasStillDrawing, "DXGI_ERROR_WAS_STILL_DRAWING",
-        "The GPU device instance is still busy with a previous operation."},
+     "The GPU device instance is still busy with a previous operation."},
 };
 
 const ResultText* findResult(Result result)
@@ -79,6 +79,11 @@ std::string resultDescription(Result result)
     return "Unknown error.";
 }
 
+void selectDisplayDriver(const char* name)
+{
+    setenv("SDL_VIDEODRIVER", name, 1);
+}
+
 void selectHeadlessDisplay()
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -107,14 +112,22 @@ GlFormat glTextureFormat(Format format)
 {
     switch (format)
     {
-    case Format::R8G8B8A8Unorm: return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
-    case Format::B8G8R8A8Unorm: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE};
-    case Format::BC1Unorm: return {GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 0, 0};
-    case Format::BC2Unorm: return {GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0, 0};
-    case Format::BC3Unorm: return {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0};
-    case Format::D24UnormS8Uint: return {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8};
-    case Format::R32Float: return {GL_R32F, GL_RED, GL_FLOAT};
-    default: return {};
+    case Format::R8G8B8A8Unorm:
+        return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
+    case Format::B8G8R8A8Unorm:
+        return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE};
+    case Format::BC1Unorm:
+        return {GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 0, 0};
+    case Format::BC2Unorm:
+        return {GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0, 0};
+    case Format::BC3Unorm:
+        return {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0};
+    case Format::D24UnormS8Uint:
+        return {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8};
+    case Format::R32Float:
+        return {GL_R32F, GL_RED, GL_FLOAT};
+    default:
+        return {};
     }
 }
 
@@ -129,13 +142,20 @@ GlAttribFormat glAttribFormat(Format format)
 {
     switch (format)
     {
-    case Format::R32Float: return {1, GL_FLOAT, GL_FALSE};
-    case Format::R32G32Float: return {2, GL_FLOAT, GL_FALSE};
-    case Format::R32G32B32Float: return {3, GL_FLOAT, GL_FALSE};
-    case Format::R32G32B32A32Float: return {4, GL_FLOAT, GL_FALSE};
-    case Format::R8G8B8A8Unorm: return {4, GL_UNSIGNED_BYTE, GL_TRUE};
-    case Format::B8G8R8A8Unorm: return {GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE};
-    default: return {};
+    case Format::R32Float:
+        return {1, GL_FLOAT, GL_FALSE};
+    case Format::R32G32Float:
+        return {2, GL_FLOAT, GL_FALSE};
+    case Format::R32G32B32Float:
+        return {3, GL_FLOAT, GL_FALSE};
+    case Format::R32G32B32A32Float:
+        return {4, GL_FLOAT, GL_FALSE};
+    case Format::R8G8B8A8Unorm:
+        return {4, GL_UNSIGNED_BYTE, GL_TRUE};
+    case Format::B8G8R8A8Unorm:
+        return {GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE};
+    default:
+        return {};
     }
 }
 } // namespace
@@ -144,14 +164,18 @@ size_t rowBytes(Format format, uint32_t width)
 {
     switch (format)
     {
-    case Format::BC1Unorm: return size_t{8} * std::max<uint32_t>(1, (width + 3) / 4);
+    case Format::BC1Unorm:
+        return size_t{8} * std::max<uint32_t>(1, (width + 3) / 4);
     case Format::BC2Unorm:
-    case Format::BC3Unorm: return size_t{16} * std::max<uint32_t>(1, (width + 3) / 4);
+    case Format::BC3Unorm:
+        return size_t{16} * std::max<uint32_t>(1, (width + 3) / 4);
     case Format::R8G8B8A8Unorm:
     case Format::B8G8R8A8Unorm:
     case Format::D24UnormS8Uint:
-    case Format::R32Float: return size_t{4} * width;
-    default: return 0;
+    case Format::R32Float:
+        return size_t{4} * width;
+    default:
+        return 0;
     }
 }
 
@@ -165,7 +189,7 @@ uint32_t rowCount(Format format, uint32_t height)
 
 class DeviceState
 {
-public:
+  public:
     enum class Kind
     {
         Buffer,
@@ -206,6 +230,11 @@ public:
     {
         std::lock_guard<std::mutex> guard(queueLock);
         pending.push_back(std::move(operation));
+    }
+
+    static void release(const std::shared_ptr<DeviceState>& state, Kind kind, GLuint name)
+    {
+        if (state) state->release(kind, name);
     }
 
     void release(Kind kind, GLuint name)
@@ -254,7 +283,9 @@ public:
     {
         switch (deletion.kind)
         {
-        case Kind::Buffer: glDeleteBuffers(1, &deletion.name); break;
+        case Kind::Buffer:
+            glDeleteBuffers(1, &deletion.name);
+            break;
         case Kind::Texture:
             for (auto it = framebuffers.begin(); it != framebuffers.end();)
             {
@@ -285,8 +316,12 @@ public:
             }
             glDeleteShader(deletion.name);
             break;
-        case Kind::VertexArray: glDeleteVertexArrays(1, &deletion.name); break;
-        case Kind::Sampler: glDeleteSamplers(1, &deletion.name); break;
+        case Kind::VertexArray:
+            glDeleteVertexArrays(1, &deletion.name);
+            break;
+        case Kind::Sampler:
+            glDeleteSamplers(1, &deletion.name);
+            break;
         }
     }
 
@@ -317,8 +352,8 @@ public:
         }
         if (depthStencil != 0)
         {
-            glFramebufferTexture2D(
-                GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depthStencil, 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depthStencil,
+                                   0);
         }
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         {
@@ -339,7 +374,7 @@ extern "C" void __lsan_enable() __attribute__((weak));
 
 class DriverAllocationScope
 {
-public:
+  public:
     DriverAllocationScope()
     {
         if (__lsan_disable != nullptr)
@@ -362,7 +397,7 @@ public:
 // released again when the outermost section ends, so any thread may take the next one.
 class Section
 {
-public:
+  public:
     explicit Section(DeviceState& state) : m_state(state), m_guard(state.lock)
     {
         if (m_state.depth++ == 0)
@@ -395,7 +430,7 @@ public:
     Section& operator=(const Section&) = delete;
     bool current() const { return m_current; }
 
-private:
+  private:
     DeviceState& m_state;
     std::lock_guard<std::recursive_mutex> m_guard;
     DriverAllocationScope m_driverAllocations;
@@ -403,8 +438,7 @@ private:
 };
 
 // The names following "uniform" blocks or samplers, and "in" inputs with locations.
-std::vector<std::string> declaredNames(const std::string& source, const char* keyword,
-    const char* typeWord)
+std::vector<std::string> declaredNames(const std::string& source, const char* keyword, const char* typeWord)
 {
     std::vector<std::string> names;
     size_t at = 0;
@@ -413,13 +447,15 @@ std::vector<std::string> declaredNames(const std::string& source, const char* ke
     {
         at += keywordLength;
         size_t cursor = at;
-        auto skipSpace = [&] {
+        auto skipSpace = [&]
+        {
             while (cursor < source.size() && std::isspace(static_cast<unsigned char>(source[cursor])))
             {
                 ++cursor;
             }
         };
-        auto word = [&] {
+        auto word = [&]
+        {
             skipSpace();
             size_t start = cursor;
             while (cursor < source.size() &&
@@ -454,14 +490,22 @@ GLenum glBlendFactor(BlendFactor factor)
 {
     switch (factor)
     {
-    case BlendFactor::Zero: return GL_ZERO;
-    case BlendFactor::One: return GL_ONE;
-    case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
-    case BlendFactor::InvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
-    case BlendFactor::DestAlpha: return GL_DST_ALPHA;
-    case BlendFactor::InvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
-    case BlendFactor::SrcColour: return GL_SRC_COLOR;
-    case BlendFactor::InvSrcColour: return GL_ONE_MINUS_SRC_COLOR;
+    case BlendFactor::Zero:
+        return GL_ZERO;
+    case BlendFactor::One:
+        return GL_ONE;
+    case BlendFactor::SrcAlpha:
+        return GL_SRC_ALPHA;
+    case BlendFactor::InvSrcAlpha:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case BlendFactor::DestAlpha:
+        return GL_DST_ALPHA;
+    case BlendFactor::InvDestAlpha:
+        return GL_ONE_MINUS_DST_ALPHA;
+    case BlendFactor::SrcColour:
+        return GL_SRC_COLOR;
+    case BlendFactor::InvSrcColour:
+        return GL_ONE_MINUS_SRC_COLOR;
     }
     return GL_ONE;
 }
@@ -470,11 +514,16 @@ GLenum glBlendOp(BlendOp op)
 {
     switch (op)
     {
-    case BlendOp::Add: return GL_FUNC_ADD;
-    case BlendOp::Subtract: return GL_FUNC_SUBTRACT;
-    case BlendOp::ReverseSubtract: return GL_FUNC_REVERSE_SUBTRACT;
-    case BlendOp::Min: return GL_MIN;
-    case BlendOp::Max: return GL_MAX;
+    case BlendOp::Add:
+        return GL_FUNC_ADD;
+    case BlendOp::Subtract:
+        return GL_FUNC_SUBTRACT;
+    case BlendOp::ReverseSubtract:
+        return GL_FUNC_REVERSE_SUBTRACT;
+    case BlendOp::Min:
+        return GL_MIN;
+    case BlendOp::Max:
+        return GL_MAX;
     }
     return GL_FUNC_ADD;
 }
@@ -483,14 +532,22 @@ GLenum glCompare(CompareFunc func)
 {
     switch (func)
     {
-    case CompareFunc::Never: return GL_NEVER;
-    case CompareFunc::Less: return GL_LESS;
-    case CompareFunc::Equal: return GL_EQUAL;
-    case CompareFunc::LessEqual: return GL_LEQUAL;
-    case CompareFunc::Greater: return GL_GREATER;
-    case CompareFunc::NotEqual: return GL_NOTEQUAL;
-    case CompareFunc::GreaterEqual: return GL_GEQUAL;
-    case CompareFunc::Always: return GL_ALWAYS;
+    case CompareFunc::Never:
+        return GL_NEVER;
+    case CompareFunc::Less:
+        return GL_LESS;
+    case CompareFunc::Equal:
+        return GL_EQUAL;
+    case CompareFunc::LessEqual:
+        return GL_LEQUAL;
+    case CompareFunc::Greater:
+        return GL_GREATER;
+    case CompareFunc::NotEqual:
+        return GL_NOTEQUAL;
+    case CompareFunc::GreaterEqual:
+        return GL_GEQUAL;
+    case CompareFunc::Always:
+        return GL_ALWAYS;
     }
     return GL_LESS;
 }
@@ -499,9 +556,12 @@ GLint glAddress(AddressMode mode)
 {
     switch (mode)
     {
-    case AddressMode::Wrap: return GL_REPEAT;
-    case AddressMode::Clamp: return GL_CLAMP_TO_EDGE;
-    case AddressMode::Mirror: return GL_MIRRORED_REPEAT;
+    case AddressMode::Wrap:
+        return GL_REPEAT;
+    case AddressMode::Clamp:
+        return GL_CLAMP_TO_EDGE;
+    case AddressMode::Mirror:
+        return GL_MIRRORED_REPEAT;
     }
     return GL_REPEAT;
 }
@@ -510,9 +570,12 @@ GLenum glTopology(Topology topology)
 {
     switch (topology)
     {
-    case Topology::TriangleStrip: return GL_TRIANGLE_STRIP;
-    case Topology::LineList: return GL_LINES;
-    default: return GL_TRIANGLES;
+    case Topology::TriangleStrip:
+        return GL_TRIANGLE_STRIP;
+    case Topology::LineList:
+        return GL_LINES;
+    default:
+        return GL_TRIANGLES;
     }
 }
 
@@ -522,7 +585,7 @@ void applyBlend(const BlendDesc& desc)
     {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(glBlendFactor(desc.srcColour), glBlendFactor(desc.destColour),
-            glBlendFactor(desc.srcAlpha), glBlendFactor(desc.destAlpha));
+                            glBlendFactor(desc.srcAlpha), glBlendFactor(desc.destAlpha));
         glBlendEquationSeparate(glBlendOp(desc.colourOp), glBlendOp(desc.alphaOp));
     }
     else
@@ -530,7 +593,7 @@ void applyBlend(const BlendDesc& desc)
         glDisable(GL_BLEND);
     }
     glColorMask((desc.writeMask & 1) != 0, (desc.writeMask & 2) != 0, (desc.writeMask & 4) != 0,
-        (desc.writeMask & 8) != 0);
+                (desc.writeMask & 8) != 0);
 }
 
 void applyDepth(const DepthStencilDesc& desc)
@@ -631,14 +694,20 @@ Buffer::Buffer(std::shared_ptr<DeviceState> device, const BufferDesc& desc)
 {
 }
 
-Buffer::~Buffer() { m_device->release(DeviceState::Kind::Buffer, m_name); }
+Buffer::~Buffer()
+{
+    DeviceState::release(m_device, DeviceState::Kind::Buffer, m_name);
+}
 
 Texture2D::Texture2D(std::shared_ptr<DeviceState> device, const Texture2DDesc& desc)
     : m_device(std::move(device)), m_desc(desc)
 {
 }
 
-Texture2D::~Texture2D() { m_device->release(DeviceState::Kind::Texture, m_name); }
+Texture2D::~Texture2D()
+{
+    DeviceState::release(m_device, DeviceState::Kind::Texture, m_name);
+}
 
 ShaderBase::ShaderBase(std::shared_ptr<DeviceState> device, std::string source)
     : m_device(std::move(device)), m_source(std::move(source))
@@ -650,8 +719,8 @@ ShaderBase::ShaderBase(std::shared_ptr<DeviceState> device, std::string source)
         const size_t equals = m_source.find('=', at);
         const size_t close = m_source.find(')', at);
         const size_t semicolon = m_source.find(';', at);
-        if (equals == std::string::npos || close == std::string::npos ||
-            semicolon == std::string::npos || equals > close || close > semicolon)
+        if (equals == std::string::npos || close == std::string::npos || semicolon == std::string::npos ||
+            equals > close || close > semicolon)
         {
             break;
         }
@@ -694,8 +763,9 @@ int ShaderBase::findInput(const std::string& semantic, uint32_t index) const
             continue;
         }
         std::string suffix = input.name.substr(semantic.size());
-        if (suffix.empty() ? index == 0 : (suffix.find_first_not_of("0123456789") == std::string::npos &&
-                                              std::strtoul(suffix.c_str(), nullptr, 10) == index))
+        if (suffix.empty() ? index == 0
+                           : (suffix.find_first_not_of("0123456789") == std::string::npos &&
+                              std::strtoul(suffix.c_str(), nullptr, 10) == index))
         {
             return static_cast<int>(input.location);
         }
@@ -703,23 +773,35 @@ int ShaderBase::findInput(const std::string& semantic, uint32_t index) const
     return -1;
 }
 
-VertexShader::~VertexShader() { m_device->release(DeviceState::Kind::Shader, m_name); }
+VertexShader::~VertexShader()
+{
+    DeviceState::release(m_device, DeviceState::Kind::Shader, m_name);
+}
 
-PixelShader::~PixelShader() { m_device->release(DeviceState::Kind::Shader, m_name); }
+PixelShader::~PixelShader()
+{
+    DeviceState::release(m_device, DeviceState::Kind::Shader, m_name);
+}
 
 InputLayout::InputLayout(std::shared_ptr<DeviceState> device, std::vector<Attribute> attributes)
     : m_device(std::move(device)), m_attributes(std::move(attributes))
 {
 }
 
-InputLayout::~InputLayout() { m_device->release(DeviceState::Kind::VertexArray, m_vertexArray); }
+InputLayout::~InputLayout()
+{
+    DeviceState::release(m_device, DeviceState::Kind::VertexArray, m_vertexArray);
+}
 
 SamplerState::SamplerState(std::shared_ptr<DeviceState> device, const SamplerDesc& desc)
     : m_device(std::move(device)), m_desc(desc)
 {
 }
 
-SamplerState::~SamplerState() { m_device->release(DeviceState::Kind::Sampler, m_name); }
+SamplerState::~SamplerState()
+{
+    DeviceState::release(m_device, DeviceState::Kind::Sampler, m_name);
+}
 
 // ---------------------------------------------------------------------------------
 // Deferred context
@@ -766,7 +848,7 @@ void DeferredContext::setInputLayout(InputLayoutPtr layout)
 }
 
 void DeferredContext::setVertexBuffers(uint32_t startSlot, uint32_t count, const BufferPtr* buffers,
-    const uint32_t* strides, const uint32_t* offsets)
+                                       const uint32_t* strides, const uint32_t* offsets)
 {
     for (uint32_t i = 0; i < count && startSlot + i < kVertexSlots; ++i)
     {
@@ -779,7 +861,10 @@ void DeferredContext::setIndexBuffer(BufferPtr buffer, Format format, uint32_t o
     m_commands.push_back(cmd::SetIndexBuffer{std::move(buffer), format, offset});
 }
 
-void DeferredContext::setTopology(Topology topology) { m_commands.push_back(cmd::SetTopology{topology}); }
+void DeferredContext::setTopology(Topology topology)
+{
+    m_commands.push_back(cmd::SetTopology{topology});
+}
 
 void DeferredContext::setVertexShader(VertexShaderPtr shader)
 {
@@ -886,8 +971,8 @@ void DeferredContext::drawIndexed(uint32_t indexCount, uint32_t startIndex, int3
     m_commands.push_back(cmd::DrawIndexed{indexCount, startIndex, baseVertex});
 }
 
-void DeferredContext::drawIndexedInstanced(uint32_t indexCount, uint32_t instanceCount,
-    uint32_t startIndex, int32_t baseVertex, uint32_t startInstance)
+void DeferredContext::drawIndexedInstanced(uint32_t indexCount, uint32_t instanceCount, uint32_t startIndex,
+                                           int32_t baseVertex, uint32_t startInstance)
 {
     m_commands.push_back(
         cmd::DrawIndexedInstanced{indexCount, instanceCount, startIndex, baseVertex, startInstance});
@@ -915,7 +1000,7 @@ namespace
 {
 class Replay
 {
-public:
+  public:
     explicit Replay(DeviceState& state) : m_state(state)
     {
         applyBlend(BlendDesc{});
@@ -948,7 +1033,7 @@ public:
         // Target rows run from the top (see the shaders' clip flip), so the top-left
         // corner is the viewport's origin in GL's window coordinates as well.
         glViewport(static_cast<GLint>(c.viewport.topLeftX), static_cast<GLint>(c.viewport.topLeftY),
-            static_cast<GLsizei>(c.viewport.width), static_cast<GLsizei>(c.viewport.height));
+                   static_cast<GLsizei>(c.viewport.width), static_cast<GLsizei>(c.viewport.height));
         glDepthRange(c.viewport.minDepth, c.viewport.maxDepth);
     }
 
@@ -1026,7 +1111,7 @@ public:
         if (!c.bytes.empty())
         {
             glBufferSubData(GL_COPY_WRITE_BUFFER, c.offset, static_cast<GLsizeiptr>(c.bytes.size()),
-                c.bytes.data());
+                            c.bytes.data());
         }
         glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
     }
@@ -1036,7 +1121,7 @@ public:
         if (prepare(0))
         {
             glDrawArrays(glTopology(m_topology), static_cast<GLint>(c.startVertex),
-                static_cast<GLsizei>(c.vertexCount));
+                         static_cast<GLsizei>(c.vertexCount));
         }
     }
 
@@ -1044,8 +1129,8 @@ public:
     {
         if (prepare(0) && m_indexBuffer)
         {
-            glDrawElementsBaseVertex(glTopology(m_topology), static_cast<GLsizei>(c.indexCount),
-                indexType(), indexPointer(c.startIndex), c.baseVertex);
+            glDrawElementsBaseVertex(glTopology(m_topology), static_cast<GLsizei>(c.indexCount), indexType(),
+                                     indexPointer(c.startIndex), c.baseVertex);
         }
     }
 
@@ -1054,12 +1139,12 @@ public:
         if (prepare(c.startInstance) && m_indexBuffer)
         {
             glDrawElementsInstancedBaseVertex(glTopology(m_topology), static_cast<GLsizei>(c.indexCount),
-                indexType(), indexPointer(c.startIndex), static_cast<GLsizei>(c.instanceCount),
-                c.baseVertex);
+                                              indexType(), indexPointer(c.startIndex),
+                                              static_cast<GLsizei>(c.instanceCount), c.baseVertex);
         }
     }
 
-private:
+  private:
     struct VertexBinding
     {
         BufferPtr buffer;
@@ -1151,9 +1236,10 @@ private:
         glUseProgram(program());
         for (uint32_t slot = 0; slot < kConstantSlots; ++slot)
         {
-            glBindBufferBase(GL_UNIFORM_BUFFER, slot, m_vertexConstants[slot] ? m_vertexConstants[slot]->m_name : 0);
+            glBindBufferBase(GL_UNIFORM_BUFFER, slot,
+                             m_vertexConstants[slot] ? m_vertexConstants[slot]->m_name : 0);
             glBindBufferBase(GL_UNIFORM_BUFFER, kConstantSlots + slot,
-                m_pixelConstants[slot] ? m_pixelConstants[slot]->m_name : 0);
+                             m_pixelConstants[slot] ? m_pixelConstants[slot]->m_name : 0);
         }
         for (uint32_t unit = 0; unit < kTextureSlots; ++unit)
         {
@@ -1196,7 +1282,8 @@ private:
                 glBindBuffer(GL_ARRAY_BUFFER, binding.buffer->m_name);
                 glEnableVertexAttribArray(attribute.location);
                 glVertexAttribPointer(attribute.location, format.components, format.type, format.normalized,
-                    static_cast<GLsizei>(binding.stride), reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)));
+                                      static_cast<GLsizei>(binding.stride),
+                                      reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)));
                 glVertexAttribDivisor(attribute.location, divisor);
             }
             glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -1229,9 +1316,12 @@ GLenum bufferUsage(Usage usage)
 {
     switch (usage)
     {
-    case Usage::Immutable: return GL_STATIC_DRAW;
-    case Usage::Dynamic: return GL_STREAM_DRAW;
-    default: return GL_DYNAMIC_DRAW;
+    case Usage::Immutable:
+        return GL_STATIC_DRAW;
+    case Usage::Dynamic:
+        return GL_STREAM_DRAW;
+    default:
+        return GL_DYNAMIC_DRAW;
     }
 }
 
@@ -1257,24 +1347,27 @@ void uploadLevel(const Texture2DDesc& desc, uint32_t level, const uint8_t* packe
     {
         if (replace)
         {
-            glCompressedTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(width),
-                static_cast<GLsizei>(height), format.internal, static_cast<GLsizei>(size), packed);
+            glCompressedTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0,
+                                      static_cast<GLsizei>(width), static_cast<GLsizei>(height),
+                                      format.internal, static_cast<GLsizei>(size), packed);
         }
         else
         {
             glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), format.internal,
-                static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, static_cast<GLsizei>(size), packed);
+                                   static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+                                   static_cast<GLsizei>(size), packed);
         }
     }
     else if (replace)
     {
         glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(width),
-            static_cast<GLsizei>(height), format.format, format.type, packed);
+                        static_cast<GLsizei>(height), format.format, format.type, packed);
     }
     else
     {
         glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(format.internal),
-            static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, format.format, format.type, packed);
+                     static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, format.format, format.type,
+                     packed);
     }
 }
 } // namespace
@@ -1315,7 +1408,7 @@ Result Device::create(std::shared_ptr<Device>* device)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_Window* window = SDL_CreateWindow("gpu", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
-        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window == nullptr)
     {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -1353,9 +1446,15 @@ Result Device::create(std::shared_ptr<Device>* device)
     return kOk;
 }
 
-const std::string& Device::description() const { return m_state->description; }
+const std::string& Device::description() const
+{
+    return m_state->description;
+}
 
-std::recursive_mutex& Device::lock() { return m_state->lock; }
+std::recursive_mutex& Device::lock()
+{
+    return m_state->lock;
+}
 
 Result Device::createBuffer(const BufferDesc& desc, const void* initialData, BufferPtr* buffer)
 {
@@ -1383,24 +1482,27 @@ Result Device::createBuffer(const BufferDesc& desc, const void* initialData, Buf
         const auto* bytes = static_cast<const uint8_t*>(initialData);
         contents.assign(bytes, bytes + desc.byteSize);
     }
-    m_state->enqueue([created, contents = std::move(contents)] {
-        glGenBuffers(1, &created->m_name);
-        glBindBuffer(GL_COPY_WRITE_BUFFER, created->m_name);
-        glBufferData(GL_COPY_WRITE_BUFFER, created->desc().byteSize, contents.empty() ? nullptr : contents.data(),
-            bufferUsage(created->desc().usage));
-        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
-    });
+    m_state->enqueue(
+        [created, contents = std::move(contents)]
+        {
+            glGenBuffers(1, &created->m_name);
+            glBindBuffer(GL_COPY_WRITE_BUFFER, created->m_name);
+            glBufferData(GL_COPY_WRITE_BUFFER, created->desc().byteSize,
+                         contents.empty() ? nullptr : contents.data(), bufferUsage(created->desc().usage));
+            glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+        });
     *buffer = std::move(created);
     return kOk;
 }
 
-Result Device::createTexture2D(const Texture2DDesc& desc, const SubresourceData* initialData, Texture2DPtr* texture)
+Result Device::createTexture2D(const Texture2DDesc& desc, const SubresourceData* initialData,
+                               Texture2DPtr* texture)
 {
     texture->reset();
     const GlFormat format = glTextureFormat(desc.format);
     const bool depth = desc.format == Format::D24UnormS8Uint;
-    if (desc.width == 0 || desc.height == 0 || desc.width > 16384 || desc.height > 16384 || format.internal == 0 ||
-        desc.mipLevels == 0 || desc.mipLevels > 15 ||
+    if (desc.width == 0 || desc.height == 0 || desc.width > 16384 || desc.height > 16384 ||
+        format.internal == 0 || desc.mipLevels == 0 || desc.mipLevels > 15 ||
         (std::max(desc.width, desc.height) >> (desc.mipLevels - 1)) == 0 ||
         (desc.usage == Usage::Immutable && initialData == nullptr) || desc.usage == Usage::Dynamic ||
         (depth != ((desc.bindFlags & kBindDepthStencil) != 0)) ||
@@ -1414,7 +1516,8 @@ Result Device::createTexture2D(const Texture2DDesc& desc, const SubresourceData*
         for (uint32_t level = 0; level < desc.mipLevels; ++level)
         {
             const size_t row = rowBytes(desc.format, std::max<uint32_t>(1, desc.width >> level));
-            if (initialData[level].data == nullptr || (initialData[level].rowPitch != 0 && initialData[level].rowPitch < row))
+            if (initialData[level].data == nullptr ||
+                (initialData[level].rowPitch != 0 && initialData[level].rowPitch < row))
             {
                 return kInvalidArg;
             }
@@ -1435,20 +1538,23 @@ Result Device::createTexture2D(const Texture2DDesc& desc, const SubresourceData*
             levels[level].assign(row * rows, 0);
         }
     }
-    m_state->enqueue([created, levels = std::move(levels)] {
-        const Texture2DDesc& d = created->desc();
-        glGenTextures(1, &created->m_name);
-        glBindTexture(GL_TEXTURE_2D, created->m_name);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(d.mipLevels - 1));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        for (uint32_t level = 0; level < d.mipLevels; ++level)
+    m_state->enqueue(
+        [created, levels = std::move(levels)]
         {
-            uploadLevel(d, level, levels[level].empty() ? nullptr : levels[level].data(), levels[level].size(), false);
-        }
-        glBindTexture(GL_TEXTURE_2D, 0);
-    });
+            const Texture2DDesc& d = created->desc();
+            glGenTextures(1, &created->m_name);
+            glBindTexture(GL_TEXTURE_2D, created->m_name);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(d.mipLevels - 1));
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            for (uint32_t level = 0; level < d.mipLevels; ++level)
+            {
+                uploadLevel(d, level, levels[level].empty() ? nullptr : levels[level].data(),
+                            levels[level].size(), false);
+            }
+            glBindTexture(GL_TEXTURE_2D, 0);
+        });
     *texture = std::move(created);
     return kOk;
 }
@@ -1493,10 +1599,10 @@ Result Device::createVertexShader(const void* source, size_t length, VertexShade
     {
         return kInvalidArg;
     }
-    auto created = std::make_shared<VertexShader>(m_state, std::string(static_cast<const char*>(source), length));
-    m_state->enqueue([created, state = m_state.get()] {
-        created->m_name = compileShader(*state, GL_VERTEX_SHADER, created->source());
-    });
+    auto created =
+        std::make_shared<VertexShader>(m_state, std::string(static_cast<const char*>(source), length));
+    m_state->enqueue([created, state = m_state.get()]
+                     { created->m_name = compileShader(*state, GL_VERTEX_SHADER, created->source()); });
     *shader = std::move(created);
     return kOk;
 }
@@ -1508,16 +1614,16 @@ Result Device::createPixelShader(const void* source, size_t length, PixelShaderP
     {
         return kInvalidArg;
     }
-    auto created = std::make_shared<PixelShader>(m_state, std::string(static_cast<const char*>(source), length));
-    m_state->enqueue([created, state = m_state.get()] {
-        created->m_name = compileShader(*state, GL_FRAGMENT_SHADER, created->source());
-    });
+    auto created =
+        std::make_shared<PixelShader>(m_state, std::string(static_cast<const char*>(source), length));
+    m_state->enqueue([created, state = m_state.get()]
+                     { created->m_name = compileShader(*state, GL_FRAGMENT_SHADER, created->source()); });
     *shader = std::move(created);
     return kOk;
 }
 
 Result Device::createInputLayout(const InputElement* elements, size_t count, const VertexShaderPtr& shader,
-    InputLayoutPtr* layout)
+                                 InputLayoutPtr* layout)
 {
     layout->reset();
     if (!shader || (count != 0 && elements == nullptr))
@@ -1544,27 +1650,32 @@ Result Device::createInputLayout(const InputElement* elements, size_t count, con
 Result Device::createSamplerState(const SamplerDesc& desc, SamplerStatePtr* state)
 {
     auto created = std::make_shared<SamplerState>(m_state, desc);
-    m_state->enqueue([created] {
-        const SamplerDesc& d = created->desc();
-        glGenSamplers(1, &created->m_name);
-        const GLuint name = created->m_name;
-        GLint minFilter = 0;
-        if (d.minFilter == Filter::Linear)
+    m_state->enqueue(
+        [created]
         {
-            minFilter = d.mipFilter == Filter::Linear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
-        }
-        else
-        {
-            minFilter = d.mipFilter == Filter::Linear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST;
-        }
-        glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER, minFilter);
-        glSamplerParameteri(name, GL_TEXTURE_MAG_FILTER, d.magFilter == Filter::Linear ? GL_LINEAR : GL_NEAREST);
-        glSamplerParameteri(name, GL_TEXTURE_WRAP_S, glAddress(d.addressU));
-        glSamplerParameteri(name, GL_TEXTURE_WRAP_T, glAddress(d.addressV));
-        glSamplerParameteri(name, GL_TEXTURE_WRAP_R, glAddress(d.addressW));
-        glSamplerParameterf(name, GL_TEXTURE_MIN_LOD, d.minLod);
-        glSamplerParameterf(name, GL_TEXTURE_MAX_LOD, d.maxLod);
-    });
+            const SamplerDesc& d = created->desc();
+            glGenSamplers(1, &created->m_name);
+            const GLuint name = created->m_name;
+            GLint minFilter = 0;
+            if (d.minFilter == Filter::Linear)
+            {
+                minFilter =
+                    d.mipFilter == Filter::Linear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+            }
+            else
+            {
+                minFilter =
+                    d.mipFilter == Filter::Linear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST;
+            }
+            glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER, minFilter);
+            glSamplerParameteri(name, GL_TEXTURE_MAG_FILTER,
+                                d.magFilter == Filter::Linear ? GL_LINEAR : GL_NEAREST);
+            glSamplerParameteri(name, GL_TEXTURE_WRAP_S, glAddress(d.addressU));
+            glSamplerParameteri(name, GL_TEXTURE_WRAP_T, glAddress(d.addressV));
+            glSamplerParameteri(name, GL_TEXTURE_WRAP_R, glAddress(d.addressW));
+            glSamplerParameterf(name, GL_TEXTURE_MIN_LOD, d.minLod);
+            glSamplerParameterf(name, GL_TEXTURE_MAX_LOD, d.maxLod);
+        });
     *state = std::move(created);
     return kOk;
 }
@@ -1616,9 +1727,11 @@ Result Device::executeCommandList(const CommandList& list)
     return result;
 }
 
-Result Device::updateTexture(const Texture2DPtr& texture, uint32_t mipLevel, const void* data, uint32_t rowPitch)
+Result Device::updateTexture(const Texture2DPtr& texture, uint32_t mipLevel, const void* data,
+                             uint32_t rowPitch)
 {
-    if (!texture || data == nullptr || mipLevel >= texture->desc().mipLevels || texture->desc().usage != Usage::Default)
+    if (!texture || data == nullptr || mipLevel >= texture->desc().mipLevels ||
+        texture->desc().usage != Usage::Default)
     {
         return kInvalidArg;
     }
@@ -1629,11 +1742,13 @@ Result Device::updateTexture(const Texture2DPtr& texture, uint32_t mipLevel, con
     {
         return kInvalidArg;
     }
-    m_state->enqueue([texture, mipLevel, packed = packRows(data, rowPitch, row, rows)] {
-        glBindTexture(GL_TEXTURE_2D, texture->m_name);
-        uploadLevel(texture->desc(), mipLevel, packed.data(), packed.size(), true);
-        glBindTexture(GL_TEXTURE_2D, 0);
-    });
+    m_state->enqueue(
+        [texture, mipLevel, packed = packRows(data, rowPitch, row, rows)]
+        {
+            glBindTexture(GL_TEXTURE_2D, texture->m_name);
+            uploadLevel(texture->desc(), mipLevel, packed.data(), packed.size(), true);
+            glBindTexture(GL_TEXTURE_2D, 0);
+        });
     return kOk;
 }
 
@@ -1649,8 +1764,8 @@ Result Device::flushPending()
     return result;
 }
 
-Result Device::readPixels(const Texture2DPtr& texture, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
-    std::vector<uint8_t>* pixels)
+Result Device::readPixels(const Texture2DPtr& texture, uint32_t x, uint32_t y, uint32_t width,
+                          uint32_t height, std::vector<uint8_t>* pixels)
 {
     pixels->clear();
     if (!texture)
@@ -1675,7 +1790,8 @@ Result Device::readPixels(const Texture2DPtr& texture, uint32_t x, uint32_t y, u
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->m_name, 0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glReadPixels(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(width),
-        static_cast<GLsizei>(height), glTextureFormat(desc.format).format, GL_UNSIGNED_BYTE, pixels->data());
+                 static_cast<GLsizei>(height), glTextureFormat(desc.format).format, GL_UNSIGNED_BYTE,
+                 pixels->data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &readFramebuffer);
     return glGetError() == GL_NO_ERROR ? kOk : kFail;

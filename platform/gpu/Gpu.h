@@ -34,7 +34,10 @@ constexpr Result kUnsupported = static_cast<Result>(0x887A0004u);
 constexpr Result kDeviceRemoved = static_cast<Result>(0x887A0005u);
 constexpr Result kWasStillDrawing = static_cast<Result>(0x887A000Au);
 
-inline bool failed(Result result) { return result < 0; }
+inline bool failed(Result result)
+{
+    return result < 0;
+}
 
 // The symbolic name of a result code ("E_OUTOFMEMORY"); unknown codes give their hex value.
 std::string resultName(Result result);
@@ -44,6 +47,8 @@ std::string resultDescription(Result result);
 // Makes the next device creation use SDL's offscreen video driver (EGL, software GL)
 // and caps the GL version Mesa reports at 3.3. Tests call it before creating a device.
 void selectHeadlessDisplay();
+// Names the SDL video driver the next device creation uses (tests).
+void selectDisplayDriver(const char* name);
 
 enum class Format : uint8_t
 {
@@ -271,7 +276,7 @@ using RasterizerStatePtr = std::shared_ptr<RasterizerState>;
 
 class Buffer
 {
-public:
+  public:
     const BufferDesc& desc() const { return m_desc; }
     Buffer(std::shared_ptr<DeviceState> device, const BufferDesc& desc);
     ~Buffer();
@@ -286,7 +291,7 @@ public:
 
 class Texture2D
 {
-public:
+  public:
     const Texture2DDesc& desc() const { return m_desc; }
     Texture2D(std::shared_ptr<DeviceState> device, const Texture2DDesc& desc);
     ~Texture2D();
@@ -300,31 +305,31 @@ public:
 
 class ShaderResourceView
 {
-public:
+  public:
     explicit ShaderResourceView(Texture2DPtr texture) : m_texture(std::move(texture)) {}
     const Texture2DPtr& texture() const { return m_texture; }
 
-private:
+  private:
     Texture2DPtr m_texture;
 };
 
 class RenderTargetView
 {
-public:
+  public:
     explicit RenderTargetView(Texture2DPtr texture) : m_texture(std::move(texture)) {}
     const Texture2DPtr& texture() const { return m_texture; }
 
-private:
+  private:
     Texture2DPtr m_texture;
 };
 
 class DepthStencilView
 {
-public:
+  public:
     explicit DepthStencilView(Texture2DPtr texture) : m_texture(std::move(texture)) {}
     const Texture2DPtr& texture() const { return m_texture; }
 
-private:
+  private:
     Texture2DPtr m_texture;
 };
 
@@ -332,7 +337,7 @@ private:
 // "layout(location = N) in TYPE NAME;" declarations.
 class ShaderBase
 {
-public:
+  public:
     ShaderBase(std::shared_ptr<DeviceState> device, std::string source);
     const std::string& source() const { return m_source; }
 
@@ -347,14 +352,14 @@ public:
 
     std::shared_ptr<DeviceState> m_device;
 
-private:
+  private:
     std::string m_source;
     std::vector<Input> m_inputs;
 };
 
 class VertexShader : public ShaderBase
 {
-public:
+  public:
     using ShaderBase::ShaderBase;
     ~VertexShader();
     uint32_t m_name = 0;
@@ -362,7 +367,7 @@ public:
 
 class PixelShader : public ShaderBase
 {
-public:
+  public:
     using ShaderBase::ShaderBase;
     ~PixelShader();
     uint32_t m_name = 0;
@@ -370,7 +375,7 @@ public:
 
 class InputLayout
 {
-public:
+  public:
     struct Attribute
     {
         InputElement element;
@@ -387,7 +392,7 @@ public:
 
 class SamplerState
 {
-public:
+  public:
     SamplerState(std::shared_ptr<DeviceState> device, const SamplerDesc& desc);
     ~SamplerState();
     const SamplerDesc& desc() const { return m_desc; }
@@ -399,31 +404,31 @@ public:
 
 class BlendState
 {
-public:
+  public:
     explicit BlendState(const BlendDesc& desc) : m_desc(desc) {}
     const BlendDesc& desc() const { return m_desc; }
 
-private:
+  private:
     BlendDesc m_desc;
 };
 
 class DepthStencilState
 {
-public:
+  public:
     explicit DepthStencilState(const DepthStencilDesc& desc) : m_desc(desc) {}
     const DepthStencilDesc& desc() const { return m_desc; }
 
-private:
+  private:
     DepthStencilDesc m_desc;
 };
 
 class RasterizerState
 {
-public:
+  public:
     explicit RasterizerState(const RasterizerDesc& desc) : m_desc(desc) {}
     const RasterizerDesc& desc() const { return m_desc; }
 
-private:
+  private:
     RasterizerDesc m_desc;
 };
 
@@ -537,21 +542,21 @@ struct DrawIndexedInstanced
 };
 } // namespace cmd
 
-using Command = std::variant<cmd::SetRenderTargets, cmd::SetViewport, cmd::ClearRenderTarget,
-    cmd::ClearDepthStencil, cmd::SetInputLayout, cmd::SetVertexBuffer, cmd::SetIndexBuffer,
-    cmd::SetTopology, cmd::SetVertexShader, cmd::SetPixelShader, cmd::SetConstantBuffer,
-    cmd::SetTexture, cmd::SetSampler, cmd::SetBlendState, cmd::SetDepthStencilState,
-    cmd::SetRasterizerState, cmd::WriteBuffer, cmd::Draw, cmd::DrawIndexed,
-    cmd::DrawIndexedInstanced>;
+using Command =
+    std::variant<cmd::SetRenderTargets, cmd::SetViewport, cmd::ClearRenderTarget, cmd::ClearDepthStencil,
+                 cmd::SetInputLayout, cmd::SetVertexBuffer, cmd::SetIndexBuffer, cmd::SetTopology,
+                 cmd::SetVertexShader, cmd::SetPixelShader, cmd::SetConstantBuffer, cmd::SetTexture,
+                 cmd::SetSampler, cmd::SetBlendState, cmd::SetDepthStencilState, cmd::SetRasterizerState,
+                 cmd::WriteBuffer, cmd::Draw, cmd::DrawIndexed, cmd::DrawIndexedInstanced>;
 
 // A finished recording; executing it replays the commands in order.
 class CommandList
 {
-public:
+  public:
     explicit CommandList(std::vector<Command> commands) : m_commands(std::move(commands)) {}
     const std::vector<Command>& commands() const { return m_commands; }
 
-private:
+  private:
     std::vector<Command> m_commands;
 };
 using CommandListPtr = std::shared_ptr<CommandList>;
@@ -559,7 +564,7 @@ using CommandListPtr = std::shared_ptr<CommandList>;
 // A deferred context: records commands on the calling thread, touches no GL.
 class DeferredContext
 {
-public:
+  public:
     void setRenderTargets(RenderTargetViewPtr colour, DepthStencilViewPtr depth);
     // The targets the recording has bound last.
     void getRenderTargets(RenderTargetViewPtr& colour, DepthStencilViewPtr& depth) const;
@@ -568,7 +573,7 @@ public:
     void clearDepthStencil(const DepthStencilViewPtr& target, float depth, uint8_t stencil);
     void setInputLayout(InputLayoutPtr layout);
     void setVertexBuffers(uint32_t startSlot, uint32_t count, const BufferPtr* buffers,
-        const uint32_t* strides, const uint32_t* offsets);
+                          const uint32_t* strides, const uint32_t* offsets);
     void setIndexBuffer(BufferPtr buffer, Format format, uint32_t offset);
     void setTopology(Topology topology);
     void setVertexShader(VertexShaderPtr shader);
@@ -590,7 +595,7 @@ public:
     void draw(uint32_t vertexCount, uint32_t startVertex);
     void drawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex);
     void drawIndexedInstanced(uint32_t indexCount, uint32_t instanceCount, uint32_t startIndex,
-        int32_t baseVertex, uint32_t startInstance);
+                              int32_t baseVertex, uint32_t startInstance);
 
     // Moves the recording out into a command list; the context starts empty again.
     Result finishCommandList(CommandListPtr* list);
@@ -598,7 +603,7 @@ public:
     // The commands recorded since the last finish (for tests and diagnostics).
     const std::vector<Command>& pending() const { return m_commands; }
 
-private:
+  private:
     std::vector<Command> m_commands;
     RenderTargetViewPtr m_colour;
     DepthStencilViewPtr m_depth;
@@ -616,7 +621,7 @@ using DeferredContextPtr = std::shared_ptr<DeferredContext>;
 // in creation order; GL objects of released resources are deleted there as well.
 class Device
 {
-public:
+  public:
     // Creates the device: a GL 3.3 core context on a hidden window.
     static Result create(std::shared_ptr<Device>* device);
     ~Device();
@@ -628,14 +633,14 @@ public:
 
     Result createBuffer(const BufferDesc& desc, const void* initialData, BufferPtr* buffer);
     Result createTexture2D(const Texture2DDesc& desc, const SubresourceData* initialData,
-        Texture2DPtr* texture);
+                           Texture2DPtr* texture);
     Result createShaderResourceView(const Texture2DPtr& texture, ShaderResourceViewPtr* view);
     Result createRenderTargetView(const Texture2DPtr& texture, RenderTargetViewPtr* view);
     Result createDepthStencilView(const Texture2DPtr& texture, DepthStencilViewPtr* view);
     Result createVertexShader(const void* source, size_t length, VertexShaderPtr* shader);
     Result createPixelShader(const void* source, size_t length, PixelShaderPtr* shader);
-    Result createInputLayout(const InputElement* elements, size_t count,
-        const VertexShaderPtr& shader, InputLayoutPtr* layout);
+    Result createInputLayout(const InputElement* elements, size_t count, const VertexShaderPtr& shader,
+                             InputLayoutPtr* layout);
     Result createSamplerState(const SamplerDesc& desc, SamplerStatePtr* state);
     Result createBlendState(const BlendDesc& desc, BlendStatePtr* state);
     Result createDepthStencilState(const DepthStencilDesc& desc, DepthStencilStatePtr* state);
@@ -645,20 +650,19 @@ public:
     // Immediate context. Each call takes the device lock itself.
     Result executeCommandList(const CommandList& list);
     // Replaces one mip level of a texture (queued; runs before the next execution).
-    Result updateTexture(const Texture2DPtr& texture, uint32_t mipLevel, const void* data,
-        uint32_t rowPitch);
+    Result updateTexture(const Texture2DPtr& texture, uint32_t mipLevel, const void* data, uint32_t rowPitch);
     // Runs the queued creations, uploads and deletions now.
     Result flushPending();
     // Reads a rectangle of an uncompressed colour texture, rows from the top, 4 bytes a
     // pixel in the texture's own byte order.
-    Result readPixels(const Texture2DPtr& texture, uint32_t x, uint32_t y, uint32_t width,
-        uint32_t height, std::vector<uint8_t>* pixels);
+    Result readPixels(const Texture2DPtr& texture, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
+                      std::vector<uint8_t>* pixels);
 
     // The lock around the immediate context; other platform parts (the swap chain) take
     // it around their own use of the GL context.
     std::recursive_mutex& lock();
 
-private:
+  private:
     Device();
     std::shared_ptr<DeviceState> m_state;
 };

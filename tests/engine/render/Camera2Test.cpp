@@ -105,14 +105,15 @@ TEST(Camera2Test, CircleTests)
         {{-11, 0}, 2.0f, Camera2::kCrossing}, // one unit beyond the left edge
         {{-11, 0}, 0.5f, Camera2::kOutside},
         {{0, 0}, 1.0f, Camera2::kInside},
-        {{0, 0}, 6.0f, Camera2::kCrossing},   // larger than the view's height
-        {{0, 7}, 1.0f, Camera2::kOutside},    // above
+        {{0, 0}, 6.0f, Camera2::kCrossing}, // larger than the view's height
+        {{0, 7}, 1.0f, Camera2::kOutside},  // above
         {{9.5f, 4.5f}, 0.25f, Camera2::kInside},
         {{10.5f, 0}, 1.0f, Camera2::kCrossing}, // reaching in from the right
     };
     for (const Case& k : cases)
     {
-        EXPECT_EQ(c.testCircle(k.centre, k.radius), k.expected) << k.centre.x << "," << k.centre.y << " r " << k.radius;
+        EXPECT_EQ(c.testCircle(k.centre, k.radius), k.expected)
+            << k.centre.x << "," << k.centre.y << " r " << k.radius;
     }
 
     // A rotated camera culls along its own axes.

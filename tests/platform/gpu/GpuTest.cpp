@@ -49,7 +49,7 @@ struct Vertex
 
 class GpuTest : public ::testing::Test
 {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         gpu::selectHeadlessDisplay();
@@ -65,15 +65,20 @@ protected:
 
     gpu::Texture2DPtr makeTarget(uint32_t width, uint32_t height, gpu::RenderTargetViewPtr* view)
     {
-        gpu::Texture2DDesc desc{width, height, 1, gpu::Format::R8G8B8A8Unorm, gpu::Usage::Default,
-            gpu::kBindRenderTarget | gpu::kBindShaderResource};
+        gpu::Texture2DDesc desc{width,
+                                height,
+                                1,
+                                gpu::Format::R8G8B8A8Unorm,
+                                gpu::Usage::Default,
+                                gpu::kBindRenderTarget | gpu::kBindShaderResource};
         gpu::Texture2DPtr texture;
         EXPECT_EQ(s_device->createTexture2D(desc, nullptr, &texture), gpu::kOk);
         EXPECT_EQ(s_device->createRenderTargetView(texture, view), gpu::kOk);
         return texture;
     }
 
-    gpu::ShaderResourceViewPtr makeTexture(gpu::Format format, uint32_t width, uint32_t height, const void* data)
+    gpu::ShaderResourceViewPtr makeTexture(gpu::Format format, uint32_t width, uint32_t height,
+                                           const void* data)
     {
         gpu::Texture2DDesc desc{width, height, 1, format, gpu::Usage::Immutable, gpu::kBindShaderResource};
         gpu::SubresourceData level{data, 0};
@@ -117,9 +122,11 @@ protected:
         samplerDesc.minFilter = samplerDesc.magFilter = samplerDesc.mipFilter = gpu::Filter::Point;
         ASSERT_EQ(s_device->createSamplerState(samplerDesc, &sampler), gpu::kOk);
         gpu::RasterizerStatePtr rasterizer;
-        ASSERT_EQ(s_device->createRasterizerState({gpu::CullMode::None, false, true, false}, &rasterizer), gpu::kOk);
+        ASSERT_EQ(s_device->createRasterizerState({gpu::CullMode::None, false, true, false}, &rasterizer),
+                  gpu::kOk);
         gpu::DepthStencilStatePtr noDepth;
-        ASSERT_EQ(s_device->createDepthStencilState({false, false, gpu::CompareFunc::Less}, &noDepth), gpu::kOk);
+        ASSERT_EQ(s_device->createDepthStencilState({false, false, gpu::CompareFunc::Less}, &noDepth),
+                  gpu::kOk);
 
         m_context->setVertexShader(vs);
         m_context->setPixelShader(ps);
@@ -138,8 +145,9 @@ protected:
     void bindQuad(float x0, float y0, float x1, float y1, std::array<uint8_t, 4> colour)
     {
         const auto [r, g, b, a] = colour;
-        const Vertex vertices[6] = {{x0, y1, 0, 0, r, g, b, a}, {x1, y1, 1, 0, r, g, b, a}, {x0, y0, 0, 1, r, g, b, a},
-            {x1, y1, 1, 0, r, g, b, a}, {x1, y0, 1, 1, r, g, b, a}, {x0, y0, 0, 1, r, g, b, a}};
+        const Vertex vertices[6] = {{x0, y1, 0, 0, r, g, b, a}, {x1, y1, 1, 0, r, g, b, a},
+                                    {x0, y0, 0, 1, r, g, b, a}, {x1, y1, 1, 0, r, g, b, a},
+                                    {x1, y0, 1, 1, r, g, b, a}, {x0, y0, 0, 1, r, g, b, a}};
         m_quads.push_back(makeBuffer(gpu::kBindVertexBuffer, vertices, sizeof vertices));
         const uint32_t stride = sizeof(Vertex);
         const uint32_t offset = 0;
@@ -153,7 +161,8 @@ protected:
         ASSERT_EQ(s_device->executeCommandList(*list), gpu::kOk);
     }
 
-    std::vector<uint8_t> read(const gpu::Texture2DPtr& texture, uint32_t x, uint32_t y, uint32_t w, uint32_t h)
+    std::vector<uint8_t> read(const gpu::Texture2DPtr& texture, uint32_t x, uint32_t y, uint32_t w,
+                              uint32_t h)
     {
         std::vector<uint8_t> pixels;
         EXPECT_EQ(s_device->readPixels(texture, x, y, w, h, &pixels), gpu::kOk);
@@ -213,31 +222,36 @@ TEST_F(GpuTest, RejectsInvalidDescriptions)
 {
     gpu::BufferPtr buffer;
     const uint8_t bytes[32] = {};
-    EXPECT_EQ(s_device->createBuffer({16, gpu::Usage::Immutable, gpu::kBindVertexBuffer, false}, nullptr, &buffer),
+    EXPECT_EQ(
+        s_device->createBuffer({16, gpu::Usage::Immutable, gpu::kBindVertexBuffer, false}, nullptr, &buffer),
         gpu::kInvalidArg);
-    EXPECT_EQ(s_device->createBuffer({20, gpu::Usage::Dynamic, gpu::kBindConstantBuffer, true}, nullptr, &buffer),
+    EXPECT_EQ(
+        s_device->createBuffer({20, gpu::Usage::Dynamic, gpu::kBindConstantBuffer, true}, nullptr, &buffer),
         gpu::kInvalidArg);
-    EXPECT_EQ(s_device->createBuffer({16, gpu::Usage::Immutable, gpu::kBindVertexBuffer, true}, bytes, &buffer),
+    EXPECT_EQ(
+        s_device->createBuffer({16, gpu::Usage::Immutable, gpu::kBindVertexBuffer, true}, bytes, &buffer),
         gpu::kInvalidArg);
     EXPECT_FALSE(buffer);
 
     gpu::Texture2DPtr texture;
-    EXPECT_EQ(s_device->createTexture2D({0, 4, 1, gpu::Format::R8G8B8A8Unorm, gpu::Usage::Default,
-                                            gpu::kBindShaderResource},
+    EXPECT_EQ(s_device->createTexture2D(
+                  {0, 4, 1, gpu::Format::R8G8B8A8Unorm, gpu::Usage::Default, gpu::kBindShaderResource},
                   nullptr, &texture),
-        gpu::kInvalidArg);
-    EXPECT_EQ(s_device->createTexture2D({4, 4, 4, gpu::Format::R8G8B8A8Unorm, gpu::Usage::Default,
-                                            gpu::kBindShaderResource},
+              gpu::kInvalidArg);
+    EXPECT_EQ(s_device->createTexture2D(
+                  {4, 4, 4, gpu::Format::R8G8B8A8Unorm, gpu::Usage::Default, gpu::kBindShaderResource},
                   nullptr, &texture),
-        gpu::kInvalidArg); // a 4 x 4 texture has three levels
-    EXPECT_EQ(s_device->createTexture2D({4, 4, 1, gpu::Format::BC1Unorm, gpu::Usage::Default, gpu::kBindRenderTarget},
-                  nullptr, &texture),
+              gpu::kInvalidArg); // a 4 x 4 texture has three levels
+    EXPECT_EQ(
+        s_device->createTexture2D(
+            {4, 4, 1, gpu::Format::BC1Unorm, gpu::Usage::Default, gpu::kBindRenderTarget}, nullptr, &texture),
         gpu::kInvalidArg);
 
     // A target that cannot be sampled gives no shader view.
     ASSERT_EQ(s_device->createTexture2D(
-                  {4, 4, 1, gpu::Format::R8G8B8A8Unorm, gpu::Usage::Default, gpu::kBindRenderTarget}, nullptr, &texture),
-        gpu::kOk);
+                  {4, 4, 1, gpu::Format::R8G8B8A8Unorm, gpu::Usage::Default, gpu::kBindRenderTarget}, nullptr,
+                  &texture),
+              gpu::kOk);
     gpu::ShaderResourceViewPtr view;
     EXPECT_EQ(s_device->createShaderResourceView(texture, &view), gpu::kInvalidArg);
     gpu::DepthStencilViewPtr depthView;
@@ -322,7 +336,8 @@ TEST_F(GpuTest, ClearFillsTheWholeTargetWhateverTheViewportAndMasks)
     const auto pixels = read(target, 0, 0, 8, 4);
     for (size_t i = 0; i < pixels.size(); i += 4)
     {
-        ASSERT_EQ((Pixel{pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]}), (Pixel{255, 128, 0, 255})) << i;
+        ASSERT_EQ((Pixel{pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]}), (Pixel{255, 128, 0, 255}))
+            << i;
     }
 }
 
@@ -402,10 +417,22 @@ TEST_F(GpuTest, BlendStatesOffAlphaAndAdditive)
         Pixel expected;
     };
     gpu::BlendDesc off;
-    gpu::BlendDesc alpha{true, gpu::BlendFactor::SrcAlpha, gpu::BlendFactor::InvSrcAlpha, gpu::BlendOp::Add,
-        gpu::BlendFactor::One, gpu::BlendFactor::One, gpu::BlendOp::Add, 0xF};
-    gpu::BlendDesc additive{true, gpu::BlendFactor::SrcAlpha, gpu::BlendFactor::One, gpu::BlendOp::Add,
-        gpu::BlendFactor::One, gpu::BlendFactor::One, gpu::BlendOp::Add, 0xF};
+    gpu::BlendDesc alpha{true,
+                         gpu::BlendFactor::SrcAlpha,
+                         gpu::BlendFactor::InvSrcAlpha,
+                         gpu::BlendOp::Add,
+                         gpu::BlendFactor::One,
+                         gpu::BlendFactor::One,
+                         gpu::BlendOp::Add,
+                         0xF};
+    gpu::BlendDesc additive{true,
+                            gpu::BlendFactor::SrcAlpha,
+                            gpu::BlendFactor::One,
+                            gpu::BlendOp::Add,
+                            gpu::BlendFactor::One,
+                            gpu::BlendFactor::One,
+                            gpu::BlendOp::Add,
+                            0xF};
     // Destination (0, 0, 255, 128 / 255); source (255, 0, 0) with alpha 64 / 255.
     const Case cases[] = {
         {off, {255, 0, 0, 64}},
@@ -448,12 +475,13 @@ TEST_F(GpuTest, DiscardKeepsEarlierDrawsReadingTheirOwnData)
     const uint32_t stride = sizeof(Vertex);
     const uint32_t offset = 0;
     m_context->setVertexBuffers(0, 1, &vertices, &stride, &offset);
-    auto writeQuad = [&](float x0, float x1, uint8_t green) {
+    auto writeQuad = [&](float x0, float x1, uint8_t green)
+    {
         void* data = nullptr;
         ASSERT_EQ(m_context->map(vertices, gpu::MapMode::WriteDiscard, &data), gpu::kOk);
-        const Vertex quad[6] = {{x0, 1, 0, 0, 0, green, 0, 255}, {x1, 1, 0, 0, 0, green, 0, 255},
-            {x0, -1, 0, 0, 0, green, 0, 255}, {x1, 1, 0, 0, 0, green, 0, 255}, {x1, -1, 0, 0, 0, green, 0, 255},
-            {x0, -1, 0, 0, 0, green, 0, 255}};
+        const Vertex quad[6] = {{x0, 1, 0, 0, 0, green, 0, 255},  {x1, 1, 0, 0, 0, green, 0, 255},
+                                {x0, -1, 0, 0, 0, green, 0, 255}, {x1, 1, 0, 0, 0, green, 0, 255},
+                                {x1, -1, 0, 0, 0, green, 0, 255}, {x0, -1, 0, 0, 0, green, 0, 255}};
         std::memcpy(data, quad, sizeof quad);
         m_context->unmap(vertices);
         m_context->draw(6, 0);
@@ -475,8 +503,12 @@ TEST_F(GpuTest, InstancedDrawsHonourTheStartInstanceAndBaseVertex)
     m_context->setViewport({0, 0, 4, 1, 0, 1});
     bindPipeline(white());
     // Quad covering the leftmost quarter, stored after two unused vertices.
-    const Vertex vertices[6] = {{}, {}, {-1, 1, 0, 0, 255, 255, 255, 255}, {-0.5f, 1, 0, 0, 255, 255, 255, 255},
-        {-1, -1, 0, 0, 255, 255, 255, 255}, {-0.5f, -1, 0, 0, 255, 255, 255, 255}};
+    const Vertex vertices[6] = {{},
+                                {},
+                                {-1, 1, 0, 0, 255, 255, 255, 255},
+                                {-0.5f, 1, 0, 0, 255, 255, 255, 255},
+                                {-1, -1, 0, 0, 255, 255, 255, 255},
+                                {-0.5f, -1, 0, 0, 255, 255, 255, 255}};
     const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
     // Offsets per instance: 0, 0.5, 1.0, 1.5 in clip units (one quarter each).
     const float offsets[8] = {0, 0, 0.5f, 0, 1.0f, 0, 1.5f, 0};
@@ -502,9 +534,9 @@ TEST_F(GpuTest, DepthTestAndClearOfADepthTarget)
     auto target = makeTarget(2, 1, &view);
     gpu::Texture2DPtr depthTexture;
     ASSERT_EQ(s_device->createTexture2D(
-                  {2, 1, 1, gpu::Format::D24UnormS8Uint, gpu::Usage::Default, gpu::kBindDepthStencil}, nullptr,
-                  &depthTexture),
-        gpu::kOk);
+                  {2, 1, 1, gpu::Format::D24UnormS8Uint, gpu::Usage::Default, gpu::kBindDepthStencil},
+                  nullptr, &depthTexture),
+              gpu::kOk);
     gpu::DepthStencilViewPtr depthView;
     ASSERT_EQ(s_device->createDepthStencilView(depthTexture, &depthView), gpu::kOk);
     const float black[4] = {0, 0, 0, 1};
@@ -529,7 +561,8 @@ TEST_F(GpuTest, DepthTestAndClearOfADepthTarget)
 
 TEST_F(GpuTest, TextureUpdatesRunBeforeTheNextExecution)
 {
-    gpu::Texture2DDesc desc{1, 1, 1, gpu::Format::R8G8B8A8Unorm, gpu::Usage::Default, gpu::kBindShaderResource};
+    gpu::Texture2DDesc desc{
+        1, 1, 1, gpu::Format::R8G8B8A8Unorm, gpu::Usage::Default, gpu::kBindShaderResource};
     const uint32_t red = 0xFF0000FF;
     const uint32_t green = 0xFF00FF00;
     gpu::SubresourceData level{&red, 4};
@@ -554,10 +587,12 @@ TEST_F(GpuTest, TextureUpdatesRunBeforeTheNextExecution)
 TEST_F(GpuTest, ResourcesMadeOnAnotherThreadAreUsable)
 {
     gpu::ShaderResourceViewPtr texture;
-    std::thread maker([&] {
-        const uint32_t blue = 0xFFFF0000;
-        texture = makeTexture(gpu::Format::R8G8B8A8Unorm, 1, 1, &blue);
-    });
+    std::thread maker(
+        [&]
+        {
+            const uint32_t blue = 0xFFFF0000;
+            texture = makeTexture(gpu::Format::R8G8B8A8Unorm, 1, 1, &blue);
+        });
     maker.join();
     gpu::RenderTargetViewPtr view;
     auto target = makeTarget(1, 1, &view);
@@ -569,6 +604,42 @@ TEST_F(GpuTest, ResourcesMadeOnAnotherThreadAreUsable)
     std::thread executor([&] { execute(); });
     executor.join();
     EXPECT_EQ(pixel(target, 0, 0), (Pixel{0, 0, 255, 255}));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(GpuRecordingTest, RecordsWithoutADevice)
+{
+    // Recording touches no GL: objects made without a device can be recorded and inspected.
+    gpu::DeferredContext context;
+    auto buffer = std::make_shared<gpu::Buffer>(
+        nullptr, gpu::BufferDesc{16, gpu::Usage::Dynamic, gpu::kBindVertexBuffer, true});
+    buffer->m_shadow.assign(16, 0);
+    auto texture = std::make_shared<gpu::Texture2D>(
+        nullptr,
+        gpu::Texture2DDesc{4, 4, 1, gpu::Format::R8G8B8A8Unorm, gpu::Usage::Default, gpu::kBindRenderTarget});
+    auto view = std::make_shared<gpu::RenderTargetView>(texture);
+    context.setRenderTargets(view, nullptr);
+    gpu::RenderTargetViewPtr colour;
+    gpu::DepthStencilViewPtr depth;
+    context.getRenderTargets(colour, depth);
+    EXPECT_EQ(colour, view);
+    const gpu::BufferPtr buffers[1] = {buffer};
+    const uint32_t strides[1] = {16};
+    const uint32_t offsets[1] = {0};
+    context.setVertexBuffers(3, 1, buffers, strides, offsets);
+    context.drawIndexedInstanced(6, 4, 0, 0, 2);
+    ASSERT_EQ(context.pending().size(), 3u);
+    EXPECT_EQ(std::get<gpu::cmd::SetVertexBuffer>(context.pending()[1]).slot, 3u);
+    EXPECT_EQ(std::get<gpu::cmd::DrawIndexedInstanced>(context.pending()[2]).startInstance, 2u);
+    gpu::CommandListPtr list;
+    ASSERT_EQ(context.finishCommandList(&list), gpu::kOk);
+    EXPECT_EQ(list->commands().size(), 3u);
+    context.getRenderTargets(colour, depth);
+    EXPECT_FALSE(colour); // a new recording starts from the default state
 }
 
 } // namespace
