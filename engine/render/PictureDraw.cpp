@@ -79,3 +79,34 @@ Vec2 snapToPixel(const Camera2& camera, float viewportWidth, float viewportHeigh
 }
 
 } // namespace Zentrel::Render
+
+namespace Zentrel::Render
+{
+
+namespace
+{
+thread_local MeshDrawRecorder t_recorder;
+thread_local uint64_t t_unrecorded = 0;
+} // namespace
+
+MeshDrawRecorder setMeshDrawRecorder(MeshDrawRecorder recorder)
+{
+    const MeshDrawRecorder previous = t_recorder;
+    t_recorder = recorder;
+    return previous;
+}
+
+void recordMeshDraw(const MeshDrawCall& call)
+{
+    if (t_recorder.hook)
+        t_recorder.hook(t_recorder.context, call);
+    else
+        ++t_unrecorded;
+}
+
+uint64_t getUnrecordedMeshDraws()
+{
+    return t_unrecorded;
+}
+
+} // namespace Zentrel::Render

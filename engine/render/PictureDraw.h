@@ -69,3 +69,35 @@ void pictureMatrix(const float transform[6], float originX, float originY, uint3
 Vec2 snapToPixel(const Camera2& camera, float viewportWidth, float viewportHeight, Vec2 world);
 
 } // namespace Zentrel::Render
+
+namespace Zentrel::Render
+{
+
+struct MeshData;
+
+// One mesh draw as pictures hand it to the recorder of the calling thread.
+struct MeshDrawCall
+{
+    const MeshData* mesh = nullptr;
+    const void* owner = nullptr; // the image or anim the mesh belongs to
+    float matrix[12] = {};
+    bool depthTest = false;
+    uint32_t colour = 0xFFFFFF;
+    uint32_t alpha = 255;
+    uint32_t flags = 0;
+};
+
+// The calling thread's recorder of mesh draws; without one, mesh draws are counted
+// and dropped. Returns the previous recorder.
+using MeshDrawHook = void (*)(void* context, const MeshDrawCall& call);
+struct MeshDrawRecorder
+{
+    MeshDrawHook hook = nullptr;
+    void* context = nullptr;
+};
+MeshDrawRecorder setMeshDrawRecorder(MeshDrawRecorder recorder);
+void recordMeshDraw(const MeshDrawCall& call);
+// Mesh draws of this thread that found no recorder.
+uint64_t getUnrecordedMeshDraws();
+
+} // namespace Zentrel::Render
