@@ -59,6 +59,10 @@ struct Table
     std::map<WindowHandle, WindowRecord> windows;
     WindowHandle nextWindow = 0x10000;
     std::function<bool()> foregroundTest;
+    uint64_t created = 0;
+    int startupShowCommand = SW_SHOWNORMAL;
+
+    Table() { classes[nextAtom++].info = WindowClassInfo{kStaticClassName, &defWindowProc, 0}; }
 };
 
 Table& table()
@@ -78,7 +82,11 @@ bool ensureVideo()
 {
     static std::once_flag once;
     static bool ok = false;
-    std::call_once(once, [] { ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; });
+    std::call_once(once, [] {
+        // Interrupt and termination signals keep their ordinary effect.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    });
     return ok;
 }
 
@@ -201,6 +209,7 @@ WindowHandle createWindow(const CreateWindowInfo& info)
             record.height = orDefault(info.height, kDefaultHeight);
         }
         cls->second.windows++;
+        t.created++;
     }
 
     SDL_Window* sdl = nullptr;
@@ -225,7 +234,17 @@ WindowHandle createWindow(const CreateWindowInfo& info)
 
     CreateStruct create{info.createParam, &info};
     const int64_t lParam = static_cast<int64_t>(reinterpret_cast<intptr_t>(&create));
-    if (sendMessage(handle, WM_NCCREATE, 0, lParam) == 0 || sendMessage(handle, WM_CREATE, 0, lParam) == -1)
+    bool accepted = false;
+    try
+    {
+        accepted = sendMessage(handle, WM_NCCREATE, 0, lParam) != 0 && sendMessage(handle, WM_CREATE, 0, lParam) != -1;
+    }
+    catch (...)
+    {
+        destroyWindow(handle); // a procedure that throws during creation leaves no window behind
+        throw;
+    }
+    if (!accepted)
     {
         destroyWindow(handle);
         setLastErrorCode(kErrorInvalidArgument);
@@ -264,20 +283,29 @@ bool destroyWindow(WindowHandle window)
             break;
         destroyWindow(child);
     }
+    // The window goes from the table even when its procedure throws.
+    struct Remove
+    {
+        Table& t;
+        WindowHandle window;
+        ~Remove()
+        {
+            SDL_Window* sdl = nullptr;
+            {
+                std::lock_guard<std::mutex> guard(t.lock);
+                auto it = t.windows.find(window);
+                sdl = it->second.sdl;
+                auto cls = t.classes.find(it->second.atom);
+                if (cls != t.classes.end())
+                    cls->second.windows--;
+                t.windows.erase(it);
+            }
+            if (sdl)
+                SDL_DestroyWindow(sdl);
+        }
+    } remove{t, window};
     sendMessage(window, WM_DESTROY, 0, 0);
     sendMessage(window, WM_NCDESTROY, 0, 0);
-    SDL_Window* sdl = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(t.lock);
-        auto it = t.windows.find(window);
-        sdl = it->second.sdl;
-        auto cls = t.classes.find(it->second.atom);
-        if (cls != t.classes.end())
-            cls->second.windows--;
-        t.windows.erase(it);
-    }
-    if (sdl)
-        SDL_DestroyWindow(sdl);
     return true;
 }
 
@@ -668,7 +696,23 @@ void setForegroundTest(std::function<bool()> test)
 
 int getStartupShowCommand()
 {
-    return SW_SHOWNORMAL;
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    return t.startupShowCommand;
+}
+
+void setStartupShowCommand(int command)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    t.startupShowCommand = command;
+}
+
+uint64_t windowsCreated()
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    return t.created;
 }
 
 size_t windowCount()

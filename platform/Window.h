@@ -207,10 +207,15 @@ void recordSystemPlacement(WindowHandle window, int32_t x, int32_t y, int32_t wi
 bool isProcessInForeground();
 void setForegroundTest(std::function<bool()> test);
 
-// The start-up show request of the process (SW_SHOWNORMAL here: nothing asks otherwise).
+// The start-up show request of the process: SW_SHOWNORMAL unless set (tests set it).
 int getStartupShowCommand();
+void setStartupShowCommand(int command);
 
-// Number of windows in the table (for tests).
+// Number of windows in the table, and of windows ever created (for tests).
 size_t windowCount();
+uint64_t windowsCreated();
+
+// The class name of the system's static windows, registered from the start.
+inline constexpr const char* kStaticClassName = "STATIC";
 
 } // namespace platform

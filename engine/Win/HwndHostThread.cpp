@@ -105,7 +105,8 @@ void HwndHostThread_impl::threadMain()
     bool quit = false;
     while (!quit)
     {
-        if (platform::waitAlertable(nullptr, kWaitForever, true) != platform::WaitResult::Signaled)
+        const platform::WaitResult woke = platform::waitAlertable(nullptr, kWaitForever, true);
+        if (woke == platform::WaitResult::Alerted || woke == platform::WaitResult::TimedOut)
             continue;
         platform::Message message;
         while (platform::peekMessage(message))

@@ -43,6 +43,27 @@ struct Window_impl::EngineClass
 
     EngineClass()
     {
+        // The first registration in the process uses up a start-up request to show
+        // maximised on a throw-away window, so that the game's window is not maximised.
+        static bool s_firstRegistration = true;
+        if (s_firstRegistration)
+        {
+            s_firstRegistration = false;
+            if (platform::getStartupShowCommand() == platform::SW_SHOWMAXIMIZED)
+            {
+                platform::CreateWindowInfo info;
+                info.extendedStyle = 0x300;
+                info.className = platform::kStaticClassName;
+                info.style = platform::WS_OVERLAPPEDWINDOW;
+                info.parent = platform::kMessageOnlyParent;
+                const platform::WindowHandle throwAway = platform::createWindow(info);
+                if (throwAway != platform::kNoWindow)
+                {
+                    platform::showWindow(throwAway, platform::SW_SHOWNORMAL);
+                    platform::destroyWindow(throwAway);
+                }
+            }
+        }
         while (atom == 0)
         {
             const uint32_t stamp = static_cast<uint32_t>(platform::performanceCounter());

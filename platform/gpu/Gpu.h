@@ -274,6 +274,8 @@ using BlendStatePtr = std::shared_ptr<BlendState>;
 using DepthStencilStatePtr = std::shared_ptr<DepthStencilState>;
 using RasterizerStatePtr = std::shared_ptr<RasterizerState>;
 
+// Resource objects. Their m_ fields belong to the device's implementation (GL names
+// are 0 until the object comes to life under the device lock); callers read desc().
 class Buffer
 {
   public:

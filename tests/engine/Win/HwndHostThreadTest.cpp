@@ -45,6 +45,18 @@ TEST(HwndHostThread, JobsRunOnTheHostingThread)
     EXPECT_FALSE(platform::isWindow(window));
 }
 
+TEST(HwndHostThread, AJobInvokedFromTheHostingThreadRunsAtOnce)
+{
+    HostThread host;
+    std::vector<int> order;
+    host.impl->invoke([&] {
+        order.push_back(1);
+        host.impl->invoke([&] { order.push_back(2); });
+        order.push_back(3);
+    });
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
 TEST(HwndHostThread, FailuresComeBackToTheCaller)
 {
     HostThread host;

@@ -204,3 +204,16 @@ TEST(NativeWindow, StyleNames)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(NativeWindow, ANormalStartMakesNoThrowAwayWindow)
+{
+    const uint64_t before = platform::windowsCreated();
+    std::shared_ptr<Window> window;
+    Window_impl::create(window, params());
+    EXPECT_EQ(platform::windowsCreated() - before, 1u);
+}
+
+} // namespace

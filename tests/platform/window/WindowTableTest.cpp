@@ -179,3 +179,26 @@ TEST_F(WindowTableTest, ForegroundTestCanBeReplaced)
 }
 
 } // namespace
+
+namespace
+{
+
+int64_t throwingProc(platform::WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam)
+{
+    if (message == platform::WM_CREATE || message == platform::WM_USER)
+        throw 7;
+    return platform::defWindowProc(window, message, wParam, lParam);
+}
+
+TEST(WindowTable, AProcedureThatThrowsLeavesNoWindowBehind)
+{
+    const uint16_t atom = platform::registerClass({"Throwing", throwingProc, 0});
+    const size_t before = platform::windowCount();
+    platform::CreateWindowInfo info;
+    info.classAtom = atom;
+    EXPECT_THROW(platform::createWindow(info), int);
+    EXPECT_EQ(platform::windowCount(), before);
+    EXPECT_TRUE(platform::unregisterClass(atom));
+}
+
+} // namespace

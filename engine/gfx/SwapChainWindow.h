@@ -1,0 +1,128 @@
+// The game's window: a native window whose back buffer is a render target at
+// the client size. Its message handler (on the window's thread) publishes the
+// window's state through three slots exchanged atomically; the owning thread's
+// per-frame check consumes the latest state and acts on close and Alt+Enter
+// requests, which are counted so that none is lost between two frames.
+#pragma once
+
+#include "engine/Core/MessagePump.h"
+#include "engine/Win/Window.h"
+#include "platform/gpu/Gpu.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Zentrel::Gfx {
+
+namespace gpu = platform::gpu;
+
+struct WindowParams
+{
+    std::string title;
+    int32_t x = -1; // negative: the system's default
+    int32_t y = -1;
+    int32_t width = -1; // negative: the system's default
+    int32_t height = -1;
+    bool resizable = false;
+    bool allowOddSizes = false;
+    bool altEnterSwitchesMode = true;
+    bool fullscreen = false;
+};
+
+struct WindowState
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    float widthF = 0.0f;
+    float heightF = 0.0f;
+    int32_t x = 0;
+    int32_t y = 0;
+    bool fullscreen = false;
+    bool minimized = false;
+    bool minimizedOutOfFullscreen = false;
+    uint32_t closeCount = 0;
+    uint32_t altEnterCount = 0;
+    bool mouseInside = false;
+    int32_t mouseX = 0;
+    int32_t mouseY = 0;
+    float refreshRate = 0.0f; // 0 when the display does not say
+};
+
+class Window
+{
+public:
+    // Set-1 scan code of the Enter key, as key messages carry it.
+    static constexpr uint64_t kEnterKey = 0x1C;
+
+    // Creates the window on the calling thread, whose message pump runs its
+    // handler and its per-frame check.
+    static std::shared_ptr<Window> create(const gpu::DevicePtr& device, const WindowParams& params);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // The latest state the owning thread has consumed.
+    const WindowState& state() const { return m_owned; }
+    // Requests seen by the last per-frame check.
+    bool isCloseRequested() const { return m_closeRequested; }
+    bool isModeSwitchRequested() const { return m_modeSwitchRequested; }
+    // Attempts to enter full screen that the display refused (the window stays windowed).
+    uint32_t refusedFullscreenCount() const { return m_refusedFullscreen; }
+
+    // The back buffer: a colour target at the client size (at least 1 x 1).
+    const gpu::Texture2DPtr& backBuffer() const { return m_backBuffer; }
+    const gpu::RenderTargetViewPtr& backBufferView() const { return m_backBufferView; }
+
+    void setFullscreen();
+    void setWindowed(int32_t x, int32_t y, uint32_t width, uint32_t height);
+    void restoreWindowed();
+
+    // The per-frame check (also run by the owning thread's pump).
+    void frameCheck();
+
+    platform::WindowHandle handle() const { return m_native ? m_native->getHandle() : platform::kNoWindow; }
+
+private:
+    Window() = default;
+    int64_t handleMessage(const std::shared_ptr<Win::Window>& window, uint32_t message, uint64_t wParam, int64_t lParam);
+    void refreshState();
+    void publish();
+    void consume();
+    void resizeBuffers();
+    static void pumpCallback(void* object);
+
+    gpu::DevicePtr m_device;
+    std::shared_ptr<Win::Window> m_native;
+    WindowParams m_params;
+    gpu::Texture2DPtr m_backBuffer;
+    gpu::RenderTargetViewPtr m_backBufferView;
+
+    // Working state of the window's thread, and the owning thread's copy.
+    WindowState m_working;
+    WindowState m_owned;
+    struct Slot
+    {
+        WindowState state;
+        std::atomic<bool> full{false};
+    };
+    Slot m_slots[3];
+    uint32_t m_writeIndex = 0;
+    std::atomic<uint32_t> m_sharedIndex{1};
+    uint32_t m_readIndex = 2;
+
+    int32_t m_windowedX = 0;
+    int32_t m_windowedY = 0;
+    uint32_t m_windowedWidth = 0;
+    uint32_t m_windowedHeight = 0;
+    uint32_t m_lastAltEnter = 0;
+    uint32_t m_lastClose = 0;
+    bool m_closeRequested = false;
+    bool m_modeSwitchRequested = false;
+    uint32_t m_refusedFullscreen = 0;
+    PumpCallback m_pumpCallback;
+    bool m_pumpAcquired = false;
+};
+
+} // namespace Zentrel::Gfx

@@ -1,0 +1,137 @@
+#include "engine/gfx/SwapChainWindow.h"
+
+#include "engine/Core/MessagePump.h"
+#include "platform/Events.h"
+
+#include <gtest/gtest.h>
+
+using namespace Zentrel::Gfx;
+namespace gpu = platform::gpu;
+
+namespace {
+
+class SwapChainWindowTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!s_device)
+        {
+            gpu::selectHeadlessDisplay();
+            ASSERT_EQ(gpu::Device::create(&s_device), gpu::kOk);
+        }
+    }
+
+    std::shared_ptr<Window> make(WindowParams params = {})
+    {
+        if (params.width < 0)
+        {
+            params.width = 320;
+            params.height = 200;
+        }
+        params.title = "Window test";
+        return Window::create(s_device, params);
+    }
+
+    static void pump()
+    {
+        Zentrel::MessagePump* context = Zentrel::MessagePump::acquireThreadContext();
+        Zentrel::MessagePump::pump(context);
+        Zentrel::MessagePump::releaseThreadContext();
+    }
+
+    static inline gpu::DevicePtr s_device;
+};
+
+} // namespace
+
+TEST_F(SwapChainWindowTest, BackBufferMatchesTheEvenClientSize)
+{
+    WindowParams params;
+    params.width = 1281;
+    params.height = 721;
+    auto window = make(params);
+    EXPECT_EQ(window->state().width, 1280u);
+    EXPECT_EQ(window->state().height, 720u);
+    ASSERT_TRUE(window->backBuffer());
+    EXPECT_EQ(window->backBuffer()->desc().width, 1280u);
+    EXPECT_EQ(window->backBuffer()->desc().height, 720u);
+    EXPECT_FALSE(window->state().fullscreen);
+    EXPECT_EQ(window->state().refreshRate, 0.0f);
+}
+
+TEST_F(SwapChainWindowTest, TwoClosesBetweenFramesAreOneRequestAndTheWindowStays)
+{
+    auto window = make();
+    ASSERT_TRUE(platform::pushWindowEvent(window->handle(), platform::WindowEventKind::Close));
+    ASSERT_TRUE(platform::pushWindowEvent(window->handle(), platform::WindowEventKind::Close));
+    EXPECT_FALSE(window->isCloseRequested());
+    pump();
+    EXPECT_TRUE(window->isCloseRequested());
+    EXPECT_EQ(window->state().closeCount, 2u);
+    pump();
+    EXPECT_FALSE(window->isCloseRequested());
+    EXPECT_TRUE(platform::isWindow(window->handle()));
+}
+
+TEST_F(SwapChainWindowTest, ResizeReallocatesTheBackBuffer)
+{
+    WindowParams params;
+    params.resizable = true;
+    params.width = 320;
+    params.height = 200;
+    auto window = make(params);
+    ASSERT_TRUE(platform::pushWindowEvent(window->handle(), platform::WindowEventKind::Resized, 640, 360));
+    pump();
+    EXPECT_EQ(window->state().width, 640u);
+    EXPECT_EQ(window->state().height, 360u);
+    EXPECT_EQ(window->backBuffer()->desc().width, 640u);
+    EXPECT_EQ(window->backBuffer()->desc().height, 360u);
+    // A zero size still leaves a 1 x 1 back buffer.
+    ASSERT_TRUE(platform::pushWindowEvent(window->handle(), platform::WindowEventKind::Resized, 0, 0));
+    pump();
+    EXPECT_EQ(window->state().width, 0u);
+    EXPECT_EQ(window->backBuffer()->desc().width, 1u);
+    EXPECT_EQ(window->backBuffer()->desc().height, 1u);
+}
+
+TEST_F(SwapChainWindowTest, AltEnterAsksForFullScreenWhichQuietlyStaysWindowed)
+{
+    auto window = make();
+    ASSERT_TRUE(platform::pushKey(window->handle(), Window::kEnterKey, true, false, true));
+    pump();
+    EXPECT_TRUE(window->isModeSwitchRequested());
+    EXPECT_EQ(window->state().altEnterCount, 1u);
+    EXPECT_EQ(window->refusedFullscreenCount(), 1u);
+    EXPECT_FALSE(window->state().fullscreen);
+    EXPECT_EQ(window->state().width, 320u);
+    pump();
+    EXPECT_FALSE(window->isModeSwitchRequested());
+    // Enter without Alt is an ordinary key.
+    ASSERT_TRUE(platform::pushKey(window->handle(), Window::kEnterKey, true));
+    pump();
+    EXPECT_FALSE(window->isModeSwitchRequested());
+}
+
+TEST_F(SwapChainWindowTest, AltEnterPassesOnWhenSwitchingIsOff)
+{
+    WindowParams params;
+    params.altEnterSwitchesMode = false;
+    auto window = make(params);
+    ASSERT_TRUE(platform::pushKey(window->handle(), Window::kEnterKey, true, false, true));
+    pump();
+    EXPECT_EQ(window->state().altEnterCount, 0u);
+    EXPECT_EQ(window->refusedFullscreenCount(), 0u);
+}
+
+TEST_F(SwapChainWindowTest, WindowedSizeAndPositionAreKept)
+{
+    auto window = make();
+    window->setWindowed(40, 50, 400, 300);
+    EXPECT_EQ(window->state().width, 400u);
+    EXPECT_EQ(window->state().height, 300u);
+    EXPECT_EQ(window->backBuffer()->desc().width, 400u);
+    window->setWindowed(0, 0, 200, 100);
+    window->restoreWindowed();
+    EXPECT_EQ(window->state().width, 200u);
+}
