@@ -36,7 +36,7 @@ bool contains(const std::string& text, const std::string& part)
 TEST(PictureCommandsTest, InfoDescribesTexturesImagesAndAnims)
 {
     TempDir dir;
-    datakit::TextureSpec texture;
+    datakit::TextureDesc texture;
     texture.format = datakit::kFormatBc3;
     texture.log2Width = 8;
     texture.log2Height = 6;
@@ -49,7 +49,7 @@ TEST(PictureCommandsTest, InfoDescribesTexturesImagesAndAnims)
     EXPECT_TRUE(contains(run.out, "256 x 64 BC3, 9 levels stored, 5 created")) << run.out;
     EXPECT_TRUE(contains(run.out, "level 4: 16 x 4, row pitch 64, 64 bytes")) << run.out;
 
-    datakit::ImageSpec image;
+    datakit::ImageDesc image;
     image.originX = 4;
     image.originY = 5;
     image.pages = {datakit::solidPage(4, datakit::kFormatBc1, datakit::Rgba{})};
@@ -61,7 +61,7 @@ TEST(PictureCommandsTest, InfoDescribesTexturesImagesAndAnims)
     EXPECT_TRUE(contains(run.out, "image Cursor.image: 16 x 12, origin (4, 5)")) << run.out;
     EXPECT_TRUE(contains(run.out, "page 0: 16 x 16 BC1")) << run.out;
 
-    datakit::AnimSpec anim;
+    datakit::AnimDesc anim;
     anim.pages = {datakit::solidPage(3, 0, datakit::Rgba{})};
     anim.meshes = {datakit::wholePageMesh(8, 8)};
     anim.frames = {{0, 4, 4}, {0, 4, 8}, {0, 0, 0}};

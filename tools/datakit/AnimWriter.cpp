@@ -7,25 +7,25 @@
 namespace datakit
 {
 
-Bytes writeAnim(const AnimSpec& spec, AnimDamage damage)
+Bytes writeAnim(const AnimDesc& desc, AnimDamage damage)
 {
-    const uint32_t bucketCount = 1u << spec.bucketBits;
+    const uint32_t bucketCount = 1u << desc.bucketBits;
     // Clips grouped by bucket, in their given order within a bucket.
     std::vector<std::vector<const AnimClip*>> buckets(bucketCount);
-    for (const AnimClip& clip : spec.clips)
+    for (const AnimClip& clip : desc.clips)
         buckets[Zentrel::hashStringNoCase(clip.name.c_str()) & (bucketCount - 1)].push_back(&clip);
 
     Bytes file(40, 0);
-    putU8(file, 7, damage == AnimDamage::TooManyBuckets ? 31 : spec.bucketBits);
+    putU8(file, 7, damage == AnimDamage::TooManyBuckets ? 31 : desc.bucketBits);
     const uint32_t bucketTable = 40;
     const uint32_t clipTable = bucketTable + (bucketCount + 1) * 4;
-    const uint32_t frameTable = clipTable + uint32_t(spec.clips.size()) * 36;
-    const uint32_t meshTable = frameTable + uint32_t(spec.frames.size()) * 12;
+    const uint32_t frameTable = clipTable + uint32_t(desc.clips.size()) * 36;
+    const uint32_t meshTable = frameTable + uint32_t(desc.frames.size()) * 12;
     putU32(file, 8, bucketTable);
-    putU32(file, 12, uint32_t(spec.clips.size()));
+    putU32(file, 12, uint32_t(desc.clips.size()));
     putU32(file, 16, damage == AnimDamage::ClipTableOutside ? 0x7FFFFF00u : clipTable);
-    putU32(file, 20, uint32_t(spec.frames.size()));
-    putU32(file, 24, uint32_t(spec.meshes.size()));
+    putU32(file, 20, uint32_t(desc.frames.size()));
+    putU32(file, 24, uint32_t(desc.meshes.size()));
     putU32(file, 28, frameTable);
     putU32(file, 32, meshTable);
 
@@ -42,8 +42,8 @@ Bytes writeAnim(const AnimSpec& spec, AnimDamage damage)
                 putU32(file, record + 4, Zentrel::hashStringNoCase(clip->name.c_str()));
                 putU32(file, record + 12, clip->firstFrame);
                 uint32_t end = clip->endFrame;
-                if (damage == AnimDamage::ClipBeyondFrames && clip == &spec.clips.front())
-                    end = uint32_t(spec.frames.size()) + 1;
+                if (damage == AnimDamage::ClipBeyondFrames && clip == &desc.clips.front())
+                    end = uint32_t(desc.frames.size()) + 1;
                 putU32(file, record + 16, end);
                 ++index;
             }
@@ -55,25 +55,25 @@ Bytes writeAnim(const AnimSpec& spec, AnimDamage damage)
         putU32(file, bucketTable + (bucketCount - 1) * 4, 1);
         putU32(file, bucketTable + bucketCount * 4, 0);
     }
-    for (size_t i = 0; i < spec.frames.size(); ++i)
+    for (size_t i = 0; i < desc.frames.size(); ++i)
     {
         const size_t record = frameTable + i * 12;
-        uint32_t mesh = spec.frames[i].mesh;
+        uint32_t mesh = desc.frames[i].mesh;
         if (damage == AnimDamage::FrameMeshBeyond && i == 0)
-            mesh = uint32_t(spec.meshes.size());
+            mesh = uint32_t(desc.meshes.size());
         putU32(file, record, mesh);
-        putU32(file, record + 4, uint32_t(spec.frames[i].originX));
-        putU32(file, record + 8, uint32_t(spec.frames[i].originY));
+        putU32(file, record + 4, uint32_t(desc.frames[i].originX));
+        putU32(file, record + 8, uint32_t(desc.frames[i].originY));
     }
-    file.resize(meshTable + spec.meshes.size() * 4);
-    for (size_t i = 0; i < spec.meshes.size(); ++i)
+    file.resize(meshTable + desc.meshes.size() * 4);
+    for (size_t i = 0; i < desc.meshes.size(); ++i)
     {
         const uint32_t at = uint32_t(file.size());
         putU32(file, meshTable + i * 4, damage == AnimDamage::MeshOffsetOutside && i == 0 ? 0xFFFFFFF0u : at);
-        append(file, writeMeshBlob(spec.meshes[i]));
+        append(file, writeMeshBlob(desc.meshes[i]));
     }
     putU32(file, 36, uint32_t(file.size()));
-    append(file, writeAtlasBlob(spec.pages));
+    append(file, writeAtlasBlob(desc.pages));
     if (damage == AnimDamage::ShortHeader)
         file.resize(30);
     return file;

@@ -26,12 +26,12 @@ struct AnimFrame
     int32_t originY = 0;
 };
 
-struct AnimSpec
+struct AnimDesc
 {
     uint8_t bucketBits = 2;
     std::vector<AnimClip> clips;
     std::vector<AnimFrame> frames;
-    std::vector<MeshSpec> meshes;
+    std::vector<MeshDesc> meshes;
     std::vector<AtlasPage> pages;
 };
 
@@ -47,6 +47,6 @@ enum class AnimDamage
     TooManyBuckets,    // bucket bits 31
 };
 
-Bytes writeAnim(const AnimSpec& spec, AnimDamage damage = AnimDamage::None);
+Bytes writeAnim(const AnimDesc& desc, AnimDamage damage = AnimDamage::None);
 
 } // namespace datakit

@@ -109,9 +109,9 @@ Bytes writeAtlasBlob(const std::vector<AtlasPage>& pages, AtlasDamage damage)
     return blob;
 }
 
-MeshSpec wholePageMesh(int32_t width, int32_t height, uint8_t vertexKind, bool opaque)
+MeshDesc wholePageMesh(int32_t width, int32_t height, uint8_t vertexKind, bool opaque)
 {
-    MeshSpec mesh;
+    MeshDesc mesh;
     mesh.width = width;
     mesh.height = height;
     mesh.vertexKind = vertexKind;
@@ -121,7 +121,7 @@ MeshSpec wholePageMesh(int32_t width, int32_t height, uint8_t vertexKind, bool o
     return mesh;
 }
 
-Bytes writeMeshBlob(const MeshSpec& mesh, MeshDamage damage)
+Bytes writeMeshBlob(const MeshDesc& mesh, MeshDamage damage)
 {
     const uint32_t rangeCount = uint32_t(mesh.ranges.size());
     uint32_t totalQuads = 0;

@@ -68,7 +68,7 @@ struct MeshRange
     std::vector<MeshQuad> quads;
 };
 
-struct MeshSpec
+struct MeshDesc
 {
     int32_t width = 0;
     int32_t height = 0;
@@ -78,7 +78,7 @@ struct MeshSpec
 };
 
 // One quad covering a w x h picture with a whole page of that side in one range.
-MeshSpec wholePageMesh(int32_t width, int32_t height, uint8_t vertexKind = 0, bool opaque = false);
+MeshDesc wholePageMesh(int32_t width, int32_t height, uint8_t vertexKind = 0, bool opaque = false);
 
 enum class MeshDamage
 {
@@ -90,6 +90,6 @@ enum class MeshDamage
     NegativeSize,      // width -1
 };
 
-Bytes writeMeshBlob(const MeshSpec& mesh, MeshDamage damage = MeshDamage::None);
+Bytes writeMeshBlob(const MeshDesc& mesh, MeshDamage damage = MeshDamage::None);
 
 } // namespace datakit

@@ -3,13 +3,13 @@
 namespace datakit
 {
 
-Bytes writeImage(const ImageSpec& spec, ImageDamage damage)
+Bytes writeImage(const ImageDesc& desc, ImageDamage damage)
 {
     Bytes file(24, 0);
-    putU32(file, 8, uint32_t(spec.originX));
-    putU32(file, 12, uint32_t(spec.originY));
-    const Bytes mesh = writeMeshBlob(spec.mesh, spec.meshDamage);
-    const Bytes atlas = writeAtlasBlob(spec.pages, spec.atlasDamage);
+    putU32(file, 8, uint32_t(desc.originX));
+    putU32(file, 12, uint32_t(desc.originY));
+    const Bytes mesh = writeMeshBlob(desc.mesh, desc.meshDamage);
+    const Bytes atlas = writeAtlasBlob(desc.pages, desc.atlasDamage);
     const uint32_t meshAt = 24;
     const uint32_t atlasAt = meshAt + uint32_t(mesh.size());
     putU32(file, 16, damage == ImageDamage::MeshOutside ? 0xFFFFFF00u : meshAt);
@@ -24,20 +24,20 @@ Bytes writeImage(const ImageSpec& spec, ImageDamage damage)
     return file;
 }
 
-ImageSpec pageImage(uint8_t log2Side, const std::vector<Rgba>& pagePixels, int32_t width, int32_t height)
+ImageDesc pageImage(uint8_t log2Side, const std::vector<Rgba>& pagePixels, int32_t width, int32_t height)
 {
-    ImageSpec spec;
-    spec.pages.push_back(rgbaPage(log2Side, pagePixels));
-    spec.mesh.width = width;
-    spec.mesh.height = height;
+    ImageDesc desc;
+    desc.pages.push_back(rgbaPage(log2Side, pagePixels));
+    desc.mesh.width = width;
+    desc.mesh.height = height;
     const double side = double(1u << log2Side);
     MeshQuad quad;
     quad.x1 = float(width);
     quad.y1 = float(height);
     quad.u1 = uint16_t(double(width) / side * 65535.0 + 0.5);
     quad.v1 = uint16_t(double(height) / side * 65535.0 + 0.5);
-    spec.mesh.ranges.push_back({0, {quad}});
-    return spec;
+    desc.mesh.ranges.push_back({0, {quad}});
+    return desc;
 }
 
 } // namespace datakit

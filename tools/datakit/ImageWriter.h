@@ -10,11 +10,11 @@
 namespace datakit
 {
 
-struct ImageSpec
+struct ImageDesc
 {
     int32_t originX = 0;
     int32_t originY = 0;
-    MeshSpec mesh;
+    MeshDesc mesh;
     std::vector<AtlasPage> pages;
     MeshDamage meshDamage = MeshDamage::None;
     AtlasDamage atlasDamage = AtlasDamage::None;
@@ -28,10 +28,10 @@ enum class ImageDamage
     AtlasOutside,   // the atlas offset lies past the file
 };
 
-Bytes writeImage(const ImageSpec& spec, ImageDamage damage = ImageDamage::None);
+Bytes writeImage(const ImageDesc& desc, ImageDamage damage = ImageDamage::None);
 
 // An image of one RGBA page of side 2^log2Side whose single quad shows the page's
 // top-left width x height pixels.
-ImageSpec pageImage(uint8_t log2Side, const std::vector<Rgba>& pagePixels, int32_t width, int32_t height);
+ImageDesc pageImage(uint8_t log2Side, const std::vector<Rgba>& pagePixels, int32_t width, int32_t height);
 
 } // namespace datakit

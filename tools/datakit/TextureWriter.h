@@ -11,7 +11,7 @@
 namespace datakit
 {
 
-struct TextureSpec
+struct TextureDesc
 {
     uint8_t format = kFormatRgba8;
     uint8_t log2Width = 0;
@@ -32,6 +32,6 @@ enum class TextureDamage
     TruncatedLevel, // the last level misses its last byte
 };
 
-Bytes writeTexture(const TextureSpec& spec, TextureDamage damage = TextureDamage::None);
+Bytes writeTexture(const TextureDesc& desc, TextureDamage damage = TextureDamage::None);
 
 } // namespace datakit

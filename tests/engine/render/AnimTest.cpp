@@ -37,13 +37,13 @@ struct AnimTest : ::testing::Test
     {
         Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", dir.path().c_str());
         previous = setMeshDrawRecorder({&Recorded::hook, &recorded});
-        datakit::AnimSpec spec;
-        spec.pages = {datakit::solidPage(6, datakit::kFormatRgba8, datakit::Rgba{255, 0, 0, 255})};
+        datakit::AnimDesc desc;
+        desc.pages = {datakit::solidPage(6, datakit::kFormatRgba8, datakit::Rgba{255, 0, 0, 255})};
         // Meshes 30 x 40 (origin at the bottom left) and 20 x 10 (origin at its centre).
-        spec.meshes = {datakit::wholePageMesh(30, 40), datakit::wholePageMesh(20, 10)};
-        spec.frames = {{0, 0, 40}, {1, 10, 5}, {1, 10, 5}, {0, 0, 40}, {0, 0, 40}, {0, 0, 40}, {0, 0, 40}};
-        spec.clips = {{"stand", 0, 1}, {"spin", 1, 4}, {"attack", 4, 7}};
-        write("Hero.anim", datakit::writeAnim(spec));
+        desc.meshes = {datakit::wholePageMesh(30, 40), datakit::wholePageMesh(20, 10)};
+        desc.frames = {{0, 0, 40}, {1, 10, 5}, {1, 10, 5}, {0, 0, 40}, {0, 0, 40}, {0, 0, 40}, {0, 0, 40}};
+        desc.clips = {{"stand", 0, 1}, {"spin", 1, 4}, {"attack", 4, 7}};
+        write("Hero.anim", datakit::writeAnim(desc));
     }
     ~AnimTest() override
     {
@@ -114,12 +114,12 @@ TEST_F(AnimTest, DamagedAnimsAndImagesRaiseAndAreNotCached)
 
 TEST_F(AnimTest, ImagesAreSharedAndDrawWithoutTheDepthTest)
 {
-    datakit::ImageSpec spec;
-    spec.originX = 2;
-    spec.originY = 3;
-    spec.pages = {datakit::solidPage(4, datakit::kFormatBc1, datakit::Rgba{})};
-    spec.mesh = datakit::wholePageMesh(16, 8);
-    write("MouseCursor.image", datakit::writeImage(spec));
+    datakit::ImageDesc desc;
+    desc.originX = 2;
+    desc.originY = 3;
+    desc.pages = {datakit::solidPage(4, datakit::kFormatBc1, datakit::Rgba{})};
+    desc.mesh = datakit::wholePageMesh(16, 8);
+    write("MouseCursor.image", datakit::writeImage(desc));
     IntrusivePtr<Image> a = Image::load("MouseCursor.image");
     IntrusivePtr<Image> b = Image::load("MouseCursor.image");
     EXPECT_EQ(a.get(), b.get());

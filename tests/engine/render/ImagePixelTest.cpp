@@ -36,9 +36,9 @@ protected:
         test->mesh->record(test->recording, call.matrix, call.depthTest, call.colour, call.alpha, call.flags);
     }
 
-    Zentrel::IntrusivePtr<Image> load(const char* name, const datakit::ImageSpec& spec)
+    Zentrel::IntrusivePtr<Image> load(const char* name, const datakit::ImageDesc& desc)
     {
-        EXPECT_TRUE(datakit::writeFileBytes(dir.path() + "/" + name, datakit::writeImage(spec)));
+        EXPECT_TRUE(datakit::writeFileBytes(dir.path() + "/" + name, datakit::writeImage(desc)));
         Zentrel::IntrusivePtr<Image> image = Image::load(name);
         File file = Zentrel::File::open(name);
         atlas = GpuAtlas::create(s_device, image->getData().atlas, file.getData());
@@ -69,10 +69,10 @@ TEST_F(ImagePixelTest, AnImageReadsBackExactlyItsAtlasColours)
     for (uint32_t y = 0; y < 8; ++y)
         for (uint32_t x = 0; x < 8; ++x)
             pixels[y * 8 + x] = Rgba{uint8_t(x * 32 + 3), uint8_t(y * 32 + 5), uint8_t((x ^ y) * 16), 255};
-    datakit::ImageSpec spec = datakit::pageImage(3, pixels, 8, 6); // the top six rows of the page
-    spec.originX = 2;
-    spec.originY = 1;
-    const Zentrel::IntrusivePtr<Image> image = load("Checker.image", spec);
+    datakit::ImageDesc desc = datakit::pageImage(3, pixels, 8, 6); // the top six rows of the page
+    desc.originX = 2;
+    desc.originY = 1;
+    const Zentrel::IntrusivePtr<Image> image = load("Checker.image", desc);
     drawAt(*image, 10, 4); // the origin lands on (10, 4): the picture covers (8..15, 3..8)
     for (uint32_t y = 0; y < 6; ++y)
     {
@@ -93,12 +93,12 @@ TEST_F(ImagePixelTest, AnImageReadsBackExactlyItsAtlasColours)
 
 TEST_F(ImagePixelTest, RangesOnPagesOfOnePoolDrawAsOneRecord)
 {
-    datakit::ImageSpec spec;
-    spec.pages = {datakit::solidPage(2, 0, Rgba{255, 0, 0, 255}), datakit::solidPage(2, 0, Rgba{0, 0, 255, 255})};
-    spec.mesh.width = 8;
-    spec.mesh.height = 4;
-    spec.mesh.ranges = {{0, {{0, 0, 4, 4, 0, 0, 65535, 65535}}}, {1, {{4, 0, 8, 4, 0, 0, 65535, 65535}}}};
-    const Zentrel::IntrusivePtr<Image> image = load("Two.image", spec);
+    datakit::ImageDesc desc;
+    desc.pages = {datakit::solidPage(2, 0, Rgba{255, 0, 0, 255}), datakit::solidPage(2, 0, Rgba{0, 0, 255, 255})};
+    desc.mesh.width = 8;
+    desc.mesh.height = 4;
+    desc.mesh.ranges = {{0, {{0, 0, 4, 4, 0, 0, 65535, 65535}}}, {1, {{4, 0, 8, 4, 0, 0, 65535, 65535}}}};
+    const Zentrel::IntrusivePtr<Image> image = load("Two.image", desc);
     // Shards of one format share their pool's texture, so both ranges use one view.
     EXPECT_TRUE(mesh->isSingleBatch());
     const float identity[6] = {1, 0, 0, 1, 0, 0};

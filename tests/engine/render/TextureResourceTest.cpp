@@ -19,10 +19,10 @@ struct TextureResourceTest : ::testing::Test
     TextureResourceTest() { Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", dir.path().c_str()); }
     ~TextureResourceTest() override { Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", nullptr); }
 
-    void write(const std::string& name, const datakit::TextureSpec& spec,
+    void write(const std::string& name, const datakit::TextureDesc& desc,
                datakit::TextureDamage damage = datakit::TextureDamage::None)
     {
-        ASSERT_TRUE(datakit::writeFileBytes(dir.path() + "/" + name, datakit::writeTexture(spec, damage)));
+        ASSERT_TRUE(datakit::writeFileBytes(dir.path() + "/" + name, datakit::writeTexture(desc, damage)));
     }
 
     resource_test::TempDir dir;
@@ -30,12 +30,12 @@ struct TextureResourceTest : ::testing::Test
 
 TEST_F(TextureResourceTest, LoadsAreSharedWhileReferencedAndMadeAnewAfterwards)
 {
-    datakit::TextureSpec spec;
-    spec.log2Width = 4;
-    spec.log2Height = 3;
-    spec.levels = 3;
-    spec.alphaFlags = 1;
-    write("FX_sparkle.texture", spec);
+    datakit::TextureDesc desc;
+    desc.log2Width = 4;
+    desc.log2Height = 3;
+    desc.levels = 3;
+    desc.alphaFlags = 1;
+    write("FX_sparkle.texture", desc);
     TextureResource* first;
     {
         Zentrel::IntrusivePtr<TextureResource> a = TextureResource::load("FX_sparkle.texture");
@@ -72,13 +72,13 @@ TEST_F(TextureResourceTest, BlockFormatsGetTheLevelCountTheirSidesAllow)
     };
     for (const Case& c : cases)
     {
-        datakit::TextureSpec spec;
-        spec.format = c.format;
-        spec.log2Width = c.log2w;
-        spec.log2Height = c.log2h;
-        spec.levels = c.stored;
-        spec.alphaFlags = c.opaque ? 0 : 2;
-        write(c.name, spec);
+        datakit::TextureDesc desc;
+        desc.format = c.format;
+        desc.log2Width = c.log2w;
+        desc.log2Height = c.log2h;
+        desc.levels = c.stored;
+        desc.alphaFlags = c.opaque ? 0 : 2;
+        write(c.name, desc);
         const Zentrel::IntrusivePtr<TextureResource> texture = TextureResource::load(c.name);
         EXPECT_EQ(texture->getLevelCount(), c.created) << c.name;
         EXPECT_EQ(texture->getTexture()->getTexture()->desc().mipLevels, c.created) << c.name;
@@ -97,9 +97,9 @@ TEST_F(TextureResourceTest, MissingAndDamagedFilesRaise)
     {
         EXPECT_NE(std::string(e.what()).find("Cannot find file \"Nowhere.texture\""), std::string::npos);
     }
-    datakit::TextureSpec spec;
-    spec.levels = 1;
-    write("Cut.texture", spec, datakit::TextureDamage::TruncatedLevel);
+    datakit::TextureDesc desc;
+    desc.levels = 1;
+    write("Cut.texture", desc, datakit::TextureDamage::TruncatedLevel);
     try
     {
         TextureResource::load("Cut.texture");
@@ -111,7 +111,7 @@ TEST_F(TextureResourceTest, MissingAndDamagedFilesRaise)
             << e.what();
     }
     // Nothing was cached: a repaired file loads.
-    write("Cut.texture", spec);
+    write("Cut.texture", desc);
     EXPECT_EQ(TextureResource::load("Cut.texture")->getLevelCount(), 1u);
 }
 

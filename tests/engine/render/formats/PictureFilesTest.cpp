@@ -42,10 +42,10 @@ void expectFault(const std::function<void()>& parse, const char* name, const cha
 
 TEST(ImageFileTest, ReadsOriginMeshAndPagesAsWritten)
 {
-    datakit::ImageSpec spec = datakit::pageImage(3, checkerPixels(3), 6, 4);
-    spec.originX = 3;
-    spec.originY = -2;
-    const datakit::Bytes bytes = datakit::writeImage(spec);
+    datakit::ImageDesc desc = datakit::pageImage(3, checkerPixels(3), 6, 4);
+    desc.originX = 3;
+    desc.originY = -2;
+    const datakit::Bytes bytes = datakit::writeImage(desc);
     const ImageFile image = ImageFile::parse(bytes.data(), bytes.size(), "Pic.image");
     EXPECT_EQ(image.originX, 3);
     EXPECT_EQ(image.originY, -2);
@@ -70,11 +70,11 @@ TEST(ImageFileTest, ReadsOriginMeshAndPagesAsWritten)
 
 TEST(ImageFileTest, WideVerticesAndTheFarEdgeOfThePage)
 {
-    datakit::ImageSpec spec;
-    spec.pages.push_back(datakit::solidPage(4, datakit::kFormatBc1, Rgba{255, 0, 0, 255}));
-    spec.mesh = datakit::wholePageMesh(16, 16, 1, true);
-    spec.mesh.ranges[0].quads[0].x1 = 15.5f;
-    const datakit::Bytes bytes = datakit::writeImage(spec);
+    datakit::ImageDesc desc;
+    desc.pages.push_back(datakit::solidPage(4, datakit::kFormatBc1, Rgba{255, 0, 0, 255}));
+    desc.mesh = datakit::wholePageMesh(16, 16, 1, true);
+    desc.mesh.ranges[0].quads[0].x1 = 15.5f;
+    const datakit::Bytes bytes = datakit::writeImage(desc);
     const ImageFile image = ImageFile::parse(bytes.data(), bytes.size(), "Wide.image");
     EXPECT_TRUE(image.mesh.isOpaque());
     EXPECT_EQ(image.atlas.pages[0].format, PixelFormat::Bc1);
@@ -87,14 +87,14 @@ TEST(ImageFileTest, WideVerticesAndTheFarEdgeOfThePage)
 
 TEST(MeshDataTest, RangesSplitTheQuadsByPage)
 {
-    datakit::ImageSpec spec;
-    spec.pages = {datakit::solidPage(2, 0, Rgba{}), datakit::solidPage(2, 0, Rgba{255, 255, 255, 255})};
-    spec.mesh.width = 8;
-    spec.mesh.height = 4;
-    spec.mesh.opaqueRanges = 1;
+    datakit::ImageDesc desc;
+    desc.pages = {datakit::solidPage(2, 0, Rgba{}), datakit::solidPage(2, 0, Rgba{255, 255, 255, 255})};
+    desc.mesh.width = 8;
+    desc.mesh.height = 4;
+    desc.mesh.opaqueRanges = 1;
     const datakit::MeshQuad q{0, 0, 4, 4, 0, 0, 65535, 65535};
-    spec.mesh.ranges = {{0, {q, q, q}}, {1, {q}}, {0, {}}};
-    const datakit::Bytes bytes = datakit::writeImage(spec);
+    desc.mesh.ranges = {{0, {q, q, q}}, {1, {q}}, {0, {}}};
+    const datakit::Bytes bytes = datakit::writeImage(desc);
     const ImageFile image = ImageFile::parse(bytes.data(), bytes.size(), "Split.image");
     ASSERT_EQ(image.mesh.ranges.size(), 3u);
     EXPECT_FALSE(image.mesh.isOpaque());
@@ -132,10 +132,10 @@ TEST(ImageFileTest, DamagedImagesRaiseNamingTheFileAndFault)
     };
     for (const Case& c : cases)
     {
-        datakit::ImageSpec spec = datakit::pageImage(2, checkerPixels(2), 4, 4);
-        spec.meshDamage = c.mesh;
-        spec.atlasDamage = c.atlas;
-        const datakit::Bytes bytes = datakit::writeImage(spec, c.image);
+        datakit::ImageDesc desc = datakit::pageImage(2, checkerPixels(2), 4, 4);
+        desc.meshDamage = c.mesh;
+        desc.atlasDamage = c.atlas;
+        const datakit::Bytes bytes = datakit::writeImage(desc, c.image);
         expectFault([&] { ImageFile::parse(bytes.data(), bytes.size(), "Bad.image"); }, "Bad.image", c.fault);
     }
     // Every cut of a good file either parses or raises; none reads outside.
@@ -147,16 +147,16 @@ TEST(ImageFileTest, DamagedImagesRaiseNamingTheFileAndFault)
     }
 }
 
-datakit::AnimSpec sampleAnim()
+datakit::AnimDesc sampleAnim()
 {
-    datakit::AnimSpec spec;
-    spec.bucketBits = 2;
-    spec.pages = {datakit::solidPage(5, datakit::kFormatBc3, Rgba{0, 128, 255, 200})};
-    spec.meshes = {datakit::wholePageMesh(30, 40), datakit::wholePageMesh(20, 10)};
+    datakit::AnimDesc desc;
+    desc.bucketBits = 2;
+    desc.pages = {datakit::solidPage(5, datakit::kFormatBc3, Rgba{0, 128, 255, 200})};
+    desc.meshes = {datakit::wholePageMesh(30, 40), datakit::wholePageMesh(20, 10)};
     for (uint32_t i = 0; i < 8; ++i)
-        spec.frames.push_back({i % 2, i == 7 ? 0 : 10, i == 7 ? 40 : 5});
-    spec.clips = {{"idle", 0, 4}, {"run", 4, 7}, {"jump", 7, 8}, {"empty", 8, 8}};
-    return spec;
+        desc.frames.push_back({i % 2, i == 7 ? 0 : 10, i == 7 ? 40 : 5});
+    desc.clips = {{"idle", 0, 4}, {"run", 4, 7}, {"jump", 7, 8}, {"empty", 8, 8}};
+    return desc;
 }
 
 TEST(AnimFileTest, ClipsFramesAndBoundsComeBackAsWritten)
@@ -197,13 +197,13 @@ TEST(AnimFileTest, ClipsFramesAndBoundsComeBackAsWritten)
 TEST(AnimFileTest, OnlyTheNamesBucketIsSearched)
 {
     // A clip filed under the wrong bucket is not found by its name.
-    datakit::AnimSpec spec;
-    spec.bucketBits = 1;
-    spec.meshes = {datakit::wholePageMesh(1, 1)};
-    spec.pages = {datakit::solidPage(0, 0, Rgba{})};
-    spec.frames = {{0, 0, 0}};
-    spec.clips = {{"walk", 0, 1}};
-    datakit::Bytes bytes = datakit::writeAnim(spec);
+    datakit::AnimDesc desc;
+    desc.bucketBits = 1;
+    desc.meshes = {datakit::wholePageMesh(1, 1)};
+    desc.pages = {datakit::solidPage(0, 0, Rgba{})};
+    desc.frames = {{0, 0, 0}};
+    desc.clips = {{"walk", 0, 1}};
+    datakit::Bytes bytes = datakit::writeAnim(desc);
     const AnimFile good = AnimFile::parse(bytes.data(), bytes.size(), "A.anim");
     ASSERT_EQ(good.findClip("WALK"), 0);
     const uint32_t bucket = Zentrel::hashStringNoCase("walk") & 1;

@@ -53,12 +53,12 @@ TEST(TextureFileTest, BlockFormatsOfUnequalSidesDropLevelsThatWouldNotHoldBlocks
     };
     for (const Case& c : cases)
     {
-        datakit::TextureSpec spec;
-        spec.format = c.format;
-        spec.log2Width = c.log2w;
-        spec.log2Height = c.log2h;
-        spec.levels = c.stored;
-        const TextureFile file = parse(datakit::writeTexture(spec));
+        datakit::TextureDesc desc;
+        desc.format = c.format;
+        desc.log2Width = c.log2w;
+        desc.log2Height = c.log2h;
+        desc.levels = c.stored;
+        const TextureFile file = parse(datakit::writeTexture(desc));
         EXPECT_EQ(file.storedLevels, c.stored);
         ASSERT_EQ(file.levels.size(), c.created) << int(c.format) << " " << int(c.log2w) << "x" << int(c.log2h);
         // Levels lie back to back from byte 12, halving down to 1.
@@ -77,11 +77,11 @@ TEST(TextureFileTest, BlockFormatsOfUnequalSidesDropLevelsThatWouldNotHoldBlocks
 
 TEST(TextureFileTest, AlphaFlagsDecideOpacity)
 {
-    datakit::TextureSpec spec;
-    spec.colours = {Rgba{1, 2, 3, 0}}; // pixels with alpha 0, but no flag: opaque
-    EXPECT_TRUE(parse(datakit::writeTexture(spec)).isOpaque());
-    spec.alphaFlags = kAlphaPartial;
-    EXPECT_FALSE(parse(datakit::writeTexture(spec)).isOpaque());
+    datakit::TextureDesc desc;
+    desc.colours = {Rgba{1, 2, 3, 0}}; // pixels with alpha 0, but no flag: opaque
+    EXPECT_TRUE(parse(datakit::writeTexture(desc)).isOpaque());
+    desc.alphaFlags = kAlphaPartial;
+    EXPECT_FALSE(parse(datakit::writeTexture(desc)).isOpaque());
 }
 
 TEST(TextureFileTest, SolidBlocksDecodeToTheirColours)
@@ -102,13 +102,13 @@ TEST(TextureFileTest, SolidBlocksDecodeToTheirColours)
     };
     for (const Case& c : cases)
     {
-        datakit::TextureSpec spec;
-        spec.format = c.format;
-        spec.log2Width = 3;
-        spec.log2Height = 3;
-        spec.levels = 2;
-        spec.colours = {c.written, Rgba{0, 0, 0, 255}};
-        const datakit::Bytes bytes = datakit::writeTexture(spec);
+        datakit::TextureDesc desc;
+        desc.format = c.format;
+        desc.log2Width = 3;
+        desc.log2Height = 3;
+        desc.levels = 2;
+        desc.colours = {c.written, Rgba{0, 0, 0, 255}};
+        const datakit::Bytes bytes = datakit::writeTexture(desc);
         const TextureFile file = parse(bytes);
         const std::vector<uint32_t> pixels = decodeLevel(file.format, bytes.data() + file.levels[0].offset, 8, 8);
         ASSERT_EQ(pixels.size(), 64u);
@@ -135,14 +135,14 @@ TEST(TextureFileTest, DamagedFilesRaiseNamingTheFileAndFault)
     };
     for (const Case& c : cases)
     {
-        datakit::TextureSpec spec;
-        spec.format = datakit::kFormatBc1;
-        spec.log2Width = 3;
-        spec.log2Height = 3;
-        spec.levels = 2;
+        datakit::TextureDesc desc;
+        desc.format = datakit::kFormatBc1;
+        desc.log2Width = 3;
+        desc.log2Height = 3;
+        desc.levels = 2;
         try
         {
-            parse(datakit::writeTexture(spec, c.damage), "Broken.texture");
+            parse(datakit::writeTexture(desc, c.damage), "Broken.texture");
             ADD_FAILURE() << c.fault;
         }
         catch (const Zentrel::Exception& e)
