@@ -6,6 +6,7 @@
 #include "engine/Core/Format.h"
 #include "engine/Core/VolumeFormat.h"
 #include "tools/datakit/VolumeWriter.h"
+#include "tools/resource-tool/PictureCommands.h"
 #include "tools/resource-tool/TextCommands.h"
 
 #include <algorithm>
@@ -168,7 +169,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (args.size() == 3 && args[0] == "pack")
             return pack(args[1], args[2]);
         bool handled = false;
-        const int status = runTextCommand(args, out, handled);
+        int status = runTextCommand(args, out, handled);
+        if (handled)
+            return status;
+        status = runPictureCommand(args, out, handled);
         if (handled)
             return status;
     }
@@ -180,7 +184,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << "resource-tool: " << text << "\n";
         return 1;
     }
-    err << kUsage << kTextUsage;
+    err << kUsage << kTextUsage << kPictureUsage;
     return 2;
 }
 

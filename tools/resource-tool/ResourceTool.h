@@ -1,5 +1,5 @@
 // The resource tool: lists and extracts the files of a volume or a data library, and
-// packs a folder into a volume.
+// packs a folder into a volume; it describes picture resources (PictureCommands.h).
 //   resource-tool list FILE
 //   resource-tool extract FILE DIR
 //   resource-tool pack DIR FILE
