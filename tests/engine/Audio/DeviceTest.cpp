@@ -180,8 +180,12 @@ TEST(LogicalDevice, LostEndpointMovesToSilenceAndBack)
     EXPECT_EQ(logical.deviceName(), "Null");
     EXPECT_TRUE(waitUntil([&] { return !fakeAudioBackend().hasEndpoint(); })); // closed, not from its callback
 
-    ManualAudioClock::advance(1000);
-    EXPECT_TRUE(waitUntil([&] { return logical->isReal(); }));
+    // The device thread notes when it fell back on its own schedule, so keep the clock
+    // moving until the once-a-second retry brings the endpoint back.
+    EXPECT_TRUE(waitUntil([&] {
+        ManualAudioClock::advance(50);
+        return logical->isReal();
+    }));
 }
 
 TEST(LogicalDevice, ASecondWithoutABufferCountsAsAFailure)
