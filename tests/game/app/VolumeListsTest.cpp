@@ -2,11 +2,16 @@
 #include "engine/Core/File.h"
 #include "engine/Core/Random.h"
 #include "engine/Core/Volume.h"
+#include "game/app/Global.h"
 #include "game/app/LootTable.h"
+#include "game/app/SceneFile.h"
 #include "game/app/VolumeLists.h"
 #include "tests/engine/Core/ResourceTestSupport.h"
 #include "tools/datakit/LootTableWriter.h"
+#include "tools/datakit/SceneWriter.h"
 #include "tools/datakit/VolumeWriter.h"
+#include "game/sound/Snd.h"
+#include "game/world/World.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +44,7 @@ protected:
     {
         UnloadGameVolumes(false);
         UnloadMusicVolumes(false);
+        Snd::unloadSpecialMusicVolumes(false);
         LootTable::unloadAll();
         while (Volume::isAnyLoading())
             std::this_thread::yield();
@@ -142,6 +148,29 @@ TEST_F(VolumeListsTest, LootTablesLoadFromTheLootFile)
     globalRandom().w = 50u << 16; // the next roll is 50
     EXPECT_EQ(LootTable::roll(7), 60);
     EXPECT_EQ(LootTable::roll(9), 0);
+}
+
+TEST_F(VolumeListsTest, SceneFileFromTheRoomVolumeLoadsLayersAndSpecialMusic)
+{
+    Global::create();
+    const std::string text = datakit::writeScene({"BG:Hills", "_MUSIC_VOL:Shanty.vol", "_BG_ALPHA:12"});
+    dir.write("Harbour.vol", datakit::writeVolume({{"Harbour.SCN", datakit::bytesOf(text), {}}}).file);
+    writeVolume("LAYER_Hills.vol", "Hills.image");
+    writeVolume("Shanty.vol", "Shanty.ogg");
+    ASSERT_TRUE(LoadGameVolume("Harbour.vol", false));
+
+    World world("Harbour");
+    SceneDescription scene;
+    ASSERT_TRUE(readSceneFile("Harbour", world, scene));
+    EXPECT_EQ(scene.genericNames[0], "Hills");
+    EXPECT_EQ(scene.layers[3].alpha, 12u);
+    EXPECT_EQ(GetGameVolumeCount(), 2u);
+    EXPECT_EQ(Snd::getSpecialMusicVolumeCount(), 1u);
+    while (Volume::isAnyLoading())
+        RunAppFrame();
+    EXPECT_TRUE(File::exists("Hills.image"));
+    EXPECT_TRUE(File::exists("Shanty.ogg"));
+    EXPECT_FALSE(readSceneFile("Elsewhere", world, scene));
 }
 
 TEST(LootTableWriter, WritesSpaceSeparatedNumbersAndRefusesLongOnes)
