@@ -1,5 +1,6 @@
 #include "game/app/LootTable.h"
 
+#include "engine/Core/File.h"
 #include "engine/Core/Random.h"
 
 #include <cstdlib>
@@ -76,6 +77,14 @@ void LootTable::loadFromText(const char* text, size_t length)
             }
         }
     }
+}
+
+void LootTable::loadAll()
+{
+    if (!Zentrel::File::exists("LootTable.txt"))
+        return;
+    const Zentrel::File file = Zentrel::File::open("LootTable.txt");
+    loadFromText(reinterpret_cast<const char*>(file.getData()), file.getSize());
 }
 
 void LootTable::unloadAll()

@@ -1,0 +1,68 @@
+// A placed-object record of a room: an entity type, a position on a drawing layer and
+// the parameters its entity reads when the world spawns it. The world owns every
+// record from its creation.
+#pragma once
+
+#include <cstdint>
+
+class World;
+
+// Entity types of placed-object records.
+enum kEntityType : int32_t
+{
+    kEntityType_AmbientSoundPlayer = 1,
+    kEntityType_BackgroundFan = 169,
+    kEntityType_BackgroundProp = 170,
+    kEntityType_BackgroundBoat = 171,
+    kEntityType_BackgroundCrowd = 172,
+    kEntityType_BackgroundTower = 173,
+    kEntityType_BackgroundMiniTower = 174,
+    kEntityType_BackgroundWeathervane = 175,
+    kEntityType_BackgroundFlag = 176,
+    kEntityType_BackgroundTorch = 177,
+    kEntityType_AnimatedWater = 181,
+    kEntityType_SmokeEmitter = 188,
+    kEntityType_EmberEffect = 189,
+    kEntityType_SnowEffect = 190,
+    kEntityType_SandEffect = 191,
+    kEntityType_FogEmitter = 193,
+};
+
+class AutoStart
+{
+public:
+    // Appends a record to the world's record list and returns it; with initialiseNow
+    // the record is set up at once.
+    static AutoStart& create(World& world, int32_t entityType, float x, float y, int32_t planeIndex,
+                             bool initialiseNow);
+
+    // Per-type set-up of the record.
+    void init();
+
+    World& getWorld() const { return *m_world; }
+    bool isInitialised() const { return m_initialised; }
+
+    int32_t entityType = 0;
+    float x = 0.0f; // tiles on the record's plane
+    float y = 0.0f;
+    int32_t planeIndex = 0;
+    uint8_t p0 = 0;
+    uint8_t p1 = 0;
+    uint8_t p2 = 0;
+    uint16_t u0 = 0;
+    uint16_t u1 = 0;
+    float f0 = 0.0f;
+    float f1 = 0.0f;
+    uint32_t tint = 0xFFFFFF;
+    uint8_t mirror = 0;
+
+private:
+    friend class World;
+    AutoStart(World& world, int32_t type, float atX, float atY, int32_t plane)
+        : entityType(type), x(atX), y(atY), planeIndex(plane), m_world(&world)
+    {
+    }
+
+    World* m_world;
+    bool m_initialised = false;
+};
