@@ -1,5 +1,7 @@
 #include "engine/store/SteamGlobal.h"
 
+#include "engine/Core/Language.h"
+
 #include "engine/Core/Environment.h"
 #include "engine/Core/Exception.h"
 #include "engine/store/StoreLanguage.h"
@@ -18,9 +20,11 @@ using platform::store::CallbackData;
 using platform::store::CallbackKind;
 
 // Hands the store's language to the language selection.
+// The store's language for the game overrides the system's.
 void applyStoreLanguage(uint16_t code)
 {
     g_storeLanguageCode = code;
+    Language::setLanguage(code);
 }
 
 } // namespace

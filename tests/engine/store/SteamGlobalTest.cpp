@@ -1,3 +1,4 @@
+#include "engine/Core/Language.h"
 #include "engine/store/SteamGlobal.h"
 
 #include "engine/store/StoreLanguage.h"
@@ -188,6 +189,15 @@ TEST_F(StoreClient, StoreLanguageIsHandedOnOnlyWhenKnown)
     store::setCurrentGameLanguage("TCHINESE");
     Global::create(kAppId);
     EXPECT_EQ(Zentrel::Steam::getStoreLanguageCode(), ('z' << 8) | 'h');
+}
+
+TEST_F(StoreClient, StoreLanguageSelectsTheGameLanguage)
+{
+    Zentrel::Language::setSupported({('e' << 8) | 'n', ('d' << 8) | 'e'});
+    store::setCurrentGameLanguage("German");
+    Global::create(kAppId);
+    EXPECT_STREQ(Zentrel::Language::getCode(), "de");
+    EXPECT_STREQ(Zentrel::Language::getName(), "German");
 }
 
 TEST(StoreUserId, InstanceBitsAreCleared)
