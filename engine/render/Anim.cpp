@@ -4,6 +4,8 @@
 #include "engine/Core/Exception.h"
 #include "engine/Core/Format.h"
 #include "engine/Core/Hash.h"
+#include "engine/gfx/Device.h"
+#include "engine/render/GpuPictures.h"
 #include "engine/render/PictureDraw.h"
 
 #include <memory>
@@ -96,6 +98,30 @@ bool GraphicsResources::exists()
 }
 
 // ---------------------------------------------------------------------------------
+// Device pictures
+
+void PictureGpu::build(const AtlasData& atlasData, const MeshData* meshData, size_t meshCount,
+                       const uint8_t* fileBytes)
+{
+    if (!Gfx::DeviceGlobal::exists())
+        return;
+    Gfx::DeviceGlobal* device = Gfx::DeviceGlobal::acquire();
+    holdsDevice = true;
+    atlas = GpuAtlas::create(device->getDevice(), atlasData, fileBytes);
+    meshes.reserve(meshCount);
+    for (size_t i = 0; i < meshCount; ++i)
+        meshes.push_back(GpuMesh::create(meshData[i], atlas));
+}
+
+PictureGpu::~PictureGpu()
+{
+    meshes.clear();
+    atlas.reset();
+    if (holdsDevice)
+        Gfx::DeviceGlobal::release();
+}
+
+// ---------------------------------------------------------------------------------
 // Anims
 
 IntrusivePtr<Anim> Anim::load(const char* name)
@@ -118,7 +144,10 @@ IntrusivePtr<Anim> Anim::loadFromFile(const File& file)
     }
     AnimFile data = AnimFile::parse(file.getData(), file.getSize(), file.getName());
     sourceFileTag("Anim");
-    Anim* anim = new Anim(file, std::move(data), key);
+    std::unique_ptr<Anim> built(new Anim(file, std::move(data), key));
+    built->m_gpu.build(built->m_data.atlas, built->m_data.meshes.data(), built->m_data.meshes.size(),
+                       file.getData());
+    Anim* anim = built.release();
     global.global = nullptr; // the anim keeps the reference
     linkAtTail(bucket, anim, &Anim::m_next, &Anim::m_prev);
     return IntrusivePtr<Anim>::adopt(anim);
@@ -174,6 +203,7 @@ void Anim::drawFrame(uint32_t frame, const float transform[6], uint32_t colour, 
     const FrameData& data = m_data.frames[frame];
     MeshDrawCall call;
     call.mesh = &m_data.meshes[data.meshIndex];
+    call.gpuMesh = m_gpu.getMesh(data.meshIndex);
     call.owner = this;
     pictureMatrix(transform, float(data.originX), float(data.originY), flags, call.matrix);
     call.depthTest = true;
@@ -217,7 +247,9 @@ IntrusivePtr<Image> Image::loadFromFile(const File& file)
     }
     ImageFile data = ImageFile::parse(file.getData(), file.getSize(), file.getName());
     sourceFileTag("Image");
-    Image* image = new Image(file, std::move(data), key);
+    std::unique_ptr<Image> built(new Image(file, std::move(data), key));
+    built->m_gpu.build(built->m_data.atlas, &built->m_data.mesh, 1, file.getData());
+    Image* image = built.release();
     global.global = nullptr;
     linkAtTail(bucket, image, &Image::m_next, &Image::m_prev);
     return IntrusivePtr<Image>::adopt(image);
@@ -244,6 +276,7 @@ void Image::draw(const float transform[6], uint32_t colour, uint32_t alpha, uint
         return;
     MeshDrawCall call;
     call.mesh = &m_data.mesh;
+    call.gpuMesh = m_gpu.getMesh(0);
     call.owner = this;
     pictureMatrix(transform, m_origin[0], m_origin[1], flags, call.matrix);
     call.depthTest = false;

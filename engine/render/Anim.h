@@ -9,12 +9,33 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace Zentrel::Render
 {
 
 class Anim;
 class Image;
+class GpuAtlas;
+class GpuMesh;
+
+// The device side of a loaded picture: its atlas pages and meshes, built at load when
+// the graphics device exists (the device stays while they do).
+struct PictureGpu
+{
+    PictureGpu() = default;
+    PictureGpu(const PictureGpu&) = delete;
+    PictureGpu& operator=(const PictureGpu&) = delete;
+    ~PictureGpu();
+    // Builds nothing without a device.
+    void build(const AtlasData& atlas, const MeshData* meshes, size_t meshCount, const uint8_t* fileBytes);
+    const GpuMesh* getMesh(size_t index) const { return index < meshes.size() ? meshes[index].get() : nullptr; }
+
+    bool holdsDevice = false;
+    std::shared_ptr<GpuAtlas> atlas;
+    std::vector<std::shared_ptr<GpuMesh>> meshes;
+};
 
 // Owns the image and anim caches (1024 buckets each); lives while any image, anim
 // or cache lookup holds a reference.
@@ -69,6 +90,8 @@ public:
 
     const AnimFile& getData() const { return m_data; }
     const char* getName() const { return m_file.getName(); }
+    // The device mesh of mesh i; null when the anim was loaded without a device.
+    const GpuMesh* getGpuMesh(uint32_t mesh) const { return m_gpu.getMesh(mesh); }
 
 private:
     Anim(const File& file, AnimFile data, uint32_t key) : m_key(key), m_file(file), m_data(std::move(data)) {}
@@ -80,6 +103,7 @@ private:
     Anim* m_prev = nullptr;
     File m_file;
     AnimFile m_data;
+    PictureGpu m_gpu;
 };
 
 // A counted reference to one frame of an anim: holds one reference on the anim.
@@ -125,6 +149,8 @@ public:
 
     const ImageFile& getData() const { return m_data; }
     const char* getName() const { return m_file.getName(); }
+    // The device mesh; null when the image was loaded without a device.
+    const GpuMesh* getGpuMesh() const { return m_gpu.getMesh(0); }
 
 private:
     Image(const File& file, ImageFile data, uint32_t key);
@@ -136,6 +162,7 @@ private:
     File m_file;
     ImageFile m_data;
     float m_origin[2];
+    PictureGpu m_gpu;
 };
 
 } // namespace Zentrel::Render

@@ -71,7 +71,7 @@ std::shared_ptr<GpuMesh> GpuMesh::create(const MeshData& mesh, std::shared_ptr<G
     return result;
 }
 
-void GpuMesh::record(Gfx::BasicDrawRecording& recording, const float matrix[12], bool depthTest, uint32_t colour,
+void GpuMesh::record(Gfx::BasicDrawSink& recording, const float matrix[12], bool depthTest, uint32_t colour,
                      uint32_t alpha, uint32_t flags) const
 {
     std::vector<MeshRangeView> views;

@@ -1,6 +1,8 @@
 // The device side of pictures: atlas pages as texture shards, and meshes with their
 // texture coordinates mapped into the shards, recorded as basic-drawing commands
 // (one for a mesh whose ranges share a page and fit the buffer, else one per range).
+// A recorded mesh is retained by the sink (its display list) until the commands ran,
+// and the mesh holds its atlas.
 #pragma once
 
 #include "engine/gfx/BasicDraw.h"
@@ -33,7 +35,7 @@ public:
     static std::shared_ptr<GpuMesh> create(const MeshData& mesh, std::shared_ptr<GpuAtlas> atlas);
 
     // Records the mesh: matrix is the 12-float instance transform.
-    void record(Gfx::BasicDrawRecording& recording, const float matrix[12], bool depthTest, uint32_t colour,
+    void record(Gfx::BasicDrawSink& recording, const float matrix[12], bool depthTest, uint32_t colour,
                 uint32_t alpha, uint32_t flags) const;
 
     bool isSingleBatch() const { return m_singleBatch; }

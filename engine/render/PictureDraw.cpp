@@ -1,6 +1,11 @@
 #include "engine/render/PictureDraw.h"
 
+#include "engine/gfx/BasicDrawHandler.h"
+#include "engine/gfx/Context.h"
+#include "engine/render/GpuPictures.h"
+
 #include <cmath>
+#include <memory>
 
 namespace Zentrel::Render
 {
@@ -85,8 +90,43 @@ namespace Zentrel::Render
 
 namespace
 {
+
+// The thread's basic-drawing handler with a reference on the context it records into.
+struct ThreadDrawing
+{
+    Gfx::Context* context = nullptr;
+    std::unique_ptr<Gfx::BasicDrawHandler> handler;
+
+    void reset()
+    {
+        if (!context)
+            return;
+        handler.reset();
+        context = nullptr;
+        Gfx::Context::releaseThreadReference();
+    }
+    ~ThreadDrawing() { reset(); }
+};
+
 thread_local MeshDrawRecorder t_recorder;
 thread_local uint64_t t_unrecorded = 0;
+thread_local ThreadDrawing t_drawing;
+
+Gfx::BasicDrawSink* threadSink()
+{
+    Gfx::Context* context = Gfx::Context::getIfBuilt();
+    if (!context)
+        return nullptr;
+    if (t_drawing.context != context)
+    {
+        t_drawing.reset();
+        t_drawing.context = Gfx::Context::addThreadReference();
+        auto resources = std::make_shared<Gfx::BasicDrawResources>(context->getDeviceGlobal().getDevice());
+        t_drawing.handler = std::make_unique<Gfx::BasicDrawHandler>(*context, std::move(resources));
+    }
+    return t_drawing.handler.get();
+}
+
 } // namespace
 
 MeshDrawRecorder setMeshDrawRecorder(MeshDrawRecorder recorder)
@@ -99,14 +139,27 @@ MeshDrawRecorder setMeshDrawRecorder(MeshDrawRecorder recorder)
 void recordMeshDraw(const MeshDrawCall& call)
 {
     if (t_recorder.hook)
+    {
         t_recorder.hook(t_recorder.context, call);
-    else
+        return;
+    }
+    Gfx::BasicDrawSink* sink = call.gpuMesh ? threadSink() : nullptr;
+    if (!sink)
+    {
         ++t_unrecorded;
+        return;
+    }
+    call.gpuMesh->record(*sink, call.matrix, call.depthTest, call.colour, call.alpha, call.flags);
 }
 
 uint64_t getUnrecordedMeshDraws()
 {
     return t_unrecorded;
+}
+
+void releasePictureDrawing()
+{
+    t_drawing.reset();
 }
 
 } // namespace Zentrel::Render

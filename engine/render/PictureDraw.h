@@ -74,11 +74,13 @@ namespace Zentrel::Render
 {
 
 struct MeshData;
+class GpuMesh;
 
 // One mesh draw as pictures hand it to the recorder of the calling thread.
 struct MeshDrawCall
 {
     const MeshData* mesh = nullptr;
+    const GpuMesh* gpuMesh = nullptr; // null when the picture was loaded without a device
     const void* owner = nullptr; // the image or anim the mesh belongs to
     float matrix[12] = {};
     bool depthTest = false;
@@ -87,8 +89,11 @@ struct MeshDrawCall
     uint32_t flags = 0;
 };
 
-// The calling thread's recorder of mesh draws; without one, mesh draws are counted
-// and dropped. Returns the previous recorder.
+// The calling thread's recorder of mesh draws. Without one, a mesh draw is recorded
+// into the current display list of the thread's graphics context through the
+// thread's basic-drawing handler (built on first use); a draw without a device mesh,
+// or on a thread without a graphics context, is counted and dropped. Returns the
+// previous recorder.
 using MeshDrawHook = void (*)(void* context, const MeshDrawCall& call);
 struct MeshDrawRecorder
 {
@@ -97,7 +102,10 @@ struct MeshDrawRecorder
 };
 MeshDrawRecorder setMeshDrawRecorder(MeshDrawRecorder recorder);
 void recordMeshDraw(const MeshDrawCall& call);
-// Mesh draws of this thread that found no recorder.
+// Mesh draws of this thread that were dropped.
 uint64_t getUnrecordedMeshDraws();
+// Drops the thread's basic-drawing handler and the context reference it holds
+// (also done when the thread ends).
+void releasePictureDrawing();
 
 } // namespace Zentrel::Render
