@@ -1,6 +1,10 @@
 #include "engine/magic/ParticleRenderer.h"
 
 #include "engine/Core/Alloc.h"
+#include "engine/gfx/BasicDraw.h"
+#include "engine/gfx/Context.h"
+#include "engine/gfx/Frame.h"
+#include "engine/render/PictureDraw.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,6 +13,15 @@
 
 namespace Zentrel::Magic
 {
+
+struct ParticleRenderer::ThreadState
+{
+    int32_t refCount = 0;
+    Gfx::Context* context = nullptr;
+    Gfx::FrameCallback endOfFrame;
+    ParticleRenderer* first = nullptr;
+    ParticleRenderer* last = nullptr;
+};
 
 ParticleRenderer::ParticleRenderer(uint32_t capacity)
     : m_capacity(capacity), m_vertices(new ParticleVertex[size_t(capacity) * 2 * 4 + 1])
@@ -23,7 +36,13 @@ IntrusivePtr<ParticleRenderer> ParticleRenderer::create(uint32_t capacity)
 
 void ParticleRenderer::destroy(void* self)
 {
-    delete static_cast<ParticleRenderer*>(self);
+    auto* renderer = static_cast<ParticleRenderer*>(self);
+    if (ThreadState* state = renderer->m_thread)
+    {
+        (renderer->m_prev ? renderer->m_prev->m_next : state->first) = renderer->m_next;
+        (renderer->m_next ? renderer->m_next->m_prev : state->last) = renderer->m_prev;
+    }
+    delete renderer;
 }
 
 void ParticleRenderer::setCells(uint32_t width, uint32_t height, float widthF, float heightF, uint32_t n)
@@ -47,10 +66,12 @@ void ParticleRenderer::setTexture(const IntrusivePtr<Gfx::Texture>& texture, uin
         m_shift = m_mask = 0;
         m_cellWidth = m_cellHeight = 1.0f;
         m_view = nullptr;
+        m_viewRef.reset();
         return;
     }
     m_opaque = texture->isOpaque();
-    m_view = texture->getView().get();
+    m_viewRef = texture->getView();
+    m_view = m_viewRef.get();
     setCells(texture->getWidth(), texture->getHeight(), texture->getWidthF(), texture->getHeightF(), framesPerRow);
 }
 
@@ -152,7 +173,10 @@ void ParticleRenderer::flush()
     m_batch.vertices = m_vertices.get() + (size_t(m_half) * m_capacity + m_batchStart) * 4;
     m_batch.quadCount = m_written - m_batchStart;
     if (m_batch.quadCount > 0)
+    {
         m_batches.push_back(m_batch);
+        recordBatch();
+    }
 }
 
 void ParticleRenderer::endFrame()
@@ -166,21 +190,127 @@ void ParticleRenderer::endFrame()
 
 void ParticleRenderer::fill(const ParticleBatch& batch, ParticleVertex* vertices, uint16_t* indices, uint16_t base)
 {
-    const float* m = batch.transform;
-    for (uint32_t i = 0; i < batch.quadCount * 4; ++i)
+    transformQuads(batch.transform, batch.vertices, batch.quadCount, vertices, indices, base);
+}
+
+template <typename Vertex>
+void ParticleRenderer::transformQuads(const float m[12], const ParticleVertex* from, uint32_t quadCount,
+                                      Vertex* vertices, uint16_t* indices, uint16_t base)
+{
+    for (uint32_t i = 0; i < quadCount * 4; ++i)
     {
-        ParticleVertex v = batch.vertices[i];
+        const ParticleVertex& v = from[i];
         const float x = v.x, y = v.y, z = v.z;
-        v.x = m[0] * x + m[3] * y + m[6] * z + m[9];
-        v.y = m[1] * x + m[4] * y + m[7] * z + m[10];
-        v.z = m[2] * x + m[5] * y + m[8] * z + m[11];
-        vertices[i] = v;
+        vertices[i] = {m[0] * x + m[3] * y + m[6] * z + m[9], m[1] * x + m[4] * y + m[7] * z + m[10],
+                       m[2] * x + m[5] * y + m[8] * z + m[11], v.u, v.v, v.colour};
     }
-    for (uint32_t q = 0; q < batch.quadCount; ++q)
+    for (uint32_t q = 0; q < quadCount; ++q)
     {
         const uint16_t b = uint16_t(base + q * 4);
         const uint16_t quad[6] = {b, uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2), uint16_t(b + 3)};
         std::memcpy(indices + q * 6, quad, sizeof quad);
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Recording into the thread's display list
+
+
+namespace
+{
+thread_local std::unique_ptr<ParticleRenderer::ThreadState> t_state;
+} // namespace
+
+void ParticleRenderer::acquireThreadState()
+{
+    if (!t_state)
+    {
+        auto state = std::make_unique<ThreadState>();
+        state->context = Gfx::Context::addThreadReference();
+        state->endOfFrame.set(state->context, nullptr, &ParticleRenderer::endThreadFrame, state.get());
+        t_state = std::move(state);
+    }
+    ++t_state->refCount;
+}
+
+void ParticleRenderer::releaseThreadState()
+{
+    if (!t_state || --t_state->refCount > 0)
+        return;
+    // Renderers still linked forget the state; their half switches at their next frame.
+    for (ParticleRenderer* r = t_state->first; r;)
+    {
+        ParticleRenderer* next = r->m_next;
+        r->m_thread = nullptr;
+        r->m_next = r->m_prev = nullptr;
+        r = next;
+    }
+    t_state->endOfFrame.detach();
+    t_state.reset();
+    Gfx::Context::releaseThreadReference();
+}
+
+void ParticleRenderer::endThreadFrame(void* user)
+{
+    auto* state = static_cast<ThreadState*>(user);
+    ParticleRenderer* r = state->first;
+    state->first = state->last = nullptr;
+    while (r)
+    {
+        ParticleRenderer* next = r->m_next;
+        r->m_thread = nullptr;
+        r->m_next = r->m_prev = nullptr;
+        r->endFrame();
+        r = next;
+    }
+}
+
+void ParticleRenderer::recordBatch()
+{
+    ThreadState* state = t_state.get();
+    if (!state)
+        return;
+    Gfx::BasicDrawSink* sink = Render::getThreadBasicDraw();
+    if (!sink)
+        return;
+    Gfx::DrawState drawState;
+    drawState.blend = m_batch.blend;
+    drawState.depth = m_batch.depth;
+    drawState.view = m_viewRef;
+    Gfx::InstanceData instance;
+    std::memcpy(instance.transform, m_batch.transform, sizeof instance.transform);
+    const DrawPayload payload{this, m_half, m_batchStart, m_batch.quadCount};
+    std::memcpy(sink->addImmediate(drawState, instance, &ParticleRenderer::drawCommand, sizeof payload), &payload,
+                sizeof payload);
+    if (m_thread == state)
+        return;
+    // The first draw of the frame: link into the thread's list, and have the display
+    // list keep the renderer (and its vertices) until it has run.
+    m_thread = state;
+    m_prev = state->last;
+    m_next = nullptr;
+    (state->last ? state->last->m_next : state->first) = this;
+    state->last = this;
+    addRef();
+    sink->retain(std::shared_ptr<const void>(this, [](const void* self) {
+        const_cast<ParticleRenderer*>(static_cast<const ParticleRenderer*>(self))->release();
+    }));
+}
+
+void ParticleRenderer::drawCommand(const void* data, const Gfx::BasicDrawCommand& command, Gfx::BasicDraw& module)
+{
+    DrawPayload payload;
+    std::memcpy(&payload, data, sizeof payload);
+    const ParticleVertex* from =
+        payload.renderer->getBufferHalf(payload.half) + size_t(payload.start) * 4;
+    // Large batches go in pieces the module's buffers can hold.
+    constexpr uint32_t kChunk = std::min(Gfx::BasicDraw::kMaxVertices / 4, Gfx::BasicDraw::kMaxIndices / 6);
+    for (uint32_t done = 0; done < payload.quadCount;)
+    {
+        const uint32_t n = std::min(kChunk, payload.quadCount - done);
+        Gfx::BasicDraw::Allocation a = module.allocate(n * 4, n * 6);
+        transformQuads(command.instance.transform, from + size_t(done) * 4, n, a.vertices, a.indices, a.baseVertex);
+        done += n;
     }
 }
 

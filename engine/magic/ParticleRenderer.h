@@ -3,11 +3,17 @@
 // while the other may still be read by the previous frame's drawing. Each flush
 // closes a batch, drawn as one command. What does not fit the capacity is dropped
 // and counted, never written past the end.
+//
+// On a thread that holds the particle state (acquireThreadState), each flushed batch
+// is recorded as a basic-drawing command into the thread's current display list,
+// which keeps the renderer alive until it has run; the state's end-of-frame callback
+// switches every renderer that drew this frame to its other half.
 #pragma once
 
 #include "engine/Core/Lifetime.h"
 #include "engine/gfx/Texture.h"
 #include "engine/gfx/TextureResource.h"
+#include "engine/gfx/BasicDraw.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +46,11 @@ struct ParticleBatch
 class ParticleRenderer
 {
 public:
+    // Take and drop the calling thread's particle state (its graphics context
+    // reference and end-of-frame callback); counted.
+    static void acquireThreadState();
+    static void releaseThreadState();
+
     enum Flags : uint32_t
     {
         kAdditive = 1,
@@ -66,8 +77,11 @@ public:
     void addScaledParticles(const void* records, uint32_t count, uint32_t stride);
     void addFramedParticles(const void* records, uint32_t count, uint32_t stride);
     void addScaledFramedParticles(const void* records, uint32_t count, uint32_t stride);
-    // Closes the batch; empty batches are not kept.
+    // Closes the batch (empty batches are not kept) and records its draw when the
+    // thread holds the particle state.
     void flush();
+    // Whether the renderer drew this frame on a thread's particle state.
+    bool isLinked() const { return m_thread != nullptr; }
     // Switches to the other buffer half and forgets this frame's batches.
     void endFrame();
 
@@ -87,7 +101,24 @@ public:
     // b + 2, b, b + 2, b + 3 from the base vertex (what the draw command does).
     static void fill(const ParticleBatch& batch, ParticleVertex* vertices, uint16_t* indices, uint16_t baseVertex);
 
+    // The calling thread's particle state.
+    struct ThreadState;
+
 private:
+    struct DrawPayload
+    {
+        const ParticleRenderer* renderer;
+        uint32_t half;
+        uint32_t start;
+        uint32_t quadCount;
+    };
+    template <typename Vertex>
+    static void transformQuads(const float transform[12], const ParticleVertex* from, uint32_t quadCount,
+                               Vertex* vertices, uint16_t* indices, uint16_t baseVertex);
+    static void drawCommand(const void* payload, const Gfx::BasicDrawCommand& command, Gfx::BasicDraw& module);
+    static void endThreadFrame(void* state);
+    void recordBatch();
+
     explicit ParticleRenderer(uint32_t capacity);
     static void destroy(void* self);
     void setCells(uint32_t width, uint32_t height, float widthF, float heightF, uint32_t framesPerRow);
@@ -98,6 +129,7 @@ private:
     IntrusivePtr<Gfx::Texture> m_texture;
     IntrusivePtr<Gfx::TextureResource> m_resource;
     const void* m_view = nullptr;
+    platform::gpu::ShaderResourceViewPtr m_viewRef;
     bool m_opaque = true;
     uint32_t m_shift = 0;
     uint32_t m_mask = 0;
@@ -119,6 +151,9 @@ private:
     std::vector<ParticleBatch> m_batches;
     uint32_t m_droppedThisFrame = 0;
     uint64_t m_droppedTotal = 0;
+    ThreadState* m_thread = nullptr;
+    ParticleRenderer* m_next = nullptr;
+    ParticleRenderer* m_prev = nullptr;
 };
 
 } // namespace Zentrel::Magic

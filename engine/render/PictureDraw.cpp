@@ -112,7 +112,7 @@ thread_local MeshDrawRecorder t_recorder;
 thread_local uint64_t t_unrecorded = 0;
 thread_local ThreadDrawing t_drawing;
 
-Gfx::BasicDrawSink* threadSink()
+Gfx::BasicDrawSink* threadSinkFor()
 {
     Gfx::Context* context = Gfx::Context::getIfBuilt();
     if (!context)
@@ -143,7 +143,7 @@ void recordMeshDraw(const MeshDrawCall& call)
         t_recorder.hook(t_recorder.context, call);
         return;
     }
-    Gfx::BasicDrawSink* sink = call.gpuMesh ? threadSink() : nullptr;
+    Gfx::BasicDrawSink* sink = call.gpuMesh ? getThreadBasicDraw() : nullptr;
     if (!sink)
     {
         ++t_unrecorded;
@@ -155,6 +155,11 @@ void recordMeshDraw(const MeshDrawCall& call)
 uint64_t getUnrecordedMeshDraws()
 {
     return t_unrecorded;
+}
+
+Gfx::BasicDrawSink* getThreadBasicDraw()
+{
+    return threadSinkFor();
 }
 
 void releasePictureDrawing()

@@ -70,6 +70,11 @@ Vec2 snapToPixel(const Camera2& camera, float viewportWidth, float viewportHeigh
 
 } // namespace Zentrel::Render
 
+namespace Zentrel::Gfx
+{
+class BasicDrawSink;
+}
+
 namespace Zentrel::Render
 {
 
@@ -104,6 +109,9 @@ MeshDrawRecorder setMeshDrawRecorder(MeshDrawRecorder recorder);
 void recordMeshDraw(const MeshDrawCall& call);
 // Mesh draws of this thread that were dropped.
 uint64_t getUnrecordedMeshDraws();
+// The thread's basic-drawing handler recording into its graphics context's current
+// display list (built on first use); null on a thread without a graphics context.
+Gfx::BasicDrawSink* getThreadBasicDraw();
 // Drops the thread's basic-drawing handler and the context reference it holds
 // (also done when the thread ends).
 void releasePictureDrawing();
