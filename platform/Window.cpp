@@ -217,8 +217,15 @@ WindowHandle createWindow(const CreateWindowInfo& info)
         Rect size;
         getClientRect(handle, size);
         if (ensureVideo())
+        {
+            // Windows are made for OpenGL so that the graphics device can present into
+            // them; a video driver without OpenGL still gets a plain window.
             sdl = SDL_CreateWindow(info.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.right,
-                                   size.bottom, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+                                   size.bottom, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);
+            if (!sdl)
+                sdl = SDL_CreateWindow(info.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                       size.right, size.bottom, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        }
         if (!sdl)
         {
             std::lock_guard<std::mutex> guard(t.lock);
