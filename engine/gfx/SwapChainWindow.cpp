@@ -2,6 +2,7 @@
 
 #include "engine/Core/Exception.h"
 #include "engine/gfx/BasicDraw.h"
+#include "engine/gfx/Context.h"
 
 #include <algorithm>
 
@@ -57,11 +58,24 @@ std::shared_ptr<Window> Window::create(const gpu::DevicePtr& device, const Windo
     MessagePump::acquireThreadContext();
     window->m_pumpAcquired = true;
     window->m_pumpCallback.set(&Window::pumpCallback, self);
+
+    // Join the thread's graphics context; the first window there is its default target.
+    window->m_context = Context::addThreadReference();
+    const bool first = window->m_context->windows().empty();
+    window->m_context->addWindow(self);
+    if (first)
+        window->m_context->bindWindowTarget(self);
     return window;
 }
 
 Window::~Window()
 {
+    if (m_context)
+    {
+        m_context->removeWindow(this);
+        m_context = nullptr;
+        Context::releaseThreadReference();
+    }
     m_pumpCallback.set(nullptr, nullptr);
     if (m_pumpAcquired)
         MessagePump::releaseThreadContext();
@@ -124,6 +138,40 @@ void Window::resizeBuffers()
     checkGpu(m_device->createRenderTargetView(texture, &view), "Window : IDXGISwapChain::ResizeBuffers() failed");
     m_backBuffer = std::move(texture);
     m_backBufferView = std::move(view);
+    m_colourTarget = RenderTarget::create(m_backBuffer);
+    // A window without a client area has no depth target.
+    if (m_working.width == 0 || m_working.height == 0)
+        m_depthTarget = IntrusivePtr<DepthTarget>();
+    else if (!m_depthTarget)
+        m_depthTarget = DepthTarget::create(width, height);
+    else if (m_depthTarget->getWidth() != width || m_depthTarget->getHeight() != height)
+        m_depthTarget->init(width, height);
+}
+
+void Window::present(uint32_t interval)
+{
+    if (!m_backBuffer)
+        return;
+    const gpu::Result result = m_device->present(platform::getSdlWindow(handle()), m_backBuffer, interval);
+    if (gpu::failed(result))
+        throwDxException("Window : IDXGISwapChain::Present() failed!", result);
+}
+
+bool Window::isRegistered()
+{
+    return platform::isWindow(handle());
+}
+
+bool Window::isForeground()
+{
+    return platform::isProcessInForeground();
+}
+
+void Window::bindAsDefaultTarget()
+{
+    // The window belongs to the context of the thread that created it.
+    if (m_context)
+        m_context->bindWindowTarget(this);
 }
 
 int64_t Window::handleMessage(const std::shared_ptr<Win::Window>& native, uint32_t message, uint64_t wParam,
