@@ -90,6 +90,7 @@ public:
     void bindAsDefaultTarget();
 
     // Attempts to enter full screen that the display refused (the window stays windowed).
+    // Full screen takes the desktop's mode of the display holding the window.
     uint32_t refusedFullscreenCount() const { return m_refusedFullscreen; }
 
     // The back buffer: a colour target at the client size (at least 1 x 1).
@@ -109,6 +110,9 @@ private:
     Window() = default;
     int64_t handleMessage(const std::shared_ptr<Win::Window>& window, uint32_t message, uint64_t wParam, int64_t lParam);
     void refreshState();
+    void updateRefreshRate();
+    // Full screen on the window's thread; a refusal leaves the window windowed.
+    void enterFullscreen();
     void publish();
     void consume();
     void resizeBuffers();
