@@ -3,9 +3,10 @@
 // resource global. Glyph textures are keyed by the font file's name, so they
 // outlive the font object that made them.
 //
-// Drawing goes through the calling thread's glyph sink, which the graphics layer
-// installs: it turns the texels into a device texture on first use (keeping it in
-// the glyph texture's device slot) and records the quad.
+// Drawing goes through the calling thread's glyph sink. The drawing one
+// (Ui::GlyphDrawer) turns the texels into a texture shard on first use, keeps it in
+// the glyph texture's device slot and records the quad through basic drawing;
+// tests install their own sinks to see the quads.
 #pragma once
 
 #include "engine/Core/Lifetime.h"
