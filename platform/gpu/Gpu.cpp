@@ -1,7 +1,9 @@
 #include "platform/gpu/Gpu.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cctype>
@@ -1370,6 +1372,27 @@ void uploadLevel(const Texture2DDesc& desc, uint32_t level, const uint8_t* packe
                      packed);
     }
 }
+
+// The GL library that SDL loads is closed again when the last video user quits, and
+// with it the driver modules it opened. A driver unloaded while the process still runs
+// leaves its own allocations without an owner (and code addresses that no longer map).
+// Once a context has been made, every driver module loaded so far is kept until exit.
+int pinDriverModule(dl_phdr_info* info, size_t, void*)
+{
+    const char* path = info->dlpi_name;
+    if (path != nullptr && (std::strstr(path, "_dri.so") != nullptr || std::strstr(path, "libLLVM") != nullptr ||
+                            std::strstr(path, "libEGL_mesa") != nullptr || std::strstr(path, "libGLX_mesa") != nullptr))
+    {
+        // RTLD_NOLOAD takes a reference to the module already mapped; RTLD_NODELETE keeps it.
+        dlopen(path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+    return 0;
+}
+
+void pinDriverModules()
+{
+    dl_iterate_phdr(pinDriverModule, nullptr);
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------
@@ -1429,6 +1452,7 @@ Result Device::create(std::shared_ptr<Device>* device)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return kUnsupported;
     }
+    pinDriverModules();
     std::shared_ptr<Device> created(new Device());
     DeviceState& state = *created->m_state;
     state.window = window;
