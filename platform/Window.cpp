@@ -48,6 +48,8 @@ struct WindowRecord
     bool trackingLeave = false;
     bool transitionsDisabled = false;
     bool destroying = false;
+    bool fullscreen = false;
+    bool minimized = false;
     SDL_Window* sdl = nullptr;
 };
 
@@ -59,6 +61,7 @@ struct Table
     std::map<WindowHandle, WindowRecord> windows;
     WindowHandle nextWindow = 0x10000;
     std::function<bool()> foregroundTest;
+    std::function<bool(WindowHandle, bool)> fullscreenTest;
     uint64_t created = 0;
     int startupShowCommand = SW_SHOWNORMAL;
 
@@ -217,8 +220,15 @@ WindowHandle createWindow(const CreateWindowInfo& info)
         Rect size;
         getClientRect(handle, size);
         if (ensureVideo())
+        {
+            // Windows are made for OpenGL so that the graphics device can present into
+            // them; a video driver without OpenGL still gets a plain window.
             sdl = SDL_CreateWindow(info.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.right,
-                                   size.bottom, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+                                   size.bottom, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);
+            if (!sdl)
+                sdl = SDL_CreateWindow(info.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                       size.right, size.bottom, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        }
         if (!sdl)
         {
             std::lock_guard<std::mutex> guard(t.lock);
@@ -663,6 +673,119 @@ void recordSystemPlacement(WindowHandle window, int32_t x, int32_t y, int32_t wi
         record->width = width;
         record->height = height;
     }
+}
+
+namespace
+{
+// The SDL window of a visible window, null (with the last error set) otherwise.
+SDL_Window* sdlWindowOf(Table& t, WindowHandle window)
+{
+    std::lock_guard<std::mutex> guard(t.lock);
+    WindowRecord* record = findLocked(t, window);
+    if (!record || !record->sdl)
+    {
+        setLastErrorCode(record ? kErrorInvalidArgument : kErrorInvalidHandle);
+        return nullptr;
+    }
+    return record->sdl;
+}
+} // namespace
+
+bool setWindowFullscreen(WindowHandle window, bool fullscreen)
+{
+    Table& t = table();
+    SDL_Window* sdl = sdlWindowOf(t, window);
+    if (!sdl)
+        return false;
+    std::function<bool(WindowHandle, bool)> test;
+    {
+        std::lock_guard<std::mutex> guard(t.lock);
+        test = t.fullscreenTest;
+    }
+    bool switched = false;
+    if (test)
+        switched = test(window, fullscreen);
+    else
+    {
+        switched = SDL_SetWindowFullscreen(sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+        if (switched)
+        {
+            int width = 0, height = 0;
+            SDL_GetWindowSize(sdl, &width, &height);
+            if (width > 0 && height > 0)
+                recordSystemPlacement(window, CW_USEDEFAULT, 0, width, height);
+        }
+    }
+    if (switched)
+    {
+        std::lock_guard<std::mutex> guard(t.lock);
+        if (WindowRecord* record = findLocked(t, window))
+            record->fullscreen = fullscreen;
+    }
+    return switched;
+}
+
+bool isWindowFullscreen(WindowHandle window)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    WindowRecord* record = findLocked(t, window);
+    return record && record->fullscreen;
+}
+
+void setFullscreenTest(std::function<bool(WindowHandle, bool)> test)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    t.fullscreenTest = std::move(test);
+}
+
+bool minimizeWindow(WindowHandle window)
+{
+    Table& t = table();
+    SDL_Window* sdl = sdlWindowOf(t, window);
+    if (!sdl)
+        return false;
+    SDL_MinimizeWindow(sdl);
+    std::lock_guard<std::mutex> guard(t.lock);
+    if (WindowRecord* record = findLocked(t, window))
+        record->minimized = true;
+    return true;
+}
+
+bool restoreWindow(WindowHandle window)
+{
+    Table& t = table();
+    SDL_Window* sdl = sdlWindowOf(t, window);
+    if (!sdl)
+        return false;
+    SDL_RestoreWindow(sdl);
+    std::lock_guard<std::mutex> guard(t.lock);
+    if (WindowRecord* record = findLocked(t, window))
+        record->minimized = false;
+    return true;
+}
+
+bool isWindowMinimized(WindowHandle window)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    WindowRecord* record = findLocked(t, window);
+    // Some displays (headless ones) never minimise: the request is what counts.
+    return record && record->sdl && (record->minimized || (SDL_GetWindowFlags(record->sdl) & SDL_WINDOW_MINIMIZED) != 0);
+}
+
+float getWindowRefreshRate(WindowHandle window)
+{
+    Table& t = table();
+    SDL_Window* sdl = sdlWindowOf(t, window);
+    if (!sdl)
+        return 0.0f;
+    const int display = SDL_GetWindowDisplayIndex(sdl);
+    SDL_DisplayMode mode{};
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0)
+        return 0.0f;
+    return static_cast<float>(mode.refresh_rate);
 }
 
 bool isProcessInForeground()

@@ -202,6 +202,22 @@ uint32_t getClassStyle(WindowHandle window);
 // the client origin in screen coordinates and the client size. Sends nothing.
 void recordSystemPlacement(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height);
 
+// Full screen on the display that holds the window at the desktop's mode, or back to
+// a window. On success the client size the display gave is recorded (no message is
+// sent). False for a stale or message-only window or when the display refuses.
+bool setWindowFullscreen(WindowHandle window, bool fullscreen);
+bool isWindowFullscreen(WindowHandle window);
+// Tests decide the display's answer to a full-screen switch (the window itself is left
+// as it is); an empty function restores the display.
+void setFullscreenTest(std::function<bool(WindowHandle window, bool fullscreen)> test);
+// Minimises the window, or restores it from the minimised state.
+bool minimizeWindow(WindowHandle window);
+bool restoreWindow(WindowHandle window);
+bool isWindowMinimized(WindowHandle window);
+// The refresh rate in Hz of the display that holds the window; 0 when the display does
+// not say (as headless displays do) or for a stale or message-only window.
+float getWindowRefreshRate(WindowHandle window);
+
 // Whether one of this program's windows has input focus. Tests may replace the
 // test; an empty function restores it.
 bool isProcessInForeground();

@@ -160,7 +160,21 @@ void Context::addWindow(FrameWindow* window)
 void Context::removeWindow(FrameWindow* window)
 {
     m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), window), m_windows.end());
+    if (m_targetWindow == window) m_targetWindow = nullptr;
     applyFrameSettings();
+}
+
+FrameWindow* Context::targetWindow() const
+{
+    if (m_targetWindow != nullptr) return m_targetWindow;
+    return m_windows.empty() ? nullptr : m_windows.front();
+}
+
+void Context::bindWindowTarget(FrameWindow* window)
+{
+    if (std::find(m_windows.begin(), m_windows.end(), window) == m_windows.end()) return;
+    m_targetWindow = window;
+    resetDefaultTarget();
 }
 
 // ---------------------------------------------------------------------------------
@@ -395,10 +409,10 @@ void Context::resetDefaultTarget()
     const bool atBottom = targetAtBottom();
     IntrusivePtr<RenderTarget> colour;
     IntrusivePtr<DepthTarget> depth;
-    if (!m_windows.empty())
+    if (FrameWindow* window = targetWindow())
     {
-        colour = IntrusivePtr<RenderTarget>(m_windows.front()->getBackBuffer());
-        depth = IntrusivePtr<DepthTarget>(m_windows.front()->getDepthTarget());
+        colour = IntrusivePtr<RenderTarget>(window->getBackBuffer());
+        depth = IntrusivePtr<DepthTarget>(window->getDepthTarget());
         if (atBottom)
         {
             m_targetSize = colour ? TargetSize{colour->getWidth(), colour->getHeight(), colour->getWidthF(),

@@ -91,6 +91,11 @@ class Context
     void addWindow(FrameWindow* window);
     void removeWindow(FrameWindow* window);
     const std::vector<FrameWindow*>& windows() const { return m_windows; }
+    // The window whose targets are the default ones: the one last bound as the default
+    // target while it is in the list, else the first.
+    FrameWindow* targetWindow() const;
+    // Makes a window of the list the default target and resets the default target to it.
+    void bindWindowTarget(FrameWindow* window);
 
     // Render state (the scopes and setters below use these).
     struct TargetEntry
@@ -156,7 +161,7 @@ class Context
     };
     FrameClock& clock() { return m_clock; }
     void applyFrameSettings();
-    // Resets the bottom entries of the stacks to the first window's targets (or none)
+    // Resets the bottom entries of the stacks to the target window's targets (or none)
     // and records the bind and clear that open a frame.
     void resetDefaultTarget();
     uint8_t windowTargetFlag = 0;
@@ -196,6 +201,7 @@ class Context
     DisplayList::Handler m_renderTargetHandler;
 
     std::vector<FrameWindow*> m_windows;
+    FrameWindow* m_targetWindow = nullptr;
 
     TargetEntry m_bottomTarget;
     std::vector<TargetEntry*> m_targets;

@@ -3,6 +3,8 @@
 #include "engine/Core/Exception.h"
 #include "engine/Core/Sync.h"
 #include "engine/Core/Utf.h"
+#include "engine/gfx/Device.h"
+#include "engine/gfx/SwapChainWindow.h"
 #include "platform/Display.h"
 
 #include <algorithm>
@@ -286,5 +288,32 @@ std::vector<DisplayMode> selectUsableModes(const std::vector<DisplayMode>& modes
     });
     return accepted;
 }
+
+namespace Display
+{
+
+namespace
+{
+// The windows by id; touched only under the device global's window-registry lock.
+std::map<uint32_t, std::weak_ptr<Window>>& windowMap()
+{
+    static auto* windows = new std::map<uint32_t, std::weak_ptr<Window>>; // outlives static destructors
+    return *windows;
+}
+} // namespace
+
+std::shared_ptr<Window> get(uint32_t windowId, const WindowParams& params)
+{
+    DeviceRef device;
+    CriticalSectionLock lock(device->windowRegistryLock);
+    std::weak_ptr<Window>& entry = windowMap()[windowId];
+    if (std::shared_ptr<Window> window = entry.lock())
+        return window;
+    std::shared_ptr<Window> window = Window::create(device->getDevice(), params);
+    entry = window;
+    return window;
+}
+
+} // namespace Display
 
 } // namespace Zentrel::Gfx

@@ -130,4 +130,17 @@ void enumerateMonitors(Adapter& adapter, std::vector<MonitorRef>& out);
 void getMonitorModes(Monitor& monitor, uint32_t minWidth, uint32_t minHeight, uint32_t maxWidth, uint32_t maxHeight,
                      float refreshRate, std::vector<DisplayMode>& out);
 
+class Window;
+struct WindowParams;
+
+namespace Display
+{
+
+// The window with that id, created on the calling thread (joining its graphics
+// context) when there is none. Every caller holds its own reference; the window lives
+// while some caller does, and asking again for the id afterwards makes a new one.
+std::shared_ptr<Window> get(uint32_t windowId, const WindowParams& params);
+
+} // namespace Display
+
 } // namespace Zentrel::Gfx

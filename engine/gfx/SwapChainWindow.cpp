@@ -2,6 +2,7 @@
 
 #include "engine/Core/Exception.h"
 #include "engine/gfx/BasicDraw.h"
+#include "engine/gfx/Context.h"
 
 #include <algorithm>
 
@@ -52,16 +53,30 @@ std::shared_ptr<Window> Window::create(const gpu::DevicePtr& device, const Windo
     window->resizeBuffers();
     if (params.fullscreen)
         window->setFullscreen();
+    window->updateRefreshRate();
     window->consume();
 
     MessagePump::acquireThreadContext();
     window->m_pumpAcquired = true;
     window->m_pumpCallback.set(&Window::pumpCallback, self);
+
+    // Join the thread's graphics context; the first window there is its default target.
+    window->m_context = Context::addThreadReference();
+    const bool first = window->m_context->windows().empty();
+    window->m_context->addWindow(self);
+    if (first)
+        window->m_context->bindWindowTarget(self);
     return window;
 }
 
 Window::~Window()
 {
+    if (m_context)
+    {
+        m_context->removeWindow(this);
+        m_context = nullptr;
+        Context::releaseThreadReference();
+    }
     m_pumpCallback.set(nullptr, nullptr);
     if (m_pumpAcquired)
         MessagePump::releaseThreadContext();
@@ -95,6 +110,22 @@ void Window::consume()
     }
 }
 
+namespace {
+
+// Displays that report 59 or 61 Hz for a nominal 60 Hz count as 60.
+float snapRefreshRate(float rate)
+{
+    return rate > 59.0f && rate < 61.0f ? 60.0f : rate;
+}
+
+} // namespace
+
+void Window::updateRefreshRate()
+{
+    m_working.refreshRate = snapRefreshRate(platform::getWindowRefreshRate(handle()));
+    publish();
+}
+
 void Window::refreshState()
 {
     uint32_t width = 0, height = 0;
@@ -104,6 +135,7 @@ void Window::refreshState()
     m_working.widthF = float(width);
     m_working.heightF = float(height);
     m_native->getPositionInParent(&m_working.x, &m_working.y);
+    m_working.minimized = platform::isWindowMinimized(handle());
     if (!m_working.minimized)
         m_working.minimizedOutOfFullscreen = false;
     publish();
@@ -124,6 +156,40 @@ void Window::resizeBuffers()
     checkGpu(m_device->createRenderTargetView(texture, &view), "Window : IDXGISwapChain::ResizeBuffers() failed");
     m_backBuffer = std::move(texture);
     m_backBufferView = std::move(view);
+    m_colourTarget = RenderTarget::create(m_backBuffer);
+    // A window without a client area has no depth target.
+    if (m_working.width == 0 || m_working.height == 0)
+        m_depthTarget = IntrusivePtr<DepthTarget>();
+    else if (!m_depthTarget)
+        m_depthTarget = DepthTarget::create(width, height);
+    else if (m_depthTarget->getWidth() != width || m_depthTarget->getHeight() != height)
+        m_depthTarget->init(width, height);
+}
+
+void Window::present(uint32_t interval)
+{
+    if (!m_backBuffer)
+        return;
+    const gpu::Result result = m_device->present(platform::getSdlWindow(handle()), m_backBuffer, interval);
+    if (gpu::failed(result))
+        throwDxException("Window : IDXGISwapChain::Present() failed!", result);
+}
+
+bool Window::isRegistered()
+{
+    return platform::isWindow(handle());
+}
+
+bool Window::isForeground()
+{
+    return platform::isProcessInForeground();
+}
+
+void Window::bindAsDefaultTarget()
+{
+    // The window belongs to the context of the thread that created it.
+    if (m_context)
+        m_context->bindWindowTarget(this);
 }
 
 int64_t Window::handleMessage(const std::shared_ptr<Win::Window>& native, uint32_t message, uint64_t wParam,
@@ -143,12 +209,25 @@ int64_t Window::handleMessage(const std::shared_ptr<Win::Window>& native, uint32
     case platform::WM_KILLFOCUS:
         if (m_working.fullscreen)
         {
-            // Losing the focus in full screen minimises the window.
-            m_working.fullscreen = false;
+            // Losing the focus in full screen leaves it and minimises the window; the
+            // window returns to full screen when it gets the focus back.
+            if (platform::setWindowFullscreen(handle(), false))
+                m_working.fullscreen = false;
+            platform::minimizeWindow(handle());
             m_working.minimized = true;
             m_working.minimizedOutOfFullscreen = true;
-            publish();
+            refreshState();
+            resizeBuffers();
             return 0;
+        }
+        return native->callOriginalProc(message, wParam, lParam);
+    case platform::WM_SETFOCUS:
+        if (m_working.minimizedOutOfFullscreen)
+        {
+            platform::restoreWindow(handle());
+            refreshState();
+            m_working.minimizedOutOfFullscreen = false;
+            enterFullscreen();
         }
         return native->callOriginalProc(message, wParam, lParam);
     case platform::WM_SYSKEYDOWN:
@@ -193,15 +272,27 @@ void Window::frameCheck()
     }
 }
 
-void Window::setFullscreen()
+void Window::enterFullscreen()
 {
     if (m_working.fullscreen)
         return;
-    // The platform offers no exclusive full-screen switch for this window: the
-    // attempt ends as a display that is not currently available, quietly, and the
-    // window stays windowed.
-    ++m_refusedFullscreen;
+    if (!platform::setWindowFullscreen(handle(), true))
+    {
+        // A display that cannot switch now is not a failure: the window quietly stays
+        // windowed.
+        ++m_refusedFullscreen;
+        refreshState();
+        return;
+    }
+    m_working.fullscreen = true;
     refreshState();
+    resizeBuffers();
+    updateRefreshRate();
+}
+
+void Window::setFullscreen()
+{
+    enterFullscreen();
     consume();
 }
 
@@ -209,7 +300,11 @@ void Window::setWindowed(int32_t x, int32_t y, uint32_t width, uint32_t height)
 {
     if (m_working.fullscreen || m_working.width != width || m_working.height != height)
     {
-        m_working.fullscreen = false;
+        if (m_working.fullscreen)
+        {
+            platform::setWindowFullscreen(handle(), false);
+            m_working.fullscreen = false;
+        }
         m_native->setClientSize(width, height);
     }
     m_windowedX = x;

@@ -3,10 +3,16 @@
 // window's state through three slots exchanged atomically; the owning thread's
 // per-frame check consumes the latest state and acts on close and Alt+Enter
 // requests, which are counted so that none is lost between two frames.
+//
+// The window joins the graphics context of the thread that creates it: the engine
+// frame presents it, and the first window of a thread is the context's default target.
 #pragma once
 
+#include "engine/Core/Lifetime.h"
 #include "engine/Core/MessagePump.h"
 #include "engine/Win/Window.h"
+#include "engine/gfx/FrameWindow.h"
+#include "engine/gfx/Texture.h"
 #include "platform/gpu/Gpu.h"
 
 #include <atomic>
@@ -50,25 +56,41 @@ struct WindowState
     float refreshRate = 0.0f; // 0 when the display does not say
 };
 
-class Window
+class Context;
+
+class Window : public FrameWindow
 {
 public:
     // Set-1 scan code of the Enter key, as key messages carry it.
     static constexpr uint64_t kEnterKey = 0x1C;
 
     // Creates the window on the calling thread, whose message pump runs its
-    // handler and its per-frame check.
+    // handler and its per-frame check. `device` is the process's device (the one the
+    // thread's graphics context draws with).
     static std::shared_ptr<Window> create(const gpu::DevicePtr& device, const WindowParams& params);
-    ~Window();
+    ~Window() override;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
     // The latest state the owning thread has consumed.
     const WindowState& state() const { return m_owned; }
     // Requests seen by the last per-frame check.
-    bool isCloseRequested() const { return m_closeRequested; }
     bool isModeSwitchRequested() const { return m_modeSwitchRequested; }
+    // What the engine frame asks of the window.
+    float getRefreshRate() override { return m_owned.refreshRate; }
+    // Shows the back buffer, waiting for `interval` vertical blanks where the display can.
+    void present(uint32_t interval) override;
+    bool isCloseRequested() override { return m_closeRequested; }
+    bool isRegistered() override;
+    bool isForeground() override;
+    RenderTarget* getBackBuffer() override { return m_colourTarget.get(); }
+    DepthTarget* getDepthTarget() override { return m_depthTarget.get(); }
+    // Makes this window's targets the default targets of its thread's context (the
+    // creating thread's; call it there).
+    void bindAsDefaultTarget();
+
     // Attempts to enter full screen that the display refused (the window stays windowed).
+    // Full screen takes the desktop's mode of the display holding the window.
     uint32_t refusedFullscreenCount() const { return m_refusedFullscreen; }
 
     // The back buffer: a colour target at the client size (at least 1 x 1).
@@ -88,6 +110,9 @@ private:
     Window() = default;
     int64_t handleMessage(const std::shared_ptr<Win::Window>& window, uint32_t message, uint64_t wParam, int64_t lParam);
     void refreshState();
+    void updateRefreshRate();
+    // Full screen on the window's thread; a refusal leaves the window windowed.
+    void enterFullscreen();
     void publish();
     void consume();
     void resizeBuffers();
@@ -98,6 +123,9 @@ private:
     WindowParams m_params;
     gpu::Texture2DPtr m_backBuffer;
     gpu::RenderTargetViewPtr m_backBufferView;
+    IntrusivePtr<RenderTarget> m_colourTarget;
+    IntrusivePtr<DepthTarget> m_depthTarget;
+    Context* m_context = nullptr; // one counted reference while joined
 
     // Working state of the window's thread, and the owning thread's copy.
     WindowState m_working;

@@ -6,6 +6,7 @@
 #include <link.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -219,6 +220,7 @@ class DeviceState
     SDL_threadID creator = 0;
     std::string description;
     GLuint emptyVertexArray = 0;
+    std::atomic<uint64_t> presents{0};
     Result error = kOk; // first failure met while bringing objects to life
 
     std::map<std::pair<GLuint, GLuint>, GLuint> framebuffers;
@@ -1819,6 +1821,135 @@ Result Device::readPixels(const Texture2DPtr& texture, uint32_t x, uint32_t y, u
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &readFramebuffer);
     return glGetError() == GL_NO_ERROR ? kOk : kFail;
+}
+
+namespace
+{
+// Makes the device's context current on `window` for the life of the object, then
+// current on the device's own window again (the caller holds a Section).
+class WindowCurrent
+{
+  public:
+    WindowCurrent(DeviceState& state, SDL_Window* window) : m_state(state)
+    {
+        m_current = SDL_GL_MakeCurrent(window, state.context) == 0;
+    }
+    ~WindowCurrent() { SDL_GL_MakeCurrent(m_state.window, m_state.context); }
+    WindowCurrent(const WindowCurrent&) = delete;
+    WindowCurrent& operator=(const WindowCurrent&) = delete;
+    bool current() const { return m_current; }
+
+  private:
+    DeviceState& m_state;
+    bool m_current = false;
+};
+} // namespace
+
+Result Device::present(SDL_Window* window, const Texture2DPtr& backBuffer, uint32_t interval)
+{
+    if (window == nullptr || !backBuffer || (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) == 0)
+    {
+        return kInvalidArg;
+    }
+    const Texture2DDesc& desc = backBuffer->desc();
+    if ((desc.bindFlags & kBindRenderTarget) == 0)
+    {
+        return kInvalidArg;
+    }
+    Section section(*m_state);
+    if (!section.current())
+    {
+        return kDeviceRemoved;
+    }
+    if (backBuffer->m_name == 0)
+    {
+        return m_state->error != kOk ? m_state->error : kFail;
+    }
+    const GLuint source = m_state->framebuffer(backBuffer->m_name, 0);
+    WindowCurrent onWindow(*m_state, window);
+    if (!onWindow.current())
+    {
+        return kDeviceRemoved;
+    }
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDrawBuffer(GL_BACK);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const GLint width = static_cast<GLint>(desc.width);
+    const GLint height = static_cast<GLint>(desc.height);
+    const bool sameSize = width == drawableWidth && height == drawableHeight;
+    // The texture's row 0 is the top of the image; the window's row 0 is its bottom.
+    glBlitFramebuffer(0, 0, width, height, 0, drawableHeight, drawableWidth, 0, GL_COLOR_BUFFER_BIT,
+                      sameSize ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (glGetError() != GL_NO_ERROR)
+    {
+        return kFail;
+    }
+    // Not every display can wait for the vertical blank: without it the swap is immediate.
+    if (SDL_GL_SetSwapInterval(static_cast<int>(std::min<uint32_t>(interval, 4))) != 0 && interval != 0)
+    {
+        SDL_GL_SetSwapInterval(0);
+    }
+    SDL_GL_SwapWindow(window);
+    m_state->presents.fetch_add(1, std::memory_order_relaxed);
+    return kOk;
+}
+
+Result Device::readWindowPixels(SDL_Window* window, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
+                                std::vector<uint8_t>* pixels)
+{
+    pixels->clear();
+    if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) == 0)
+    {
+        return kInvalidArg;
+    }
+    Section section(*m_state);
+    if (!section.current())
+    {
+        return kDeviceRemoved;
+    }
+    WindowCurrent onWindow(*m_state, window);
+    if (!onWindow.current())
+    {
+        return kDeviceRemoved;
+    }
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    const uint32_t fullWidth = static_cast<uint32_t>(std::max(drawableWidth, 0));
+    const uint32_t fullHeight = static_cast<uint32_t>(std::max(drawableHeight, 0));
+    if (x > fullWidth || y > fullHeight || width > fullWidth - x || height > fullHeight - y)
+    {
+        return kInvalidArg;
+    }
+    std::vector<uint8_t> rows(size_t{width} * height * 4, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(static_cast<GLint>(x), static_cast<GLint>(fullHeight - y - height), static_cast<GLsizei>(width),
+                 static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    if (glGetError() != GL_NO_ERROR)
+    {
+        return kFail;
+    }
+    // GL rows run from the bottom: turn them over.
+    pixels->resize(rows.size());
+    const size_t pitch = size_t{width} * 4;
+    for (uint32_t row = 0; row < height; ++row)
+    {
+        std::memcpy(pixels->data() + row * pitch, rows.data() + (height - 1 - row) * pitch, pitch);
+    }
+    return kOk;
+}
+
+uint64_t Device::presentCount() const
+{
+    return m_state->presents.load(std::memory_order_relaxed);
 }
 
 } // namespace platform::gpu

@@ -17,6 +17,8 @@
 #include <variant>
 #include <vector>
 
+struct SDL_Window;
+
 namespace platform::gpu
 {
 
@@ -659,6 +661,21 @@ class Device
     // pixel in the texture's own byte order.
     Result readPixels(const Texture2DPtr& texture, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
                       std::vector<uint8_t>* pixels);
+
+    // Shows a back buffer in an SDL window made with OpenGL: copies the texture (row 0 at
+    // the top, stretched when the sizes differ) to the window's default framebuffer and
+    // swaps, waiting for `interval` vertical blanks where the display supports it (0: no
+    // wait). Runs under the device lock with the device's GL context made current on the
+    // window for the copy. kInvalidArg for a missing window or texture, kDeviceRemoved
+    // when the context cannot be made current on the window.
+    Result present(SDL_Window* window, const Texture2DPtr& backBuffer, uint32_t interval);
+    // Reads a rectangle of what the window's default framebuffer holds now, rows from the
+    // top, R8G8B8A8. After a swap of a double-buffered window the contents are whatever
+    // the system left there; offscreen windows keep the presented image.
+    Result readWindowPixels(SDL_Window* window, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
+                            std::vector<uint8_t>* pixels);
+    // Number of successful presents made through this device.
+    uint64_t presentCount() const;
 
     // The lock around the immediate context; other platform parts (the swap chain) take
     // it around their own use of the GL context.

@@ -2,8 +2,11 @@
 
 #include "engine/Core/MessagePump.h"
 #include "platform/Events.h"
+#include "platform/Window.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace Zentrel::Gfx;
 namespace gpu = platform::gpu;
@@ -97,6 +100,12 @@ TEST_F(SwapChainWindowTest, ResizeReallocatesTheBackBuffer)
 
 TEST_F(SwapChainWindowTest, AltEnterAsksForFullScreenWhichQuietlyStaysWindowed)
 {
+    // The display is not currently available for full screen.
+    std::vector<bool> asked;
+    platform::setFullscreenTest([&asked](platform::WindowHandle, bool fullscreen) {
+        asked.push_back(fullscreen);
+        return false;
+    });
     auto window = make();
     ASSERT_TRUE(platform::pushKey(window->handle(), Window::kEnterKey, true, false, true));
     pump();
@@ -111,6 +120,64 @@ TEST_F(SwapChainWindowTest, AltEnterAsksForFullScreenWhichQuietlyStaysWindowed)
     ASSERT_TRUE(platform::pushKey(window->handle(), Window::kEnterKey, true));
     pump();
     EXPECT_FALSE(window->isModeSwitchRequested());
+    platform::setFullscreenTest({});
+    EXPECT_EQ(asked, std::vector<bool>{true});
+}
+
+TEST_F(SwapChainWindowTest, AltEnterSwitchesIntoFullScreenAndBackToTheWindowedPlace)
+{
+    std::vector<bool> asked;
+    platform::setFullscreenTest([&asked](platform::WindowHandle, bool fullscreen) {
+        asked.push_back(fullscreen);
+        return true;
+    });
+    auto window = make();
+    window->setWindowed(30, 40, 300, 180);
+    ASSERT_TRUE(platform::pushKey(window->handle(), Window::kEnterKey, true, false, true));
+    pump();
+    EXPECT_TRUE(window->state().fullscreen);
+    EXPECT_TRUE(platform::isWindowFullscreen(window->handle()));
+    EXPECT_EQ(window->refusedFullscreenCount(), 0u);
+    window->setFullscreen(); // already there: nothing asked
+    ASSERT_TRUE(platform::pushKey(window->handle(), Window::kEnterKey, true, false, true));
+    pump();
+    EXPECT_FALSE(window->state().fullscreen);
+    EXPECT_FALSE(platform::isWindowFullscreen(window->handle()));
+    EXPECT_EQ(window->state().width, 300u);
+    EXPECT_EQ(window->state().height, 180u);
+    EXPECT_EQ(window->backBuffer()->desc().width, 300u);
+    platform::setFullscreenTest({});
+    EXPECT_EQ(asked, (std::vector<bool>{true, false}));
+}
+
+TEST_F(SwapChainWindowTest, LosingTheFocusInFullScreenMinimisesUntilTheFocusReturns)
+{
+    platform::setFullscreenTest([](platform::WindowHandle, bool) { return true; });
+    WindowParams params;
+    params.fullscreen = true;
+    auto window = make(params);
+    ASSERT_TRUE(window->state().fullscreen);
+
+    ASSERT_TRUE(platform::pushWindowEvent(window->handle(), platform::WindowEventKind::FocusLost));
+    pump();
+    EXPECT_FALSE(window->state().fullscreen);
+    EXPECT_TRUE(window->state().minimized);
+    EXPECT_TRUE(window->state().minimizedOutOfFullscreen);
+    EXPECT_TRUE(platform::isWindowMinimized(window->handle()));
+
+    ASSERT_TRUE(platform::pushWindowEvent(window->handle(), platform::WindowEventKind::FocusGained));
+    pump();
+    EXPECT_TRUE(window->state().fullscreen);
+    EXPECT_FALSE(window->state().minimized);
+    EXPECT_FALSE(window->state().minimizedOutOfFullscreen);
+    EXPECT_FALSE(platform::isWindowMinimized(window->handle()));
+
+    // Losing the focus while windowed changes nothing.
+    window->restoreWindowed();
+    ASSERT_TRUE(platform::pushWindowEvent(window->handle(), platform::WindowEventKind::FocusLost));
+    pump();
+    EXPECT_FALSE(window->state().minimized);
+    platform::setFullscreenTest({});
 }
 
 TEST_F(SwapChainWindowTest, AltEnterPassesOnWhenSwitchingIsOff)
