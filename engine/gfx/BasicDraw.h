@@ -243,7 +243,7 @@ private:
     std::vector<std::shared_ptr<const void>> m_retained;
 };
 
-// Throws DxException "<what>" with the result's name when result is a failure.
+// Throws DxException (message, result name and description) when result is a failure.
 void checkGpu(gpu::Result result, const char* what);
 
 } // namespace Zentrel::Gfx

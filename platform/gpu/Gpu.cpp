@@ -97,11 +97,16 @@ void selectHeadlessDisplay()
 // ---------------------------------------------------------------------------------
 // Formats
 
+bool isBlockCompressed(Format format)
+{
+    return format == Format::BC1Unorm || format == Format::BC2Unorm || format == Format::BC3Unorm;
+}
+
 namespace
 {
 bool isCompressed(Format format)
 {
-    return format == Format::BC1Unorm || format == Format::BC2Unorm || format == Format::BC3Unorm;
+    return isBlockCompressed(format);
 }
 
 struct GlFormat
@@ -1342,36 +1347,43 @@ std::vector<uint8_t> packRows(const void* data, uint32_t pitch, size_t row, uint
     return packed;
 }
 
-void uploadLevel(const Texture2DDesc& desc, uint32_t level, const uint8_t* packed, size_t size, bool replace)
+// Creates one mip level, with its data or undefined contents.
+void uploadLevel(const Texture2DDesc& desc, uint32_t level, const uint8_t* packed, size_t size)
 {
     const uint32_t width = std::max<uint32_t>(1, desc.width >> level);
     const uint32_t height = std::max<uint32_t>(1, desc.height >> level);
     const GlFormat format = glTextureFormat(desc.format);
     if (isCompressed(desc.format))
     {
-        if (replace)
-        {
-            glCompressedTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0,
-                                      static_cast<GLsizei>(width), static_cast<GLsizei>(height),
-                                      format.internal, static_cast<GLsizei>(size), packed);
-        }
-        else
-        {
-            glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), format.internal,
-                                   static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
-                                   static_cast<GLsizei>(size), packed);
-        }
-    }
-    else if (replace)
-    {
-        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(width),
-                        static_cast<GLsizei>(height), format.format, format.type, packed);
+        glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), format.internal,
+                               static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+                               static_cast<GLsizei>(size), packed);
     }
     else
     {
         glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(format.internal),
                      static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, format.format, format.type,
                      packed);
+    }
+}
+
+// Replaces a box of one mip level of the bound texture with tightly packed rows.
+void uploadBox(const Texture2DDesc& desc, uint32_t level, const TextureBox& box, const uint8_t* packed,
+               size_t size)
+{
+    const GlFormat format = glTextureFormat(desc.format);
+    if (isCompressed(desc.format))
+    {
+        glCompressedTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(box.left),
+                                  static_cast<GLint>(box.top), static_cast<GLsizei>(box.width),
+                                  static_cast<GLsizei>(box.height), format.internal, static_cast<GLsizei>(size),
+                                  packed);
+    }
+    else
+    {
+        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(box.left),
+                        static_cast<GLint>(box.top), static_cast<GLsizei>(box.width),
+                        static_cast<GLsizei>(box.height), format.format, format.type, packed);
     }
 }
 
@@ -1577,7 +1589,7 @@ Result Device::createTexture2D(const Texture2DDesc& desc, const SubresourceData*
             for (uint32_t level = 0; level < d.mipLevels; ++level)
             {
                 uploadLevel(d, level, levels[level].empty() ? nullptr : levels[level].data(),
-                            levels[level].size(), false);
+                            levels[level].size());
             }
             glBindTexture(GL_TEXTURE_2D, 0);
         });
@@ -1756,23 +1768,50 @@ Result Device::executeCommandList(const CommandList& list)
 Result Device::updateTexture(const Texture2DPtr& texture, uint32_t mipLevel, const void* data,
                              uint32_t rowPitch)
 {
-    if (!texture || data == nullptr || mipLevel >= texture->desc().mipLevels ||
-        texture->desc().usage != Usage::Default)
+    if (!texture || mipLevel >= texture->desc().mipLevels)
     {
         return kInvalidArg;
     }
     const Texture2DDesc& desc = texture->desc();
-    const size_t row = rowBytes(desc.format, std::max<uint32_t>(1, desc.width >> mipLevel));
-    const uint32_t rows = rowCount(desc.format, std::max<uint32_t>(1, desc.height >> mipLevel));
+    const TextureBox whole{0, 0, std::max<uint32_t>(1, desc.width >> mipLevel),
+                           std::max<uint32_t>(1, desc.height >> mipLevel)};
+    return updateTextureRegion(texture, mipLevel, whole, data, rowPitch);
+}
+
+Result Device::updateTextureRegion(const Texture2DPtr& texture, uint32_t mipLevel, const TextureBox& box,
+                                   const void* data, uint32_t rowPitch)
+{
+    if (!texture || data == nullptr || mipLevel >= texture->desc().mipLevels ||
+        texture->desc().usage != Usage::Default || texture->desc().format == Format::D24UnormS8Uint)
+    {
+        return kInvalidArg;
+    }
+    const Texture2DDesc& desc = texture->desc();
+    const uint32_t levelWidth = std::max<uint32_t>(1, desc.width >> mipLevel);
+    const uint32_t levelHeight = std::max<uint32_t>(1, desc.height >> mipLevel);
+    if (box.width == 0 || box.height == 0 || box.left > levelWidth || box.width > levelWidth - box.left ||
+        box.top > levelHeight || box.height > levelHeight - box.top)
+    {
+        return kInvalidArg;
+    }
+    if (isCompressed(desc.format) &&
+        (box.left % 4 != 0 || box.top % 4 != 0 || (box.width % 4 != 0 && box.left + box.width != levelWidth) ||
+         (box.height % 4 != 0 && box.top + box.height != levelHeight)))
+    {
+        return kInvalidArg;
+    }
+    const size_t row = rowBytes(desc.format, box.width);
+    const uint32_t rows = rowCount(desc.format, box.height);
     if (rowPitch != 0 && rowPitch < row)
     {
         return kInvalidArg;
     }
+    std::lock_guard<std::recursive_mutex> guard(m_state->lock);
     m_state->enqueue(
-        [texture, mipLevel, packed = packRows(data, rowPitch, row, rows)]
+        [texture, mipLevel, box, packed = packRows(data, rowPitch, row, rows)]
         {
             glBindTexture(GL_TEXTURE_2D, texture->m_name);
-            uploadLevel(texture->desc(), mipLevel, packed.data(), packed.size(), true);
+            uploadBox(texture->desc(), mipLevel, box, packed.data(), packed.size());
             glBindTexture(GL_TEXTURE_2D, 0);
         });
     return kOk;
