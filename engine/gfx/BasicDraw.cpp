@@ -2,6 +2,7 @@
 
 #include "engine/Core/Exception.h"
 #include "engine/gfx/Device.h"
+#include "engine/gfx/SharedResources.h"
 
 #include <cstring>
 #include <string>
@@ -109,6 +110,12 @@ BasicDrawResources::BasicDrawResources(gpu::DevicePtr device) : m_device(std::mo
     blends[2] = {true, F::SrcAlpha, F::One, gpu::BlendOp::Add, F::One, F::One, gpu::BlendOp::Add, 0xF};
     for (int i = 0; i < 3; ++i)
         checkGpu(d.createBlendState(blends[i], &m_blendStates[i]), "BasicDraw : ID3D11Device::CreateBlendState() failed");
+}
+
+std::shared_ptr<BasicDrawResources> BasicDrawResources::acquire(const gpu::DevicePtr& device)
+{
+    static SharedResources<BasicDrawResources, const gpu::Device*> shared;
+    return shared.acquire(device.get(), [&] { return std::make_shared<BasicDrawResources>(device); });
 }
 
 gpu::InputLayoutPtr BasicDrawResources::createInputLayout(const gpu::InputElement* elements, size_t count) const

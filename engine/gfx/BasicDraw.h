@@ -90,6 +90,8 @@ class BasicDrawResources
 {
 public:
     explicit BasicDrawResources(gpu::DevicePtr device);
+    // The resources every module of the device shares, made on first use.
+    static std::shared_ptr<BasicDrawResources> acquire(const gpu::DevicePtr& device);
 
     const gpu::DevicePtr& device() const { return m_device; }
     // The caller's slot-0 elements followed by the five per-instance elements of slot 1.

@@ -2,6 +2,7 @@
 
 #include "engine/Core/Exception.h"
 #include "engine/gfx/Device.h"
+#include "engine/gfx/SharedResources.h"
 
 #include <cstring>
 
@@ -27,6 +28,12 @@ PostResources::PostResources(gpu::DevicePtr device) : m_device(std::move(device)
     checkGpu(d.createDepthStencilState({false, false, gpu::CompareFunc::Less}, &m_depthState),
              "Post : CreateDepthStencilState() failed");
     checkGpu(d.createBlendState(gpu::BlendDesc{}, &m_blendState), "Post : ID3D11Device::CreateBlendState() failed");
+}
+
+std::shared_ptr<PostResources> PostResources::acquire(const gpu::DevicePtr& device)
+{
+    static SharedResources<PostResources, const gpu::Device*> shared;
+    return shared.acquire(device.get(), [&] { return std::make_shared<PostResources>(device); });
 }
 
 Post::Post(std::shared_ptr<PostResources> resources) : m_resources(std::move(resources))
