@@ -1813,6 +1813,9 @@ Result Device::updateTextureRegion(const Texture2DPtr& texture, uint32_t mipLeve
             glBindTexture(GL_TEXTURE_2D, texture->m_name);
             uploadBox(texture->desc(), mipLevel, box, packed.data(), packed.size());
             glBindTexture(GL_TEXTURE_2D, 0);
+            // A box the driver refuses is reported by the next execution or flush.
+            if (glGetError() != GL_NO_ERROR && texture->m_device)
+                texture->m_device->noteError(kFail);
         });
     return kOk;
 }
