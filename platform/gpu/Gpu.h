@@ -695,6 +695,13 @@ class Device
     // Number of successful presents made through this device.
     uint64_t presentCount() const;
 
+    // The baseline of the drawing benchmarks: `count` instanced unit quads drawn
+    // straight through GL into the target (one program, one instance buffer written
+    // whole, one instanced call per 2048 quads, a white texture sampled), with instance
+    // records in the basic drawing layout (56 bytes: the transform's three rows of
+    // four, texture slice, colour bytes R, G, B, A). Waits until the drawing is done.
+    Result drawBaselineQuads(const Texture2DPtr& target, const void* instances, uint32_t count);
+
     // The lock around the immediate context; other platform parts (the swap chain) take
     // it around their own use of the GL context.
     std::recursive_mutex& lock();

@@ -630,6 +630,25 @@ TEST_F(GpuTest, RegionUpdatesReplaceOnlyTheirBox)
     EXPECT_EQ(pixel(target, 7, 2), (Pixel{255, 0, 0, 255}));
 }
 
+TEST_F(GpuTest, TheBenchmarkBaselineDrawsItsInstances)
+{
+    gpu::RenderTargetViewPtr view;
+    auto target = makeTarget(4, 4, &view);
+    // The unit quad scaled to the right half of clip space, then the top-left quarter.
+    struct Instance
+    {
+        float rows[3][4];
+        float slice;
+        uint8_t colour[4];
+    } instances[2] = {{{{1, 0, 0, 0}, {0, 2, 0, -1}, {0, 0, 1, 0}}, 0, {0, 255, 0, 255}},
+                      {{{1, 0, 0, -1}, {0, 1, 0, 0}, {0, 0, 1, 0}}, 0, {255, 0, 0, 255}}};
+    static_assert(sizeof(Instance) == 56);
+    ASSERT_EQ(s_device->drawBaselineQuads(target, instances, 2), gpu::kOk);
+    EXPECT_EQ(pixel(target, 3, 3), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(pixel(target, 0, 0), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(s_device->drawBaselineQuads(nullptr, instances, 2), gpu::kInvalidArg);
+}
+
 TEST_F(GpuTest, ResourcesMadeOnAnotherThreadAreUsable)
 {
     gpu::ShaderResourceViewPtr texture;
