@@ -83,6 +83,22 @@ InstanceData sprite(int64_t i)
     return instanceFromAffine(affine, instanceColour(0x80FF80, 255));
 }
 
+// The sprites' GPU instance records (the transform's columns as rows, slice, colour),
+// as the basic drawing module writes them.
+void writeInstanceRecords(float* out, int64_t count)
+{
+    for (int64_t i = 0; i < count; ++i)
+    {
+        const InstanceData instance = sprite(i);
+        float* record = out + i * 14;
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 4; ++column)
+                record[row * 4 + column] = instance.transform[column * 3 + row];
+        record[12] = instance.textureSlice;
+        std::memcpy(&record[13], &instance.colour, 4);
+    }
+}
+
 void BM_SpritesThroughTheDisplayList(benchmark::State& state)
 {
     Scene& scene = Scene::get();
@@ -156,17 +172,7 @@ void BM_DeviceInstancedQuads(benchmark::State& state)
         context->setIndexBuffer(scene.quadIndices, gpu::Format::R16Uint, 0);
         void* data = nullptr;
         context->map(instances, gpu::MapMode::WriteDiscard, &data);
-        auto* out = static_cast<float*>(data);
-        for (int64_t i = 0; i < count; ++i)
-        {
-            const InstanceData instance = sprite(i);
-            float* record = out + i * 14;
-            for (int row = 0; row < 3; ++row)
-                for (int column = 0; column < 4; ++column)
-                    record[row * 4 + column] = instance.transform[column * 3 + row];
-            record[12] = instance.textureSlice;
-            std::memcpy(&record[13], &instance.colour, 4);
-        }
+        writeInstanceRecords(static_cast<float*>(data), count);
         context->unmap(instances);
         for (int64_t first = 0; first < count; first += 2048)
         {
@@ -198,16 +204,7 @@ void BM_RawGlInstancedQuads(benchmark::State& state)
     std::vector<float> records(size_t(count) * 14);
     for (auto _ : state)
     {
-        for (int64_t i = 0; i < count; ++i)
-        {
-            const InstanceData instance = sprite(i);
-            float* record = &records[size_t(i) * 14];
-            for (int row = 0; row < 3; ++row)
-                for (int column = 0; column < 4; ++column)
-                    record[row * 4 + column] = instance.transform[column * 3 + row];
-            record[12] = instance.textureSlice;
-            std::memcpy(&record[13], &instance.colour, 4);
-        }
+        writeInstanceRecords(records.data(), count);
         if (scene.device->drawBaselineQuads(target->getGpuTexture(), records.data(), uint32_t(count)) != gpu::kOk)
         {
             state.SkipWithError("the baseline failed");
