@@ -5,6 +5,7 @@
 #include "engine/Core/File.h"
 #include "engine/Core/Volume.h"
 #include "engine/Core/VolumeFormat.h"
+#include "engine/Core/VolumeMemory.h"
 #include "engine/Core/Environment.h"
 #include "tools/datakit/VolumeWriter.h"
 
@@ -99,6 +100,25 @@ void BM_VolumeLoad(benchmark::State& state)
 }
 BENCHMARK(BM_VolumeLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same with no memory left over from an earlier load: every page of the files is
+// faulted in fresh, as at the first load of a room.
+void BM_VolumeLoadCold(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        Zentrel::VolumeBlock::trimCache();
+        state.ResumeTiming();
+        Zentrel::VolumeRef volume = Zentrel::Volume::mount("Bench.vol");
+        while (Zentrel::Volume::isAnyLoading())
+            std::this_thread::yield();
+        benchmark::DoNotOptimize(Zentrel::File::open("Data/File0.bin").getData());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * f.image.decompressedLength);
+}
+BENCHMARK(BM_VolumeLoadCold)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The same volume read synchronously on the calling thread.
 void BM_VolumeReadSync(benchmark::State& state)
 {
@@ -169,7 +189,7 @@ void BM_RawInflateSteps(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * f.image.decompressedLength);
 }
-BENCHMARK(BM_RawInflateSteps)->Arg(65536)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawInflateSteps)->Arg(65536)->Arg(262144)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
