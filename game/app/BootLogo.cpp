@@ -3,12 +3,12 @@
 #include "engine/Core/File.h"
 #include "engine/Core/Volume.h"
 #include "engine/gfx/Context.h"
+#include "engine/gfx/StockQuads.h"
 #include "engine/render/Anim.h"
 #include "game/app/Analytics.h"
 #include "game/app/AppContext.h"
 #include "game/app/GameControls.h"
 #include "game/app/Global.h"
-#include "game/app/ScreenQuad.h"
 #include "game/app/Transition.h"
 #include "game/app/VolumeLists.h"
 #include "game/sound/Snd.h"
@@ -69,12 +69,10 @@ void showSplashFrame(AppContext& app, const Zentrel::Render::Anim& anim, uint32_
         const Zentrel::Gfx::ViewportScope viewport(app.isViewportWholeTarget() ? 1 : 0, box.left, box.top, box.right,
                                                    box.bottom);
         const Zentrel::Gfx::RenderTargetScope description(*app.getRenderTargetDesc());
-        drawScreenQuad(nullptr, true, 10000.0f, 10000.0f, 0.0f, 0.0f, colour, 255);
+        const float identity[6] = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+        Zentrel::Gfx::drawTexturedQuad(identity, {10000.0f, 10000.0f}, nullptr, colour, 255);
         if (frame < anim.getFrameCount())
-        {
-            const float identity[6] = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
             anim.drawFrame(frame, identity, 0xFFFFFF, 255, 0);
-        }
     }
     app.drawOverlays();
     app.endFrame();

@@ -5,7 +5,7 @@
 #include "engine/gfx/Device.h"
 #include "engine/gfx/SwapChainWindow.h"
 #include "game/app/AppContext.h"
-#include "game/app/ScreenQuad.h"
+#include "engine/gfx/StockQuads.h"
 #include "game/app/Text.h"
 #include "game/app/Transition.h"
 #include "platform/Window.h"
@@ -98,7 +98,11 @@ struct WhiteScene
         : node(app.getVisibleObjects()->getRoot(), Zentrel::Delegate<>::bind<&WhiteScene::draw>(this))
     {
     }
-    void draw() { drawScreenQuad(nullptr, true, 1920.0f, 1080.0f, 0.0f, 0.0f, 0xFFFFFF, 255); }
+    void draw()
+    {
+        const float centred[6] = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+        Zentrel::Gfx::drawTexturedQuad(centred, {1920.0f, 1080.0f}, nullptr, 0xFFFFFF, 255);
+    }
     Zentrel::Ui::Visible node;
 };
 
