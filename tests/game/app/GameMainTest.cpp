@@ -12,6 +12,8 @@
 #include "game/app/Global.h"
 #include "game/app/Text.h"
 #include "game/app/Transition.h"
+#include "engine/gfx/SwapChainWindow.h"
+#include "platform/Events.h"
 #include "tests/game/app/AppFixture.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tools/datakit/AnimWriter.h"
@@ -65,6 +67,16 @@ void frontEndUnderTest(AppContext& app, int startState)
     g_arrival.frames = Zentrel::Gfx::getFrameNumber();
     // Confirming the exit in the front end ends the program this way.
     throw Zentrel::ThreadCancellation{0};
+}
+
+// The player closes the window from the front end's first screen.
+void frontEndClosingTheWindow(AppContext& app, int)
+{
+    ++g_arrival.calls;
+    platform::pushWindowEvent(app.getWindow().handle(), platform::WindowEventKind::Close);
+    for (int frame = 0; frame < 10; ++frame)
+        app.stepFrame();
+    g_arrival.startState = 99; // the program went on: wrong
 }
 
 datakit::Bytes volume(const std::vector<datakit::VolumeFile>& files)
@@ -167,6 +179,18 @@ TEST_F(GameMainTest, BringsEveryServiceUpAndEntersTheFrontEndLast)
     EXPECT_FALSE(storeDir.read("remote/save").empty());
     // The hook is still in place and lets exceptions pass.
     EXPECT_THROW(Zentrel::throwException("after start-up"), Zentrel::Exception);
+    Zentrel::setThrowHook(nullptr);
+}
+
+TEST_F(GameMainTest, ClosingTheWindowEndsTheProgramQuietlyAndWritesTheOptions)
+{
+    setFrontEnd(&frontEndClosingTheWindow);
+    zentrel_test::MessageBoxRecorder boxes;
+    EXPECT_EQ(Zentrel::runGuarded(&gameMain), 0);
+    EXPECT_EQ(g_arrival.calls, 1);
+    EXPECT_NE(g_arrival.startState, 99);
+    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_NE(readOptionsFile().find("control_key_jump = X\r\n"), std::string::npos);
     Zentrel::setThrowHook(nullptr);
 }
 
