@@ -337,26 +337,14 @@ std::vector<uint32_t> decodeUtf8(const std::string& text)
     return out;
 }
 
-int measureText(const std::string& text, int scale, int spacing)
+namespace
 {
-    int width = 0;
-    bool first = true;
-    for (uint32_t cp : decodeUtf8(text))
-    {
-        const PixelGlyph* glyph = findPixelGlyph(cp);
-        if (!glyph)
-            continue;
-        if (!first)
-            width += spacing;
-        width += cp == ' ' ? kSpaceWidth : glyph->width();
-        first = false;
-    }
-    return width * scale;
-}
 
-void drawText(Canvas& canvas, const std::string& text, int x, int baseline, int scale, Rgba colour, int spacing)
+// Calls place(glyph, left edge) for each glyph of the text; returns the text's width.
+template <typename Place>
+int placeGlyphs(const std::string& text, int scale, int spacing, Place place)
 {
-    int pen = x;
+    int pen = 0;
     bool first = true;
     for (uint32_t cp : decodeUtf8(text))
     {
@@ -366,13 +354,30 @@ void drawText(Canvas& canvas, const std::string& text, int x, int baseline, int 
         if (!first)
             pen += spacing * scale;
         first = false;
-        const int top = baseline - glyph->above * scale;
-        for (size_t r = 0; r < glyph->rows.size(); ++r)
-            for (size_t c = 0; c < glyph->rows[r].size(); ++c)
-                if (glyph->rows[r][c] == '#')
-                    canvas.fillRect(pen + int(c) * scale, top + int(r) * scale, scale, scale, colour);
+        place(*glyph, pen);
         pen += (cp == ' ' ? kSpaceWidth : glyph->width()) * scale;
     }
+    return pen;
+}
+
+} // namespace
+
+int measureText(const std::string& text, int scale, int spacing)
+{
+    return placeGlyphs(text, scale, spacing, [](const PixelGlyph&, int) {});
+}
+
+void drawText(Canvas& canvas, const std::string& text, int x, int baseline, int scale, Rgba colour, int spacing)
+{
+    placeGlyphs(text, scale, spacing,
+                [&](const PixelGlyph& glyph, int left)
+                {
+                    const int top = baseline - glyph.above * scale;
+                    for (size_t r = 0; r < glyph.rows.size(); ++r)
+                        for (size_t c = 0; c < glyph.rows[r].size(); ++c)
+                            if (glyph.rows[r][c] == '#')
+                                canvas.fillRect(x + left + int(c) * scale, top + int(r) * scale, scale, scale, colour);
+                });
 }
 
 } // namespace sample_data
