@@ -1,5 +1,8 @@
 #include "platform/Store.h"
 
+#include "platform/Env.h"
+#include "platform/File.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -62,20 +65,15 @@ State& state()
 
 std::string resolveDirectory()
 {
-    const char* overrideDir = std::getenv(kDirectoryVariable);
     std::string dir;
-    if (overrideDir && *overrideDir)
-        dir = overrideDir;
-    else
+    if (!getEnv(kDirectoryVariable, dir) || dir.empty())
     {
-        const char* xdg = std::getenv("XDG_DATA_HOME");
-        if (xdg && *xdg)
-            dir = std::string(xdg) + "/TavessaMoorn";
+        std::string xdg;
+        std::string home;
+        if (getEnv("XDG_DATA_HOME", xdg) && !xdg.empty())
+            dir = xdg + "/TavessaMoorn";
         else
-        {
-            const char* home = std::getenv("HOME");
-            dir = std::string(home && *home ? home : ".") + "/.local/share/TavessaMoorn";
-        }
+            dir = (getEnv("HOME", home) && !home.empty() ? home : std::string(".")) + "/.local/share/TavessaMoorn";
     }
     if (dir.empty() || dir.back() != '/')
         dir += '/';
@@ -112,24 +110,6 @@ bool validName(const std::string& name)
 std::string remotePath(const State& s, const std::string& name)
 {
     return s.directory + kRemoteFolder + name;
-}
-
-bool writeAll(int fd, const void* data, size_t size)
-{
-    const char* p = static_cast<const char*>(data);
-    while (size > 0)
-    {
-        ssize_t n = ::write(fd, p, size);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // One line per achievement: its name, a space, then 1 when achieved (else 0).
@@ -566,40 +546,15 @@ bool readWholeFile(const std::string& path, std::string& out)
 
 bool writeFileAtomically(const std::string& path, const void* data, size_t size)
 {
-    std::string temporary = path + ".tmp-XXXXXX";
-    // The temporary sits beside the target so that the rename never crosses devices;
-    // its name starts with the target's, so a stray one is easy to recognise.
-    std::vector<char> name(temporary.begin(), temporary.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0)
-        return false;
-    bool ok = writeAll(fd, data, size) && fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && chmod(name.data(), 0644) != 0)
-        ok = false;
-    if (ok && std::rename(name.data(), path.c_str()) != 0)
-        ok = false;
-    if (!ok)
-    {
-        ::unlink(name.data());
-        return false;
-    }
-    // The new directory entry itself is made durable too.
-    std::string dir = path.substr(0, path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0)
-    {
-        fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
+    return platform::writeFileAtomically(path, data, size);
 }
 
 std::string makeTemporaryDirectory()
 {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/zentrel-store-XXXXXX";
+    std::string base;
+    if (!getEnv("TMPDIR", base) || base.empty())
+        base = "/tmp";
+    std::string pattern = base + "/zentrel-store-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!mkdtemp(name.data()))
@@ -644,10 +599,7 @@ void removeDirectory(const std::string& path)
 
 void setEnvironment(const char* name, const char* value)
 {
-    if (value)
-        setenv(name, value, 1);
-    else
-        unsetenv(name);
+    setEnv(name, value);
 }
 
 } // namespace platform::store

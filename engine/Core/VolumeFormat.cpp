@@ -1,5 +1,6 @@
 #include "engine/Core/VolumeFormat.h"
 
+#include "engine/Core/ByteReader.h"
 #include "engine/Core/Deflate.h"
 #include "engine/Core/Exception.h"
 #include "engine/Core/Format.h"
@@ -17,16 +18,6 @@ namespace
 
 constexpr uint32_t kStep = 65536;
 
-uint16_t loadU16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t loadU32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
 [[noreturn]] void damaged(const std::string& volumeName, const char* fault, ...)
 {
     va_list args;
@@ -41,12 +32,12 @@ uint32_t loadU32(const uint8_t* p)
 
 VolumeHeader parseVolumeHeader(const uint8_t* bytes)
 {
-    return {loadU32(bytes + 8), loadU32(bytes + 12)};
+    return {loadLE32(bytes + 8), loadLE32(bytes + 12)};
 }
 
 uint32_t parseVolumeTocLength(const uint8_t* head, uint32_t decompressedLength, const std::string& volumeName)
 {
-    const uint32_t length = loadU32(head + 20);
+    const uint32_t length = loadLE32(head + 20);
     if (length < kVolumeTocHeadSize)
         damaged(volumeName, "its table of contents length %u is shorter than the %u-byte head", length,
                 kVolumeTocHeadSize);
@@ -95,9 +86,9 @@ void parseVolumeToc(const uint8_t* toc, uint32_t tocLength, uint32_t decompresse
         damaged(volumeName, "its table of contents length %u is shorter than the %u-byte head", tocLength,
                 kVolumeTocHeadSize);
     const uint8_t bits = toc[6];
-    const uint32_t bucketTable = loadU32(toc + 8);
-    const uint32_t count = loadU32(toc + 12);
-    const uint32_t entryArray = loadU32(toc + 16);
+    const uint32_t bucketTable = loadLE32(toc + 8);
+    const uint32_t count = loadLE32(toc + 12);
+    const uint32_t entryArray = loadLE32(toc + 16);
 
     if (bits > 16)
         damaged(volumeName, "bucket bits %u are more than 16", bits);
@@ -115,7 +106,7 @@ void parseVolumeToc(const uint8_t* toc, uint32_t tocLength, uint32_t decompresse
     out.buckets.resize(bucketCount + 1);
     for (uint64_t b = 0; b <= bucketCount; ++b)
     {
-        const uint16_t index = loadU16(toc + bucketTable + b * 2);
+        const uint16_t index = loadLE16(toc + bucketTable + b * 2);
         if (index > count)
             damaged(volumeName, "bucket %u starts at entry %u beyond the file count %u", uint32_t(b), index, count);
         if (b > 0 && index < out.buckets[b - 1])
@@ -129,10 +120,10 @@ void parseVolumeToc(const uint8_t* toc, uint32_t tocLength, uint32_t decompresse
     {
         const uint8_t* e = toc + entryArray + i * kVolumeEntrySize;
         FileEntry& entry = out.entries[i];
-        entry.hash = loadU32(e);
-        const uint32_t nameOffset = loadU32(e + 4);
-        const uint32_t dataOffset = loadU32(e + 8);
-        entry.length = loadU32(e + 16);
+        entry.hash = loadLE32(e);
+        const uint32_t nameOffset = loadLE32(e + 4);
+        const uint32_t dataOffset = loadLE32(e + 8);
+        entry.length = loadLE32(e + 16);
         if (nameOffset != 0)
         {
             if (nameOffset >= tocLength)

@@ -60,8 +60,10 @@ std::shared_ptr<Window> Window::create(const gpu::DevicePtr& device, const Windo
     window->m_pumpAcquired = true;
     window->m_pumpCallback.set(&Window::pumpCallback, self);
 
-    // Join the thread's graphics context; the first window there is its default target.
+    // Join the thread's graphics context with its drawing modules; the first window
+    // there is its default target.
     window->m_context = Context::addThreadReference();
+    window->m_context->acquireModules();
     const bool first = window->m_context->windows().empty();
     window->m_context->addWindow(self);
     if (first)
