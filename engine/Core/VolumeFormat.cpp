@@ -17,6 +17,9 @@ namespace
 {
 
 constexpr uint32_t kStep = 65536;
+constexpr size_t kSliceAlign = 16;
+// What the entries of files without data point at.
+alignas(kSliceAlign) const uint8_t kNoBytes[kSliceAlign] = {};
 
 [[noreturn]] void damaged(const std::string& volumeName, const char* fault, ...)
 {
@@ -245,7 +248,7 @@ void VolumeContents::clear()
     tocBlock.reset();
     tocLength = 0;
     toc = VolumeToc();
-    blocks.clear();
+    files.reset();
     bytesRead = 0;
 }
 
@@ -267,18 +270,25 @@ bool readVolumeContents(CompressedStreamReader& reader, uint32_t decompressedLen
     out.bytesRead = tocLength;
     parseVolumeToc(out.tocBlock.get(), tocLength, decompressedLength, volumeName, out.toc);
 
-    const size_t count = out.toc.entries.size();
-    out.blocks.resize(count);
-    for (size_t i = 0; i < count; ++i)
+    // One block for all the files, laid out in data order so that it is written front to back.
+    const std::vector<uint32_t> order = out.toc.dataOrder();
+    std::vector<size_t> slices(order.size());
+    size_t total = 0;
+    for (uint32_t i : order)
     {
-        // A zero-length file still gets a block of its own, so its data are not null.
-        out.blocks[i].reset(new uint8_t[std::max<uint32_t>(out.toc.entries[i].length, 1)]);
+        slices[i] = total;
+        total += (size_t(out.toc.entries[i].length) + kSliceAlign - 1) & ~(kSliceAlign - 1);
     }
-
-    for (uint32_t i : out.toc.dataOrder())
+    out.files = VolumeBlock::allocate(total);
+    for (uint32_t i : order)
     {
         FileEntry& entry = out.toc.entries[i];
-        entry.data = out.blocks[i].get();
+        entry.data = entry.length ? out.files.data() + slices[i] : kNoBytes;
+    }
+
+    for (uint32_t i : order)
+    {
+        const FileEntry& entry = out.toc.entries[i];
         const uint32_t offset = out.toc.dataOffsets[i];
         if (offset == 0 || entry.length == 0)
             continue;
@@ -292,7 +302,7 @@ bool readVolumeContents(CompressedStreamReader& reader, uint32_t decompressedLen
             if (shouldStop && shouldStop())
                 return false;
             const uint32_t step = std::min(entry.length - done, kStep);
-            reader.read(out.blocks[i].get() + done, step);
+            reader.read(out.files.data() + slices[i] + done, step);
             done += step;
             out.bytesRead += step;
         }
