@@ -7,6 +7,7 @@
 #include "engine/Core/Hash.h"
 #include "engine/Core/Path.h"
 #include "platform/ExeResources.h"
+#include "platform/File.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -354,17 +355,80 @@ uint64_t NonVolatileResource::getLoadedLength(uint32_t id) const
     return tableOf(id, index).loadedLengths[index];
 }
 
+namespace
+{
+
+const char* const kDataDirectories[] = {
+    "Data_pc", "Build/Data_pc", "../Build/Data_pc", "../../Build/Data_pc",
+    "DataPc",  "Build/DataPc",  "../Build/DataPc",  "../../Build/DataPc",
+    "Data",    "Build/Data",    "../Build/Data",    "../../Build/Data",
+};
+
+// The data library that the program's record names, or "" (no record, or none named).
+std::string recordedLibraryName()
+{
+    const platform::ExeResource* resource = platform::findExeResource(kResourceRecordName, kResourceRecordName);
+    if (!resource)
+        return std::string();
+    try
+    {
+        return parseResourceRecord(static_cast<const uint8_t*>(resource->data), resource->size).libraryName;
+    }
+    catch (const Exception&)
+    {
+        return std::string();
+    }
+}
+
+} // namespace
+
+std::string withResourceLookup(std::string message, const std::string& resourceDirectory)
+{
+    const std::string workingDirectory = platform::currentDirectory();
+    auto absolute = [&](const std::string& path)
+    {
+        if (path.empty())
+            return workingDirectory;
+        if (path.front() == '/' || path.front() == '\\')
+            return path;
+        return joinPath(workingDirectory, path);
+    };
+    std::string environment;
+    const bool named = getEnvironmentVariable("ZENTREL_RESOURCE_PATH", environment) && !environment.empty() &&
+                       environment == resourceDirectory;
+    if (message.empty() || message.back() != '\n')
+        message += '\n';
+    if (named)
+        message += format("Looked in \"%s\" (named by ZENTREL_RESOURCE_PATH%s)", absolute(resourceDirectory).c_str(),
+                          directoryExists(resourceDirectory) ? "" : ", which does not exist");
+    else if (!resourceDirectory.empty())
+        message += format("Looked in \"%s\" (ZENTREL_RESOURCE_PATH is not set; the first data directory found)",
+                          absolute(resourceDirectory).c_str());
+    else
+    {
+        std::string candidates;
+        for (const char* candidate : kDataDirectories)
+            candidates += (candidates.empty() ? "" : ", ") + std::string(candidate);
+        message += format("Looked in the working directory \"%s\" (ZENTREL_RESOURCE_PATH is not set and none of the "
+                          "data directories %s is there)",
+                          workingDirectory.c_str(), candidates.c_str());
+    }
+    const std::string library = recordedLibraryName();
+    if (library.empty())
+        message += ".";
+    else if (fileExists(library))
+        message += format(" and in the data library \"%s\".", absolute(library).c_str());
+    else
+        message += format("; there is no data library \"%s\".", absolute(library).c_str());
+    return message;
+}
+
 std::string findResourceDirectory()
 {
     std::string value;
     if (getEnvironmentVariable("ZENTREL_RESOURCE_PATH", value) && !value.empty())
         return value;
-    static const char* const kCandidates[] = {
-        "Data_pc", "Build/Data_pc", "../Build/Data_pc", "../../Build/Data_pc",
-        "DataPc",  "Build/DataPc",  "../Build/DataPc",  "../../Build/DataPc",
-        "Data",    "Build/Data",    "../Build/Data",    "../../Build/Data",
-    };
-    for (const char* candidate : kCandidates)
+    for (const char* candidate : kDataDirectories)
     {
         if (directoryExists(candidate))
             return candidate;
