@@ -1,5 +1,6 @@
 #include "tools/resource-tool/ResourceTool.h"
 
+#include "engine/Core/ByteReader.h"
 #include "engine/Core/DataLibrary.h"
 #include "engine/Core/Exception.h"
 #include "engine/Core/File.h"
@@ -33,8 +34,7 @@ bool isDataLibrary(const std::string& path)
     uint8_t id[4] = {};
     if (stream.read(id, 4) != 4)
         return false;
-    const uint32_t value = uint32_t(id[0]) | (uint32_t(id[1]) << 8) | (uint32_t(id[2]) << 16) | (uint32_t(id[3]) << 24);
-    return value == Zentrel::kFileTableId;
+    return Zentrel::loadLE32(id) == Zentrel::kFileTableId;
 }
 
 // A stored name as a relative path inside the output folder: '\\' separates too, and
