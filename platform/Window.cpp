@@ -772,30 +772,36 @@ void setFullscreenTest(std::function<bool(WindowHandle, bool)> test)
     t.fullscreenTest = std::move(test);
 }
 
-bool minimizeWindow(WindowHandle window)
+namespace
+{
+
+// Asks the system to minimise or restore the window and records the request.
+bool setMinimized(WindowHandle window, bool minimized)
 {
     Table& t = table();
     SDL_Window* sdl = sdlWindowOf(t, window);
     if (!sdl)
         return false;
-    SDL_MinimizeWindow(sdl);
+    if (minimized)
+        SDL_MinimizeWindow(sdl);
+    else
+        SDL_RestoreWindow(sdl);
     std::lock_guard<std::mutex> guard(t.lock);
     if (WindowRecord* record = findLocked(t, window))
-        record->minimized = true;
+        record->minimized = minimized;
     return true;
+}
+
+} // namespace
+
+bool minimizeWindow(WindowHandle window)
+{
+    return setMinimized(window, true);
 }
 
 bool restoreWindow(WindowHandle window)
 {
-    Table& t = table();
-    SDL_Window* sdl = sdlWindowOf(t, window);
-    if (!sdl)
-        return false;
-    SDL_RestoreWindow(sdl);
-    std::lock_guard<std::mutex> guard(t.lock);
-    if (WindowRecord* record = findLocked(t, window))
-        record->minimized = false;
-    return true;
+    return setMinimized(window, false);
 }
 
 bool isWindowMinimized(WindowHandle window)
