@@ -6,6 +6,7 @@
 #include "engine/Core/File.h"
 #include "engine/Core/Format.h"
 #include "engine/Core/VolumeFormat.h"
+#include "tools/datakit/Buckets.h"
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/resource-tool/PictureCommands.h"
 #include "tools/resource-tool/TextCommands.h"
@@ -145,11 +146,8 @@ int pack(const std::string& dir, const std::string& path)
     }
     std::sort(files.begin(), files.end(),
               [](const datakit::VolumeFile& a, const datakit::VolumeFile& b) { return a.name < b.name; });
-    uint8_t bits = 0;
-    while (bits < 12 && (size_t(1) << bits) < files.size())
-        ++bits;
     datakit::VolumeOptions options;
-    options.bucketBits = bits;
+    options.bucketBits = uint8_t(datakit::bucketBitsFor(files.size(), 12));
     options.level = 9;
     if (!datakit::writeFileBytes(path, datakit::writeVolume(files, options).file))
         throw std::runtime_error("cannot write " + path);
