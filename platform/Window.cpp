@@ -83,6 +83,17 @@ WindowRecord* findLocked(Table& t, WindowHandle window)
     return it == t.windows.end() ? nullptr : &it->second;
 }
 
+// What read gives of the window's record, taken under the table's lock; fallback for a
+// handle that names no window.
+template <typename Value, typename Read>
+Value readRecord(WindowHandle window, Value fallback, Read read)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    const WindowRecord* record = findLocked(t, window);
+    return record ? read(*record) : fallback;
+}
+
 bool ensureVideo()
 {
     static std::once_flag once;
@@ -328,10 +339,7 @@ bool isWindow(WindowHandle window)
 
 WindowProc getWindowProc(WindowHandle window)
 {
-    Table& t = table();
-    std::lock_guard<std::mutex> guard(t.lock);
-    WindowRecord* record = findLocked(t, window);
-    return record ? record->procedure : nullptr;
+    return readRecord<WindowProc>(window, nullptr, [](const WindowRecord& r) { return r.procedure; });
 }
 
 WindowProc setWindowProc(WindowHandle window, WindowProc procedure)
@@ -351,10 +359,7 @@ WindowProc setWindowProc(WindowHandle window, WindowProc procedure)
 
 void* getWindowData(WindowHandle window)
 {
-    Table& t = table();
-    std::lock_guard<std::mutex> guard(t.lock);
-    WindowRecord* record = findLocked(t, window);
-    return record ? record->data : nullptr;
+    return readRecord<void*>(window, nullptr, [](const WindowRecord& r) { return r.data; });
 }
 
 void* setWindowData(WindowHandle window, void* data)
@@ -615,42 +620,27 @@ bool setTransitionsDisabled(WindowHandle window, bool disabled)
 
 bool getTransitionsDisabled(WindowHandle window)
 {
-    Table& t = table();
-    std::lock_guard<std::mutex> guard(t.lock);
-    WindowRecord* record = findLocked(t, window);
-    return record && record->transitionsDisabled;
+    return readRecord<bool>(window, false, [](const WindowRecord& r) { return r.transitionsDisabled; });
 }
 
 bool isWindowVisible(WindowHandle window)
 {
-    Table& t = table();
-    std::lock_guard<std::mutex> guard(t.lock);
-    WindowRecord* record = findLocked(t, window);
-    return record && record->visible;
+    return readRecord<bool>(window, false, [](const WindowRecord& r) { return r.visible; });
 }
 
 WindowHandle getParent(WindowHandle window)
 {
-    Table& t = table();
-    std::lock_guard<std::mutex> guard(t.lock);
-    WindowRecord* record = findLocked(t, window);
-    return record ? record->parent : kNoWindow;
+    return readRecord<WindowHandle>(window, kNoWindow, [](const WindowRecord& r) { return r.parent; });
 }
 
 uint32_t getWindowThreadId(WindowHandle window)
 {
-    Table& t = table();
-    std::lock_guard<std::mutex> guard(t.lock);
-    WindowRecord* record = findLocked(t, window);
-    return record ? record->threadId : 0;
+    return readRecord<uint32_t>(window, 0, [](const WindowRecord& r) { return r.threadId; });
 }
 
 SDL_Window* getSdlWindow(WindowHandle window)
 {
-    Table& t = table();
-    std::lock_guard<std::mutex> guard(t.lock);
-    WindowRecord* record = findLocked(t, window);
-    return record ? record->sdl : nullptr;
+    return readRecord<SDL_Window*>(window, nullptr, [](const WindowRecord& r) { return r.sdl; });
 }
 
 WindowHandle findWindowBySdlId(uint32_t sdlWindowId)
@@ -759,10 +749,7 @@ bool setWindowFullscreen(WindowHandle window, bool fullscreen)
 
 bool isWindowFullscreen(WindowHandle window)
 {
-    Table& t = table();
-    std::lock_guard<std::mutex> guard(t.lock);
-    WindowRecord* record = findLocked(t, window);
-    return record && record->fullscreen;
+    return readRecord<bool>(window, false, [](const WindowRecord& r) { return r.fullscreen; });
 }
 
 void setFullscreenTest(std::function<bool(WindowHandle, bool)> test)
