@@ -1,6 +1,8 @@
 #include "platform/File.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -198,6 +200,39 @@ int64_t writeFile(int file, const void* buffer, size_t count)
         done += static_cast<size_t>(n);
     }
     return static_cast<int64_t>(done);
+}
+
+bool writeFileAtomically(const std::string& path, const void* data, size_t size)
+{
+    // The temporary sits beside the target so that the rename never crosses devices;
+    // its name starts with the target's, so a stray one is easy to recognise.
+    std::string temporary = path + ".tmp-XXXXXX";
+    std::vector<char> name(temporary.begin(), temporary.end());
+    name.push_back('\0');
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+        return false;
+    bool ok = writeFile(fd, data, size) == static_cast<int64_t>(size) && fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok && chmod(name.data(), 0644) != 0)
+        ok = false;
+    if (ok && std::rename(name.data(), path.c_str()) != 0)
+        ok = false;
+    if (!ok)
+    {
+        ::unlink(name.data());
+        return false;
+    }
+    // The new directory entry itself is made durable too.
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0)
+    {
+        fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
 }
 
 bool seekFile(int file, uint64_t position, uint64_t& result)

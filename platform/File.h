@@ -33,6 +33,11 @@ int64_t writeFile(int file, const void* buffer, size_t count);
 bool seekFile(int file, uint64_t position, uint64_t& result);
 bool getFileSize(int file, uint64_t& size);
 
+// Replaces the file's contents as one step: a temporary file beside it is written,
+// flushed and renamed over it, so a failure at any point leaves the old file whole.
+// False on failure (the temporary is removed).
+bool writeFileAtomically(const std::string& path, const void* data, size_t size);
+
 bool isFile(const std::string& path);
 bool isDirectory(const std::string& path);
 

@@ -1,5 +1,7 @@
 #include "platform/Store.h"
 
+#include "platform/File.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -112,24 +114,6 @@ bool validName(const std::string& name)
 std::string remotePath(const State& s, const std::string& name)
 {
     return s.directory + kRemoteFolder + name;
-}
-
-bool writeAll(int fd, const void* data, size_t size)
-{
-    const char* p = static_cast<const char*>(data);
-    while (size > 0)
-    {
-        ssize_t n = ::write(fd, p, size);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // One line per achievement: its name, a space, then 1 when achieved (else 0).
@@ -566,34 +550,7 @@ bool readWholeFile(const std::string& path, std::string& out)
 
 bool writeFileAtomically(const std::string& path, const void* data, size_t size)
 {
-    std::string temporary = path + ".tmp-XXXXXX";
-    // The temporary sits beside the target so that the rename never crosses devices;
-    // its name starts with the target's, so a stray one is easy to recognise.
-    std::vector<char> name(temporary.begin(), temporary.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0)
-        return false;
-    bool ok = writeAll(fd, data, size) && fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && chmod(name.data(), 0644) != 0)
-        ok = false;
-    if (ok && std::rename(name.data(), path.c_str()) != 0)
-        ok = false;
-    if (!ok)
-    {
-        ::unlink(name.data());
-        return false;
-    }
-    // The new directory entry itself is made durable too.
-    std::string dir = path.substr(0, path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0)
-    {
-        fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
+    return platform::writeFileAtomically(path, data, size);
 }
 
 std::string makeTemporaryDirectory()

@@ -60,6 +60,10 @@ public:
     // Creates or truncates the file and writes the text, with a byte-order mark in
     // front when any byte is 0x80 or above.
     static void writeAll(const std::string& path, const std::string& data);
+    // The same as one step: the text goes to a temporary file beside the target,
+    // which then replaces it, so a failure leaves the old file whole. Raises
+    // "Could not write file \"%s\" - %s" on failure.
+    static void writeAllAtomically(const std::string& path, const std::string& data);
 
     // Handles to named resource files.
     File() = default;

@@ -142,4 +142,12 @@ void File::writeAll(const std::string& path, const std::string& data)
     stream.write(data.data(), data.size());
 }
 
+void File::writeAllAtomically(const std::string& path, const std::string& data)
+{
+    const bool wide = std::any_of(data.begin(), data.end(), [](char c) { return uint8_t(c) >= 0x80; });
+    const std::string bytes = wide ? "\xEF\xBB\xBF" + data : data;
+    if (!platform::writeFileAtomically(platform::resolvePath(path), bytes.data(), bytes.size()))
+        throwExceptionf("Could not write file \"%s\" - %s", path.c_str(), lastError().c_str());
+}
+
 } // namespace Zentrel

@@ -1,6 +1,8 @@
 #include "game/app/Transition.h"
 
+#include "engine/gfx/Context.h"
 #include "engine/gfx/Frame.h"
+#include "game/app/ScreenQuad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,4 +54,14 @@ uint8_t Transition::coverAlpha()
     if (level >= 1.0f)
         return 0;
     return static_cast<uint8_t>(std::trunc((1.0f - level) * 255.0f));
+}
+
+void Transition::draw()
+{
+    const uint8_t alpha = coverAlpha();
+    if (alpha == 0)
+        return;
+    const Zentrel::Gfx::RenderTargetScope scope{Zentrel::Gfx::RenderTargetDesc()};
+    drawScreenQuad(nullptr, false, Zentrel::Gfx::getTargetWidthF(), Zentrel::Gfx::getTargetHeightF(), 0.0f, 0.0f,
+                   s().colour, alpha);
 }

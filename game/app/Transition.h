@@ -43,6 +43,8 @@ public:
     static void step(float frameTime);
     // The alpha of the cover to draw, 0 when nothing is drawn.
     static uint8_t coverAlpha();
+    // Draws the cover over the whole current target (from the application's overlays).
+    static void draw();
 
     static const State& state() { return s(); }
 
