@@ -2,6 +2,7 @@
 
 #include "engine/gfx/StockQuads.h"
 #include "engine/render/PictureDraw.h"
+#include "game/app/Text.h"
 #include "game/frontend/Dialog.h"
 #include "game/frontend/UiResources.h"
 
@@ -94,6 +95,52 @@ bool ColorButton::hitTest(float x, float y)
     qx += image->getFloatOriginX();
     qy += image->getFloatOriginY();
     return qx >= 0.0f && qx < image->getFloatWidth() && qy >= 0.0f && qy < image->getFloatHeight();
+}
+
+namespace
+{
+
+void makeNamed(ColorButtonPtr& out, Zentrel::Ui::Control* parent, const char* label, uint32_t colour,
+               uint32_t highlightColour, bool swapped)
+{
+    out = std::make_shared<ColorButton>(parent, colour, highlightColour, label, swapped);
+}
+
+} // namespace
+
+void makeApplyButton(ColorButtonPtr& out, Zentrel::Ui::Control* parent)
+{
+    makeNamed(out, parent, Text::getString("apply_button"), 0x047909, 0x0CF002, false);
+}
+
+void makeConfigureButton(ColorButtonPtr& out, Zentrel::Ui::Control* parent)
+{
+    makeNamed(out, parent, Text::getString("configure_button"), 0x2684B2, 0x02E6E3, false);
+}
+
+void makeCopyButton(ColorButtonPtr& out, Zentrel::Ui::Control* parent)
+{
+    makeNamed(out, parent, Text::getString("copy_button"), 0x0062A6, 0x0096FF, true);
+}
+
+void makeEraseButton(ColorButtonPtr& out, Zentrel::Ui::Control* parent)
+{
+    makeNamed(out, parent, Text::getString("erase_button"), 0xA60000, 0xFF0000, true);
+}
+
+void makeExitGameButton(ColorButtonPtr& out, Zentrel::Ui::Control* parent)
+{
+    makeNamed(out, parent, Text::getDesktopString("exit_game_button"), 0x360046, 0x670083, true);
+}
+
+void makeOptionsButton(ColorButtonPtr& out, Zentrel::Ui::Control* parent)
+{
+    makeNamed(out, parent, Text::getString("options_button"), 0xA64900, 0xFF8B02, true);
+}
+
+void makeResetButton(ColorButtonPtr& out, Zentrel::Ui::Control* parent)
+{
+    makeNamed(out, parent, Text::getString("reset_button"), 0xBB2D46, 0xFF517B, false);
 }
 
 void makeBackButton(ButtonPtr& out, Zentrel::Ui::Control* parent)

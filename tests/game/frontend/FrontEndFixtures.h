@@ -111,17 +111,17 @@ public:
     bool active = true;
 };
 
-// A directory that the resource lookup reads loose files from.
-class ResourceDir
+// Writes small resource files into a directory.
+class ResourceFiles
 {
 public:
-    ResourceDir() { Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", m_dir.path().c_str()); }
-    ~ResourceDir() { Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", nullptr); }
-    ResourceDir(const ResourceDir&) = delete;
-    ResourceDir& operator=(const ResourceDir&) = delete;
+    explicit ResourceFiles(std::string path) : m_path(std::move(path)) {}
 
-    const std::string& path() const { return m_dir.path(); }
-    void write(const std::string& name, const std::vector<uint8_t>& bytes) const { m_dir.write(name, bytes); }
+    const std::string& path() const { return m_path; }
+    void write(const std::string& name, const std::vector<uint8_t>& bytes) const
+    {
+        ASSERT_TRUE(datakit::writeFileBytes(m_path + "/" + name, bytes)) << name;
+    }
 
     // A width x height image with its origin at (originX, originY).
     void image(const std::string& name, int32_t width, int32_t height, int32_t originX = 0, int32_t originY = 0) const
@@ -164,7 +164,26 @@ public:
     }
 
 private:
-    resource_test::TempDir m_dir;
+    std::string m_path;
+};
+
+// A temporary directory (a base, so that it exists before the writer takes its path).
+struct TempDirHolder
+{
+    resource_test::TempDir dir;
+};
+
+// A temporary directory that the resource lookup reads loose files from.
+class ResourceDir : private TempDirHolder, public ResourceFiles
+{
+public:
+    ResourceDir() : ResourceFiles(dir.path())
+    {
+        Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", dir.path().c_str());
+    }
+    ~ResourceDir() { Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", nullptr); }
+    ResourceDir(const ResourceDir&) = delete;
+    ResourceDir& operator=(const ResourceDir&) = delete;
 };
 
 // The sound manager over a recording port, with input and pointer scripted.
