@@ -1,5 +1,7 @@
 #include "platform/Controller.h"
 
+#include "platform/Env.h"
+
 #include <SDL.h>
 #include <atomic>
 #include <vector>
@@ -16,6 +18,8 @@ public:
     bool getState(uint32_t slot, ControllerState& out) override
     {
         std::lock_guard<std::mutex> guard(m_lock);
+        // The polling thread reaches SDL's hints, which read the environment.
+        std::lock_guard<std::mutex> environment(environmentLock());
         if (!m_initialised)
         {
             m_initialised = true;
@@ -47,6 +51,7 @@ public:
     void close()
     {
         std::lock_guard<std::mutex> guard(m_lock);
+        std::lock_guard<std::mutex> environment(environmentLock());
         for (Open& open : m_open)
             SDL_GameControllerClose(open.controller);
         m_open.clear();

@@ -13,6 +13,11 @@ std::mutex g_environmentLock;
 
 } // namespace
 
+std::mutex& environmentLock()
+{
+    return g_environmentLock;
+}
+
 bool getEnv(const char* name, std::string& value)
 {
     std::lock_guard<std::mutex> lock(g_environmentLock);

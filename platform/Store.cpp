@@ -1,5 +1,6 @@
 #include "platform/Store.h"
 
+#include "platform/Env.h"
 #include "platform/File.h"
 
 #include <algorithm>
@@ -64,20 +65,15 @@ State& state()
 
 std::string resolveDirectory()
 {
-    const char* overrideDir = std::getenv(kDirectoryVariable);
     std::string dir;
-    if (overrideDir && *overrideDir)
-        dir = overrideDir;
-    else
+    if (!getEnv(kDirectoryVariable, dir) || dir.empty())
     {
-        const char* xdg = std::getenv("XDG_DATA_HOME");
-        if (xdg && *xdg)
-            dir = std::string(xdg) + "/TavessaMoorn";
+        std::string xdg;
+        std::string home;
+        if (getEnv("XDG_DATA_HOME", xdg) && !xdg.empty())
+            dir = xdg + "/TavessaMoorn";
         else
-        {
-            const char* home = std::getenv("HOME");
-            dir = std::string(home && *home ? home : ".") + "/.local/share/TavessaMoorn";
-        }
+            dir = (getEnv("HOME", home) && !home.empty() ? home : std::string(".")) + "/.local/share/TavessaMoorn";
     }
     if (dir.empty() || dir.back() != '/')
         dir += '/';
@@ -555,8 +551,10 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size)
 
 std::string makeTemporaryDirectory()
 {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/zentrel-store-XXXXXX";
+    std::string base;
+    if (!getEnv("TMPDIR", base) || base.empty())
+        base = "/tmp";
+    std::string pattern = base + "/zentrel-store-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!mkdtemp(name.data()))
@@ -601,10 +599,7 @@ void removeDirectory(const std::string& path)
 
 void setEnvironment(const char* name, const char* value)
 {
-    if (value)
-        setenv(name, value, 1);
-    else
-        unsetenv(name);
+    setEnv(name, value);
 }
 
 } // namespace platform::store

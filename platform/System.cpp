@@ -1,5 +1,7 @@
 #include "platform/System.h"
 
+#include "platform/Env.h"
+
 #include <SDL.h>
 #include <cerrno>
 #include <cstdio>
@@ -18,12 +20,12 @@ MessageBoxSink g_sink;
 
 bool displayAvailable()
 {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0))
+    std::string driver;
+    if (getEnv("SDL_VIDEODRIVER", driver) && (driver == "dummy" || driver == "offscreen"))
         return false;
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
+    std::string x11;
+    std::string wayland;
+    return (getEnv("DISPLAY", x11) && !x11.empty()) || (getEnv("WAYLAND_DISPLAY", wayland) && !wayland.empty());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/gpu/Gpu.h"
 
+#include "platform/Env.h"
+
 #include <SDL.h>
 #include <dlfcn.h>
 #include <epoxy/gl.h>
@@ -84,14 +86,14 @@ std::string resultDescription(Result result)
 
 void selectDisplayDriver(const char* name)
 {
-    setenv("SDL_VIDEODRIVER", name, 1);
+    platform::setEnv("SDL_VIDEODRIVER", name);
 }
 
 void selectHeadlessDisplay()
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 1);
-    setenv("MESA_GLSL_VERSION_OVERRIDE", "330", 1);
+    platform::setEnv("SDL_VIDEODRIVER", "offscreen");
+    platform::setEnv("MESA_GL_VERSION_OVERRIDE", "3.3");
+    platform::setEnv("MESA_GLSL_VERSION_OVERRIDE", "330");
 }
 
 // ---------------------------------------------------------------------------------

@@ -30,6 +30,18 @@ void useHeadlessDefaults()
 }
 } // namespace
 
+// The sanitizers' settings for every test binary, however it is started. Allocation
+// tests ask for impossible sizes and expect the allocator's refusal.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=1:allocator_may_return_null=1";
+}
+
+extern "C" const char* __ubsan_default_options()
+{
+    return "print_stacktrace=1:halt_on_error=1";
+}
+
 int main(int argc, char** argv)
 {
     useHeadlessDefaults();
