@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class AppContext;
 
@@ -15,11 +16,20 @@ namespace Zentrel
 class ExpiryTracker;
 }
 
+// A screen object that the flow constructs, runs and destroys at different points
+// (the file select saves in its destructor, after the flow's fade-out).
+class FrontEndScreen
+{
+public:
+    virtual ~FrontEndScreen() = default;
+    virtual int32_t run(AppContext& app) = 0;
+};
+
 struct FrontEndScreens
 {
-    // Constructs the file select, runs it and destroys it; the next front-end state:
-    // 0 (back to the title), 4 (play from the file's save point) or 8 (a new file's intro).
-    std::function<int32_t(AppContext&)> fileSelect;
+    // Constructs the file select; its run gives the next front-end state: 0 (back to
+    // the title), 4 (play from the file's save point) or 8 (a new file's intro).
+    std::function<std::unique_ptr<FrontEndScreen>(AppContext&)> fileSelect;
     // 999999 when the player backed out; any other value starts the game.
     std::function<int32_t(AppContext&, Zentrel::ExpiryTracker&)> newGameOptions;
     // The chosen island, 0 to 6.
@@ -41,6 +51,8 @@ struct FrontEndScreens
     std::function<void(AppContext&)> ensureSaveLoaded;
     // Applies the last loaded save image to the slots again.
     std::function<void()> applyLoadedSave;
+    // The start-up boot logo and maker splash, played again after the unlock screens.
+    std::function<void(AppContext&)> showBootLogo;
 };
 
 // The registrations; empty until their code sets them.
