@@ -2,6 +2,7 @@
 // driven through the application's own frame loop with scripted input.
 #include "engine/Core/Exception.h"
 #include "engine/Core/Expirable.h"
+#include "game/app/Analytics.h"
 #include "game/app/Transition.h"
 #include "game/frontend/MessageBox.h"
 #include "game/frontend/PauseMenu.h"
@@ -210,34 +211,46 @@ struct FakeHud : SubScreenHud
 
 using SubScreenTest = FrontEndAppTest;
 
-TEST_F(SubScreenTest, ClosesOnBackTheSubmenuKeyEscapeOrWhenTheHudCloses)
+TEST_F(SubScreenTest, ClosesOnBackTheSubmenuKeyEscapeOrWhenTheHudClosesAndNamesThePage)
 {
     struct Case
     {
         const char* name;
+        int32_t page;
+        const char* screen;
         std::function<void(FakeHud&)> close;
     } cases[] = {
-        {"back", [&](FakeHud&) { input.tapPad(GameControls::PadBack); }},
-        {"submenu key", [&](FakeHud&) { input.tapKey(uint32_t(GameControls::getBinding(GameControls::Submenu))); }},
-        {"escape", [&](FakeHud&) { input.tapKey(GameControls::kKeyEscape); }},
-        {"hud", [&](FakeHud& hud) { hud.active = false; }},
+        {"back", 4, "SubScreen_Inventory", [&](FakeHud&) { input.tapPad(GameControls::PadBack); }},
+        {"submenu key", 5, "SubScreen_KeyItems",
+         [&](FakeHud&) { input.tapKey(uint32_t(GameControls::getBinding(GameControls::Submenu))); }},
+        {"escape", 6, "SubScreen_Map", [&](FakeHud&) { input.tapKey(GameControls::kKeyEscape); }},
+        {"hud", 2, nullptr, [&](FakeHud& hud) { hud.active = false; }},
     };
+    std::vector<std::string> views;
+    Analytics::setHitObserver([&](const Analytics::Hit& hit) {
+        if (!hit.isEvent)
+            views.push_back(hit.screenOrCategory);
+    });
     for (const Case& c : cases)
     {
+        views.clear();
         FakeHud hud;
+        hud.page = c.page;
         runScript([&](int frame) {
             if (frame > 1) // the switch first runs a frame, then opens the sub-screen
                 EXPECT_TRUE(hud.active) << c.name;
-            if (frame == 10)
+            if (frame == 20)
                 c.close(hud);
         });
         Zentrel::ExpiryTracker tracker;
         RunSubScreen(*app, tracker, hud);
-        EXPECT_EQ(script->frame(), 10) << c.name;
+        EXPECT_EQ(script->frame(), 20) << c.name;
         EXPECT_FALSE(hud.active) << c.name;
-        EXPECT_EQ(hud.updates, 9) << c.name;
-        EXPECT_GE(hud.draws, 9) << c.name;
+        EXPECT_EQ(hud.updates, 19) << c.name;
+        EXPECT_GE(hud.draws, 19) << c.name;
+        EXPECT_EQ(views, c.screen ? std::vector<std::string>{c.screen} : std::vector<std::string>{}) << c.name;
     }
+    Analytics::setHitObserver(nullptr);
 }
 
 using ModalBoxTest = FrontEndAppTest;

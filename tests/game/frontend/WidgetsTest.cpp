@@ -5,6 +5,8 @@
 
 #include "engine/Ui/PictureSources.h"
 #include "engine/gfx/BasicDraw.h"
+#include "game/app/Text.h"
+#include "tests/game/app/AppFixture.h"
 #include "tests/game/frontend/FrontEndFixtures.h"
 
 #include <gtest/gtest.h>
@@ -297,7 +299,7 @@ TEST_F(MenuWidgetsTest, TextButtonLabelFitsInsideTheBackground)
     makeTextButton(button, parent.get(), "ABCDEFGHIJ", 7); // 300, then 200 <= 220
     EXPECT_EQ(button->getId(), 7u);
     EXPECT_EQ(button->getParent(), parent.get());
-    const Text::Format& label = button->getLabel().getFormat();
+    const Zentrel::Text::Format& label = button->getLabel().getFormat();
     ASSERT_GT(label.getGlyphCount(), 0u);
     EXPECT_EQ(label.getGlyph(0).font->getName(), "UISmall2.font");
     EXPECT_EQ(label.getInkWidth(), 200);
@@ -340,6 +342,50 @@ TEST(ControllerButtonBlinkTest, ModesBlinkSteadilyInPairsOrStayPressed)
     runs = runsOf(held, 100);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].first, 1);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(MenuWidgetsTest, NamedButtonsTakeTheirLabelsAndColours)
+{
+    resources.write("TavessaMoorn.text", app_test::textSheet({{"apply_button", "Apply"},
+                                                              {"configure_button", "Configure"},
+                                                              {"copy_button", "Copy"},
+                                                              {"erase_button", "Erase"},
+                                                              {"options_button", "Options"},
+                                                              {"reset_button", "Reset"}}));
+    resources.write("pc.text", app_test::textSheet({}));
+    resources.write("Desktop.text", app_test::textSheet({{"exit_game_button", "Exit"}}));
+    ::Text::load();
+    struct Case
+    {
+        void (*make)(ColorButtonPtr&, Ui::Control*);
+        const char* label;
+        uint32_t idle;
+        uint32_t lit;
+    } cases[] = {
+        {makeApplyButton, "Apply", 0x047909, 0x0CF002},      {makeConfigureButton, "Configure", 0x2684B2, 0x02E6E3},
+        {makeCopyButton, "Copy", 0x0096FF, 0x0062A6},        {makeEraseButton, "Erase", 0xFF0000, 0xA60000},
+        {makeExitGameButton, "Exit", 0x670083, 0x360046},    {makeOptionsButton, "Options", 0xFF8B02, 0xA64900},
+        {makeResetButton, "Reset", 0xBB2D46, 0xFF517B},
+    };
+    for (const Case& c : cases)
+    {
+        ColorButtonPtr button;
+        c.make(button, parent.get());
+        EXPECT_EQ(button->getShownColour(), c.idle) << c.label;
+        button->setHighlighted(true);
+        EXPECT_EQ(button->getShownColour(), c.lit) << c.label;
+        const Zentrel::Text::Format& label = button->getLabel();
+        std::string shown;
+        for (size_t i = 0; i < label.getGlyphCount(); ++i)
+            shown += char(label.getGlyph(i).font->getGlyph(label.getGlyph(i).glyph).codePoint);
+        EXPECT_EQ(shown, c.label);
+    }
+    ::Text::unload();
 }
 
 } // namespace
