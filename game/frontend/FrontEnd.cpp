@@ -9,6 +9,7 @@
 #include "engine/text/TextSheet.h"
 #include "game/app/Analytics.h"
 #include "game/app/AppContext.h"
+#include "game/app/BootLogo.h"
 #include "game/app/FadeWaits.h"
 #include "game/app/GameControls.h"
 #include "game/app/Global.h"
@@ -154,7 +155,7 @@ int32_t FrontEndFlow::runState(int32_t state)
         return kUnlocks;
     case kUnlocks:
         require(m_screens.unlockScreens, "unlock screens")(m_app);
-        require(m_screens.showBootLogo, "boot logo")(m_app);
+        showBootLogo(m_app);
         m_previousState = kUnlocks;
         return kTitle;
     case kShipSailingEnding:

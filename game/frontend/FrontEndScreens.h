@@ -51,8 +51,6 @@ struct FrontEndScreens
     std::function<void(AppContext&)> ensureSaveLoaded;
     // Applies the last loaded save image to the slots again.
     std::function<void()> applyLoadedSave;
-    // The start-up boot logo and maker splash, played again after the unlock screens.
-    std::function<void(AppContext&)> showBootLogo;
 };
 
 // The registrations; empty until their code sets them.

@@ -1,7 +1,6 @@
 #include "game/frontend/MenuWidgets.h"
 
 #include "engine/gfx/StockQuads.h"
-#include "engine/render/PictureDraw.h"
 #include "game/app/Text.h"
 #include "game/frontend/Dialog.h"
 #include "game/frontend/UiResources.h"
@@ -14,18 +13,6 @@ const char* const ColorButton::kFonts[kFontCount] = {
     "UiColorButton.font",  "UiColorButton2.font", "UiColorButton3.font",
     "UiColorButton4.font", "UiColorButton5.font", "UiColorButton6.font",
 };
-
-namespace
-{
-
-// Unit quads of the process, kept in memory: no device resources are needed.
-const Zentrel::Gfx::StockMeshSet& stockMeshes()
-{
-    static const Zentrel::Gfx::StockMeshSet meshes(nullptr);
-    return meshes;
-}
-
-} // namespace
 
 ColorButton::ColorButton(Zentrel::Ui::Control* parent, uint32_t colour, uint32_t highlightColour, const char* label,
                          bool swapped)
@@ -71,12 +58,8 @@ void ColorButton::draw()
 {
     Transform world;
     m_drawNode.getWorldTransform(world);
-    if (Zentrel::Gfx::BasicDrawSink* sink = Zentrel::Render::getThreadBasicDraw())
-    {
-        const float affine[6] = {world.a, world.b, world.c, world.d, world.tx, world.ty};
-        Zentrel::Gfx::drawTexturedQuad(*sink, stockMeshes(), affine, {kQuadWidth, kQuadHeight}, nullptr, true,
-                                       getShownColour(), 255);
-    }
+    const float affine[6] = {world.a, world.b, world.c, world.d, world.tx, world.ty};
+    Zentrel::Gfx::drawTexturedQuad(affine, {kQuadWidth, kQuadHeight}, nullptr, getShownColour(), 255);
     if (Zentrel::Ui::ImageSource* image = getShownImage())
         image->draw(world, 0xFFFFFF, 255, 0);
     Format::drawPlain(world.movedTo(-3.0f, 6.0f), m_label, -1, 0xFFFFFF, 255);

@@ -25,7 +25,9 @@ TEST_F(TitleScreenTest, StartIsTakenOnceTheLogoHalvesHaveMetAndTheAnnouncerSpeak
     int startedAt = 0;
     runScript([&](int frame) {
         if (frame == 2)
+        {
             EXPECT_EQ(Snd::getRequestedTrack(), 28); // "m_title"
+        }
         if (!announcedAt && countSound("vo_f_title_announce"))
             announcedAt = frame;
         if (!startedAt && countSound("menu_gamestart"))
@@ -238,7 +240,9 @@ TEST_F(SubScreenTest, ClosesOnBackTheSubmenuKeyEscapeOrWhenTheHudClosesAndNamesT
         hud.page = c.page;
         runScript([&](int frame) {
             if (frame > 1) // the switch first runs a frame, then opens the sub-screen
+            {
                 EXPECT_TRUE(hud.active) << c.name;
+            }
             if (frame == 20)
                 c.close(hud);
         });
