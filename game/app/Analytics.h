@@ -18,6 +18,8 @@ public:
     explicit AnalyticsScreen(const char* name);
     ~AnalyticsScreen();
     AnalyticsScreen(const AnalyticsScreen&) = delete;
+    // Names the screen anew while it stays on the stack (an empty name is allowed).
+    void rename(const char* name) { m_name = name ? name : ""; }
     AnalyticsScreen& operator=(const AnalyticsScreen&) = delete;
 
 private:

@@ -1,0 +1,9 @@
+#include "game/frontend/FrontEndScreens.h"
+
+int32_t fileSelectMusicIndex = -1;
+
+FrontEndScreens& frontEndScreens()
+{
+    static FrontEndScreens screens;
+    return screens;
+}

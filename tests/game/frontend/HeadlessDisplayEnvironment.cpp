@@ -1,0 +1,7 @@
+// The graphics device of these tests draws into a headless display.
+#include "tests/engine/gfx/GfxFixture.h"
+
+namespace
+{
+[[maybe_unused]] auto* const s_display = ::testing::AddGlobalTestEnvironment(new GfxTest::HeadlessDisplay);
+}
