@@ -83,6 +83,15 @@ WindowRecord* findLocked(Table& t, WindowHandle window)
     return it == t.windows.end() ? nullptr : &it->second;
 }
 
+// The same, setting the last error to an invalid handle where there is no such window.
+WindowRecord* findOrFlag(Table& t, WindowHandle window)
+{
+    WindowRecord* record = findLocked(t, window);
+    if (!record)
+        setLastErrorCode(kErrorInvalidHandle);
+    return record;
+}
+
 // What read gives of the window's record, taken under the table's lock; fallback for a
 // handle that names no window.
 template <typename Value, typename Read>
@@ -366,12 +375,9 @@ void* setWindowData(WindowHandle window, void* data)
 {
     Table& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    WindowRecord* record = findLocked(t, window);
+    WindowRecord* record = findOrFlag(t, window);
     if (!record)
-    {
-        setLastErrorCode(kErrorInvalidHandle);
         return nullptr;
-    }
     void* previous = record->data;
     record->data = data;
     return previous;
@@ -381,12 +387,9 @@ bool setProp(WindowHandle window, const std::string& name, void* value)
 {
     Table& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    WindowRecord* record = findLocked(t, window);
+    WindowRecord* record = findOrFlag(t, window);
     if (!record)
-    {
-        setLastErrorCode(kErrorInvalidHandle);
         return false;
-    }
     record->properties[name] = value;
     return true;
 }
@@ -451,12 +454,9 @@ int64_t defWindowProc(WindowHandle window, uint32_t message, uint64_t wParam, in
         SDL_Window* sdl = nullptr;
         {
             std::lock_guard<std::mutex> guard(t.lock);
-            WindowRecord* record = findLocked(t, window);
+            WindowRecord* record = findOrFlag(t, window);
             if (!record)
-            {
-                setLastErrorCode(kErrorInvalidHandle);
                 return 0;
-            }
             answer = record->icons[which];
             if (message == WM_GETICON)
                 return static_cast<int64_t>(answer);
@@ -481,12 +481,9 @@ bool getClientRect(WindowHandle window, Rect& out)
 {
     Table& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    WindowRecord* record = findLocked(t, window);
+    WindowRecord* record = findOrFlag(t, window);
     if (!record)
-    {
-        setLastErrorCode(kErrorInvalidHandle);
         return false;
-    }
     out = Rect{0, 0, record->width, record->height};
     return true;
 }
@@ -495,12 +492,9 @@ bool getWindowRect(WindowHandle window, Rect& out)
 {
     Table& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    WindowRecord* record = findLocked(t, window);
+    WindowRecord* record = findOrFlag(t, window);
     if (!record)
-    {
-        setLastErrorCode(kErrorInvalidHandle);
         return false;
-    }
     out = Rect{record->x - record->frame.left, record->y - record->frame.top,
                record->x + record->width + record->frame.right, record->y + record->height + record->frame.bottom};
     return true;
@@ -515,12 +509,9 @@ bool setWindowPos(WindowHandle window, int32_t x, int32_t y, int32_t width, int3
     SDL_Window* sdl = nullptr;
     {
         std::lock_guard<std::mutex> guard(t.lock);
-        WindowRecord* record = findLocked(t, window);
+        WindowRecord* record = findOrFlag(t, window);
         if (!record)
-        {
-            setLastErrorCode(kErrorInvalidHandle);
             return false;
-        }
         if (!(flags & SWP_NOMOVE))
         {
             const int32_t nx = x + record->frame.left;
@@ -572,12 +563,9 @@ bool showWindow(WindowHandle window, int command)
     bool wasVisible = false;
     {
         std::lock_guard<std::mutex> guard(t.lock);
-        WindowRecord* record = findLocked(t, window);
+        WindowRecord* record = findOrFlag(t, window);
         if (!record)
-        {
-            setLastErrorCode(kErrorInvalidHandle);
             return false;
-        }
         wasVisible = record->visible;
         record->visible = command != SW_HIDE;
         sdl = record->sdl;
@@ -596,12 +584,9 @@ bool getClientOrigin(WindowHandle window, int32_t& x, int32_t& y)
 {
     Table& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    WindowRecord* record = findLocked(t, window);
+    WindowRecord* record = findOrFlag(t, window);
     if (!record)
-    {
-        setLastErrorCode(kErrorInvalidHandle);
         return false;
-    }
     x = record->x;
     y = record->y;
     return true;
@@ -657,12 +642,9 @@ bool trackMouseLeave(WindowHandle window)
 {
     Table& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    WindowRecord* record = findLocked(t, window);
+    WindowRecord* record = findOrFlag(t, window);
     if (!record)
-    {
-        setLastErrorCode(kErrorInvalidHandle);
         return false;
-    }
     record->trackingLeave = true;
     return true;
 }
