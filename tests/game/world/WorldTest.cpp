@@ -5,7 +5,7 @@
 
 TEST(World, LayersRecordsAndAmbientColour)
 {
-    World world("Harbour");
+    World world(nullptr, "Harbour.kxlb", "Harbour", nullptr);
     EXPECT_EQ(world.getMainPlane(), nullptr);
     world.setPlaneAt(18, std::make_unique<Plane>(&world, 18));
     ASSERT_NE(world.getMainPlane(), nullptr);
