@@ -33,7 +33,8 @@ constexpr int kGoodEndingBats = 20;
 
 void playInterfaceSound(const char* name, int32_t priority)
 {
-    Snd::playSound(nullptr, name, priority, 1, 1.0f, 0.0f, -1.0f);
+    Snd::VoiceHandle voice = 0;
+    Snd::playSound(&voice, name, priority, 1, 1.0f, 0.0f, -1.0f);
 }
 
 // The first ending room of a session reports which ending the player reached.

@@ -81,7 +81,8 @@ bool Player::regenerateHealth()
     const int health = Global::getHealth();
     if (health >= maximum)
         return true;
-    Snd::playSound(nullptr, "heart_small", 25, 1, 1.0f, 0.0f, -1.0f);
+    Snd::VoiceHandle voice = 0;
+    Snd::playSound(&voice, "heart_small", 25, 1, 1.0f, 0.0f, -1.0f);
     Global::setHealth(static_cast<uint8_t>(std::min(health + 1, maximum)), true);
     return false;
 }
