@@ -48,9 +48,12 @@ TEST_F(RoomLoopTest, PauseSaveAndWarpAreTakenInTheirOrderWithinOneFrame)
     script = [&](World& world, int frame) {
         if (world.getLevelName() == "Cove")
         {
-            // A second save, at full health.
+            // A second save, at full health, from a save spot whose id is no save point.
             if (frame == 1)
+            {
+                savePointId = 200;
                 saveNext = true;
+            }
             else if (frame == 3)
                 world.gameOverRequest = 1;
             return;
@@ -84,7 +87,7 @@ TEST_F(RoomLoopTest, PauseSaveAndWarpAreTakenInTheirOrderWithinOneFrame)
     EXPECT_EQ(played("interface_pause_04"), 1);
     EXPECT_EQ(played("heart_small"), 1) << "only the save below full health heals";
     EXPECT_EQ(Global::getHealth(), 8);
-    EXPECT_EQ(SaveData::getCurrentSlot().u8(SaveSlot::SavePointId), 5);
+    EXPECT_EQ(SaveData::getCurrentSlot().u8(SaveSlot::SavePointId), 5) << "an id outside the save points is ignored";
     EXPECT_TRUE(SaveData::getCurrentSlot().isInUse());
     EXPECT_EQ(levels, (std::vector<std::string>{"Harbour", "Cove"}));
 }
