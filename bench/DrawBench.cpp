@@ -1,7 +1,12 @@
-// Sprites per second through the basic drawing module's instanced path, against
-// the same count of instanced quads recorded straight onto the device (one
-// instance buffer, the fewest calls the device allows) in the same run.
-#include "engine/gfx/BasicDraw.h"
+// Sprites per second through the instanced path of the basic drawing module: recorded
+// into the thread's display list and submitted by the context's flush. In the same run,
+// two baselines draw the same count of instanced quads: recorded straight onto the
+// device (one instance buffer, the fewest calls the device allows), and drawn with raw
+// GL calls by the device's benchmark baseline.
+#include "engine/gfx/BasicDrawHandler.h"
+#include "engine/gfx/Context.h"
+#include "engine/gfx/Device.h"
+#include "engine/gfx/Texture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,37 +25,37 @@ struct SpriteVertex
     float r, g, b, a;
 };
 
+constexpr uint32_t kTargetSide = 256;
+
 struct Scene
 {
+    DeviceRef* global = nullptr; // kept for the whole run
     gpu::DevicePtr device;
     std::shared_ptr<BasicDrawResources> resources;
-    gpu::Texture2DPtr target;
-    gpu::RenderTargetViewPtr targetView;
     gpu::BufferPtr quad;
     gpu::BufferPtr quadIndices;
     gpu::InputLayoutPtr layout;
-    gpu::BufferPtr rawInstances;
-    gpu::BufferPtr rawConstants;
 
     static Scene& get()
     {
         static Scene* scene = [] {
             auto* s = new Scene();
             gpu::selectHeadlessDisplay();
-            if (gpu::Device::create(&s->device) != gpu::kOk)
+            try
+            {
+                s->global = new DeviceRef();
+            }
+            catch (const Zentrel::Exception&)
+            {
                 return s;
-            s->resources = std::make_shared<BasicDrawResources>(s->device);
-            s->device->createTexture2D({256, 256, 1, gpu::Format::R8G8B8A8Unorm, gpu::Usage::Default,
-                                        gpu::kBindRenderTarget | gpu::kBindShaderResource},
-                                       nullptr, &s->target);
-            s->device->createRenderTargetView(s->target, &s->targetView);
+            }
+            s->device = (*s->global)->getDevice();
+            s->resources = BasicDrawResources::acquire(s->device);
             const SpriteVertex vertices[4] = {{0, 0, 0, 0, 1, 1, 1, 1, 1}, {0, 1, 0, 0, 0, 1, 1, 1, 1},
                                               {1, 0, 0, 1, 1, 1, 1, 1, 1}, {1, 1, 0, 1, 0, 1, 1, 1, 1}};
             const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
-            s->device->createBuffer({sizeof vertices, gpu::Usage::Immutable, gpu::kBindVertexBuffer, false}, vertices,
-                                    &s->quad);
-            s->device->createBuffer({sizeof indices, gpu::Usage::Immutable, gpu::kBindIndexBuffer, false}, indices,
-                                    &s->quadIndices);
+            createImmutableVertexBuffer(s->device, vertices, sizeof vertices, s->quad);
+            createImmutableIndexBuffer(s->device, indices, sizeof indices, s->quadIndices);
             const gpu::InputElement elements[3] = {
                 {"POSITION", 0, gpu::Format::R32G32B32Float, 0, 0, false, 0},
                 {"TEXCOORD", 0, gpu::Format::R32G32Float, 0, 12, false, 0},
@@ -62,23 +67,9 @@ struct Scene
         return *scene;
     }
 
-    gpu::DeferredContextPtr frame()
+    // Reading a pixel waits for the drawing to finish.
+    void wait(const gpu::Texture2DPtr& target) const
     {
-        gpu::DeferredContextPtr context;
-        device->createDeferredContext(&context);
-        static const float black[4] = {0, 0, 0, 1};
-        context->setRenderTargets(targetView, nullptr);
-        context->setViewport({0, 0, 256, 256, 0, 1});
-        context->clearRenderTarget(targetView, black);
-        return context;
-    }
-
-    void submit(const gpu::DeferredContextPtr& context)
-    {
-        gpu::CommandListPtr list;
-        context->finishCommandList(&list);
-        device->executeCommandList(*list);
-        // Reading a pixel waits for the drawing to finish.
         std::vector<uint8_t> pixel;
         device->readPixels(target, 0, 0, 1, 1, &pixel);
     }
@@ -92,7 +83,23 @@ InstanceData sprite(int64_t i)
     return instanceFromAffine(affine, instanceColour(0x80FF80, 255));
 }
 
-void BM_SpritesThroughBasicDraw(benchmark::State& state)
+// The sprites' GPU instance records (the transform's columns as rows, slice, colour),
+// as the basic drawing module writes them.
+void writeInstanceRecords(float* out, int64_t count)
+{
+    for (int64_t i = 0; i < count; ++i)
+    {
+        const InstanceData instance = sprite(i);
+        float* record = out + i * 14;
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 4; ++column)
+                record[row * 4 + column] = instance.transform[column * 3 + row];
+        record[12] = instance.textureSlice;
+        std::memcpy(&record[13], &instance.colour, 4);
+    }
+}
+
+void BM_SpritesThroughTheDisplayList(benchmark::State& state)
 {
     Scene& scene = Scene::get();
     if (!scene.device)
@@ -101,28 +108,34 @@ void BM_SpritesThroughBasicDraw(benchmark::State& state)
         return;
     }
     const int64_t count = state.range(0);
-    BasicDraw module(scene.resources);
-    BasicDrawRecording recording;
+    Context::Ref context;
+    BasicDrawHandler& draw = context->getBasicDraw();
+    auto target = RenderTarget::createColour(kTargetSide, kTargetSide);
+    // Clip coordinates straight through: the sprites' transforms already place them.
+    RenderTargetDesc desc;
+    desc.automaticProjection = 0;
     DrawState drawState;
     drawState.layout = scene.layout;
     drawState.vertexBuffer = scene.quad;
     drawState.indexBuffer = scene.quadIndices;
     for (auto _ : state)
     {
-        gpu::DeferredContextPtr context = scene.frame();
-        module.frameStart(context);
-        for (int64_t i = 0; i < count; ++i)
-            recording.addInstanced(drawState, sprite(i), sizeof(SpriteVertex), 6);
-        recording.run(module);
-        module.frameEnd();
-        scene.submit(context);
+        {
+            BindTargetScope bind(target.get(), nullptr);
+            RenderTargetScope matrices(desc);
+            clear(0x000000);
+            for (int64_t i = 0; i < count; ++i)
+                draw.addInstanced(drawState, sprite(i), sizeof(SpriteVertex), 6);
+        }
+        context->flush();
+        scene.wait(target->getGpuTexture());
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
 
 // The same quads with the same shaders and instance records, written into one
 // instance buffer and drawn 2048 at a time with no state tracking at all.
-void BM_RawInstancedQuads(benchmark::State& state)
+void BM_DeviceInstancedQuads(benchmark::State& state)
 {
     Scene& scene = Scene::get();
     if (!scene.device)
@@ -131,16 +144,21 @@ void BM_RawInstancedQuads(benchmark::State& state)
         return;
     }
     const int64_t count = state.range(0);
+    auto target = RenderTarget::createColour(kTargetSide, kTargetSide);
     gpu::BufferPtr instances;
-    scene.device->createBuffer({static_cast<uint32_t>(count * 56), gpu::Usage::Dynamic, gpu::kBindVertexBuffer, true},
-                               nullptr, &instances);
+    createDynamicVertexBuffer(scene.device, nullptr, static_cast<uint32_t>(count * 56), instances);
     const float identity[28] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
     gpu::BufferPtr constants;
     scene.device->createBuffer({112, gpu::Usage::Immutable, gpu::kBindConstantBuffer, false}, identity, &constants);
     const BasicDrawResources& r = *scene.resources;
+    gpu::DeferredContextPtr context;
+    scene.device->createDeferredContext(&context);
     for (auto _ : state)
     {
-        gpu::DeferredContextPtr context = scene.frame();
+        static const float black[4] = {0, 0, 0, 1};
+        context->setRenderTargets(target->getView(), nullptr);
+        context->setViewport({0, 0, float(kTargetSide), float(kTargetSide), 0, 1});
+        context->clearRenderTarget(target->getView(), black);
         context->setVertexShader(r.m_vertexShader);
         context->setPixelShader(r.m_pixelShaders[0]);
         context->setVertexConstantBuffer(0, constants);
@@ -154,17 +172,7 @@ void BM_RawInstancedQuads(benchmark::State& state)
         context->setIndexBuffer(scene.quadIndices, gpu::Format::R16Uint, 0);
         void* data = nullptr;
         context->map(instances, gpu::MapMode::WriteDiscard, &data);
-        auto* out = static_cast<float*>(data);
-        for (int64_t i = 0; i < count; ++i)
-        {
-            const InstanceData instance = sprite(i);
-            float* record = out + i * 14;
-            for (int row = 0; row < 3; ++row)
-                for (int column = 0; column < 4; ++column)
-                    record[row * 4 + column] = instance.transform[column * 3 + row];
-            record[12] = instance.textureSlice;
-            std::memcpy(&record[13], &instance.colour, 4);
-        }
+        writeInstanceRecords(static_cast<float*>(data), count);
         context->unmap(instances);
         for (int64_t first = 0; first < count; first += 2048)
         {
@@ -174,12 +182,40 @@ void BM_RawInstancedQuads(benchmark::State& state)
             context->setVertexBuffers(0, 2, buffers, strides, offsets);
             context->drawIndexedInstanced(6, static_cast<uint32_t>(std::min<int64_t>(2048, count - first)), 0, 0, 0);
         }
-        scene.submit(context);
+        gpu::CommandListPtr list;
+        context->finishCommandList(&list);
+        scene.device->executeCommandList(*list);
+        scene.wait(target->getGpuTexture());
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+// The same instance records drawn with raw GL calls: the floor under both paths above.
+void BM_RawGlInstancedQuads(benchmark::State& state)
+{
+    Scene& scene = Scene::get();
+    if (!scene.device)
+    {
+        state.SkipWithError("no graphics device");
+        return;
+    }
+    const int64_t count = state.range(0);
+    auto target = RenderTarget::createColour(kTargetSide, kTargetSide);
+    std::vector<float> records(size_t(count) * 14);
+    for (auto _ : state)
+    {
+        writeInstanceRecords(records.data(), count);
+        if (scene.device->drawBaselineQuads(target->getGpuTexture(), records.data(), uint32_t(count)) != gpu::kOk)
+        {
+            state.SkipWithError("the baseline failed");
+            return;
+        }
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
 
 } // namespace
 
-BENCHMARK(BM_SpritesThroughBasicDraw)->Arg(2048)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawInstancedQuads)->Arg(2048)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpritesThroughTheDisplayList)->Arg(2048)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeviceInstancedQuads)->Arg(2048)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawGlInstancedQuads)->Arg(2048)->Arg(10000)->Unit(benchmark::kMillisecond);

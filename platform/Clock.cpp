@@ -43,4 +43,26 @@ void clearTestClock()
     g_testClockSet = false;
 }
 
+namespace
+{
+
+int64_t cpuClock(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return int64_t(now.tv_sec) * kPerformanceFrequency + now.tv_nsec;
+}
+
+} // namespace
+
+int64_t processCpuTime()
+{
+    return cpuClock(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+int64_t threadCpuTime()
+{
+    return cpuClock(CLOCK_THREAD_CPUTIME_ID);
+}
+
 } // namespace platform

@@ -14,6 +14,11 @@ int64_t performanceCounter();
 // Milliseconds of the same clock, wrapping at 2^32.
 uint32_t tickCount();
 
+// Processor time in nanoseconds used so far by the whole process and by the calling
+// thread (never the test clock).
+int64_t processCpuTime();
+int64_t threadCpuTime();
+
 // Makes both clocks read `nanoseconds` until cleared; advance moves it on.
 void setTestClock(int64_t nanoseconds);
 void advanceTestClock(int64_t nanoseconds);

@@ -1,5 +1,7 @@
 #include "platform/ExeResources.h"
 
+#include "platform/AppIcon.h"
+
 #include <cstdint>
 #include <mutex>
 
@@ -17,6 +19,7 @@ const uint8_t kDataLibraryRecord[34] = {
 
 const ExeResource kBuiltIn[] = {
     {"c5e39879", "c5e39879", kDataLibraryRecord, sizeof kDataLibraryRecord},
+    {kGroupIconType, "MAINICON", kAppIcon.data(), kAppIcon.size()},
 };
 
 std::mutex g_lock;
@@ -48,6 +51,17 @@ const ExeResource* findExeResource(const char* type, const char* name)
         const ExeResource& r = g_table.entries[i];
         if (equalsFolded(r.type, type) && equalsFolded(r.name, name))
             return &r;
+    }
+    return nullptr;
+}
+
+const ExeResource* firstExeResource(const char* type)
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    for (size_t i = 0; i < g_table.count; ++i)
+    {
+        if (equalsFolded(g_table.entries[i].type, type))
+            return &g_table.entries[i];
     }
     return nullptr;
 }

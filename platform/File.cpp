@@ -265,6 +265,14 @@ bool isDirectory(const std::string& path)
     return ::stat(resolvePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+std::string currentDirectory()
+{
+    std::vector<char> buffer(4096);
+    if (!::getcwd(buffer.data(), buffer.size()))
+        return std::string();
+    return std::string(buffer.data());
+}
+
 std::string executablePath()
 {
     {

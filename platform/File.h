@@ -41,6 +41,9 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size)
 bool isFile(const std::string& path);
 bool isDirectory(const std::string& path);
 
+// The absolute path of the working directory; empty when it cannot be told.
+std::string currentDirectory();
+
 // The running program's own file, from /proc/self/exe, unless tests set another.
 std::string executablePath();
 // Tests point the program's own path at a file of theirs; an empty path undoes it.

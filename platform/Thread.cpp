@@ -1,6 +1,8 @@
 #include "platform/Thread.h"
 #include "platform/ThreadState.h"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -195,6 +197,8 @@ void* threadMain(void* argument)
 
     const uint32_t code = record->entry(record->argument);
 
+    // What SDL keeps for the thread (its error text) goes with it.
+    SDL_TLSCleanup();
     detail::retireCurrentThreadState();
     {
         std::lock_guard<std::mutex> lock(record->end.mutex);

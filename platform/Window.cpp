@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/Events.h"
+#include "platform/Icon.h"
 #include "platform/MessageQueue.h"
 #include "platform/System.h"
 #include "platform/Thread.h"
@@ -50,6 +51,7 @@ struct WindowRecord
     bool destroying = false;
     bool fullscreen = false;
     bool minimized = false;
+    IconHandle icons[2] = {kNoIcon, kNoIcon}; // small, big
     SDL_Window* sdl = nullptr;
 };
 
@@ -435,6 +437,36 @@ int64_t defWindowProc(WindowHandle window, uint32_t message, uint64_t wParam, in
     case WM_CLOSE:
         destroyWindow(window);
         return 0;
+    case WM_SETICON:
+    case WM_GETICON: {
+        const size_t which = wParam == ICON_BIG ? 1 : 0;
+        Table& t = table();
+        IconHandle answer = kNoIcon;
+        IconHandle shown = kNoIcon;
+        SDL_Window* sdl = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(t.lock);
+            WindowRecord* record = findLocked(t, window);
+            if (!record)
+            {
+                setLastErrorCode(kErrorInvalidHandle);
+                return 0;
+            }
+            answer = record->icons[which];
+            if (message == WM_GETICON)
+                return static_cast<int64_t>(answer);
+            record->icons[which] = static_cast<IconHandle>(lParam);
+            shown = record->icons[1] != kNoIcon ? record->icons[1] : record->icons[0];
+            sdl = record->sdl;
+        }
+        // The desktop keeps the last picture it was given when the icon is taken away.
+        if (sdl && shown != kNoIcon)
+        {
+            if (SDL_Surface* surface = getIconSurface(shown))
+                SDL_SetWindowIcon(sdl, surface);
+        }
+        return static_cast<int64_t>(answer);
+    }
     default:
         return 0;
     }

@@ -28,6 +28,8 @@ inline constexpr uint32_t WM_KILLFOCUS = 0x0008;
 inline constexpr uint32_t WM_CLOSE = 0x0010;
 inline constexpr uint32_t WM_QUIT = 0x0012;
 inline constexpr uint32_t WM_SHOWWINDOW = 0x0018;
+inline constexpr uint32_t WM_GETICON = 0x007F;
+inline constexpr uint32_t WM_SETICON = 0x0080;
 inline constexpr uint32_t WM_NCCREATE = 0x0081;
 inline constexpr uint32_t WM_NCDESTROY = 0x0082;
 inline constexpr uint32_t WM_INPUT = 0x00FF;
@@ -54,6 +56,10 @@ inline constexpr uint32_t WS_VISIBLE = 0x10000000;
 inline constexpr uint32_t WS_OVERLAPPEDWINDOW = 0x00CF0000;
 inline constexpr uint32_t WS_POPUP = 0x80000000;
 inline constexpr uint32_t CS_DBLCLKS = 0x0008;
+
+// The two icons of a window (the wParam of WM_SETICON and WM_GETICON).
+inline constexpr uint64_t ICON_SMALL = 0;
+inline constexpr uint64_t ICON_BIG = 1;
 
 // Show commands.
 inline constexpr int SW_HIDE = 0;
@@ -159,7 +165,10 @@ void* removeProp(WindowHandle window, const std::string& name);
 int64_t sendMessage(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam);
 // Calls the given procedure.
 int64_t callWindowProc(WindowProc procedure, WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam);
-// Default processing: WM_NCCREATE accepts, WM_CLOSE destroys the window, the rest answers 0.
+// Default processing: WM_NCCREATE accepts, WM_CLOSE destroys the window, WM_SETICON
+// sets the big or small icon (lParam, an IconHandle of Icon.h) and answers the one it
+// replaces, WM_GETICON answers the icon; the rest answers 0. The desktop shows one icon
+// per window: the big one, or the small one while there is no big one.
 int64_t defWindowProc(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam);
 
 // The extra information of a mouse message (kTouchMessageSignature for input

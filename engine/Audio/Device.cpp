@@ -64,7 +64,9 @@ uint32_t audioTickCount()
 
 uint32_t SilentPacer::advance(uint32_t now)
 {
-    accumulated += now - last;
+    // Silence is thrown away: after a jump of the clock (a suspended machine, a clock
+    // replaced under test) there is nothing to catch up beyond a second's worth.
+    accumulated += std::min<uint32_t>(now - last, kSilentBacklogMs);
     last = now;
     uint32_t due = 0;
     while (accumulated >= kSilentPeriodMs)

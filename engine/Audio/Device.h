@@ -38,6 +38,8 @@ constexpr uint32_t kSilentRate = 44100;
 constexpr uint32_t kSilentChannels = 2;
 constexpr uint32_t kSilentFrames = 1470;
 constexpr uint32_t kSilentPeriodMs = 33;
+// The most time the silent device catches up at once.
+constexpr uint32_t kSilentBacklogMs = 1000;
 constexpr uint32_t kEndpointBufferFrames = 512;
 constexpr uint32_t kBufferTimeoutMs = 1000;
 constexpr uint32_t kReopenPollMs = 1000;

@@ -1,11 +1,13 @@
 #include "engine/Core/DataLibrary.h"
 
+#include "engine/Core/ByteReader.h"
 #include "engine/Core/Environment.h"
 #include "engine/Core/Exception.h"
 #include "engine/Core/Format.h"
 #include "engine/Core/Hash.h"
 #include "engine/Core/Path.h"
 #include "platform/ExeResources.h"
+#include "platform/File.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -16,21 +18,6 @@ namespace Zentrel
 {
 namespace
 {
-
-uint16_t loadU16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t loadU32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-uint64_t loadU64(const uint8_t* p)
-{
-    return uint64_t(loadU32(p)) | (uint64_t(loadU32(p + 4)) << 32);
-}
 
 uint32_t byteSwap(uint32_t v)
 {
@@ -67,12 +54,12 @@ int64_t FileTable::find(uint32_t hash) const
 
 uint32_t checkFileTableHead(const uint8_t* head, bool checkPositionWidth)
 {
-    const uint32_t id = loadU32(head);
+    const uint32_t id = loadLE32(head);
     if (id != kFileTableId && byteSwap(id) == kFileTableId)
         throwException("NonVolatileFileTable is wrong endian");
     if (id != kFileTableId)
         throwException("NonVolatileFileTable has invalid id");
-    const uint16_t version = loadU16(head + 4);
+    const uint16_t version = loadLE16(head + 4);
     if (version != 1)
         throwExceptionf("NonVolatileFileTable is version %u - expecting version %u", version, 1u);
     const uint32_t sizeBits = 1u << std::min<uint32_t>(head[6], 31);
@@ -81,7 +68,7 @@ uint32_t checkFileTableHead(const uint8_t* head, bool checkPositionWidth)
     const uint32_t positionBits = 1u << std::min<uint32_t>(head[7], 31);
     if (checkPositionWidth && head[7] != 6)
         throwExceptionf("NonVolatileFileTable uses %u bit file positions - expecting %u", positionBits, 64u);
-    return loadU32(head + 44);
+    return loadLE32(head + 44);
 }
 
 void parseFileTable(const uint8_t* bytes, size_t size, bool checkPositionWidth, const std::string& where,
@@ -97,7 +84,7 @@ void parseFileTable(const uint8_t* bytes, size_t size, bool checkPositionWidth, 
     if (bits > 24)
         damagedTable(where, "bucket bits %u are more than 24", bits);
     const uint64_t bucketCount = uint64_t(1) << bits;
-    const uint32_t bucketTable = loadU32(bytes + 12);
+    const uint32_t bucketTable = loadLE32(bytes + 12);
     auto inside = [&](uint32_t offset, uint64_t length, const char* what) {
         if (offset < kFileTableHeadSize || uint64_t(offset) + length > total)
             damagedTable(where, "its %s at %u lie outside the table (%u bytes)", what, offset, total);
@@ -108,7 +95,7 @@ void parseFileTable(const uint8_t* bytes, size_t size, bool checkPositionWidth, 
     out.buckets.resize(bucketCount + 1);
     for (uint64_t b = 0; b <= bucketCount; ++b)
     {
-        out.buckets[b] = loadU32(bytes + bucketTable + b * 4);
+        out.buckets[b] = loadLE32(bytes + bucketTable + b * 4);
         if (b > 0 && out.buckets[b] < out.buckets[b - 1])
             damagedTable(where, "bucket %u starts at file %u before the previous bucket", uint32_t(b), out.buckets[b]);
     }
@@ -118,11 +105,11 @@ void parseFileTable(const uint8_t* bytes, size_t size, bool checkPositionWidth, 
     if (count > kIndexMask)
         damagedTable(where, "its file count %u is too large", count);
 
-    const uint32_t hashes = loadU32(bytes + 24);
-    const uint32_t flags = loadU32(bytes + 28);
-    const uint32_t stored = loadU32(bytes + 32);
-    const uint32_t loaded = loadU32(bytes + 36);
-    const uint32_t positions = loadU32(bytes + 40);
+    const uint32_t hashes = loadLE32(bytes + 24);
+    const uint32_t flags = loadLE32(bytes + 28);
+    const uint32_t stored = loadLE32(bytes + 32);
+    const uint32_t loaded = loadLE32(bytes + 36);
+    const uint32_t positions = loadLE32(bytes + 40);
     inside(hashes, uint64_t(count) * 4, "name hashes");
     inside(flags, count, "file flags");
     inside(stored, uint64_t(count) * 8, "stored lengths");
@@ -137,11 +124,11 @@ void parseFileTable(const uint8_t* bytes, size_t size, bool checkPositionWidth, 
         out.positions.resize(count);
     for (uint32_t i = 0; i < count; ++i)
     {
-        out.hashes[i] = loadU32(bytes + hashes + i * 4);
-        out.storedLengths[i] = loadU64(bytes + stored + uint64_t(i) * 8);
-        out.loadedLengths[i] = loadU64(bytes + loaded + uint64_t(i) * 8);
+        out.hashes[i] = loadLE32(bytes + hashes + i * 4);
+        out.storedLengths[i] = loadLE64(bytes + stored + uint64_t(i) * 8);
+        out.loadedLengths[i] = loadLE64(bytes + loaded + uint64_t(i) * 8);
         if (positions != 0)
-            out.positions[i] = loadU64(bytes + positions + uint64_t(i) * 8);
+            out.positions[i] = loadLE64(bytes + positions + uint64_t(i) * 8);
     }
 }
 
@@ -184,13 +171,13 @@ ResourceRecord parseResourceRecord(const uint8_t* bytes, size_t size)
         throwException("SizeofResource() failed");
     if (size < 16)
         throwException("NonVolatileResources binary structure is invalid");
-    if (loadU32(bytes) != kResourceRecordId)
+    if (loadLE32(bytes) != kResourceRecordId)
         throwException("NonVolatileFilesResource has invalid id");
     if (bytes[4] != 0)
         throwExceptionf("NonVolatileFilesResource table is version %u - expecting version %u", bytes[4], 0u);
     ResourceRecord record;
     record.payload = bytes[5] != 0;
-    const uint32_t nameOffset = loadU32(bytes + 8);
+    const uint32_t nameOffset = loadLE32(bytes + 8);
     if (nameOffset != 0)
     {
         const void* end = nameOffset < size ? std::memchr(bytes + nameOffset, 0, size - nameOffset) : nullptr;
@@ -198,7 +185,7 @@ ResourceRecord parseResourceRecord(const uint8_t* bytes, size_t size)
             throwException("NonVolatileResources binary structure is invalid");
         record.libraryName.assign(reinterpret_cast<const char*>(bytes + nameOffset));
     }
-    record.tableOffset = loadU32(bytes + 12);
+    record.tableOffset = loadLE32(bytes + 12);
     if (record.tableOffset != 0 && (record.tableOffset < 16 || record.tableOffset > size))
         throwException("NonVolatileResources binary structure is invalid");
     return record;
@@ -270,8 +257,8 @@ void NonVolatileResource::readPayload()
     stream.seek(size - 16);
     if (stream.read(trailer, 16) != 16)
         throwException("Error reading exe payload");
-    const uint64_t length = loadU64(trailer + 8);
-    if (loadU32(trailer) != kPayloadMagic || loadU32(trailer + 4) != 0 || length > size - 16 ||
+    const uint64_t length = loadLE64(trailer + 8);
+    if (loadLE32(trailer) != kPayloadMagic || loadLE32(trailer + 4) != 0 || length > size - 16 ||
         length < kFileTableHeadSize)
         throwException("Error reading exe payload");
     const uint64_t start = size - 16 - length;
@@ -368,17 +355,80 @@ uint64_t NonVolatileResource::getLoadedLength(uint32_t id) const
     return tableOf(id, index).loadedLengths[index];
 }
 
+namespace
+{
+
+const char* const kDataDirectories[] = {
+    "Data_pc", "Build/Data_pc", "../Build/Data_pc", "../../Build/Data_pc",
+    "DataPc",  "Build/DataPc",  "../Build/DataPc",  "../../Build/DataPc",
+    "Data",    "Build/Data",    "../Build/Data",    "../../Build/Data",
+};
+
+// The data library that the program's record names, or "" (no record, or none named).
+std::string recordedLibraryName()
+{
+    const platform::ExeResource* resource = platform::findExeResource(kResourceRecordName, kResourceRecordName);
+    if (!resource)
+        return std::string();
+    try
+    {
+        return parseResourceRecord(static_cast<const uint8_t*>(resource->data), resource->size).libraryName;
+    }
+    catch (const Exception&)
+    {
+        return std::string();
+    }
+}
+
+} // namespace
+
+std::string withResourceLookup(std::string message, const std::string& resourceDirectory)
+{
+    const std::string workingDirectory = platform::currentDirectory();
+    auto absolute = [&](const std::string& path)
+    {
+        if (path.empty())
+            return workingDirectory;
+        if (path.front() == '/' || path.front() == '\\')
+            return path;
+        return joinPath(workingDirectory, path);
+    };
+    std::string environment;
+    const bool named = getEnvironmentVariable("ZENTREL_RESOURCE_PATH", environment) && !environment.empty() &&
+                       environment == resourceDirectory;
+    if (message.empty() || message.back() != '\n')
+        message += '\n';
+    if (named)
+        message += format("Looked in \"%s\" (named by ZENTREL_RESOURCE_PATH%s)", absolute(resourceDirectory).c_str(),
+                          directoryExists(resourceDirectory) ? "" : ", which does not exist");
+    else if (!resourceDirectory.empty())
+        message += format("Looked in \"%s\" (ZENTREL_RESOURCE_PATH is not set; the first data directory found)",
+                          absolute(resourceDirectory).c_str());
+    else
+    {
+        std::string candidates;
+        for (const char* candidate : kDataDirectories)
+            candidates += (candidates.empty() ? "" : ", ") + std::string(candidate);
+        message += format("Looked in the working directory \"%s\" (ZENTREL_RESOURCE_PATH is not set and none of the "
+                          "data directories %s is there)",
+                          workingDirectory.c_str(), candidates.c_str());
+    }
+    const std::string library = recordedLibraryName();
+    if (library.empty())
+        message += ".";
+    else if (fileExists(library))
+        message += format(" and in the data library \"%s\".", absolute(library).c_str());
+    else
+        message += format("; there is no data library \"%s\".", absolute(library).c_str());
+    return message;
+}
+
 std::string findResourceDirectory()
 {
     std::string value;
     if (getEnvironmentVariable("ZENTREL_RESOURCE_PATH", value) && !value.empty())
         return value;
-    static const char* const kCandidates[] = {
-        "Data_pc", "Build/Data_pc", "../Build/Data_pc", "../../Build/Data_pc",
-        "DataPc",  "Build/DataPc",  "../Build/DataPc",  "../../Build/DataPc",
-        "Data",    "Build/Data",    "../Build/Data",    "../../Build/Data",
-    };
-    for (const char* candidate : kCandidates)
+    for (const char* candidate : kDataDirectories)
     {
         if (directoryExists(candidate))
             return candidate;

@@ -100,4 +100,9 @@ private:
 // working directory).
 std::string findResourceDirectory();
 
+// The message of a resource that is nowhere, followed on a line of its own by where
+// it was looked for: the directory of loose files (and how it was chosen, or which
+// data directories were missing) and the data library that the program names.
+std::string withResourceLookup(std::string message, const std::string& resourceDirectory);
+
 } // namespace Zentrel

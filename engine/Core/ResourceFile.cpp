@@ -1,6 +1,7 @@
 #include "engine/Core/DataLibrary.h"
 #include "engine/Core/Exception.h"
 #include "engine/Core/File.h"
+#include "engine/Core/Format.h"
 #include "engine/Core/Hash.h"
 #include "engine/Core/NumericCast.h"
 #include "engine/Core/Path.h"
@@ -218,7 +219,9 @@ void File::open(File& out, const char* name, const FileOptions& options)
     {
         const std::string path = joinPath(global->resourceDirectory, name);
         if (!fileExists(path))
-            throwExceptionf("Cannot find file \"%s\" in any mounted volumes or as a loose-file.", name);
+            throwException(withResourceLookup(
+                format("Cannot find file \"%s\" in any mounted volumes or as a loose-file.", name),
+                global->resourceDirectory));
         File::Stream stream;
         stream.open(path);
         const uint32_t length = numericCastU32(stream.size());

@@ -141,8 +141,18 @@ void Volume::GlobalData::load(Volume* volume)
         }
         else
         {
-            const VolumeHeader header =
-                openLooseVolume(stream, joinPath(resourceDirectory, volume->m_name), volume->m_name);
+            const std::string path = joinPath(resourceDirectory, volume->m_name);
+            VolumeHeader header;
+            try
+            {
+                header = openLooseVolume(stream, path, volume->m_name);
+            }
+            catch (const Exception& error)
+            {
+                if (fileExists(path))
+                    throw;
+                throwException(withResourceLookup(error.what(), resourceDirectory));
+            }
             compressed = header.compressedLength;
             decompressed = header.decompressedLength;
         }

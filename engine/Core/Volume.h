@@ -47,7 +47,7 @@ public:
     // Raises the volume's failure; true once loaded (polling when not yet).
     bool isLoaded();
     const char* getName() const;
-    // Raises the volume's failure, then 0: every file has a block of its own.
+    // Raises the volume's failure, then 0: a volume's files live in memory of its own.
     uint32_t getAllocSize();
     static uint32_t getMountedCount();
     // Up to maximum references to the mounted volumes, in mounting order.

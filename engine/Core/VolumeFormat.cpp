@@ -1,5 +1,6 @@
 #include "engine/Core/VolumeFormat.h"
 
+#include "engine/Core/ByteReader.h"
 #include "engine/Core/Deflate.h"
 #include "engine/Core/Exception.h"
 #include "engine/Core/Format.h"
@@ -16,16 +17,9 @@ namespace
 {
 
 constexpr uint32_t kStep = 65536;
-
-uint16_t loadU16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t loadU32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
+constexpr size_t kSliceAlign = 16;
+// What the entries of files without data point at.
+alignas(kSliceAlign) const uint8_t kNoBytes[kSliceAlign] = {};
 
 [[noreturn]] void damaged(const std::string& volumeName, const char* fault, ...)
 {
@@ -41,12 +35,12 @@ uint32_t loadU32(const uint8_t* p)
 
 VolumeHeader parseVolumeHeader(const uint8_t* bytes)
 {
-    return {loadU32(bytes + 8), loadU32(bytes + 12)};
+    return {loadLE32(bytes + 8), loadLE32(bytes + 12)};
 }
 
 uint32_t parseVolumeTocLength(const uint8_t* head, uint32_t decompressedLength, const std::string& volumeName)
 {
-    const uint32_t length = loadU32(head + 20);
+    const uint32_t length = loadLE32(head + 20);
     if (length < kVolumeTocHeadSize)
         damaged(volumeName, "its table of contents length %u is shorter than the %u-byte head", length,
                 kVolumeTocHeadSize);
@@ -95,9 +89,9 @@ void parseVolumeToc(const uint8_t* toc, uint32_t tocLength, uint32_t decompresse
         damaged(volumeName, "its table of contents length %u is shorter than the %u-byte head", tocLength,
                 kVolumeTocHeadSize);
     const uint8_t bits = toc[6];
-    const uint32_t bucketTable = loadU32(toc + 8);
-    const uint32_t count = loadU32(toc + 12);
-    const uint32_t entryArray = loadU32(toc + 16);
+    const uint32_t bucketTable = loadLE32(toc + 8);
+    const uint32_t count = loadLE32(toc + 12);
+    const uint32_t entryArray = loadLE32(toc + 16);
 
     if (bits > 16)
         damaged(volumeName, "bucket bits %u are more than 16", bits);
@@ -115,7 +109,7 @@ void parseVolumeToc(const uint8_t* toc, uint32_t tocLength, uint32_t decompresse
     out.buckets.resize(bucketCount + 1);
     for (uint64_t b = 0; b <= bucketCount; ++b)
     {
-        const uint16_t index = loadU16(toc + bucketTable + b * 2);
+        const uint16_t index = loadLE16(toc + bucketTable + b * 2);
         if (index > count)
             damaged(volumeName, "bucket %u starts at entry %u beyond the file count %u", uint32_t(b), index, count);
         if (b > 0 && index < out.buckets[b - 1])
@@ -129,10 +123,10 @@ void parseVolumeToc(const uint8_t* toc, uint32_t tocLength, uint32_t decompresse
     {
         const uint8_t* e = toc + entryArray + i * kVolumeEntrySize;
         FileEntry& entry = out.entries[i];
-        entry.hash = loadU32(e);
-        const uint32_t nameOffset = loadU32(e + 4);
-        const uint32_t dataOffset = loadU32(e + 8);
-        entry.length = loadU32(e + 16);
+        entry.hash = loadLE32(e);
+        const uint32_t nameOffset = loadLE32(e + 4);
+        const uint32_t dataOffset = loadLE32(e + 8);
+        entry.length = loadLE32(e + 16);
         if (nameOffset != 0)
         {
             if (nameOffset >= tocLength)
@@ -254,7 +248,7 @@ void VolumeContents::clear()
     tocBlock.reset();
     tocLength = 0;
     toc = VolumeToc();
-    blocks.clear();
+    files.reset();
     bytesRead = 0;
 }
 
@@ -276,18 +270,25 @@ bool readVolumeContents(CompressedStreamReader& reader, uint32_t decompressedLen
     out.bytesRead = tocLength;
     parseVolumeToc(out.tocBlock.get(), tocLength, decompressedLength, volumeName, out.toc);
 
-    const size_t count = out.toc.entries.size();
-    out.blocks.resize(count);
-    for (size_t i = 0; i < count; ++i)
+    // One block for all the files, laid out in data order so that it is written front to back.
+    const std::vector<uint32_t> order = out.toc.dataOrder();
+    std::vector<size_t> slices(order.size());
+    size_t total = 0;
+    for (uint32_t i : order)
     {
-        // A zero-length file still gets a block of its own, so its data are not null.
-        out.blocks[i].reset(new uint8_t[std::max<uint32_t>(out.toc.entries[i].length, 1)]);
+        slices[i] = total;
+        total += (size_t(out.toc.entries[i].length) + kSliceAlign - 1) & ~(kSliceAlign - 1);
     }
-
-    for (uint32_t i : out.toc.dataOrder())
+    out.files = VolumeBlock::allocate(total);
+    for (uint32_t i : order)
     {
         FileEntry& entry = out.toc.entries[i];
-        entry.data = out.blocks[i].get();
+        entry.data = entry.length ? out.files.data() + slices[i] : kNoBytes;
+    }
+
+    for (uint32_t i : order)
+    {
+        const FileEntry& entry = out.toc.entries[i];
         const uint32_t offset = out.toc.dataOffsets[i];
         if (offset == 0 || entry.length == 0)
             continue;
@@ -301,7 +302,7 @@ bool readVolumeContents(CompressedStreamReader& reader, uint32_t decompressedLen
             if (shouldStop && shouldStop())
                 return false;
             const uint32_t step = std::min(entry.length - done, kStep);
-            reader.read(out.blocks[i].get() + done, step);
+            reader.read(out.files.data() + slices[i] + done, step);
             done += step;
             out.bytesRead += step;
         }

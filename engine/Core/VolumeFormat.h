@@ -9,6 +9,7 @@
 #include "engine/Core/FileEntry.h"
 #include "engine/Core/Lifetime.h"
 #include "engine/Core/Deflate.h"
+#include "engine/Core/VolumeMemory.h"
 
 #include <cstdint>
 #include <functional>
@@ -94,13 +95,14 @@ private:
 };
 
 // Everything read from one volume: the table of contents block, its parsed table and
-// one block per file.
+// the block that holds the files, each in a 16-byte aligned slice of its own (files
+// without data point at shared zero bytes).
 struct VolumeContents
 {
     std::unique_ptr<uint8_t[]> tocBlock;
     uint32_t tocLength = 0;
     VolumeToc toc;
-    std::vector<std::unique_ptr<uint8_t[]>> blocks;
+    VolumeBlock files;
     uint32_t bytesRead = 0; // decompressed bytes consumed, table of contents included
 
     void clear();

@@ -4,6 +4,7 @@
 #include "engine/Core/Format.h"
 #include "engine/Core/Sync.h"
 #include "platform/Clock.h"
+#include "platform/ExeResources.h"
 #include "platform/System.h"
 
 namespace Zentrel::Win
@@ -370,6 +371,12 @@ std::string getStyleNames(uint32_t style, uint32_t extendedStyle)
         names += entry.name;
     }
     return names;
+}
+
+platform::IconHandle loadFirstIcon()
+{
+    const platform::ExeResource* group = platform::firstExeResource(platform::kGroupIconType);
+    return group ? platform::loadIcon(group->name) : platform::kNoIcon;
 }
 
 } // namespace Zentrel::Win

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/Core/Lifetime.h"
+#include "platform/Icon.h"
 #include "platform/Window.h"
 
 #include <cstdint>
@@ -127,5 +128,8 @@ private:
 
 // The names of the set style bits, separated by single spaces (for traces).
 std::string getStyleNames(uint32_t style, uint32_t extendedStyle);
+
+// The program's first icon group, loaded; kNoIcon when the program has none.
+platform::IconHandle loadFirstIcon();
 
 } // namespace Zentrel::Win

@@ -1,6 +1,8 @@
 #include "engine/gfx/BasicDraw.h"
 
 #include "engine/Core/Exception.h"
+#include "engine/gfx/Device.h"
+#include "engine/gfx/SharedResources.h"
 
 #include <cstring>
 #include <string>
@@ -8,56 +10,6 @@
 namespace Zentrel::Gfx {
 
 namespace {
-
-const char kVertexShader[] = R"(#version 330 core
-layout(std140) uniform MatrixBuffer
-{
-    vec4 cProjectionMatrix[4];
-    vec4 cViewXfm[3];
-};
-layout(location = 0) in vec3 POSITION;
-layout(location = 1) in vec2 TEXCOORD;
-layout(location = 2) in vec4 COLOR;
-layout(location = 3) in vec4 INSTANCE_XFM0;
-layout(location = 4) in vec4 INSTANCE_XFM1;
-layout(location = 5) in vec4 INSTANCE_XFM2;
-layout(location = 6) in float INSTANCE_TEXSLICE;
-layout(location = 7) in vec4 INSTANCE_COLOR;
-out vec2 vTexCoord;
-out vec4 vColour;
-void main()
-{
-    vec4 p = vec4(POSITION, 1.0);
-    vec4 w = vec4(dot(p, INSTANCE_XFM0), dot(p, INSTANCE_XFM1), dot(p, INSTANCE_XFM2), 1.0);
-    vec4 v = vec4(dot(w, cViewXfm[0]), dot(w, cViewXfm[1]), dot(w, cViewXfm[2]), 1.0);
-    gl_Position = vec4(dot(v, cProjectionMatrix[0]), dot(v, cProjectionMatrix[1]),
-                       dot(v, cProjectionMatrix[2]), dot(v, cProjectionMatrix[3]));
-    vTexCoord = TEXCOORD;
-    vColour = COLOR * INSTANCE_COLOR;
-}
-)";
-
-const char kTexturedShader[] = R"(#version 330 core
-uniform sampler2D gTexture;
-in vec2 vTexCoord;
-in vec4 vColour;
-out vec4 target;
-void main()
-{
-    target = texture(gTexture, vTexCoord) * vColour;
-}
-)";
-
-const char kSilhouetteShader[] = R"(#version 330 core
-uniform sampler2D gTexture;
-in vec2 vTexCoord;
-in vec4 vColour;
-out vec4 target;
-void main()
-{
-    target = vec4(vColour.rgb, texture(gTexture, vTexCoord).a * vColour.a);
-}
-)";
 
 // The instance record as the vertex shader reads it: the transform's columns as rows.
 void writeGpuInstance(const InstanceData& instance, uint8_t* out)
@@ -84,8 +36,7 @@ void appendInstanceElements(std::vector<gpu::InputElement>& elements)
 void checkGpu(gpu::Result result, const char* what)
 {
     if (gpu::failed(result))
-        throwDxException(DxException(std::string(what) + " (" + gpu::resultName(result) + ": " +
-                                     gpu::resultDescription(result) + ")"));
+        throwDxException(what, result);
 }
 
 InstanceData instanceFromAffine(const float affine[6], uint32_t colour)
@@ -100,12 +51,12 @@ InstanceData instanceFromAffine(const float affine[6], uint32_t colour)
 BasicDrawResources::BasicDrawResources(gpu::DevicePtr device) : m_device(std::move(device))
 {
     gpu::Device& d = *m_device;
-    checkGpu(d.createVertexShader(kVertexShader, sizeof kVertexShader - 1, &m_vertexShader),
-             "BasicDraw : ID3D11Device::CreateVertexShader() failed");
-    checkGpu(d.createPixelShader(kTexturedShader, sizeof kTexturedShader - 1, &m_pixelShaders[0]),
-             "BasicDraw : ID3D11Device::CreatePixelShader() failed");
-    checkGpu(d.createPixelShader(kSilhouetteShader, sizeof kSilhouetteShader - 1, &m_pixelShaders[1]),
-             "BasicDraw : ID3D11Device::CreatePixelShader() failed");
+    const ShaderBlob vertex = getBasicVertexShader();
+    const ShaderBlob modulate = getBasicPixelShaderModulate();
+    const ShaderBlob silhouette = getBasicPixelShaderSilhouette();
+    createVertexShader(m_device, vertex.data, vertex.size, m_vertexShader);
+    createPixelShader(m_device, modulate.data, modulate.size, m_pixelShaders[0]);
+    createPixelShader(m_device, silhouette.data, silhouette.size, m_pixelShaders[1]);
 
     // Immediate geometry reads the identity instance through slot 1 with stride 0,
     // so its instance elements are per-vertex data.
@@ -159,6 +110,12 @@ BasicDrawResources::BasicDrawResources(gpu::DevicePtr device) : m_device(std::mo
     blends[2] = {true, F::SrcAlpha, F::One, gpu::BlendOp::Add, F::One, F::One, gpu::BlendOp::Add, 0xF};
     for (int i = 0; i < 3; ++i)
         checkGpu(d.createBlendState(blends[i], &m_blendStates[i]), "BasicDraw : ID3D11Device::CreateBlendState() failed");
+}
+
+std::shared_ptr<BasicDrawResources> BasicDrawResources::acquire(const gpu::DevicePtr& device)
+{
+    static SharedResources<BasicDrawResources, const gpu::Device*> shared;
+    return shared.acquire(device.get(), [&] { return std::make_shared<BasicDrawResources>(device); });
 }
 
 gpu::InputLayoutPtr BasicDrawResources::createInputLayout(const gpu::InputElement* elements, size_t count) const

@@ -90,6 +90,8 @@ class BasicDrawResources
 {
 public:
     explicit BasicDrawResources(gpu::DevicePtr device);
+    // The resources every module of the device shares, made on first use.
+    static std::shared_ptr<BasicDrawResources> acquire(const gpu::DevicePtr& device);
 
     const gpu::DevicePtr& device() const { return m_device; }
     // The caller's slot-0 elements followed by the five per-instance elements of slot 1.
@@ -243,7 +245,7 @@ private:
     std::vector<std::shared_ptr<const void>> m_retained;
 };
 
-// Throws DxException "<what>" with the result's name when result is a failure.
+// Throws DxException (message, result name and description) when result is a failure.
 void checkGpu(gpu::Result result, const char* what);
 
 } // namespace Zentrel::Gfx

@@ -3,8 +3,13 @@
 #include "engine/Core/SystemTime.h"
 #include "engine/Core/Thread.h"
 #include "engine/Core/ThreadContext.h"
+#include "engine/Core/Profiler.h"
+#include "engine/gfx/BasicDrawHandler.h"
 #include "engine/gfx/Frame.h"
 #include "engine/gfx/FrameWindow.h"
+#include "engine/gfx/PostHandler.h"
+#include "engine/gfx/StockQuads.h"
+#include "engine/gfx/StockText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,6 +110,10 @@ Context::Context()
 
 Context::~Context()
 {
+    m_stockText.reset();
+    m_post.reset();
+    m_basicDraw.reset();
+    m_stockMeshes.reset();
     m_renderTargetHandler.detach();
     m_nullHandler.detach();
     m_lists[0]->release();
@@ -122,6 +131,45 @@ Context::~Context()
         request->m_context = nullptr;
     }
     MessagePump::releaseThreadContext();
+}
+
+// ---------------------------------------------------------------------------------
+// Drawing modules
+
+BasicDrawHandler& Context::getBasicDraw()
+{
+    if (!m_basicDraw)
+        m_basicDraw = std::make_unique<BasicDrawHandler>(*this, BasicDrawResources::acquire(m_device->getDevice()));
+    return *m_basicDraw;
+}
+
+PostHandler& Context::getPost()
+{
+    if (!m_post)
+        m_post = std::make_unique<PostHandler>(*this, PostResources::acquire(m_device->getDevice()));
+    return *m_post;
+}
+
+StockText& Context::getStockText()
+{
+    if (!m_stockText)
+        m_stockText = std::make_unique<StockTextModule>(*this, StockFontResources::acquire(m_device->getDevice()));
+    return m_stockText->text();
+}
+
+const std::shared_ptr<StockMeshSet>& Context::getStockMeshes()
+{
+    if (!m_stockMeshes)
+        m_stockMeshes = StockMeshSet::acquire(BasicDrawResources::acquire(m_device->getDevice()));
+    return m_stockMeshes;
+}
+
+void Context::acquireModules()
+{
+    getBasicDraw();
+    getPost();
+    getStockText();
+    getStockMeshes();
 }
 
 // ---------------------------------------------------------------------------------
@@ -182,6 +230,7 @@ void Context::bindWindowTarget(FrameWindow* window)
 
 void Context::flush()
 {
+    ProfileZone zone(0xFFFF00);
     DisplayList* list = m_lists[m_listIndex];
     list->sort();
     list->execute(m_handlerTable.data(), m_handlerTable.size());
@@ -191,6 +240,7 @@ void Context::flush()
     {
         throwDxException("Context : FinishCommandList() failed", result);
     }
+    zone.setColour(0x7000C0);
     {
         CriticalSectionLock lock(m_device->getDeviceLock());
         result = m_device->getDevice()->executeCommandList(*commands);

@@ -12,6 +12,7 @@
 #include "engine/gfx/Texture.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Zentrel::Gfx
@@ -20,6 +21,11 @@ namespace Zentrel::Gfx
 class FrameWindow;
 class FrameCallback;
 class FrameRateRequest;
+class BasicDrawHandler;
+class PostHandler;
+class StockText;
+class StockTextModule;
+class StockMeshSet;
 
 // The drawing description.
 struct RenderTargetDesc
@@ -80,6 +86,15 @@ class Context
     DisplayList* getCurrentDisplayList() const { return m_lists[m_listIndex]; }
     const platform::gpu::DeferredContextPtr& getDeviceContext() const { return m_deviceContext; }
     DeviceGlobal& getDeviceGlobal() { return *m_device; }
+
+    // The thread's drawing modules (basic drawing, post pass, stock text) and the stock
+    // mesh set, each built on first use and kept until the context goes.
+    BasicDrawHandler& getBasicDraw();
+    PostHandler& getPost();
+    StockText& getStockText();
+    const std::shared_ptr<StockMeshSet>& getStockMeshes();
+    // Builds whatever of the four the context does not hold yet.
+    void acquireModules();
 
     // Handlers.
     std::vector<DisplayList::Handler*>& handlerTable() { return m_handlerTable; }
@@ -224,17 +239,22 @@ class Context
     uint32_t m_listIndex = 0;
     DisplayList* m_lists[2] = {};
     platform::gpu::DeferredContextPtr m_deviceContext;
+
+    std::unique_ptr<BasicDrawHandler> m_basicDraw;
+    std::unique_ptr<PostHandler> m_post;
+    std::unique_ptr<StockTextModule> m_stockText;
+    std::shared_ptr<StockMeshSet> m_stockMeshes;
 };
 
-// Holds the calling thread's context for the holder's lifetime (the game's main
-// function, each window). The thread's drawing modules (basic drawing, post pass, stock
-// fonts) and the stock mesh set are to be acquired here as well once they exist, so
-// that they live as long as the context.
+// Holds the calling thread's context with its drawing modules and the stock mesh set
+// for the holder's lifetime (the game's main function, each window).
 class ContextRef
 {
   public:
-    ContextRef() = default;
+    ContextRef() { m_ref->acquireModules(); }
     Context* get() const { return m_ref.get(); }
+    Context* operator->() const { return m_ref.get(); }
+    Context& operator*() const { return *m_ref; }
 
   private:
     Context::Ref m_ref;

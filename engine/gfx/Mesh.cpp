@@ -1,6 +1,9 @@
 #include "engine/gfx/Mesh.h"
 
 #include "engine/Core/Exception.h"
+#include "engine/gfx/BasicDrawHandler.h"
+#include "engine/gfx/Context.h"
+#include "engine/gfx/Texture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -86,6 +89,22 @@ TriMeshPtr TriMesh::createStatic(const std::shared_ptr<BasicDrawResources>& reso
                                  const SourceVertex* vertices, uint32_t triangleCount, const uint32_t* indices)
 {
     return create(resources, false, vertexCount, vertices, triangleCount, indices);
+}
+
+TriMeshPtr TriMesh::createDynamic(uint32_t vertexCount, const SourceVertex* vertices, uint32_t triangleCount,
+                                  const uint32_t* indices)
+{
+    const DeviceRef device;
+    return create(BasicDrawResources::acquire(device->getDevice()), true, vertexCount, vertices, triangleCount,
+                  indices);
+}
+
+TriMeshPtr TriMesh::createStatic(uint32_t vertexCount, const SourceVertex* vertices, uint32_t triangleCount,
+                                 const uint32_t* indices)
+{
+    const DeviceRef device;
+    return create(BasicDrawResources::acquire(device->getDevice()), false, vertexCount, vertices, triangleCount,
+                  indices);
 }
 
 TriMeshPtr TriMesh::create(const std::shared_ptr<BasicDrawResources>& resources, bool dynamic, uint32_t vertexCount,
@@ -207,6 +226,14 @@ void TriMesh::draw(BasicDrawSink& recording, const float affine[6], const gpu::S
         recording.addInstanced(state, instance, 36, m_indexCount);
     }
     recording.retain(shared_from_this());
+}
+
+void TriMesh::draw(const float affine[6], const Texture* texture, uint32_t colour, uint32_t alpha,
+                   uint32_t firstTriangle, uint32_t triangleCount, uint32_t flags) const
+{
+    Context::Ref context;
+    draw(context->getBasicDraw(), affine, texture ? texture->getView() : nullptr, !texture || texture->isOpaque(),
+         colour, alpha, firstTriangle, triangleCount, flags);
 }
 
 void TriMesh::fill(const void* data, const BasicDrawCommand& command, BasicDraw& module)

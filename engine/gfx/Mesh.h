@@ -22,6 +22,7 @@ struct SourceVertex
 
 class TriMesh;
 using TriMeshPtr = std::shared_ptr<TriMesh>;
+class Texture;
 
 class TriMesh : public std::enable_shared_from_this<TriMesh>
 {
@@ -41,6 +42,11 @@ public:
                                     const SourceVertex* vertices, uint32_t triangleCount, const uint32_t* indices);
     static TriMeshPtr createStatic(const std::shared_ptr<BasicDrawResources>& resources, uint32_t vertexCount,
                                    const SourceVertex* vertices, uint32_t triangleCount, const uint32_t* indices);
+    // The same on the process's graphics device.
+    static TriMeshPtr createDynamic(uint32_t vertexCount, const SourceVertex* vertices, uint32_t triangleCount,
+                                    const uint32_t* indices);
+    static TriMeshPtr createStatic(uint32_t vertexCount, const SourceVertex* vertices, uint32_t triangleCount,
+                                   const uint32_t* indices);
 
     // Converts vertices into the memory copy from `first` on (clamped to the mesh).
     void updateVertices(uint32_t first, uint32_t count, const SourceVertex* vertices);
@@ -51,6 +57,9 @@ public:
     void draw(BasicDrawSink& recording, const float affine[6], const gpu::ShaderResourceViewPtr& texture,
               bool textureOpaque, uint32_t colour, uint32_t alpha, uint32_t firstTriangle, uint32_t triangleCount,
               uint32_t flags) const;
+    // Records into the calling thread's display list; a null texture draws white.
+    void draw(const float affine[6], const Texture* texture, uint32_t colour, uint32_t alpha,
+              uint32_t firstTriangle = 0, uint32_t triangleCount = 0xFFFFFFFFu, uint32_t flags = 0) const;
 
     uint32_t vertexCount() const { return m_vertexCount; }
     uint32_t indexCount() const { return m_indexCount; }

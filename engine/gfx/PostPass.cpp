@@ -1,47 +1,20 @@
 #include "engine/gfx/PostPass.h"
 
 #include "engine/Core/Exception.h"
+#include "engine/gfx/Device.h"
+#include "engine/gfx/SharedResources.h"
 
 #include <cstring>
 
 namespace Zentrel::Gfx {
 
-namespace {
-
-const char kPostVertexShader[] = R"(#version 330 core
-layout(std140) uniform ConstantBuffer
-{
-    vec4 cPos;      // min x, min y, max x, max y
-    vec4 cTexCoord; // min u, min v, max u, max v
-};
-layout(location = 0) in vec2 POSITION;
-out vec2 vTexCoord;
-void main()
-{
-    gl_Position = vec4(cPos.xy + (cPos.zw - cPos.xy) * POSITION, 0.0, 1.0);
-    vTexCoord = vec2((cTexCoord.z - cTexCoord.x) * POSITION.x, (cTexCoord.w - cTexCoord.y) * (1.0 - POSITION.y));
-}
-)";
-
-const char kPostPixelShader[] = R"(#version 330 core
-uniform sampler2D gTexture;
-in vec2 vTexCoord;
-out vec4 target;
-void main()
-{
-    target = texture(gTexture, vTexCoord);
-}
-)";
-
-} // namespace
-
 PostResources::PostResources(gpu::DevicePtr device) : m_device(std::move(device))
 {
     gpu::Device& d = *m_device;
-    checkGpu(d.createVertexShader(kPostVertexShader, sizeof kPostVertexShader - 1, &m_vertexShader),
-             "Post : ID3D11Device::CreateVertexShader() failed");
-    checkGpu(d.createPixelShader(kPostPixelShader, sizeof kPostPixelShader - 1, &m_pixelShader),
-             "Post : ID3D11Device::CreatePixelShader() failed");
+    const ShaderBlob vertex = getPostVertexShader();
+    const ShaderBlob pixel = getPostPixelShader();
+    createVertexShader(m_device, vertex.data, vertex.size, m_vertexShader);
+    createPixelShader(m_device, pixel.data, pixel.size, m_pixelShader);
     const gpu::InputElement position{"POSITION", 0, gpu::Format::R32G32Float, 0, 0, false, 0};
     checkGpu(d.createInputLayout(&position, 1, m_vertexShader, &m_layout), "Post : ID3D11Device::CreateInputLayout() failed");
     const float quad[8] = {0, 0, 1, 0, 0, 1, 1, 1};
@@ -55,6 +28,12 @@ PostResources::PostResources(gpu::DevicePtr device) : m_device(std::move(device)
     checkGpu(d.createDepthStencilState({false, false, gpu::CompareFunc::Less}, &m_depthState),
              "Post : CreateDepthStencilState() failed");
     checkGpu(d.createBlendState(gpu::BlendDesc{}, &m_blendState), "Post : ID3D11Device::CreateBlendState() failed");
+}
+
+std::shared_ptr<PostResources> PostResources::acquire(const gpu::DevicePtr& device)
+{
+    static SharedResources<PostResources, const gpu::Device*> shared;
+    return shared.acquire(device.get(), [&] { return std::make_shared<PostResources>(device); });
 }
 
 Post::Post(std::shared_ptr<PostResources> resources) : m_resources(std::move(resources))

@@ -12,6 +12,8 @@ class PostResources
 {
 public:
     explicit PostResources(gpu::DevicePtr device);
+    // The resources every post module of the device shares, made on first use.
+    static std::shared_ptr<PostResources> acquire(const gpu::DevicePtr& device);
 
     gpu::DevicePtr m_device;
     gpu::VertexShaderPtr m_vertexShader;

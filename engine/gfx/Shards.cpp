@@ -2,7 +2,6 @@
 
 #include "engine/Core/Exception.h"
 #include "engine/gfx/BasicDraw.h"
-#include "engine/gfx/PostPass.h"
 
 #include <algorithm>
 #include <list>
@@ -35,14 +34,9 @@ public:
             break;
         }
         const uint32_t side = 1u << log2Size;
-        // Uncompressed pools are also render targets: uploads are drawn into them.
-        const bool renderable = m_log2BlockSide == 0;
-        gpu::Texture2DDesc desc{side, side, 1, format, gpu::Usage::Default,
-                                gpu::kBindShaderResource | (renderable ? uint32_t(gpu::kBindRenderTarget) : 0u)};
+        gpu::Texture2DDesc desc{side, side, 1, format, gpu::Usage::Default, gpu::kBindShaderResource};
         checkGpu(device->createTexture2D(desc, nullptr, &m_texture), "TextureShard : ID3D11Device::CreateTexture2D() failed");
         device->createShaderResourceView(m_texture, &m_view);
-        if (renderable)
-            device->createRenderTargetView(m_texture, &m_targetView);
     }
 
     uint32_t m_shardCount = 0;
@@ -55,7 +49,6 @@ public:
     gpu::DevicePtr m_device;
     gpu::Texture2DPtr m_texture;
     gpu::ShaderResourceViewPtr m_view;
-    gpu::RenderTargetViewPtr m_targetView;
 };
 
 namespace {
@@ -64,8 +57,6 @@ struct ShardGlobal
 {
     std::recursive_mutex lock;
     std::list<std::unique_ptr<TextureShardPool>> pools;
-    // The copy pass of uploads, made on the first upload.
-    std::shared_ptr<PostResources> copy;
 };
 
 ShardGlobal& shardGlobal()
@@ -79,10 +70,14 @@ ShardGlobal& shardGlobal()
 TextureShardPtr TextureShard::create(const gpu::DevicePtr& device, gpu::Format format, uint32_t log2Width,
                                      uint32_t log2Height)
 {
-    const uint32_t size = std::max(log2Width, log2Height);
+    uint32_t size = std::max(log2Width, log2Height);
     if (size > 11)
         throwExceptionf("Texture size of %u x %u is too large for d3d device.  Max dimension is %u",
                         log2Width < 32 ? 1u << log2Width : 0u, log2Height < 32 ? 1u << log2Height : 0u, kMaxSide);
+    // A block-compressed shard takes at least one whole 4 x 4 block, so that its
+    // uploads start and end on blocks.
+    if (gpu::isBlockCompressed(format))
+        size = std::max(size, 2u);
     ShardGlobal& global = shardGlobal();
     std::lock_guard<std::recursive_mutex> guard(global.lock);
     TextureShardPool* pool = nullptr;
@@ -130,8 +125,6 @@ TextureShard::~TextureShard()
     if (--m_pool->m_shardCount == 0)
     {
         global.pools.remove_if([this](const std::unique_ptr<TextureShardPool>& pool) { return pool.get() == m_pool; });
-        if (global.pools.empty())
-            global.copy.reset();
     }
 }
 
@@ -152,35 +145,17 @@ void TextureShard::upload(const void* pixels)
     ShardGlobal& global = shardGlobal();
     std::lock_guard<std::recursive_mutex> guard(global.lock);
     TextureShardPool& pool = *m_pool;
-    if (!pool.m_targetView)
-        throwException("TextureShard : uploads into block-compressed pools are not available on this device");
-    gpu::Device& device = *pool.m_device;
-    // The pixels become a small texture that is drawn into the shard's box.
-    const uint32_t rowPitch = width() << (pool.m_log2BitsPerPixel + pool.m_log2BlockSide - 3);
-    gpu::Texture2DPtr source;
-    gpu::SubresourceData level{pixels, rowPitch};
-    checkGpu(device.createTexture2D({width(), height(), 1, pool.m_format, gpu::Usage::Immutable, gpu::kBindShaderResource},
-                                    &level, &source),
-             "TextureShard : ID3D11Device::CreateTexture2D() failed");
-    gpu::ShaderResourceViewPtr sourceView;
-    checkGpu(device.createShaderResourceView(source, &sourceView),
-             "TextureShard : ID3D11Device::CreateShaderResourceView() failed");
-    if (!global.copy)
-        global.copy = std::make_shared<PostResources>(pool.m_device);
-    gpu::DeferredContextPtr context;
-    checkGpu(device.createDeferredContext(&context), "TextureShard : CreateDeferredContext() failed");
-    context->setRenderTargets(pool.m_targetView, nullptr);
-    context->setViewport({float(m_x), float(m_y), float(width()), float(height()), 0.0f, 1.0f});
-    Post copy(global.copy);
-    copy.frameStart(context);
-    copy.begin();
-    const PostCommand command{0, sourceView, -1, -1, 1, 1};
-    copy.execute(&command, 1);
-    copy.end();
-    copy.frameEnd();
-    gpu::CommandListPtr list;
-    checkGpu(context->finishCommandList(&list), "TextureShard : FinishCommandList() failed");
-    checkGpu(device.executeCommandList(*list), "TextureShard : ExecuteCommandList() failed");
+    // Rows of width << (log2 bits per pixel + log2 block side - 3) bytes; a compressed
+    // shard narrower than a block still has one block a row, and its box covers the
+    // whole block.
+    const uint32_t minimum = pool.m_log2BlockSide != 0 ? 4u : 1u;
+    const gpu::TextureBox box{m_x, m_y, std::max(width(), minimum), std::max(height(), minimum)};
+    const uint32_t rowPitch = static_cast<uint32_t>(
+        std::max<size_t>(width() << (pool.m_log2BitsPerPixel + pool.m_log2BlockSide - 3),
+                         gpu::rowBytes(pool.m_format, box.width)));
+    // The region update takes the device's lock around the immediate context.
+    checkGpu(pool.m_device->updateTextureRegion(pool.m_texture, 0, box, pixels, rowPitch),
+             "TextureShard : ID3D11DeviceContext::UpdateSubresource() failed");
 }
 
 } // namespace Zentrel::Gfx

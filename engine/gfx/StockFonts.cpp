@@ -1,5 +1,6 @@
 #include "engine/gfx/StockFonts.h"
 
+#include "engine/Core/ByteReader.h"
 #include "engine/Core/Exception.h"
 #include "engine/gfx/StockFontDesign.h"
 
@@ -268,23 +269,6 @@ const StockFontTable& stockFontTable()
     return table;
 }
 
-struct Reader
-{
-    const uint8_t* data;
-    size_t size;
-
-    void need(size_t at, size_t count, const char* what) const
-    {
-        if (at > size || count > size - at)
-            throwExceptionf("Stock font : %s at byte %zu runs past the end of the %zu-byte font", what, at, size);
-    }
-    uint16_t u16(size_t at) const { return static_cast<uint16_t>(data[at] | data[at + 1] << 8); }
-    uint32_t u32(size_t at) const
-    {
-        return uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 |
-               uint32_t(data[at + 3]) << 24;
-    }
-};
 
 } // namespace
 
@@ -298,22 +282,22 @@ StockFontBytes getStockFont(uint32_t family, uint32_t sizeIndex)
 
 StockFont parseStockFont(const uint8_t* data, size_t size)
 {
-    Reader in{data, size};
-    in.need(0, kHeaderSize, "the header");
+    const ByteReader in(data, size, "Stock font", "built in");
+    in.require(0, kHeaderSize, "the header");
     StockFont font;
-    const uint32_t charsAt = in.u32(8);
-    const uint32_t rectsAt = in.u32(12);
-    const uint32_t offsetsAt = in.u32(16);
-    font.ascent = static_cast<int16_t>(in.u16(20));
-    font.descent = static_cast<int16_t>(in.u16(22));
-    font.lineGap = static_cast<int16_t>(in.u16(24));
+    const uint32_t charsAt = in.u32(8, "the header");
+    const uint32_t rectsAt = in.u32(12, "the header");
+    const uint32_t offsetsAt = in.u32(16, "the header");
+    font.ascent = in.i16(20, "the header");
+    font.descent = in.i16(22, "the header");
+    font.lineGap = in.i16(24, "the header");
     font.log2Width = data[26];
     font.log2Height = data[27];
     if (font.log2Width > 11 || font.log2Height > 11)
         throwExceptionf("Stock font : texture of 2^%u x 2^%u is too large", font.log2Width, font.log2Height);
-    in.need(charsAt, 128 * kCharRecordSize, "the character records");
-    in.need(rectsAt, 256 * kRectSize, "the glyph rectangles");
-    in.need(offsetsAt, 256 * 4, "the glyph pixel offsets");
+    in.require(charsAt, 128 * kCharRecordSize, "the character records");
+    in.require(rectsAt, 256 * kRectSize, "the glyph rectangles");
+    in.require(offsetsAt, 256 * 4, "the glyph pixel offsets");
     for (uint32_t c = 0; c < 128; ++c)
     {
         const uint8_t* r = data + charsAt + c * kCharRecordSize;
@@ -326,16 +310,17 @@ StockFont parseStockFont(const uint8_t* data, size_t size)
     for (uint32_t g = 0; g < 256; ++g)
     {
         const size_t at = rectsAt + size_t(g) * kRectSize;
-        StockGlyphRect rect{in.u16(at), in.u16(at + 2), in.u16(at + 4), in.u16(at + 6)};
+        StockGlyphRect rect{in.u16(at, "a glyph rectangle"), in.u16(at + 2, "a glyph rectangle"),
+                            in.u16(at + 4, "a glyph rectangle"), in.u16(at + 6, "a glyph rectangle")};
         font.rects[g] = rect;
         if (rect.width == 0)
             continue;
         if (uint32_t(rect.x) + rect.width > width || uint32_t(rect.y) + rect.height > height)
             throwExceptionf("Stock font : glyph %u (%u x %u at %u, %u) lies outside the %u x %u texture", g,
                             rect.width, rect.height, rect.x, rect.y, width, height);
-        const uint32_t pixelsAt = in.u32(offsetsAt + size_t(g) * 4);
+        const uint32_t pixelsAt = in.u32(offsetsAt + size_t(g) * 4, "a glyph pixel offset");
         const size_t rowBytes = (size_t(rect.width) + 1) / 2;
-        in.need(pixelsAt, rowBytes * rect.height, "glyph pixels");
+        in.require(pixelsAt, rowBytes * rect.height, "glyph pixels");
         for (uint32_t row = 0; row < rect.height; ++row)
             for (uint32_t column = 0; column < rect.width; ++column)
             {

@@ -1,5 +1,10 @@
 #include "engine/gfx/StockQuads.h"
 
+#include "engine/gfx/BasicDrawHandler.h"
+#include "engine/gfx/Context.h"
+#include "engine/gfx/SharedResources.h"
+#include "engine/gfx/Texture.h"
+
 namespace Zentrel::Gfx {
 
 StockMeshSet::StockMeshSet(const std::shared_ptr<BasicDrawResources>& resources)
@@ -10,6 +15,27 @@ StockMeshSet::StockMeshSet(const std::shared_ptr<BasicDrawResources>& resources)
     m_centredQuad = TriMesh::createStatic(resources, 4, centred, 2, indices);
     SourceVertex corner[4] = {{0, 0, 0, 0, 0}, {0, 1, 0, 0, 1}, {1, 1, 0, 1, 1}, {1, 0, 0, 1, 0}};
     m_cornerQuad = TriMesh::createStatic(resources, 4, corner, 2, indices);
+}
+
+std::shared_ptr<StockMeshSet> StockMeshSet::acquire(const std::shared_ptr<BasicDrawResources>& resources)
+{
+    static SharedResources<StockMeshSet, const BasicDrawResources*> shared;
+    return shared.acquire(resources.get(), [&] { return std::make_shared<StockMeshSet>(resources); });
+}
+
+void drawTexturedQuad(const float affine[6], QuadSize size, const Texture* texture, uint32_t colour, uint32_t alpha)
+{
+    Context::Ref context;
+    drawTexturedQuad(context->getBasicDraw(), *context->getStockMeshes(), affine, size,
+                     texture ? texture->getView() : nullptr, !texture || texture->isOpaque(), colour, alpha);
+}
+
+void drawTexturedRect(const float affine[6], QuadCorner min, QuadCorner max, const Texture* texture,
+                      uint32_t colour, uint32_t alpha)
+{
+    Context::Ref context;
+    drawTexturedRect(context->getBasicDraw(), *context->getStockMeshes(), affine, min, max,
+                     texture ? texture->getView() : nullptr, !texture || texture->isOpaque(), colour, alpha);
 }
 
 void drawTexturedQuad(BasicDrawSink& recording, const StockMeshSet& meshes, const float affine[6], QuadSize size,

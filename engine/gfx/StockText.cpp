@@ -1,5 +1,9 @@
 #include "engine/gfx/StockText.h"
 
+#include "engine/gfx/BasicDrawHandler.h"
+#include "engine/gfx/Context.h"
+#include "engine/gfx/SharedResources.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -42,11 +46,17 @@ LoadedStockFont loadFont(const gpu::DevicePtr& device, uint32_t family, uint32_t
 
 } // namespace
 
-StockFontResources::StockFontResources(const gpu::DevicePtr& device)
+StockFontResources::StockFontResources(const gpu::DevicePtr& device) : m_device(device)
 {
     m_fonts[0] = loadFont(device, 1, 2);
     m_fonts[1] = loadFont(device, 0, 1);
     m_fonts[2] = loadFont(device, 0, 0);
+}
+
+std::shared_ptr<StockFontResources> StockFontResources::acquire(const gpu::DevicePtr& device)
+{
+    static SharedResources<StockFontResources, const gpu::Device*> shared;
+    return shared.acquire(device.get(), [&] { return std::make_shared<StockFontResources>(device); });
 }
 
 StockText::StockText(std::shared_ptr<StockFontResources> resources) : m_resources(std::move(resources))
@@ -119,6 +129,24 @@ void StockText::fill(const void* data, const BasicDrawCommand& command, BasicDra
         }
         first += count;
     }
+}
+
+StockTextModule::StockTextModule(Context& context, std::shared_ptr<StockFontResources> resources)
+    : m_text(std::move(resources))
+{
+    m_frame.set(&context, &StockTextModule::frameStart, nullptr, this);
+}
+
+void StockTextModule::frameStart(void* user)
+{
+    static_cast<StockTextModule*>(user)->m_text.reset();
+}
+
+void drawStockText(const float affine[6], const char* text, int32_t length, int32_t maxWidth, int32_t alignment,
+                   uint32_t flags)
+{
+    Context::Ref context;
+    context->getStockText().draw(context->getBasicDraw(), affine, text, length, maxWidth, alignment, flags);
 }
 
 } // namespace Zentrel::Gfx

@@ -29,6 +29,11 @@ std::shared_ptr<Window> Window::create(const gpu::DevicePtr& device, const Windo
     native.height = params.height;
     Win::Window_impl::create(window->m_native, native);
 
+    // The program's icon, both big and small.
+    const auto icon = static_cast<int64_t>(Win::loadFirstIcon());
+    window->m_native->sendMessage(platform::WM_SETICON, platform::ICON_BIG, icon);
+    window->m_native->sendMessage(platform::WM_SETICON, platform::ICON_SMALL, icon);
+
     uint32_t clientWidth = 0, clientHeight = 0;
     window->m_native->getClientSize(&clientWidth, &clientHeight);
     uint32_t wantedWidth = params.width >= 0 ? uint32_t(params.width) : clientWidth;
@@ -60,8 +65,10 @@ std::shared_ptr<Window> Window::create(const gpu::DevicePtr& device, const Windo
     window->m_pumpAcquired = true;
     window->m_pumpCallback.set(&Window::pumpCallback, self);
 
-    // Join the thread's graphics context; the first window there is its default target.
+    // Join the thread's graphics context with its drawing modules; the first window
+    // there is its default target.
     window->m_context = Context::addThreadReference();
+    window->m_context->acquireModules();
     const bool first = window->m_context->windows().empty();
     window->m_context->addWindow(self);
     if (first)

@@ -62,8 +62,14 @@ IntrusivePtr<Texture> Texture::createFromPixels(uint32_t width, uint32_t height,
 
 IntrusivePtr<Texture> Texture::wrap(const gpu::Texture2DPtr& texture)
 {
+    return wrap(texture, 0);
+}
+
+IntrusivePtr<Texture> Texture::wrap(const gpu::Texture2DPtr& texture, uint8_t alphaFlags)
+{
     sourceFileTag("Texture");
-    return IntrusivePtr<Texture>(new Texture(texture, texture->desc().width, texture->desc().height, 0));
+    return IntrusivePtr<Texture>(new Texture(texture, texture->desc().width, texture->desc().height,
+                                             alphaFlags & (kHasTransparent | kHasTranslucent)));
 }
 
 // ---------------------------------------------------------------------------------

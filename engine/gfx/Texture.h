@@ -37,6 +37,9 @@ class Texture
     static IntrusivePtr<Texture> createFromPixels(uint32_t width, uint32_t height, const void* pixels);
     // A texture over an existing GPU texture; treated as opaque.
     static IntrusivePtr<Texture> wrap(const platform::gpu::Texture2DPtr& texture);
+    // A texture over an existing GPU texture whose texels the alpha flags describe
+    // (texture files carry them in their header).
+    static IntrusivePtr<Texture> wrap(const platform::gpu::Texture2DPtr& texture, uint8_t alphaFlags);
 
     void addRef() { m_header.addRef(); }
     void release() { RefCountedBase::release(&m_header); }

@@ -76,7 +76,7 @@ IntrusivePtr<TextureResource> TextureResource::fromFile(const File& file)
 
     sourceFileTag("TextureResource");
     auto* resource = new TextureResource;
-    resource->m_texture = Texture::wrap(texture);
+    resource->m_texture = Texture::wrap(texture, header.alphaFlags);
     resource->m_texture->name = file.getName();
     resource->m_nameHash = hash;
     resource->m_file = file;

@@ -2,37 +2,26 @@
 
 #include "engine/Core/Deflate.h"
 #include "engine/Core/Exception.h"
+#include "engine/Core/Format.h"
 #include "engine/Core/Hash.h"
 
+#include <cstdarg>
 #include <cstring>
+#include <string>
 
 namespace Zentrel::Persist
 {
 namespace
 {
 
-// Inflates a raw deflate stream into at most capacity bytes. True only when the
-// stream ends cleanly, consuming all the input; a damaged stream gives false.
-bool inflateRawBounded(const uint8_t* input, size_t length, uint8_t* output, uint32_t capacity,
-                       uint32_t& produced)
+[[noreturn]] void damaged(const char* name, const char* fault, ...)
 {
-    produced = 0;
-    if (length > UINT32_MAX)
-        return false;
-    IntrusivePtr<Inflater> inflater = Inflater::createRaw();
-    bool clean = false;
-    try
-    {
-        inflater->setOutput(output, capacity);
-        const uint32_t consumed = inflater->inflate(input, static_cast<uint32_t>(length));
-        produced = inflater->getProduced();
-        clean = inflater->isFinished() && consumed == length;
-    }
-    catch (const Exception&)
-    {
-        clean = false;
-    }
-    return clean;
+    std::string text = format("Cloud save record \"%s\" is damaged: ", name);
+    va_list args;
+    va_start(args, fault);
+    appendFormatv(text, fault, args);
+    va_end(args);
+    throwException(text);
 }
 
 uint32_t readLe32(const uint8_t* p)
@@ -55,24 +44,57 @@ std::vector<uint8_t> encodeCloudRecord(const void* image, uint32_t size, uint32_
     return record;
 }
 
-uint32_t decodeCloudRecord(const void* record, size_t recordSize, uint32_t signature, void* image,
-                           uint32_t imageSize)
+void readCloudRecord(const void* record, size_t recordSize, uint32_t signature, void* image, uint32_t imageSize,
+                     const char* name)
 {
     const uint8_t* bytes = static_cast<const uint8_t*>(record);
     if (recordSize < 4)
-        return kCloudDamaged;
-    if (readLe32(bytes) != hashBytes(bytes + 4, recordSize - 4) + signature)
-        return kCloudDamaged;
+        damaged(name, "it is %u bytes, shorter than its 4-byte check value", static_cast<unsigned>(recordSize));
+    const uint32_t stored = readLe32(bytes);
+    const uint32_t expected = hashBytes(bytes + 4, recordSize - 4) + signature;
+    if (stored != expected)
+        damaged(name, "its check value is %08x where its bytes give %08x", stored, expected);
+    if (recordSize - 4 > UINT32_MAX || imageSize == UINT32_MAX)
+        damaged(name, "it is too large to read");
+
     // One byte of room beyond the expected size tells a longer image from an exact one.
     std::vector<uint8_t> inflated(static_cast<size_t>(imageSize) + 1);
-    uint32_t produced = 0;
-    if (imageSize == UINT32_MAX ||
-        !inflateRawBounded(bytes + 4, recordSize - 4, inflated.data(), imageSize + 1, produced))
-        return kCloudDamaged;
+    const uint32_t length = static_cast<uint32_t>(recordSize - 4);
+    IntrusivePtr<Inflater> inflater = Inflater::createRaw();
+    inflater->setOutput(inflated.data(), imageSize + 1);
+    uint32_t consumed = 0;
+    try
+    {
+        consumed = inflater->inflate(bytes + 4, length);
+    }
+    catch (const Exception& error)
+    {
+        damaged(name, "its image does not inflate (%s)", error.what());
+    }
+    const uint32_t produced = inflater->getProduced();
+    if (produced > imageSize)
+        damaged(name, "its image inflates to more than the %u bytes expected", imageSize);
+    if (!inflater->isFinished())
+        damaged(name, "its image ends after %u of the %u bytes expected", produced, imageSize);
+    if (consumed != length)
+        damaged(name, "%u bytes follow the end of its image", length - consumed);
     if (produced != imageSize)
-        return kCloudDamaged;
+        damaged(name, "its image is %u bytes where %u are expected", produced, imageSize);
     if (imageSize > 0)
         std::memcpy(image, inflated.data(), imageSize);
+}
+
+uint32_t decodeCloudRecord(const void* record, size_t recordSize, uint32_t signature, void* image,
+                           uint32_t imageSize)
+{
+    try
+    {
+        readCloudRecord(record, recordSize, signature, image, imageSize);
+    }
+    catch (const Exception&)
+    {
+        return kCloudDamaged;
+    }
     return kCloudDone;
 }
 

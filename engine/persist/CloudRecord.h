@@ -25,10 +25,15 @@ enum CloudStatus : uint32_t
 // The record of an image; a compression failure raises Zentrel::Exception.
 std::vector<uint8_t> encodeCloudRecord(const void* image, uint32_t size, uint32_t signature);
 
-// Decodes a record into image (imageSize bytes). Returns kCloudDone when the record is
-// at least 4 bytes, its check value matches, and it inflates cleanly to exactly
-// imageSize bytes; otherwise kCloudDamaged, and image is left untouched. Never
+// Decodes a record into image (imageSize bytes): the record must be at least 4 bytes,
+// its check value must match, and its stream must inflate cleanly, with nothing after
+// its end, to exactly imageSize bytes. Anything else raises Zentrel::Exception
+// ("Cloud save record \"<name>\" is damaged: ...") and leaves image untouched. Never
 // inflates more than imageSize + 1 bytes.
+void readCloudRecord(const void* record, size_t recordSize, uint32_t signature, void* image, uint32_t imageSize,
+                     const char* name = "save");
+
+// The same as a status: kCloudDone, or kCloudDamaged where readCloudRecord raises.
 uint32_t decodeCloudRecord(const void* record, size_t recordSize, uint32_t signature, void* image,
                            uint32_t imageSize);
 

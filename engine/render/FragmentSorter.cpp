@@ -52,7 +52,7 @@ void* FragmentSorter::add(float depth, DrawFunction function, uint32_t parameter
 void FragmentSorter::flush()
 {
     {
-        ProfileZone zone(0x00a0a0);
+        ProfileZone zone(0xffff);
         std::sort(m_fragments.get(), m_fragments.get() + m_count,
                   [](const Fragment& a, const Fragment& b) { return a.depth < b.depth; });
     }

@@ -5,7 +5,6 @@
 #include "engine/render/GpuPictures.h"
 
 #include <cmath>
-#include <memory>
 
 namespace Zentrel::Render
 {
@@ -91,41 +90,8 @@ namespace Zentrel::Render
 namespace
 {
 
-// The thread's basic-drawing handler with a reference on the context it records into.
-struct ThreadDrawing
-{
-    Gfx::Context* context = nullptr;
-    std::unique_ptr<Gfx::BasicDrawHandler> handler;
-
-    void reset()
-    {
-        if (!context)
-            return;
-        handler.reset();
-        context = nullptr;
-        Gfx::Context::releaseThreadReference();
-    }
-    ~ThreadDrawing() { reset(); }
-};
-
 thread_local MeshDrawRecorder t_recorder;
 thread_local uint64_t t_unrecorded = 0;
-thread_local ThreadDrawing t_drawing;
-
-Gfx::BasicDrawSink* threadSinkFor()
-{
-    Gfx::Context* context = Gfx::Context::getIfBuilt();
-    if (!context)
-        return nullptr;
-    if (t_drawing.context != context)
-    {
-        t_drawing.reset();
-        t_drawing.context = Gfx::Context::addThreadReference();
-        auto resources = std::make_shared<Gfx::BasicDrawResources>(context->getDeviceGlobal().getDevice());
-        t_drawing.handler = std::make_unique<Gfx::BasicDrawHandler>(*context, std::move(resources));
-    }
-    return t_drawing.handler.get();
-}
 
 } // namespace
 
@@ -159,12 +125,8 @@ uint64_t getUnrecordedMeshDraws()
 
 Gfx::BasicDrawSink* getThreadBasicDraw()
 {
-    return threadSinkFor();
-}
-
-void releasePictureDrawing()
-{
-    t_drawing.reset();
+    Gfx::Context* context = Gfx::Context::getIfBuilt();
+    return context ? &context->getBasicDraw() : nullptr;
 }
 
 } // namespace Zentrel::Render

@@ -109,11 +109,8 @@ MeshDrawRecorder setMeshDrawRecorder(MeshDrawRecorder recorder);
 void recordMeshDraw(const MeshDrawCall& call);
 // Mesh draws of this thread that were dropped.
 uint64_t getUnrecordedMeshDraws();
-// The thread's basic-drawing handler recording into its graphics context's current
-// display list (built on first use); null on a thread without a graphics context.
+// The basic drawing module of the thread's graphics context, recording into its
+// current display list; null on a thread without a graphics context.
 Gfx::BasicDrawSink* getThreadBasicDraw();
-// Drops the thread's basic-drawing handler and the context reference it holds
-// (also done when the thread ends).
-void releasePictureDrawing();
 
 } // namespace Zentrel::Render

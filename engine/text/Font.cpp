@@ -3,7 +3,7 @@
 #include "engine/Core/Alloc.h"
 #include "engine/Core/Exception.h"
 #include "engine/Core/Hash.h"
-#include "engine/text/FileBytes.h"
+#include "engine/Core/ByteReader.h"
 
 namespace Zentrel::Text
 {
@@ -70,7 +70,7 @@ bool decodeGlyphImage(const uint8_t* data, size_t size, uint64_t offset, size_t 
 Font::Font(std::string name, const uint8_t* data, size_t size, std::shared_ptr<const void> owner)
     : m_owner(std::move(owner)), m_data(data), m_size(size), m_name(std::move(name))
 {
-    const FileBytes file(data, size, "Font", m_name);
+    const ByteReader file(data, size, "Font", m_name);
     const uint32_t glyphCount = file.u16(6, "header cut short");
     const unsigned glyphBits = file.u8(10, "header cut short");
     const unsigned kerningBits = file.u8(11, "header cut short");
@@ -249,7 +249,7 @@ bool Font::decodeImage(uint32_t glyph, int32_t variant, uint8_t* pixels, size_t 
         throwExceptionf("Font \"%s\": a glyph image of %u pixels does not fit %u bytes", m_name.c_str(),
                         uint32_t(count), uint32_t(capacity));
     if (!decodeGlyphImage(m_data, m_size, offset, count, pixels))
-        FileBytes(m_data, m_size, "Font", m_name).fail("glyph image data outside the file");
+        ByteReader(m_data, m_size, "Font", m_name).fail("glyph image data outside the file");
     return true;
 }
 

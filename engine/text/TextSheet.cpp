@@ -2,7 +2,7 @@
 
 #include "engine/Core/Alloc.h"
 #include "engine/Core/Hash.h"
-#include "engine/text/FileBytes.h"
+#include "engine/Core/ByteReader.h"
 
 #include <cstring>
 
@@ -20,7 +20,7 @@ constexpr unsigned kMaxBucketBits = 24;
 TextSheet::TextSheet(std::string name, const uint8_t* data, size_t size, std::shared_ptr<const void> owner)
     : m_owner(std::move(owner)), m_data(data), m_name(std::move(name))
 {
-    const FileBytes file(data, size, "Text sheet", m_name);
+    const ByteReader file(data, size, "Text sheet", m_name);
     const unsigned columnBits = file.u8(8, "header cut short");
     const unsigned keyBits = file.u8(9, "header cut short");
     const uint32_t columnCount = file.u16(10, "header cut short");

@@ -55,7 +55,10 @@ namespace Analytics
 void init()
 {
     setTracker(nullptr);
-    g_tracker = Zentrel::GoogleAnalyticsSession::create(ZENTREL_ANALYTICS_TRACKING_ID, "TavessaMoorn", "1.03", 0);
+    // A build without a tracking id has nobody to report to: hits reach the observer only.
+    const char* trackingId = ZENTREL_ANALYTICS_TRACKING_ID;
+    if (trackingId[0] != 0)
+        g_tracker = Zentrel::GoogleAnalyticsSession::create(trackingId, "TavessaMoorn", "1.03", 0);
 }
 
 void setTracker(Zentrel::GoogleAnalyticsSession* tracker)

@@ -38,7 +38,8 @@ struct Hit
 };
 using HitObserver = std::function<void(const Hit&)>;
 
-// Creates the tracker for the application "TavessaMoorn", version "1.03".
+// Creates the tracker for the application "TavessaMoorn", version "1.03"; none when the
+// build has no tracking id.
 void init();
 // Uses the given tracker (one reference is taken); null drops it.
 void setTracker(Zentrel::GoogleAnalyticsSession* tracker);

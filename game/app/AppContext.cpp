@@ -3,9 +3,9 @@
 #include "engine/Audio/Audio.h"
 #include "engine/Core/Exception.h"
 #include "engine/Ui/Visible.h"
-#include "engine/gfx/CursorTexture.h"
 #include "engine/gfx/Cursor.h"
 #include "engine/gfx/Frame.h"
+#include "engine/gfx/StockQuads.h"
 #include "engine/gfx/SwapChainWindow.h"
 #include "engine/gfx/Texture.h"
 #include "engine/magic/ParticleRenderer.h"
@@ -14,7 +14,6 @@
 #include "game/app/Achievements.h"
 #include "game/app/Analytics.h"
 #include "game/app/MathHelpers.h"
-#include "game/app/ScreenQuad.h"
 #include "game/app/Text.h"
 #include "game/app/Transition.h"
 #include "game/app/VolumeLists.h"
@@ -155,14 +154,11 @@ AppContext::AppContext(const Setup& setup)
     m_cursorImage = Zentrel::Render::Image::load("MouseCursor.image");
     int32_t hotSpotX = 0;
     int32_t hotSpotY = 0;
-    const Gfx::Context::Ref context;
-    m_cursorTexture = Gfx::makeSystemCursorTexture(context->getDeviceGlobal().getDevice(),
-                                                   static_cast<uint32_t>(Gfx::SystemCursor::Arrow), &hotSpotX,
-                                                   &hotSpotY);
+    const Gfx::CursorImage arrow =
+        Gfx::makeSystemCursorImage(static_cast<uint32_t>(Gfx::SystemCursor::Arrow), &hotSpotX, &hotSpotY);
+    m_cursorTexture = Gfx::Texture::createFromPixels(arrow.width, arrow.height, arrow.pixels.data());
     m_cursorHotSpot[0] = static_cast<float>(hotSpotX);
     m_cursorHotSpot[1] = static_cast<float>(hotSpotY);
-    m_cursorSize[0] = static_cast<float>(m_cursorTexture->texture()->desc().width);
-    m_cursorSize[1] = static_cast<float>(m_cursorTexture->texture()->desc().height);
     m_cursorAlpha = 0.0f;
 
     g_current = this;
@@ -189,7 +185,6 @@ AppContext::~AppContext()
     m_processes.reset();
     m_particleState.reset();
     m_audio.reset();
-    releaseScreenQuads();
     m_window.reset();
 }
 
@@ -304,8 +299,11 @@ void AppContext::draw()
         }
         cacheLayer(layer);
         if (Gfx::RenderTarget* cached = layer.m_cachedTarget.get())
-            drawScreenQuad(cached->getTexture()->getView(), true, kVirtualWidth, kVirtualHeight, 0.0f, 0.0f,
-                           kCoveredLayerTint, 255);
+        {
+            const float centred[6] = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+            Gfx::drawTexturedQuad(centred, {kVirtualWidth, kVirtualHeight}, cached->getTexture(), kCoveredLayerTint,
+                                  255);
+        }
     }
 }
 
@@ -326,9 +324,11 @@ void AppContext::drawCursor()
     const Gfx::RenderTargetScope description{Gfx::RenderTargetDesc()};
     const float mouseX = static_cast<float>(window.mouseX);
     const float mouseY = static_cast<float>(window.mouseY);
-    drawScreenQuad(m_cursorTexture, false, m_cursorSize[0], m_cursorSize[1],
-                   mouseX + m_cursorSize[0] / 2 - m_cursorHotSpot[0], mouseY + m_cursorSize[1] / 2 - m_cursorHotSpot[1],
-                   0xFFFFFF, alpha);
+    const float width = m_cursorTexture->getWidthF();
+    const float height = m_cursorTexture->getHeightF();
+    const float placed[6] = {1.0f, 0.0f, 0.0f, 1.0f, mouseX + width / 2 - m_cursorHotSpot[0],
+                             mouseY + height / 2 - m_cursorHotSpot[1]};
+    Gfx::drawTexturedQuad(placed, {width, height}, m_cursorTexture.get(), 0xFFFFFF, alpha);
 }
 
 void AppContext::stepFrame()

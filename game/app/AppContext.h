@@ -28,6 +28,7 @@ namespace Zentrel::Gfx
 {
 class FrameRateRequest;
 class RenderTarget;
+class Texture;
 class Window;
 } // namespace Zentrel::Gfx
 namespace Zentrel::Render
@@ -240,9 +241,9 @@ private:
 
     int32_t m_pointerModeCount = 0;
     Zentrel::IntrusivePtr<Zentrel::Render::Image> m_cursorImage;
-    platform::gpu::ShaderResourceViewPtr m_cursorTexture;
+    Zentrel::IntrusivePtr<Zentrel::Gfx::Texture> m_cursorTexture;
+    // From the left and from the bottom of the image.
     float m_cursorHotSpot[2] = {0.0f, 0.0f};
-    float m_cursorSize[2] = {0.0f, 0.0f};
     float m_cursorAlpha = 0.0f;
 
     InputStatistics m_inputStatistics;

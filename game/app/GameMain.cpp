@@ -1,6 +1,23 @@
 #include "game/app/GameMain.h"
 
 #include "engine/Core/Exception.h"
+#include "engine/Core/File.h"
+#include "engine/Core/Language.h"
+#include "engine/Core/Volume.h"
+#include "engine/gfx/Context.h"
+#include "engine/gfx/Frame.h"
+#include "engine/store/SteamGlobal.h"
+#include "game/app/Analytics.h"
+#include "game/app/AppContext.h"
+#include "game/app/BootLogo.h"
+#include "game/app/FrontEnd.h"
+#include "game/app/Global.h"
+#include "game/app/SaveBoot.h"
+#include "game/app/Text.h"
+
+#ifndef ZENTREL_STORE_APP_ID
+#define ZENTREL_STORE_APP_ID 0
+#endif
 
 void gameThrowHook(const std::exception& exception)
 {
@@ -11,4 +28,27 @@ void gameThrowHook(const std::exception& exception)
 void gameMain()
 {
     Zentrel::setThrowHook(&gameThrowHook);
+
+    const Zentrel::Steam::Global store = Zentrel::Steam::Global::create(ZENTREL_STORE_APP_ID);
+    Analytics::init();
+    Zentrel::Language::setSupported({Zentrel::languageCode("en"), Zentrel::languageCode("fr"),
+                                     Zentrel::languageCode("es"), Zentrel::languageCode("de"),
+                                     Zentrel::languageCode("it"), 0});
+    const Zentrel::Gfx::ContextRef graphics;
+
+    const Zentrel::VolumeRef boot =
+        Zentrel::Volume::mount(Zentrel::File::exists("Boot_Patch.vol") ? "Boot_Patch.vol" : "Boot.vol");
+    const Zentrel::VolumeRef startup = Zentrel::Volume::mount("Startup.vol");
+    // No application frame exists yet: the engine frame alone keeps the program alive.
+    while (Zentrel::Volume::isAnyLoading())
+        Zentrel::Gfx::nextFrame();
+
+    Global::loadConfig();
+    Global::create();
+    Text::load();
+    SaveData::beginLoad();
+
+    AppContext app;
+    showBootLogo(app);
+    runFrontEnd(app, 0);
 }

@@ -1,4 +1,5 @@
-// The game's main function, run inside the engine's guarded call.
+// The game's main function, run inside the engine's guarded call: it brings every
+// service up in a fixed order, shows the boot logo and enters the front end.
 #pragma once
 
 #include <exception>
@@ -6,4 +7,6 @@
 // The hook the game installs: it reads the exception's text and does nothing else.
 void gameThrowHook(const std::exception& exception);
 
+// Never returns normally: the program ends when the front end throws the thread
+// cancellation, which unwinds through here.
 void gameMain();

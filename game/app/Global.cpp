@@ -2,17 +2,22 @@
 
 #include "engine/Core/Config.h"
 #include "engine/Core/Exception.h"
+#include "engine/Core/File.h"
+#include "engine/Core/Volume.h"
 #include "game/app/SaveSlot.h"
 #include "game/player/Player.h"
 
 #include <cstring>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace
 {
 
 std::unique_ptr<Global::Record> g_record;
 Zentrel::Config g_tunables;
+std::vector<Zentrel::VolumeRef> g_globalVolumes;
 
 constexpr uint32_t kPowerUpFrames = 3600;
 
@@ -293,4 +298,39 @@ float Global::getConfigFloat(const char* key, float defaultValue)
 void Global::loadConfigText(const char* text, size_t length)
 {
     g_tunables.load(text, length);
+}
+
+void Global::loadConfig()
+{
+    const Zentrel::File file = Zentrel::File::open("Global.cfg");
+    g_tunables.load(reinterpret_cast<const char*>(file.getData()), file.getSize());
+}
+
+void Global::reserveVolumeList()
+{
+    g_globalVolumes.reserve(5);
+}
+
+void Global::loadGlobalVolume(AppContext&)
+{
+    if (g_globalVolumes.empty())
+        g_globalVolumes.push_back(Zentrel::Volume::mount("Global.vol"));
+}
+
+void Global::releaseGlobalVolume()
+{
+    g_globalVolumes.clear();
+}
+
+uint32_t Global::getMountedVolumeCount()
+{
+    if (g_globalVolumes.empty())
+        throw std::out_of_range("invalid vector<T> subscript");
+    return Zentrel::Volume::getMountedCount();
+}
+
+void Global::dumpMountedVolumes(int)
+{
+    Zentrel::VolumeRef mounted[100];
+    Zentrel::Volume::getMounted(mounted, 100);
 }

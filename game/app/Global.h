@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class AppContext;
 class Player;
 class World;
 
@@ -256,6 +257,19 @@ public:
     static float getConfigFloat(const char* key, float defaultValue);
     // Parses a tunables text into the global tunables (the contents of "Global.cfg").
     static void loadConfigText(const char* text, size_t length);
+    // Reads the resource file "Global.cfg" into the tunables; raises when it is missing.
+    static void loadConfig();
+
+    // The global volume list: "Global.vol", mounted once for the whole run.
+    static void reserveVolumeList();
+    static void loadGlobalVolume(AppContext& app);
+    // Empties the list again (the end of a run under test).
+    static void releaseGlobalVolume();
+    // The number of mounted volumes; raises "invalid vector<T> subscript" before the
+    // global volume is mounted.
+    static uint32_t getMountedVolumeCount();
+    // A diagnostic walk over the mounted volumes; no visible effect.
+    static void dumpMountedVolumes(int flag);
 
 private:
     static Record& r();

@@ -2,7 +2,7 @@
 
 #include "engine/gfx/Context.h"
 #include "engine/gfx/Frame.h"
-#include "game/app/ScreenQuad.h"
+#include "engine/gfx/StockQuads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +62,7 @@ void Transition::draw()
     if (alpha == 0)
         return;
     const Zentrel::Gfx::RenderTargetScope scope{Zentrel::Gfx::RenderTargetDesc()};
-    drawScreenQuad(nullptr, false, Zentrel::Gfx::getTargetWidthF(), Zentrel::Gfx::getTargetHeightF(), 0.0f, 0.0f,
-                   s().colour, alpha);
+    const float centred[6] = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+    Zentrel::Gfx::drawTexturedQuad(centred, {Zentrel::Gfx::getTargetWidthF(), Zentrel::Gfx::getTargetHeightF()},
+                                   nullptr, s().colour, alpha);
 }

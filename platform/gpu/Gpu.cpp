@@ -99,11 +99,16 @@ void selectHeadlessDisplay()
 // ---------------------------------------------------------------------------------
 // Formats
 
+bool isBlockCompressed(Format format)
+{
+    return format == Format::BC1Unorm || format == Format::BC2Unorm || format == Format::BC3Unorm;
+}
+
 namespace
 {
 bool isCompressed(Format format)
 {
-    return format == Format::BC1Unorm || format == Format::BC2Unorm || format == Format::BC3Unorm;
+    return isBlockCompressed(format);
 }
 
 struct GlFormat
@@ -231,6 +236,18 @@ class DeviceState
         GLuint name = 0;
     };
     std::map<std::pair<GLuint, GLuint>, Program> programs;
+
+    // The GL objects of the benchmarks' baseline, made on first use; they go with the
+    // context.
+    struct Baseline
+    {
+        GLuint program = 0;
+        GLuint vertexArray = 0;
+        GLuint quad = 0;
+        GLuint indices = 0;
+        GLuint instances = 0;
+        GLuint white = 0;
+    } baseline;
 
     void enqueue(std::function<void()> operation)
     {
@@ -1344,36 +1361,43 @@ std::vector<uint8_t> packRows(const void* data, uint32_t pitch, size_t row, uint
     return packed;
 }
 
-void uploadLevel(const Texture2DDesc& desc, uint32_t level, const uint8_t* packed, size_t size, bool replace)
+// Creates one mip level, with its data or undefined contents.
+void uploadLevel(const Texture2DDesc& desc, uint32_t level, const uint8_t* packed, size_t size)
 {
     const uint32_t width = std::max<uint32_t>(1, desc.width >> level);
     const uint32_t height = std::max<uint32_t>(1, desc.height >> level);
     const GlFormat format = glTextureFormat(desc.format);
     if (isCompressed(desc.format))
     {
-        if (replace)
-        {
-            glCompressedTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0,
-                                      static_cast<GLsizei>(width), static_cast<GLsizei>(height),
-                                      format.internal, static_cast<GLsizei>(size), packed);
-        }
-        else
-        {
-            glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), format.internal,
-                                   static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
-                                   static_cast<GLsizei>(size), packed);
-        }
-    }
-    else if (replace)
-    {
-        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(width),
-                        static_cast<GLsizei>(height), format.format, format.type, packed);
+        glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), format.internal,
+                               static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+                               static_cast<GLsizei>(size), packed);
     }
     else
     {
         glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(format.internal),
                      static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, format.format, format.type,
                      packed);
+    }
+}
+
+// Replaces a box of one mip level of the bound texture with tightly packed rows.
+void uploadBox(const Texture2DDesc& desc, uint32_t level, const TextureBox& box, const uint8_t* packed,
+               size_t size)
+{
+    const GlFormat format = glTextureFormat(desc.format);
+    if (isCompressed(desc.format))
+    {
+        glCompressedTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(box.left),
+                                  static_cast<GLint>(box.top), static_cast<GLsizei>(box.width),
+                                  static_cast<GLsizei>(box.height), format.internal, static_cast<GLsizei>(size),
+                                  packed);
+    }
+    else
+    {
+        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(box.left),
+                        static_cast<GLint>(box.top), static_cast<GLsizei>(box.width),
+                        static_cast<GLsizei>(box.height), format.format, format.type, packed);
     }
 }
 
@@ -1579,7 +1603,7 @@ Result Device::createTexture2D(const Texture2DDesc& desc, const SubresourceData*
             for (uint32_t level = 0; level < d.mipLevels; ++level)
             {
                 uploadLevel(d, level, levels[level].empty() ? nullptr : levels[level].data(),
-                            levels[level].size(), false);
+                            levels[level].size());
             }
             glBindTexture(GL_TEXTURE_2D, 0);
         });
@@ -1758,24 +1782,54 @@ Result Device::executeCommandList(const CommandList& list)
 Result Device::updateTexture(const Texture2DPtr& texture, uint32_t mipLevel, const void* data,
                              uint32_t rowPitch)
 {
-    if (!texture || data == nullptr || mipLevel >= texture->desc().mipLevels ||
-        texture->desc().usage != Usage::Default)
+    if (!texture || mipLevel >= texture->desc().mipLevels)
     {
         return kInvalidArg;
     }
     const Texture2DDesc& desc = texture->desc();
-    const size_t row = rowBytes(desc.format, std::max<uint32_t>(1, desc.width >> mipLevel));
-    const uint32_t rows = rowCount(desc.format, std::max<uint32_t>(1, desc.height >> mipLevel));
+    const TextureBox whole{0, 0, std::max<uint32_t>(1, desc.width >> mipLevel),
+                           std::max<uint32_t>(1, desc.height >> mipLevel)};
+    return updateTextureRegion(texture, mipLevel, whole, data, rowPitch);
+}
+
+Result Device::updateTextureRegion(const Texture2DPtr& texture, uint32_t mipLevel, const TextureBox& box,
+                                   const void* data, uint32_t rowPitch)
+{
+    if (!texture || data == nullptr || mipLevel >= texture->desc().mipLevels ||
+        texture->desc().usage != Usage::Default || texture->desc().format == Format::D24UnormS8Uint)
+    {
+        return kInvalidArg;
+    }
+    const Texture2DDesc& desc = texture->desc();
+    const uint32_t levelWidth = std::max<uint32_t>(1, desc.width >> mipLevel);
+    const uint32_t levelHeight = std::max<uint32_t>(1, desc.height >> mipLevel);
+    if (box.width == 0 || box.height == 0 || box.left > levelWidth || box.width > levelWidth - box.left ||
+        box.top > levelHeight || box.height > levelHeight - box.top)
+    {
+        return kInvalidArg;
+    }
+    if (isCompressed(desc.format) &&
+        (box.left % 4 != 0 || box.top % 4 != 0 || (box.width % 4 != 0 && box.left + box.width != levelWidth) ||
+         (box.height % 4 != 0 && box.top + box.height != levelHeight)))
+    {
+        return kInvalidArg;
+    }
+    const size_t row = rowBytes(desc.format, box.width);
+    const uint32_t rows = rowCount(desc.format, box.height);
     if (rowPitch != 0 && rowPitch < row)
     {
         return kInvalidArg;
     }
+    std::lock_guard<std::recursive_mutex> guard(m_state->lock);
     m_state->enqueue(
-        [texture, mipLevel, packed = packRows(data, rowPitch, row, rows)]
+        [texture, mipLevel, box, packed = packRows(data, rowPitch, row, rows)]
         {
             glBindTexture(GL_TEXTURE_2D, texture->m_name);
-            uploadLevel(texture->desc(), mipLevel, packed.data(), packed.size(), true);
+            uploadBox(texture->desc(), mipLevel, box, packed.data(), packed.size());
             glBindTexture(GL_TEXTURE_2D, 0);
+            // A box the driver refuses is reported by the next execution or flush.
+            if (glGetError() != GL_NO_ERROR && texture->m_device)
+                texture->m_device->noteError(kFail);
         });
     return kOk;
 }
@@ -1947,6 +2001,133 @@ Result Device::readWindowPixels(SDL_Window* window, uint32_t x, uint32_t y, uint
         std::memcpy(pixels->data() + row * pitch, rows.data() + (height - 1 - row) * pitch, pitch);
     }
     return kOk;
+}
+
+namespace
+{
+const char kBaselineVertex[] = R"(#version 330 core
+layout(location = 0) in vec3 POSITION;
+layout(location = 1) in vec2 TEXCOORD;
+layout(location = 2) in vec4 XFM0;
+layout(location = 3) in vec4 XFM1;
+layout(location = 4) in vec4 XFM2;
+layout(location = 5) in vec4 COLOUR;
+out vec2 vTexCoord;
+out vec4 vColour;
+void main()
+{
+    vec4 p = vec4(POSITION, 1.0);
+    gl_Position = vec4(dot(p, XFM0), -dot(p, XFM1), dot(p, XFM2), 1.0);
+    vTexCoord = TEXCOORD;
+    vColour = COLOUR;
+}
+)";
+
+const char kBaselinePixel[] = R"(#version 330 core
+uniform sampler2D gTexture;
+in vec2 vTexCoord;
+in vec4 vColour;
+out vec4 target;
+void main()
+{
+    target = texture(gTexture, vTexCoord) * vColour;
+}
+)";
+
+GLuint baselineShader(GLenum type, const char* source)
+{
+    GLuint name = glCreateShader(type);
+    glShaderSource(name, 1, &source, nullptr);
+    glCompileShader(name);
+    return name;
+}
+
+void makeBaseline(DeviceState::Baseline& b)
+{
+    b.program = glCreateProgram();
+    const GLuint vs = baselineShader(GL_VERTEX_SHADER, kBaselineVertex);
+    const GLuint ps = baselineShader(GL_FRAGMENT_SHADER, kBaselinePixel);
+    glAttachShader(b.program, vs);
+    glAttachShader(b.program, ps);
+    glLinkProgram(b.program);
+    glDeleteShader(vs);
+    glDeleteShader(ps);
+    const float quad[4][5] = {{0, 0, 0, 0, 1}, {0, 1, 0, 0, 0}, {1, 0, 0, 1, 1}, {1, 1, 0, 1, 0}};
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    glGenVertexArrays(1, &b.vertexArray);
+    glBindVertexArray(b.vertexArray);
+    glGenBuffers(1, &b.quad);
+    glBindBuffer(GL_ARRAY_BUFFER, b.quad);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 20, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<const void*>(uintptr_t{12}));
+    glGenBuffers(1, &b.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
+    glGenBuffers(1, &b.instances);
+    for (GLuint location = 2; location <= 5; ++location)
+    {
+        glEnableVertexAttribArray(location);
+        glVertexAttribDivisor(location, 1);
+    }
+    glBindVertexArray(0);
+    const uint32_t white = 0xFFFFFFFFu;
+    glGenTextures(1, &b.white);
+    glBindTexture(GL_TEXTURE_2D, b.white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+} // namespace
+
+Result Device::drawBaselineQuads(const Texture2DPtr& target, const void* instances, uint32_t count)
+{
+    if (!target || (target->desc().bindFlags & kBindRenderTarget) == 0 || (instances == nullptr && count != 0))
+    {
+        return kInvalidArg;
+    }
+    Section section(*m_state);
+    if (!section.current())
+    {
+        return kDeviceRemoved;
+    }
+    DeviceState::Baseline& b = m_state->baseline;
+    if (b.program == 0)
+    {
+        makeBaseline(b);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, m_state->framebuffer(target->m_name, 0));
+    glViewport(0, 0, static_cast<GLsizei>(target->desc().width), static_cast<GLsizei>(target->desc().height));
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(b.program);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, b.white);
+    glBindSampler(0, 0);
+    glBindVertexArray(b.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, b.instances);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size_t{count} * 56), instances, GL_STREAM_DRAW);
+    for (uint32_t first = 0; first < count; first += 2048)
+    {
+        const uintptr_t base = uintptr_t{first} * 56;
+        for (GLuint row = 0; row < 3; ++row)
+            glVertexAttribPointer(2 + row, 4, GL_FLOAT, GL_FALSE, 56, reinterpret_cast<const void*>(base + row * 16));
+        glVertexAttribPointer(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, 56, reinterpret_cast<const void*>(base + 52));
+        glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(std::min<uint32_t>(2048, count - first)));
+    }
+    uint8_t pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return glGetError() == GL_NO_ERROR ? kOk : kFail;
 }
 
 uint64_t Device::presentCount() const

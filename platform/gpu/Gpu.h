@@ -69,6 +69,8 @@ enum class Format : uint8_t
     R32Uint,
 };
 
+// BC1 to BC3: 4 x 4 blocks.
+bool isBlockCompressed(Format format);
 // Bytes per block row (compressed) or per pixel row of a mip level of the given width.
 size_t rowBytes(Format format, uint32_t width);
 // Number of rows (block rows for compressed formats) of a mip level of the given height.
@@ -107,6 +109,15 @@ struct Texture2DDesc
     Format format = Format::Unknown;
     Usage usage = Usage::Default;
     uint32_t bindFlags = 0;
+};
+
+// A rectangle of a mip level in pixels, rows counted from the top.
+struct TextureBox
+{
+    uint32_t left = 0;
+    uint32_t top = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
 };
 
 // One level's initial data: rows of rowPitch bytes (block rows for compressed formats).
@@ -655,6 +666,13 @@ class Device
     Result executeCommandList(const CommandList& list);
     // Replaces one mip level of a texture (queued; runs before the next execution).
     Result updateTexture(const Texture2DPtr& texture, uint32_t mipLevel, const void* data, uint32_t rowPitch);
+    // Replaces a box of one mip level: `data` holds its rows (block rows for compressed
+    // formats) at `rowPitch` bytes (0: tightly packed). A box of a compressed format
+    // starts on a block and covers whole blocks except where it reaches the level's
+    // right or bottom edge. Taken under the device lock and queued; runs before the
+    // next execution. kInvalidArg for a box outside the level or off the blocks.
+    Result updateTextureRegion(const Texture2DPtr& texture, uint32_t mipLevel, const TextureBox& box,
+                               const void* data, uint32_t rowPitch);
     // Runs the queued creations, uploads and deletions now.
     Result flushPending();
     // Reads a rectangle of an uncompressed colour texture, rows from the top, 4 bytes a
@@ -676,6 +694,13 @@ class Device
                             std::vector<uint8_t>* pixels);
     // Number of successful presents made through this device.
     uint64_t presentCount() const;
+
+    // The baseline of the drawing benchmarks: `count` instanced unit quads drawn
+    // straight through GL into the target (one program, one instance buffer written
+    // whole, one instanced call per 2048 quads, a white texture sampled), with instance
+    // records in the basic drawing layout (56 bytes: the transform's three rows of
+    // four, texture slice, colour bytes R, G, B, A). Waits until the drawing is done.
+    Result drawBaselineQuads(const Texture2DPtr& target, const void* instances, uint32_t count);
 
     // The lock around the immediate context; other platform parts (the swap chain) take
     // it around their own use of the GL context.

@@ -1,5 +1,7 @@
 #include "tools/datakit/TextureWriter.h"
 
+#include "engine/Core/Exception.h"
+
 #include <algorithm>
 
 namespace datakit
@@ -25,8 +27,18 @@ Bytes writeTexture(const TextureDesc& desc, TextureDamage damage)
     uint32_t h = 1u << desc.log2Height;
     for (uint32_t i = 0; i < levels; ++i)
     {
-        const Rgba colour = desc.colours.empty() ? Rgba{} : desc.colours[std::min<size_t>(i, desc.colours.size() - 1)];
-        append(file, solidLevel(desc.format, w, h, colour));
+        if (i < desc.levelData.size())
+        {
+            if (desc.levelData[i].size() != levelBytes(desc.format, w, h))
+                Zentrel::throwException("Texture: a level's bytes differ from its size");
+            append(file, desc.levelData[i]);
+        }
+        else
+        {
+            const Rgba colour =
+                desc.colours.empty() ? Rgba{} : desc.colours[std::min<size_t>(i, desc.colours.size() - 1)];
+            append(file, solidLevel(desc.format, w, h, colour));
+        }
         w = std::max(1u, w / 2);
         h = std::max(1u, h / 2);
     }

@@ -20,6 +20,9 @@ struct TextureDesc
     uint8_t alphaFlags = 0;
     // The colour of each level; the last one repeats for further levels.
     std::vector<Rgba> colours{Rgba{}};
+    // Pictures instead of colours: the bytes of each level in the format, largest
+    // first; levels beyond these take the colours.
+    std::vector<Bytes> levelData;
 };
 
 enum class TextureDamage

@@ -2,14 +2,14 @@
 
 #include "engine/Core/Format.h"
 #include "engine/Core/Hash.h"
-#include "engine/render/formats/PictureBytes.h"
+#include "engine/Core/ByteReader.h"
 
 #include <cstring>
 
 namespace Zentrel::Render
 {
 
-AtlasData AtlasData::parse(const PictureBytes& bytes, uint64_t blob)
+AtlasData AtlasData::parse(const ByteReader& bytes, uint64_t blob)
 {
     AtlasData atlas;
     const uint32_t count = bytes.u16(blob + 6, "the atlas page count");
@@ -36,7 +36,7 @@ AtlasData AtlasData::parse(const PictureBytes& bytes, uint64_t blob)
     return atlas;
 }
 
-MeshData MeshData::parse(const PictureBytes& bytes, uint64_t blob, size_t pageCount)
+MeshData MeshData::parse(const ByteReader& bytes, uint64_t blob, size_t pageCount)
 {
     MeshData mesh;
     bytes.require(blob, 36, "the mesh header");
@@ -95,7 +95,7 @@ MeshData MeshData::parse(const PictureBytes& bytes, uint64_t blob, size_t pageCo
 
 ImageFile ImageFile::parse(const uint8_t* data, size_t size, const std::string& name)
 {
-    const PictureBytes bytes(data, size, "Image", name);
+    const ByteReader bytes(data, size, "Image file", name);
     bytes.require(0, 24, "the header");
     ImageFile image;
     image.originX = bytes.i32(8, "the origin");
@@ -107,7 +107,7 @@ ImageFile ImageFile::parse(const uint8_t* data, size_t size, const std::string& 
 
 AnimFile AnimFile::parse(const uint8_t* data, size_t size, const std::string& name)
 {
-    const PictureBytes bytes(data, size, "Anim", name);
+    const ByteReader bytes(data, size, "Anim file", name);
     bytes.require(0, 40, "the header");
     AnimFile anim;
     anim.bucketBits = bytes.u8(7, "the clip bucket bits");

@@ -5,6 +5,7 @@
 // from the start of the blob; every count, offset and index is checked.
 #pragma once
 
+#include "engine/Core/ByteReader.h"
 #include "engine/render/formats/TextureFile.h"
 
 #include <cstddef>
@@ -14,8 +15,6 @@
 
 namespace Zentrel::Render
 {
-
-class PictureBytes;
 
 struct AtlasPageData
 {
@@ -32,7 +31,7 @@ struct AtlasData
     std::vector<AtlasPageData> pages;
 
     // The atlas blob at blobOffset of the bytes.
-    static AtlasData parse(const PictureBytes& bytes, uint64_t blobOffset);
+    static AtlasData parse(const ByteReader& bytes, uint64_t blobOffset);
 };
 
 struct MeshRangeData
@@ -59,7 +58,7 @@ struct MeshData
 
     // The mesh blob at blobOffset of the bytes, whose range page indices must lie
     // below pageCount.
-    static MeshData parse(const PictureBytes& bytes, uint64_t blobOffset, size_t pageCount);
+    static MeshData parse(const ByteReader& bytes, uint64_t blobOffset, size_t pageCount);
 };
 
 struct ImageFile

@@ -1,7 +1,7 @@
 #include "engine/render/formats/TextureFile.h"
 
 #include "engine/Core/Format.h"
-#include "engine/render/formats/PictureBytes.h"
+#include "engine/Core/ByteReader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -67,7 +67,7 @@ uint32_t createdLevelCount(PixelFormat format, uint32_t log2Width, uint32_t log2
 
 TextureFile TextureFile::parse(const uint8_t* data, size_t size, const std::string& name)
 {
-    const PictureBytes bytes(data, size, "Texture", name);
+    const ByteReader bytes(data, size, "Texture file", name);
     bytes.require(0, kHeaderSize, "the header");
     TextureFile file;
     const uint8_t formatIndex = bytes.u8(5, "the format");
@@ -123,8 +123,8 @@ void expand565(uint16_t c, uint32_t& r, uint32_t& g, uint32_t& b)
 // The colour half of a block: 16 pixels, alpha 255 (0 for BC1's transparent entry).
 void decodeColour(const uint8_t* block, bool allowThreeColour, uint32_t out[16])
 {
-    const uint16_t c0 = uint16_t(block[0] | block[1] << 8);
-    const uint16_t c1 = uint16_t(block[2] | block[3] << 8);
+    const uint16_t c0 = loadLE16(block);
+    const uint16_t c1 = loadLE16(block + 2);
     uint32_t r[4], g[4], b[4], a[4] = {255, 255, 255, 255};
     expand565(c0, r[0], g[0], b[0]);
     expand565(c1, r[1], g[1], b[1]);
@@ -138,8 +138,7 @@ void decodeColour(const uint8_t* block, bool allowThreeColour, uint32_t out[16])
         r[2] = (r[0] + r[1]) / 2, g[2] = (g[0] + g[1]) / 2, b[2] = (b[0] + b[1]) / 2;
         r[3] = g[3] = b[3] = a[3] = 0;
     }
-    const uint32_t indices = uint32_t(block[4]) | uint32_t(block[5]) << 8 | uint32_t(block[6]) << 16 |
-                             uint32_t(block[7]) << 24;
+    const uint32_t indices = loadLE32(block + 4);
     for (int i = 0; i < 16; ++i)
     {
         const uint32_t k = (indices >> (2 * i)) & 3;

@@ -30,6 +30,8 @@ TEST(SilentPacer, RendersOneBufferPer33Milliseconds)
     second.start(0xFFFFFF00u); // the tick count wraps
     EXPECT_EQ(second.advance(0xFFFFFF00u + 1000u), 30u);
     EXPECT_EQ(30u * kSilentFrames, 44100u);
+    // A jump of the clock catches up one second at most.
+    EXPECT_EQ(second.advance(0xFFFFFF00u + 1000u + 3600000u), 30u);
 }
 
 struct CountingClient

@@ -93,6 +93,7 @@ TEST(VolumeFormat, EveryLayoutReadsBackExactly)
             const FileEntry* entry = contents.toc.lookup(hashStringNoCase(file.name.c_str()));
             ASSERT_NE(entry, nullptr) << file.name;
             ASSERT_NE(entry->data, nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(entry->data) % 16, 0u) << file.name;
             EXPECT_EQ(datakit::Bytes(entry->data, entry->data + entry->length), file.data) << file.name;
             EXPECT_STREQ(entry->name, layout.options.storeNames ? file.name.c_str() : "");
         }

@@ -168,7 +168,10 @@ TEST_F(VolumeTest, VolumesAppendedToTheProgramLoadFromThePayload)
 TEST_F(VolumeTest, MissingVolumeFailsTheLoadWithTheOpenError)
 {
     VolumeRef missing = Volume::mount("Missing.vol");
-    const std::string expected = "Could not open file \"" + (dir / "Missing.vol") + "\" - No such file or directory\n";
+    // The open error, then where the volume was looked for.
+    const std::string expected = "Could not open file \"" + (dir / "Missing.vol") +
+                                 "\" - No such file or directory\nLooked in \"" + dir.path() +
+                                 "\" (named by ZENTREL_RESOURCE_PATH).";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     std::string error;
     while ((error = errorOf([] { Volume::isAnyLoading(); })) == "no error")
@@ -289,12 +292,13 @@ TEST_F(VolumeTest, LooseFilesAreReadOnceAndSharedUntilTheLastHandle)
     EXPECT_STREQ(empty.getName(), "");
     EXPECT_EQ(empty.getHash(), 0u);
 
+    const std::string lookedIn = "\nLooked in \"" + dir.path() + "\" (named by ZENTREL_RESOURCE_PATH).";
     EXPECT_EQ(errorOf([] { File::open("Nowhere.txt"); }),
-              "Cannot find file \"Nowhere.txt\" in any mounted volumes or as a loose-file.");
+              "Cannot find file \"Nowhere.txt\" in any mounted volumes or as a loose-file." + lookedIn);
     std::filesystem::create_directories(dir / "Folder");
     EXPECT_FALSE(File::exists("Folder"));
     EXPECT_EQ(errorOf([] { File::open("Folder"); }),
-              "Cannot find file \"Folder\" in any mounted volumes or as a loose-file.");
+              "Cannot find file \"Folder\" in any mounted volumes or as a loose-file." + lookedIn);
 }
 
 TEST_F(VolumeTest, EmbeddedFilesAreUsedWhereTheyLie)
@@ -327,6 +331,38 @@ TEST(ResourceDirectory, EnvironmentThenCandidatesThenWorkingDirectory)
     EXPECT_EQ(findResourceDirectory(), "Build/Data_pc");
     Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", "/elsewhere");
     EXPECT_EQ(findResourceDirectory(), "/elsewhere");
+    Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", nullptr);
+    std::filesystem::current_path(previous);
+}
+
+TEST(ResourceDirectory, MissingFilesSayWhereTheyWereLookedFor)
+{
+    TempDir dir;
+    ExeResourcesScope resources;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const std::string cwd = std::filesystem::current_path().string();
+    Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", nullptr);
+    EXPECT_EQ(withResourceLookup("Gone.", ""),
+              "Gone.\nLooked in the working directory \"" + cwd +
+                  "\" (ZENTREL_RESOURCE_PATH is not set and none of the data directories Data_pc, Build/Data_pc, "
+                  "../Build/Data_pc, ../../Build/Data_pc, DataPc, Build/DataPc, ../Build/DataPc, ../../Build/DataPc, "
+                  "Data, Build/Data, ../Build/Data, ../../Build/Data is there).");
+    EXPECT_EQ(withResourceLookup("Gone.\n", "Build/Data"),
+              "Gone.\nLooked in \"" + cwd + "/Build/Data\" (ZENTREL_RESOURCE_PATH is not set; the first data directory found).");
+    Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", "/elsewhere");
+    EXPECT_EQ(withResourceLookup("Gone.", "/elsewhere"),
+              "Gone.\nLooked in \"/elsewhere\" (named by ZENTREL_RESOURCE_PATH, which does not exist).");
+    // The data library that the program names, missing and then present.
+    resources.setRecord(datakit::writeExecutableRecord({false, "TavessaMoorn.data", {}}));
+    Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", cwd.c_str());
+    EXPECT_EQ(withResourceLookup("Gone.", cwd),
+              "Gone.\nLooked in \"" + cwd + "\" (named by ZENTREL_RESOURCE_PATH); there is no data library \"" + cwd +
+                  "/TavessaMoorn.data\".");
+    dir.write("TavessaMoorn.data", datakit::writeDataLibrary({}));
+    EXPECT_EQ(withResourceLookup("Gone.", cwd), "Gone.\nLooked in \"" + cwd +
+                                                    "\" (named by ZENTREL_RESOURCE_PATH) and in the data library \"" +
+                                                    cwd + "/TavessaMoorn.data\".");
     Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", nullptr);
     std::filesystem::current_path(previous);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/Core/Exception.h"
 #include "engine/Core/MessagePump.h"
+#include "platform/ExeResources.h"
 #include "platform/Events.h"
 
 #include <gtest/gtest.h>
@@ -217,3 +218,31 @@ TEST(NativeWindow, ANormalStartMakesNoThrowAwayWindow)
 }
 
 } // namespace
+
+TEST(NativeWindow, TheFirstIconGroupIsTheProgramsIcon)
+{
+    const platform::IconHandle builtIn = loadFirstIcon();
+    EXPECT_EQ(builtIn, platform::loadIcon("MAINICON"));
+    EXPECT_NE(builtIn, platform::kNoIcon);
+
+    auto icon = [](uint8_t side) {
+        std::vector<uint8_t> bytes = {'I', 'C', 'O', 'N', side, 0, side, 0};
+        bytes.resize(bytes.size() + size_t(side) * side * 4, 0xFF);
+        return bytes;
+    };
+    const std::vector<uint8_t> first = icon(2), second = icon(3);
+    const platform::ExeResource entries[] = {
+        {"c5e39879", "c5e39879", first.data(), first.size()},
+        {platform::kGroupIconType, "Zebra", first.data(), first.size()},
+        {platform::kGroupIconType, "Aardvark", second.data(), second.size()},
+    };
+    const platform::ExeResourceTable previous = platform::setExeResourceTable({entries, 3});
+    const platform::IconHandle loaded = loadFirstIcon();
+    uint32_t width = 0, height = 0;
+    EXPECT_TRUE(platform::getIconSize(loaded, width, height));
+    EXPECT_EQ(width, 2u); // table order, not name order
+
+    platform::setExeResourceTable({entries, 1});
+    EXPECT_EQ(loadFirstIcon(), platform::kNoIcon);
+    platform::setExeResourceTable(previous);
+}

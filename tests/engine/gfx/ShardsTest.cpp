@@ -106,6 +106,21 @@ TEST_F(ShardsTest, LargestShardAndTooLarge)
     EXPECT_EQ(TextureShard::poolCount(), 1u);
 }
 
+TEST_F(ShardsTest, CompressedShardsSmallerThanABlockTakeAWholeBlock)
+{
+    TextureShardPtr first = TextureShard::create(s_device, gpu::Format::BC1Unorm, 1, 1);
+    TextureShardPtr second = TextureShard::create(s_device, gpu::Format::BC3Unorm, 0, 0);
+    TextureShardPtr third = TextureShard::create(s_device, gpu::Format::BC1Unorm, 1, 0);
+    EXPECT_EQ(third->x() - first->x(), 4u);
+    EXPECT_EQ(first->u1() - first->u0(), 2.0f / 4096.0f); // it still covers 2 x 2 texels
+    // One block each, uploaded as a whole block.
+    const uint8_t block[16] = {};
+    first->upload(block);
+    second->upload(block);
+    third->upload(block);
+    EXPECT_EQ(s_device->flushPending(), gpu::kOk);
+}
+
 TEST_F(ShardsTest, TexturedQuadThroughAShard)
 {
     // A neighbour uploaded first must stay untouched by the second upload.

@@ -1,6 +1,7 @@
 #include "engine/gfx/SwapChainWindow.h"
 
 #include "engine/Core/MessagePump.h"
+#include "engine/Win/Window.h"
 #include "platform/Events.h"
 #include "platform/Window.h"
 
@@ -61,6 +62,15 @@ TEST_F(SwapChainWindowTest, BackBufferMatchesTheEvenClientSize)
     EXPECT_EQ(window->backBuffer()->desc().height, 720u);
     EXPECT_FALSE(window->state().fullscreen);
     EXPECT_EQ(window->state().refreshRate, 0.0f);
+}
+
+TEST_F(SwapChainWindowTest, TheWindowShowsTheProgramsIcon)
+{
+    auto window = make();
+    const platform::IconHandle icon = Zentrel::Win::loadFirstIcon();
+    ASSERT_NE(icon, platform::kNoIcon);
+    EXPECT_EQ(platform::sendMessage(window->handle(), platform::WM_GETICON, platform::ICON_BIG, 0), int64_t(icon));
+    EXPECT_EQ(platform::sendMessage(window->handle(), platform::WM_GETICON, platform::ICON_SMALL, 0), int64_t(icon));
 }
 
 TEST_F(SwapChainWindowTest, TwoClosesBetweenFramesAreOneRequestAndTheWindowStays)

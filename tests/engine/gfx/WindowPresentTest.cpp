@@ -1,8 +1,11 @@
 // The engine frame presents the game window: what the thread drew reaches the window.
+#include "engine/Core/Exception.h"
 #include "engine/gfx/Context.h"
 #include "engine/gfx/Device.h"
+#include "engine/gfx/Display.h"
 #include "engine/gfx/Frame.h"
 #include "engine/gfx/SwapChainWindow.h"
+#include "platform/Events.h"
 #include "platform/Window.h"
 
 #include <gtest/gtest.h>
@@ -113,4 +116,30 @@ TEST_F(WindowPresentTest, EveryWindowOfTheThreadIsPresentedAndLeavesOnDestructio
     EXPECT_TRUE(m_context->windows().empty());
     nextFrame();
     EXPECT_EQ(m_context->boundColour(), nullptr);
+}
+
+TEST_F(WindowPresentTest, ClosingTheRegisteredWindowEndsTheProgramInTheNextFrame)
+{
+    WindowParams params;
+    params.title = "Close test";
+    params.width = 32;
+    params.height = 32;
+    auto window = Display::get(0, params);
+    nextFrame();
+    // The frame's pump sees the close; the next frame posts the quit message before
+    // its pump, which ends the program.
+    ASSERT_TRUE(platform::pushWindowEvent(window->handle(), platform::WindowEventKind::Close));
+    nextFrame();
+    EXPECT_TRUE(window->isCloseRequested());
+    EXPECT_TRUE(platform::isWindow(window->handle()));
+    try
+    {
+        nextFrame();
+        ADD_FAILURE() << "the program did not end";
+    }
+    catch (const Zentrel::ThreadCancellation& cancellation)
+    {
+        EXPECT_EQ(cancellation.exitCode, 0);
+    }
+    EXPECT_TRUE(platform::isWindow(window->handle())); // closing never destroys it
 }

@@ -47,7 +47,6 @@ protected:
     ~ParticleDrawTest() override
     {
         ParticleRenderer::releaseThreadState();
-        Zentrel::Render::releasePictureDrawing();
         target = nullptr;
         context.reset();
         Gfx::setFrameHooks({});

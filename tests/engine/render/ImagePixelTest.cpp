@@ -111,4 +111,33 @@ TEST_F(ImagePixelTest, RangesOnPagesOfOnePoolDrawAsOneRecord)
     EXPECT_TRUE(DrawTest::near(pixel(9, 2), {0, 0, 0, 255}, 0));
 }
 
+TEST_F(ImagePixelTest, BlockCompressedPagesDrawThroughTheirShards)
+{
+    // Two BC1 pages side by side, and a smaller BC1 page uploaded in between into the
+    // same pool: each upload writes only its own blocks.
+    datakit::ImageDesc desc;
+    desc.pages = {datakit::solidPage(3, datakit::kFormatBc1, Rgba{255, 0, 0, 255}),
+                  datakit::solidPage(2, datakit::kFormatBc1, Rgba{0, 255, 0, 255}),
+                  datakit::solidPage(3, datakit::kFormatBc1, Rgba{0, 0, 255, 255})};
+    desc.mesh.width = 20;
+    desc.mesh.height = 8;
+    desc.mesh.ranges = {{0, {{0, 0, 8, 8, 0, 0, 65535, 65535}}},
+                        {1, {{8, 0, 12, 4, 0, 0, 65535, 65535}}},
+                        {2, {{12, 0, 20, 8, 0, 0, 65535, 65535}}}};
+    const Zentrel::IntrusivePtr<Image> image = load("Blocks.image", desc);
+    ASSERT_EQ(atlas->getPageCount(), 3u);
+    EXPECT_EQ(atlas->getPage(0)->pool(), atlas->getPage(2)->pool());
+    drawAt(*image, 0, 0);
+    for (uint32_t y : {0u, 7u})
+    {
+        EXPECT_TRUE(DrawTest::near(pixel(0, y), {255, 0, 0, 255}, 0)) << y;
+        EXPECT_TRUE(DrawTest::near(pixel(7, y), {255, 0, 0, 255}, 0)) << y;
+        EXPECT_TRUE(DrawTest::near(pixel(12, y), {0, 0, 255, 255}, 0)) << y;
+        EXPECT_TRUE(DrawTest::near(pixel(19, y), {0, 0, 255, 255}, 0)) << y;
+    }
+    EXPECT_TRUE(DrawTest::near(pixel(8, 0), {0, 255, 0, 255}, 0));
+    EXPECT_TRUE(DrawTest::near(pixel(11, 3), {0, 255, 0, 255}, 0));
+    EXPECT_TRUE(DrawTest::near(pixel(20, 0), {0, 0, 0, 255}, 0));
+}
+
 } // namespace

@@ -38,7 +38,6 @@ protected:
     }
     void TearDown() override
     {
-        releasePictureDrawing();
         target = nullptr;
         context.reset();
         Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", nullptr);

@@ -83,6 +83,8 @@ TEST_F(TextureResourceTest, BlockFormatsGetTheLevelCountTheirSidesAllow)
         EXPECT_EQ(texture->getLevelCount(), c.created) << c.name;
         EXPECT_EQ(texture->getTexture()->getTexture()->desc().mipLevels, c.created) << c.name;
         EXPECT_EQ(texture->isOpaque(), c.opaque) << c.name;
+        // The drawing modules read the texture's own flags.
+        EXPECT_EQ(texture->getTexture()->isOpaque(), c.opaque) << c.name;
     }
 }
 

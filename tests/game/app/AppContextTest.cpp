@@ -8,7 +8,7 @@
 #include "engine/store/SteamGlobal.h"
 #include "game/app/AppContext.h"
 #include "game/app/Analytics.h"
-#include "game/app/ScreenQuad.h"
+#include "engine/gfx/StockQuads.h"
 #include "game/app/Transition.h"
 #include "platform/Window.h"
 #include "tests/game/app/AppFixture.h"
@@ -41,7 +41,8 @@ struct CoverNode
     void draw()
     {
         ++draws;
-        drawScreenQuad(nullptr, true, AppContext::kVirtualWidth, AppContext::kVirtualHeight, 0.0f, 0.0f, colour, 255);
+        const float centred[6] = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+        Gfx::drawTexturedQuad(centred, {AppContext::kVirtualWidth, AppContext::kVirtualHeight}, nullptr, colour, 255);
     }
     uint32_t colour;
     int draws = 0;

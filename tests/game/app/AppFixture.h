@@ -9,6 +9,7 @@
 #include "engine/gfx/Context.h"
 #include "engine/gfx/Display.h"
 #include "engine/gfx/Frame.h"
+#include "game/app/GameControls.h"
 #include "game/app/Text.h"
 #include "game/sound/Snd.h"
 #include "platform/Store.h"
@@ -67,6 +68,29 @@ inline std::vector<uint8_t> textSheet(const std::vector<std::pair<std::string, s
         source.rows.push_back({key, {text}});
     return datakit::writeTextSheet(source);
 }
+
+// The start button (Enter) is pressed in every frame while `pressing` is set.
+class StartButton : public InputSource
+{
+public:
+    explicit StartButton(bool pressing = false) : pressing(pressing) {}
+    bool isKeyDown(uint32_t key) const override { return pressing && key == GameControls::kKeyEnter; }
+    bool wasKeyPressed(uint32_t key) const override { return isKeyDown(key); }
+    bool wasKeyReleased(uint32_t) const override { return false; }
+    bool isKeyRepeated(uint32_t, uint32_t, uint32_t) override { return false; }
+    uint32_t padDown() const override { return 0; }
+    uint32_t padPressed() const override { return 0; }
+    uint32_t padReleased() const override { return 0; }
+    uint32_t padRepeated(uint32_t, uint32_t) override { return 0; }
+    Vec2 leftStick() const override { return {}; }
+    uint32_t mouseDown() const override { return 0; }
+    uint32_t mousePressed() const override { return 0; }
+    uint32_t mouseReleased() const override { return 0; }
+    Vec2 mousePosition() const override { return {}; }
+    int32_t mouseWheel() const override { return 0; }
+
+    bool pressing;
+};
 
 class AppFixture : public ::testing::Test
 {

@@ -584,6 +584,71 @@ TEST_F(GpuTest, TextureUpdatesRunBeforeTheNextExecution)
     EXPECT_EQ(pixel(target, 0, 0), (Pixel{0, 255, 0, 255}));
 }
 
+TEST_F(GpuTest, RegionUpdatesReplaceOnlyTheirBox)
+{
+    // An 8 x 8 BC1 texture of solid red blocks; the bottom-right block becomes blue.
+    const uint8_t redBlock[8] = {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0};
+    const uint8_t blueBlock[8] = {0x1F, 0x00, 0x1F, 0x00, 0, 0, 0, 0};
+    std::vector<uint8_t> red;
+    for (int i = 0; i < 4; ++i)
+        red.insert(red.end(), redBlock, redBlock + 8);
+    gpu::Texture2DDesc desc{8, 8, 1, gpu::Format::BC1Unorm, gpu::Usage::Default, gpu::kBindShaderResource};
+    gpu::SubresourceData level{red.data(), 16};
+    gpu::Texture2DPtr texture;
+    ASSERT_EQ(s_device->createTexture2D(desc, &level, &texture), gpu::kOk);
+    ASSERT_EQ(s_device->updateTextureRegion(texture, 0, {4, 4, 4, 4}, blueBlock, 0), gpu::kOk);
+
+    // Boxes off the blocks or outside the level are refused; so are missing data and
+    // an immutable texture.
+    const gpu::TextureBox refused[] = {{2, 0, 4, 4}, {0, 0, 6, 4}, {4, 4, 8, 4}, {0, 8, 4, 4}, {0, 0, 0, 4}};
+    for (const gpu::TextureBox& box : refused)
+        EXPECT_EQ(s_device->updateTextureRegion(texture, 0, box, blueBlock, 0), gpu::kInvalidArg)
+            << box.left << "," << box.top << " " << box.width << "x" << box.height;
+    EXPECT_EQ(s_device->updateTextureRegion(texture, 0, {0, 0, 4, 4}, nullptr, 0), gpu::kInvalidArg);
+    EXPECT_EQ(s_device->updateTextureRegion(texture, 1, {0, 0, 4, 4}, blueBlock, 0), gpu::kInvalidArg);
+
+    gpu::ShaderResourceViewPtr textureView;
+    ASSERT_EQ(s_device->createShaderResourceView(texture, &textureView), gpu::kOk);
+    gpu::RenderTargetViewPtr view;
+    auto target = makeTarget(8, 8, &view);
+    m_context->setRenderTargets(view, nullptr);
+    m_context->setViewport({0, 0, 8, 8, 0, 1});
+    bindPipeline(textureView);
+    bindQuad(-1, -1, 1, 1, {255, 255, 255, 255});
+    m_context->draw(6, 0);
+    execute();
+    EXPECT_EQ(pixel(target, 5, 6), (Pixel{0, 0, 255, 255}));
+    for (auto [x, y] : {std::pair{1u, 1u}, std::pair{5u, 1u}, std::pair{1u, 6u}, std::pair{3u, 3u}})
+        EXPECT_EQ(pixel(target, x, y), (Pixel{255, 0, 0, 255})) << x << "," << y;
+
+    // An uncompressed box may be any size; rows keep the caller's pitch.
+    const uint32_t green[3] = {0xFF00FF00, 0xDEADBEEF, 0xFF00FF00};
+    ASSERT_EQ(s_device->updateTextureRegion(target, 0, {7, 0, 1, 2}, green, 8), gpu::kOk);
+    EXPECT_EQ(pixel(target, 7, 0), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(pixel(target, 7, 1), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(pixel(target, 6, 0), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(target, 7, 2), (Pixel{255, 0, 0, 255}));
+}
+
+TEST_F(GpuTest, TheBenchmarkBaselineDrawsItsInstances)
+{
+    gpu::RenderTargetViewPtr view;
+    auto target = makeTarget(4, 4, &view);
+    // The unit quad scaled to the right half of clip space, then the top-left quarter.
+    struct Instance
+    {
+        float rows[3][4];
+        float slice;
+        uint8_t colour[4];
+    } instances[2] = {{{{1, 0, 0, 0}, {0, 2, 0, -1}, {0, 0, 1, 0}}, 0, {0, 255, 0, 255}},
+                      {{{1, 0, 0, -1}, {0, 1, 0, 0}, {0, 0, 1, 0}}, 0, {255, 0, 0, 255}}};
+    static_assert(sizeof(Instance) == 56);
+    ASSERT_EQ(s_device->drawBaselineQuads(target, instances, 2), gpu::kOk);
+    EXPECT_EQ(pixel(target, 3, 3), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(pixel(target, 0, 0), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(s_device->drawBaselineQuads(nullptr, instances, 2), gpu::kInvalidArg);
+}
+
 TEST_F(GpuTest, ResourcesMadeOnAnotherThreadAreUsable)
 {
     gpu::ShaderResourceViewPtr texture;

@@ -1,0 +1,294 @@
+#include "engine/Audio/WaveFormat.h"
+#include "engine/Core/Config.h"
+#include "engine/Core/Environment.h"
+#include "engine/Core/Exception.h"
+#include "engine/Core/File.h"
+#include "engine/Core/Volume.h"
+#include "engine/render/formats/PictureFiles.h"
+#include "engine/render/formats/TextureFile.h"
+#include "engine/text/Font.h"
+#include "engine/text/TextSheet.h"
+#include "tests/engine/Core/ResourceTestSupport.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tools/make-sample-data/PixelFont.h"
+#include "tools/make-sample-data/Pictures.h"
+#include "tools/make-sample-data/SampleData.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+
+using resource_test::ExeResourcesScope;
+using resource_test::TempDir;
+using Zentrel::File;
+using Zentrel::Volume;
+using Zentrel::VolumeRef;
+
+namespace
+{
+
+// Releases a loaded font or sheet when the test leaves, also by a failed assertion.
+template <typename T>
+std::unique_ptr<T, void (*)(T*)> held(T* resource)
+{
+    return {resource, [](T* r) { r->release(); }};
+}
+
+bool endsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The sample data is made once for all tests; each test mounts it afresh.
+class SampleDataTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_data = new TempDir();
+        sample_data::writeSampleData(s_data->path());
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_data;
+        s_data = nullptr;
+    }
+
+    void SetUp() override { Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", s_data->path().c_str()); }
+    void TearDown() override
+    {
+        volumes.clear();
+        EXPECT_EQ(Volume::getMountedCount(), 0u);
+        Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", nullptr);
+    }
+
+    // Mounts every volume of the set and waits for them, as start-up does with frames.
+    void mountAll()
+    {
+        for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
+            volumes.push_back(Volume::mount(volume.name.c_str()));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (Volume::isAnyLoading())
+        {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "volumes still loading";
+            std::this_thread::yield();
+        }
+    }
+
+    static TempDir* s_data;
+    ExeResourcesScope resources; // no data library: only the volumes count
+    std::vector<VolumeRef> volumes;
+};
+
+TempDir* SampleDataTest::s_data = nullptr;
+
+TEST_F(SampleDataTest, EveryFileOpensFromItsVolumeThroughTheEngineReaders)
+{
+    ASSERT_NO_FATAL_FAILURE(mountAll());
+    uint32_t splashFrames = 0;
+    size_t colourBytes = 0;
+    std::set<std::string> names;
+    for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
+    {
+        for (const sample_data::SampleFile& entry : volume.files)
+        {
+            SCOPED_TRACE(volume.name + ": " + entry.name);
+            EXPECT_TRUE(names.insert(entry.name).second) << "listed twice";
+            // Only the volumes hold the files: nothing loose beside them.
+            EXPECT_FALSE(std::filesystem::exists(*s_data / entry.name));
+            const File file = File::open(entry.name.c_str());
+            const uint8_t* data = file.getData();
+            const size_t size = file.getSize();
+            const std::string& name = entry.name;
+            if (endsWith(name, ".image"))
+            {
+                const auto image = Zentrel::Render::ImageFile::parse(data, size, name);
+                EXPECT_GT(image.mesh.width, 0);
+                EXPECT_GT(image.mesh.totalQuads, 0u);
+            }
+            else if (endsWith(name, ".anim"))
+            {
+                const auto anim = Zentrel::Render::AnimFile::parse(data, size, name);
+                EXPECT_FALSE(anim.clips.empty());
+                if (name == "Plovercast25.anim")
+                    splashFrames = uint32_t(anim.frames.size());
+            }
+            else if (endsWith(name, ".font"))
+            {
+                const auto font = held(Zentrel::Text::Font::load(name.c_str()));
+                EXPECT_GT(font->getLineHeight(), 0);
+                EXPECT_EQ(font->getVariantCount(), 1u); // the outline drawn under text
+            }
+            else if (endsWith(name, ".text"))
+            {
+                EXPECT_GT(held(Zentrel::Text::TextSheet::load(name.c_str()))->getRowCount(), 0u);
+            }
+            else if (endsWith(name, ".wave"))
+            {
+                const auto wave = Zentrel::Audio::parseWave(data, size, name);
+                ASSERT_EQ(wave.streams.size(), 1u);
+                EXPECT_EQ(wave.streams[0].format, Zentrel::Audio::kWaveFormat_Adpcm);
+                EXPECT_GT(wave.streams[0].frameCount, wave.sampleRate / 50) << "shorter than 20 ms";
+            }
+            else if (endsWith(name, ".texture"))
+            {
+                const auto texture = Zentrel::Render::TextureFile::parse(data, size, name);
+                EXPECT_FALSE(texture.isOpaque());
+            }
+            else if (name == "Global.cfg")
+            {
+                Zentrel::Config config;
+                config.load(reinterpret_cast<const char*>(data), size);
+                EXPECT_FLOAT_EQ(config.getFloat("gravity", 0), -0.4f);
+                EXPECT_EQ(config.getInt("tavessa_getHitInvulnerabilityTicks", 0), 60);
+            }
+            else if (name == "pv25logo_colors.bin")
+                colourBytes = size;
+            else
+                ADD_FAILURE() << "no reader checks this kind of file";
+        }
+    }
+    // One background colour per frame of the maker's splash.
+    EXPECT_EQ(splashFrames, sample_data::kSplashFrames);
+    EXPECT_EQ(colourBytes, 3u * splashFrames);
+}
+
+TEST_F(SampleDataTest, EveryKeyHasItsTextInEveryLanguage)
+{
+    ASSERT_NO_FATAL_FAILURE(mountAll());
+    for (const sample_data::TextSheet& expected : sample_data::languageSheets())
+    {
+        const auto sheet = held(Zentrel::Text::TextSheet::load(expected.name.c_str()));
+        EXPECT_EQ(sheet->getColumnCount(), sample_data::kLanguageCount);
+        for (const sample_data::TextEntry& row : expected.rows)
+        {
+            for (size_t l = 0; l < sample_data::kLanguageCount; ++l)
+            {
+                SCOPED_TRACE(expected.name + " " + row.key + " " + sample_data::kLanguages[l].column);
+                EXPECT_FALSE(row.text[l].empty());
+                EXPECT_EQ(sheet->getString(row.key.c_str(), sample_data::kLanguages[l].column), row.text[l]);
+            }
+        }
+    }
+    // Spot checks of keys the screens look up, in the form the game asks for them.
+    EXPECT_STREQ(held(Zentrel::Text::TextSheet::load("Desktop.text"))->getString("WINDOW_TITLE", "English"),
+                 "Tavessa Moorn");
+    const auto saveInfo = held(Zentrel::Text::TextSheet::load("SaveInfo.text"));
+    EXPECT_STREQ(saveInfo->getString("kSavePoint_IW_S2", "German"), "Wasserfallinsel 2");
+    EXPECT_STREQ(saveInfo->getString("kSavepoint_None_Name", "Italian"), "Luogo sconosciuto");
+}
+
+TEST_F(SampleDataTest, EveryTextDrawsWithTheFontsAndEverySoundHasItsMix)
+{
+    ASSERT_NO_FATAL_FAILURE(mountAll());
+    // Every character of every text in every language has a glyph in every font, so
+    // no text falls back to the missing-glyph asterisk.
+    std::set<uint32_t> used;
+    for (const sample_data::TextSheet& sheet : sample_data::languageSheets())
+        for (const sample_data::TextEntry& row : sheet.rows)
+            for (const std::string& text : row.text)
+                for (uint32_t cp : sample_data::decodeUtf8(text))
+                    if (cp != '\n')
+                        used.insert(cp);
+    EXPECT_GT(used.size(), 70u);
+    const auto mix = held(Zentrel::Text::TextSheet::load("SoundMix.text"));
+    for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
+    {
+        for (const sample_data::SampleFile& entry : volume.files)
+        {
+            SCOPED_TRACE(entry.name);
+            if (endsWith(entry.name, ".font"))
+            {
+                const auto font = held(Zentrel::Text::Font::load(entry.name.c_str()));
+                for (uint32_t cp : used)
+                    EXPECT_NE(font->findGlyph(cp, 0), 0u) << "no glyph for U+" << std::hex << cp;
+            }
+            if (endsWith(entry.name, ".wave"))
+            {
+                // The sound manager reads the mix by the name without ".wave".
+                const std::string sound = entry.name.substr(0, entry.name.size() - 5);
+                const std::string volumeText = mix->getString(sound.c_str(), "Volume");
+                ASSERT_NE(volumeText[0], '<') << volumeText;
+                EXPECT_GT(std::stof(volumeText), 0.0f);
+                EXPECT_NE(mix->getString(sound.c_str(), "PitchVariance")[0], '<');
+            }
+        }
+    }
+}
+
+// The guarded start-up of a program whose data lacks a volume: mounts the boot
+// volumes and waits for them, as the game's main function does.
+void mountBootVolumes()
+{
+    VolumeRef boot = Volume::mount("Boot.vol");
+    VolumeRef startup = Volume::mount("Startup.vol");
+    while (Volume::isAnyLoading())
+        std::this_thread::yield();
+}
+
+TEST_F(SampleDataTest, AMissingFileIsNamedWithWhereItWasLookedFor)
+{
+    TempDir partial;
+    for (const auto& entry : std::filesystem::directory_iterator(s_data->path()))
+        if (entry.path().filename() != "Startup.vol")
+            std::filesystem::copy(entry.path(), partial / entry.path().filename().string());
+    Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", partial.path().c_str());
+
+    zentrel_test::MessageBoxRecorder boxes;
+    EXPECT_EQ(Zentrel::runGuarded(&mountBootVolumes), 1); // a failure ends the program with status 1
+    const std::vector<zentrel_test::MessageBoxCall> calls = boxes.calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].caption, "Exception");
+    const std::string& text = calls[0].text;
+    EXPECT_NE(text.find("\"" + (partial / "Startup.vol") + "\""), std::string::npos) << text;
+    EXPECT_TRUE(endsWith(text, "\nLooked in \"" + partial.path() + "\" (named by ZENTREL_RESOURCE_PATH).")) << text;
+
+    // A file that no volume holds names itself and the directory too.
+    try
+    {
+        File::open("Global.cfg");
+        ADD_FAILURE() << "no error";
+    }
+    catch (const Zentrel::Exception& error)
+    {
+        EXPECT_EQ(std::string(error.what()), "Cannot find file \"Global.cfg\" in any mounted volumes or as a loose-file."
+                                             "\nLooked in \"" + partial.path() +
+                                                 "\" (named by ZENTREL_RESOURCE_PATH).");
+    }
+}
+
+TEST(SampleFont, AccentedCapitalsRiseAboveTheLineAndDescendersHangBelowIt)
+{
+    // Glyph images sit on the baseline by their depth: capitals with marks reach
+    // higher than plain capitals, descenders reach below, and the font's line holds both.
+    const datakit::FontSource font = sample_data::makeFontSource({3, 1, -1});
+    auto glyph = [&](uint32_t cp) -> const datakit::FontGlyph&
+    {
+        for (const datakit::FontGlyph& g : font.glyphs)
+            if (g.codePoint == cp)
+                return g;
+        throw std::runtime_error("no glyph");
+    };
+    const auto top = [](const datakit::FontGlyph& g) { return g.image.height - g.depth; };
+    EXPECT_EQ(top(glyph('E')), 7 * 3);
+    EXPECT_EQ(top(glyph(0xC9)), 10 * 3); // É: mark, gap, letter
+    EXPECT_EQ(glyph('E').depth, 0);
+    EXPECT_EQ(glyph('g').depth, 2 * 3);
+    EXPECT_EQ(glyph(0xE7).depth, 2 * 3); // ç
+    EXPECT_EQ(top(glyph('.')), 1 * 3);
+    EXPECT_LE(top(glyph(0xC9)), font.ascent);
+    EXPECT_GE(-glyph('g').depth, font.descent);
+    // The outline variant surrounds the glyph by a pixel of the font.
+    const datakit::FontImage& outline = glyph('E').variants.at(0);
+    EXPECT_EQ(outline.width, glyph('E').image.width + 2);
+    EXPECT_EQ(outline.x, -1);
+    EXPECT_EQ(glyph(' ').image.width, 0);
+    EXPECT_EQ(glyph(' ').rightBearing, 3 * 3);
+}
+
+} // namespace

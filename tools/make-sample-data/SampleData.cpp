@@ -1,0 +1,522 @@
+#include "tools/make-sample-data/SampleData.h"
+
+#include "engine/Core/Exception.h"
+#include "engine/Core/Format.h"
+#include "tools/datakit/TextSheetWriter.h"
+#include "tools/datakit/VolumeWriter.h"
+#include "tools/make-sample-data/Pictures.h"
+#include "tools/make-sample-data/Sounds.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace sample_data
+{
+namespace
+{
+
+// ---------------------------------------------------------------------------
+// Text sheets, in the order English, French, Spanish, German, Italian.
+
+const std::vector<TextEntry> kGameText = {
+    // Message box buttons.
+    {"ok", {"OK", "OK", "Aceptar", "OK", "OK"}},
+    {"cancel", {"Cancel", "Annuler", "Cancelar", "Abbrechen", "Annulla"}},
+    {"yes", {"Yes", "Oui", "Sí", "Ja", "Sì"}},
+    {"no", {"No", "Non", "No", "Nein", "No"}},
+    // Pause menu.
+    {"pause_paused", {"Paused", "Pause", "Pausa", "Pause", "Pausa"}},
+    {"pause_continue", {"Continue", "Continuer", "Continuar", "Weiter", "Continua"}},
+    {"options", {"Options", "Options", "Opciones", "Optionen", "Opzioni"}},
+    // New-game question.
+    {"NGPlusNo",
+     {"Start a new adventure", "Commencer une nouvelle aventure", "Empezar una nueva aventura",
+      "Ein neues Abenteuer beginnen", "Inizia una nuova avventura"}},
+    {"NGPlusYes",
+     {"New Game Plus: keep your gear", "Nouvelle partie + : garder l’équipement", "Nueva partida +: conserva tu equipo",
+      "Neues Spiel +: Ausrüstung behalten", "Nuova partita +: tieni l’equipaggiamento"}},
+    // Coloured menu buttons.
+    {"apply_button", {"Apply", "Appliquer", "Aplicar", "Übernehmen", "Applica"}},
+    {"configure_button", {"Configure", "Configurer", "Configurar", "Einstellen", "Configura"}},
+    {"copy_button", {"Copy", "Copier", "Copiar", "Kopieren", "Copia"}},
+    {"erase_button", {"Erase", "Effacer", "Borrar", "Löschen", "Cancella"}},
+    {"options_button", {"Options", "Options", "Opciones", "Optionen", "Opzioni"}},
+    {"reset_button", {"Reset", "Réinitialiser", "Restablecer", "Zurücksetzen", "Ripristina"}},
+};
+
+const std::vector<TextEntry> kPcText = {
+    {"save_init",
+     {"Loading save data…", "Chargement de la sauvegarde…", "Cargando datos guardados…", "Spielstand wird geladen …",
+      "Caricamento dei salvataggi…"}},
+    {"save_write",
+     {"Saving… Please do not close the game.", "Sauvegarde… Ne fermez pas le jeu.", "Guardando… No cierres el juego.",
+      "Speichern … Bitte das Spiel nicht beenden.", "Salvataggio… Non chiudere il gioco."}},
+    {"save_delete",
+     {"Deleting save data…", "Suppression de la sauvegarde…", "Borrando datos guardados…",
+      "Spielstand wird gelöscht …", "Eliminazione del salvataggio…"}},
+    {"save_fatal",
+     {"The save storage cannot be reached.\nPlease restart the game.",
+      "Impossible d’accéder aux sauvegardes.\nVeuillez relancer le jeu.",
+      "No se puede acceder a las partidas guardadas.\nReinicia el juego.",
+      "Der Speicherort ist nicht erreichbar.\nBitte starte das Spiel neu.",
+      "Impossibile accedere ai salvataggi.\nRiavvia il gioco."}},
+    {"save_corrupt",
+     {"The save data is damaged and will be replaced.", "La sauvegarde est endommagée et sera remplacée.",
+      "Los datos guardados están dañados y se reemplazarán.", "Der Spielstand ist beschädigt und wird ersetzt.",
+      "Il salvataggio è danneggiato e verrà sostituito."}},
+};
+
+const std::vector<TextEntry> kDesktopText = {
+    {"window_title", {"Tavessa Moorn", "Tavessa Moorn", "Tavessa Moorn", "Tavessa Moorn", "Tavessa Moorn"}},
+    {"exit_game_confirm",
+     {"Leave the game?", "Quitter le jeu ?", "¿Salir del juego?", "Spiel beenden?", "Uscire dal gioco?"}},
+    {"exit_game_confirm_lose_progress",
+     {"Leave the game?\nProgress since your last save will be lost.",
+      "Quitter le jeu ?\nLa progression depuis la dernière sauvegarde sera perdue.",
+      "¿Salir del juego?\nSe perderá el progreso desde el último guardado.",
+      "Spiel beenden?\nDer Fortschritt seit dem letzten Speichern geht verloren.",
+      "Uscire dal gioco?\nI progressi dall’ultimo salvataggio andranno persi."}},
+    {"pause_main_menu", {"Title screen", "Écran titre", "Menú principal", "Zum Titel", "Menu iniziale"}},
+    {"exit_game", {"Leave the game", "Quitter le jeu", "Salir del juego", "Spiel beenden", "Esci dal gioco"}},
+    {"quit_to_main_menu_confirm",
+     {"Return to the title screen?\nProgress since your last save will be lost.",
+      "Revenir à l’écran titre ?\nLa progression depuis la dernière sauvegarde sera perdue.",
+      "¿Volver al menú principal?\nSe perderá el progreso desde el último guardado.",
+      "Zurück zum Titelbildschirm?\nDer Fortschritt seit dem letzten Speichern geht verloren.",
+      "Tornare al menu iniziale?\nI progressi dall’ultimo salvataggio andranno persi."}},
+    {"exit_game_button", {"Exit", "Quitter", "Salir", "Beenden", "Esci"}},
+};
+
+const std::vector<TextEntry> kSaveInfoText = {
+    {"kGameOverPrompt",
+     {"Game over. Try again?", "Partie terminée. Réessayer ?", "Fin de la partida. ¿Reintentar?",
+      "Spiel vorbei. Noch einmal?", "Partita finita. Riprovare?"}},
+    {"kGameOverTryAgain", {"Try again", "Réessayer", "Reintentar", "Nochmal", "Riprova"}},
+    {"kGameOverQuit", {"Quit", "Quitter", "Salir", "Aufhören", "Esci"}},
+    {"kEmptySaveFile", {"New file", "Nouvelle partie", "Nueva partida", "Neuer Spielstand", "Nuova partita"}},
+    {"kFileSelect",
+     {"Choose a file.", "Choisissez une partie.", "Elige una partida.", "Wähle einen Spielstand.",
+      "Scegli una partita."}},
+    {"kEraseBanner",
+     {"Choose a file to erase.", "Choisissez une partie à effacer.", "Elige una partida para borrar.",
+      "Wähle einen Spielstand zum Löschen.", "Scegli una partita da cancellare."}},
+    {"kCopyFromBanner",
+     {"Choose a file to copy.", "Choisissez la partie à copier.", "Elige la partida que quieres copiar.",
+      "Wähle den Spielstand, der kopiert wird.", "Scegli la partita da copiare."}},
+    {"kCopyToBanner",
+     {"Choose an empty slot for the copy.", "Choisissez un emplacement libre.", "Elige un espacio libre para la copia.",
+      "Wähle einen freien Platz für die Kopie.", "Scegli uno spazio libero per la copia."}},
+    {"kErasePrompt",
+     {"Erase this file? It cannot be undone.", "Effacer cette partie ? C’est définitif.",
+      "¿Borrar esta partida? No se puede deshacer.", "Diesen Spielstand löschen? Das ist endgültig.",
+      "Cancellare questa partita? Non si può annullare."}},
+    {"kEraseYes", {"Erase", "Effacer", "Borrar", "Löschen", "Cancella"}},
+    {"kEraseNo", {"Keep", "Garder", "Conservar", "Behalten", "Tieni"}},
+};
+
+// The places of the save points and the save points' name keys, read by the file
+// buttons; a place with several save points numbers them.
+const std::vector<TextEntry> kPlaces = {
+    {"unknown", {"Unknown place", "Lieu inconnu", "Lugar desconocido", "Unbekannter Ort", "Luogo sconosciuto"}},
+    {"gym",
+     {"Training Grounds", "Terrain d’entraînement", "Campo de entrenamiento", "Übungsplatz", "Campo di addestramento"}},
+    {"harbour", {"Harbour Path", "Chemin du port", "Camino del puerto", "Hafenweg", "Sentiero del porto"}},
+    {"waterfall",
+     {"Waterfall Island", "Île de la Cascade", "Isla de la Cascada", "Wasserfallinsel", "Isola della Cascata"}},
+    {"inn",
+     {"Wharrowtown Inn", "Auberge de Wharrowtown", "Posada de Wharrowtown", "Gasthaus Wharrowtown",
+      "Locanda di Wharrowtown"}},
+    {"seashell",
+     {"Seashell Isle", "Île aux Coquillages", "Isla de las Conchas", "Muschelinsel", "Isola delle Conchiglie"}},
+    {"lighthouse", {"Old Lighthouse", "Vieux phare", "Viejo faro", "Alter Leuchtturm", "Vecchio faro"}},
+    {"caverns",
+     {"Seashell Caverns", "Grottes des Coquillages", "Cuevas de las Conchas", "Muschelhöhlen",
+      "Grotte delle Conchiglie"}},
+    {"forest", {"Forest Island", "Île de la Forêt", "Isla del Bosque", "Waldinsel", "Isola della Foresta"}},
+    {"fort", {"Seaside Fort", "Fort du Rivage", "Fuerte de la Costa", "Küstenfort", "Forte della Costa"}},
+    {"desert", {"Desert Island", "Île du Désert", "Isla del Desierto", "Wüsteninsel", "Isola del Deserto"}},
+    {"bramble", {"Bramble Isle", "Île des Ronces", "Isla de las Zarzas", "Dornbuschinsel", "Isola dei Rovi"}},
+    {"cove", {"Pirate Cove", "Crique des Pirates", "Cala Pirata", "Piratenbucht", "Baia dei Pirati"}},
+    {"ice", {"Ice Island", "Île de Glace", "Isla de Hielo", "Eisinsel", "Isola di Ghiaccio"}},
+    {"propeller",
+     {"Propeller Town", "Ville des Hélices", "Ciudad Hélice", "Propellerstadt", "Città delle Eliche"}},
+    {"desertmaze",
+     {"Desert Labyrinth", "Labyrinthe du Désert", "Laberinto del Desierto", "Wüstenlabyrinth",
+      "Labirinto del Deserto"}},
+    {"depths",
+     {"Desert Depths", "Profondeurs du Désert", "Profundidades del Desierto", "Wüstentiefen",
+      "Profondità del Deserto"}},
+    {"forestmaze",
+     {"Forest Labyrinth", "Labyrinthe de la Forêt", "Laberinto del Bosque", "Waldlabyrinth",
+      "Labirinto della Foresta"}},
+    {"underworld", {"Underworld", "Monde souterrain", "Inframundo", "Unterwelt", "Oltretomba"}},
+    {"end", {"Journey’s End", "Fin du voyage", "Fin del viaje", "Reiseende", "Fine del viaggio"}},
+};
+
+const struct
+{
+    const char* key;
+    const char* place;
+    int number; // 0: the place's only save point
+} kSavePoints[] = {
+    {"kSavepoint_None_Name", "unknown", 0},        {"kSavepoint_ENEMY_GYM", "gym", 0},
+    {"kSavePoint_INTRO_SECTIONH", "harbour", 0},   {"kSavePoint_IW_S1", "waterfall", 1},
+    {"kSavePoint_IW_S2", "waterfall", 2},          {"kSavePoint_ST_SAVEROOM", "inn", 0},
+    {"kSavePoint_IS_SAVE_01", "seashell", 1},      {"kSavePoint_IS_SAVE_02", "seashell", 2},
+    {"kSavePoint_IS_SAVE_03", "seashell", 3},      {"kSavePoint_LAB_PV_S01", "lighthouse", 1},
+    {"kSavePoint_LAB_PV_S02", "lighthouse", 2},    {"kSavePoint_LAB_IS_S01", "caverns", 1},
+    {"kSavePoint_LAB_IS_S02", "caverns", 2},       {"kSavePoint_LAB_IS_S03", "caverns", 3},
+    {"kSavePoint_FOREST_SAVE_01", "forest", 0},    {"kSavePoint_SF_SAVE_01", "fort", 0},
+    {"kSavePoint_ID_SAVE_01", "desert", 1},        {"kSavePoint_ID_SAVE_02", "desert", 2},
+    {"kSavePoint_IB_S1", "bramble", 0},            {"kSavePoint_IP_S1", "cove", 1},
+    {"kSavePoint_IP_S2", "cove", 2},               {"kSavePoint_II_SAVE_01", "ice", 1},
+    {"kSavePoint_II_SAVE_02", "ice", 2},           {"kSavePoint_IPR_SAVE_01", "propeller", 1},
+    {"kSavePoint_IPR_SAVE_02", "propeller", 2},    {"kSavePoint_IPR_SAVE_03", "propeller", 3},
+    {"kSavePoint_LAB_DE_S1", "desertmaze", 1},     {"kSavePoint_LAB_DE_S2", "desertmaze", 2},
+    {"kSavePoint_LAB_DE_S3", "desertmaze", 3},     {"kSavePoint_LAB_DE2_S1", "depths", 1},
+    {"kSavePoint_LAB_DE2_S2", "depths", 2},        {"kSavePoint_LAB_DE2_S4", "depths", 3},
+    {"kSavePoint_LAB_IF_S1", "forestmaze", 1},     {"kSavePoint_LAB_IF_S2", "forestmaze", 2},
+    {"kSavePoint_LAB_IF_S3", "forestmaze", 3},     {"kSavePoint_LAB_IF_S4", "forestmaze", 4},
+    {"kSavePoint_LAB_UW_S01", "underworld", 1},    {"kSavePoint_LAB_UW_S02", "underworld", 2},
+    {"kSavePoint_LAB_UW_S03", "underworld", 3},    {"kSavePoint_LAB_UW_S04", "underworld", 4},
+    {"kSavePoint_LAB_UW_S05", "underworld", 5},    {"kSavePoint_OUTRO_S1", "end", 0},
+    {"kSavePoint_ST_SAVEROOM_OUTRO", "inn", 0},    {"kSavePoint_SF_SAVE_01_OUTRO", "fort", 0},
+};
+
+std::vector<TextEntry> saveInfoRows()
+{
+    std::vector<TextEntry> rows = kSaveInfoText;
+    for (const auto& point : kSavePoints)
+    {
+        const TextEntry* place = nullptr;
+        for (const TextEntry& candidate : kPlaces)
+            if (candidate.key == point.place)
+                place = &candidate;
+        if (!place)
+            Zentrel::throwExceptionf("Sample data: save point %s names no place", point.key);
+        TextEntry row{point.key, {}};
+        for (size_t l = 0; l < kLanguageCount; ++l)
+            row.text[l] = point.number ? Zentrel::format("%s %d", place->text[l].c_str(), point.number) : place->text[l];
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// ---------------------------------------------------------------------------
+// Tunables read at start-up and in play; the rest keep the defaults of their code.
+
+const char* const kGlobalConfig = R"(; Tunables of the sample data set. Keys are read without regard to case; a key
+; that is missing here takes the default written where the game reads it.
+
+; The world
+gravity = -0.4
+maxFallVelocity = 12.0
+iceFrictionScalar = 0.5
+knockbackDecay = 0.9
+
+; The heroine
+Tavessa_GetHitInvulnerabilityTicks = 60
+Tavessa_DeathPitDamage = 1
+Tavessa_IdleHurt = 4
+Tavessa_Mass = 4.0
+Tavessa_Friction = 0.5
+Tavessa_Gravity = -0.4
+Tavessa_WalkSpeed = 0.15
+Tavessa_RunSpeed = 0.25
+Tavessa_CrawlSpeed = 0.08
+Tavessa_DashSpeed = 0.45
+Tavessa_DashTriggerDistInPixels = 24
+Tavessa_JumpVelocity = 0.55
+Tavessa_JumpTransitionVelocity = 0.1
+Tavessa_AnalogJumpBoostVelocity = 0.05
+Tavessa_AnalogJumpMinTicks = 4
+Tavessa_AnalogJumpMaxTicks = 12
+Tavessa_MaxFallVelocity = 0.75
+Tavessa_SlowFall_Gravity = -0.1
+Tavessa_SlowFall_MaxFallVelocity = 0.2
+Tavessa_SlowFall_OverspeedDecel = 0.05
+Tavessa_SlowFall_InitialBump = 0.1
+Tavessa_SlowFall_MaxRisingVel = 0.2
+Tavessa_BackDashVelocity = 0.4
+Tavessa_BackDashDeceleration = 0.03
+Tavessa_BackDashTargetVelocity = 0.05
+Tavessa_BackDashMinTicks = 8
+Tavessa_BackDashMaxTicks = 16
+Tavessa_BackDashTimeout = 20
+Tavessa_StickDuck = 0.6
+Tavessa_StickWalk = 0.3
+Tavessa_StickRun = 0.8
+
+; The camera
+camera_3ds_yOffset = 1.5
+camera_3ds_lead = 3.0
+camera_3ds_leadSpeed = 0.05
+camera_3ds_speed = 0.15
+camera_3ds_leadTime = 30
+
+; Pickups and random battles
+amount_jackpotSmall = 5
+amount_jackpotMedium = 10
+RandomBattle_ItemLifetimeMin = 300
+RandomBattle_ItemLifetimeMax = 600
+RandomBattle_ChestItemCount = 3
+)";
+
+Bytes textBytes(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes languageSheetBytes(const TextSheet& sheet)
+{
+    datakit::TextSheetSource source;
+    for (const Language& language : kLanguages)
+        source.columns.push_back(language.column);
+    for (const TextEntry& row : sheet.rows)
+        source.rows.push_back({row.key, std::vector<std::string>(std::begin(row.text), std::end(row.text))});
+    return datakit::writeTextSheet(source);
+}
+
+Bytes mixSheetBytes()
+{
+    datakit::TextSheetSource source;
+    source.columns = {"Volume", "PitchVariance"};
+    for (const MixRow& row : soundMix())
+        source.rows.push_back({row.name, {Zentrel::format("%f", row.volume), Zentrel::format("%f", row.pitchVariance)}});
+    return datakit::writeTextSheet(source);
+}
+
+SampleFile sheetFile(const char* name)
+{
+    return {name, [name] {
+                for (const TextSheet& sheet : languageSheets())
+                    if (sheet.name == name)
+                        return languageSheetBytes(sheet);
+                Zentrel::throwExceptionf("Sample data: no text sheet %s", name);
+            }};
+}
+
+SampleFile fontFile(const char* name, int scale)
+{
+    return {name, [scale] { return pixelFont(scale); }};
+}
+
+SampleFile soundFile(const std::string& name)
+{
+    return {name + ".wave", [name] { return soundEffect(name); }};
+}
+
+SampleFile musicFile(const std::string& name)
+{
+    return {name + ".wave", [name] { return musicLoop(name); }};
+}
+
+std::vector<SampleVolume> buildVolumes()
+{
+    std::vector<SampleVolume> volumes;
+
+    // Mounted first at start-up: the tunables, the mix table, the cursor.
+    volumes.push_back({"Boot.vol",
+                       {
+                           {"Global.cfg", [] { return textBytes(kGlobalConfig); }},
+                           {"SoundMix.text", mixSheetBytes},
+                           {"MouseCursor.image", mouseCursor},
+                       }});
+
+    // Mounted with it: the text sheets and what every dialog is made of.
+    SampleVolume startup{"Startup.vol", {}};
+    for (const char* sheet : {"TavessaMoorn.text", "pc.text", "Desktop.text", "SaveInfo.text"})
+        startup.files.push_back(sheetFile(sheet));
+    startup.files.insert(startup.files.end(),
+                         {
+                             fontFile("UiNormal.font", 5),
+                             fontFile("UiUnlock.font", 6),
+                             fontFile("UiUnlockSmall.font", 4),
+                             fontFile("UISmall.font", 4),
+                             fontFile("UISmall2.font", 3),
+                             fontFile("UISmall3.font", 2),
+                             // Coloured buttons try these in turn until the label fits.
+                             fontFile("UiColorButton.font", 5),
+                             fontFile("UiColorButton2.font", 4),
+                             fontFile("UiColorButton3.font", 4),
+                             fontFile("UiColorButton4.font", 3),
+                             fontFile("UiColorButton5.font", 3),
+                             fontFile("UiColorButton6.font", 2),
+                             {"Bracket.image", bracketCorner},
+                             {"ButtonBg.image", [] { return textButton(Look::Normal); }},
+                             {"ButtonBg_HL.image", [] { return textButton(Look::Highlighted); }},
+                             {"ButtonBg_Disable.image", [] { return textButton(Look::Disabled); }},
+                             {"Back_00_Desktop.image", [] { return backButton(Look::Normal); }},
+                             {"Back_01_Desktop.image", [] { return backButton(Look::Highlighted); }},
+                             {"ColorButton.image", [] { return colourButtonOverlay(Look::Normal); }},
+                             {"ColorButton_HL.image", [] { return colourButtonOverlay(Look::Highlighted); }},
+                             {"WindowFrame.texture", windowFrameTexture},
+                         });
+    for (const char* sound : {"menu_tap_select_item", "interface_pause_01", "interface_pause_02", "action_denied",
+                              "menu_gamestart", "menu_text_box_slides_up_01", "menu_portrait_slides_in",
+                              "menu_portrait_slides_out", "slider_move", "save_successful",
+                              "interface_text_advance_prompt", "m_item_obtain"})
+        startup.files.push_back(soundFile(sound));
+    volumes.push_back(std::move(startup));
+
+    // The boot logo: the maker's splash, its background colours and its jingle.
+    volumes.push_back({"BootLogo.vol",
+                       {
+                           {"Plovercast25.anim", splashAnim},
+                           {"pv25logo_colors.bin", splashColours},
+                           soundFile("PV_Logo_Music"),
+                       }});
+
+    // Mounted once for the whole run: the pause menu, the game-over and thank-you
+    // screens (shown after a session has released the front end's volume).
+    SampleVolume global{"Global.vol",
+                        {
+                            {"ButtonBG_Wide.image", [] { return wideButton(Look::Normal); }},
+                            {"ButtonBg_Wide_HL.image", [] { return wideButton(Look::Highlighted); }},
+                            fontFile("BossName.font", 8),
+                            soundFile("interface_pause_04"),
+                            {"ControllerButtons.anim", controllerButtonsAnim},
+                            {"GameOver_Bot_LYR1.image", [] { return bottomScreen(0x1B1B2F, 0x0B0B14); }},
+                            {"ThankYouScreen_Top_BG.image", thankYouBackground},
+                            {"ThankYouScreen_Bottom_BG.image", [] { return bottomScreen(0x3A86C8, 0x1B3A5C); }},
+                        }};
+    for (int layer = 1; layer <= 5; ++layer)
+        global.files.push_back({Zentrel::format("GameOver_Top_LYR%d.image", layer),
+                                [layer] { return gameOverLayer(layer); }});
+    volumes.push_back(std::move(global));
+
+    // The front end: title, file select and the new-game question.
+    SampleVolume frontEnd{"FRONT_END.vol",
+                          {
+                              {"TitleScreen_Top_BG.image", titleBackground},
+                              {"touch_screen_to_start.image", [] { return bottomScreen(0x1D3557, 0x0B1A3A); }},
+                              {"logo_anim_back.image", [] { return logo(LogoPart::Back); }},
+                              {"logo_anim_mid.image", [] { return logo(LogoPart::Mid); }},
+                              {"logo_anim_front.image", [] { return logo(LogoPart::Front); }},
+                              {"logo.image", [] { return logo(LogoPart::Whole); }},
+                              {"logo_anim_fade00.image", [] { return logo(LogoPart::Flash); }},
+                              {"sub.image", [] { return subtitle(false); }},
+                              {"sub_anim_fade00.image", [] { return subtitle(true); }},
+                              fontFile("VersionText.font", 3),
+                              musicFile("m_title"),
+                              soundFile("vo_f_title_announce"),
+                              {"File_Select_BG_0.image", [] { return fileSelectBackground(0); }},
+                              {"File_Select_BG_1.image", [] { return fileSelectBackground(1); }},
+                              {"FileSelect_TopScreen_3.image", fileSelectGarland},
+                              {"MusicButton.image", [] { return iconButton(Icon::Music, false); }},
+                              {"MusicButton2.image", [] { return iconButton(Icon::Music, true); }},
+                              {"StarButton.image", [] { return iconButton(Icon::Star, false); }},
+                              {"StarButton2.image", [] { return iconButton(Icon::Star, true); }},
+                              fontFile("FileSelectBanner.font", 5),
+                              fontFile("FileSelectBanner2.font", 4),
+                              fontFile("FileSelectPercentage.font", 5),
+                              fontFile("FileSelectTime.font", 4),
+                              fontFile("FileSelectButton.font", 5),
+                              musicFile("m_fileselect"),
+                              {"Small_button.image", [] { return smallButton(Look::Normal); }},
+                              {"Small_button_pressed.image", [] { return smallButton(Look::Highlighted); }},
+                          }};
+    // The start prompt, with its text in each language.
+    const char* const prompts[kLanguageCount] = {"PRESS START", "APPUYEZ SUR START", "PULSA START", "START DRÜCKEN",
+                                                 "PREMI START"};
+    for (size_t l = 0; l < kLanguageCount; ++l)
+    {
+        const std::string text = prompts[l];
+        frontEnd.files.push_back({Zentrel::format("%s_Touch_to_Start_Normal.image", kLanguages[l].code),
+                                  [text] { return startPrompt(text, false); }});
+        frontEnd.files.push_back({Zentrel::format("%s_Touch_to_Start_Hilight.image", kLanguages[l].code),
+                                  [text] { return startPrompt(text, true); }});
+    }
+    // The top-screen art and its four unlockable variants.
+    const char* const art[] = {"FileSelect_TopScreen_LYR1.image", "G1_FileSelect_TopScreen_LYR1.image",
+                               "G3_FileSelect_TopScreen_LYR1.image", "G4_FileSelect_TopScreen_LYR1.image",
+                               "G2_FileSelect_TopScreen_LYR1.image"};
+    for (int variant = 0; variant < 5; ++variant)
+        frontEnd.files.push_back({art[variant], [variant] { return fileSelectArt(variant); }});
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        frontEnd.files.push_back({Zentrel::format("File%d.image", slot + 1), [slot] { return fileButton(slot, Look::Normal); }});
+        frontEnd.files.push_back(
+            {Zentrel::format("File%d_pressed.image", slot + 1), [slot] { return fileButton(slot, Look::Highlighted); }});
+        frontEnd.files.push_back(
+            {Zentrel::format("File%d_disabled.image", slot + 1), [slot] { return fileButton(slot, Look::Disabled); }});
+    }
+    volumes.push_back(std::move(frontEnd));
+
+    // The music the file select loads in the background.
+    volumes.push_back({"MUSIC_m_orvelle_land.vol", {musicFile("m_orvelle_land")}});
+    return volumes;
+}
+
+} // namespace
+
+const std::vector<TextSheet>& languageSheets()
+{
+    static const std::vector<TextSheet> sheets = {
+        {"TavessaMoorn.text", kGameText},
+        {"pc.text", kPcText},
+        {"Desktop.text", kDesktopText},
+        {"SaveInfo.text", saveInfoRows()},
+    };
+    return sheets;
+}
+
+const std::vector<MixRow>& soundMix()
+{
+    static const std::vector<MixRow> rows = {
+        {"menu_tap_select_item", 0.6f, 0.05f},
+        {"interface_pause_01", 0.8f, 0.0f},
+        {"interface_pause_02", 0.8f, 0.0f},
+        {"interface_pause_04", 0.8f, 0.0f},
+        {"action_denied", 0.7f, 0.0f},
+        {"menu_gamestart", 0.9f, 0.0f},
+        {"menu_text_box_slides_up_01", 0.5f, 0.1f},
+        {"menu_portrait_slides_in", 0.5f, 0.1f},
+        {"menu_portrait_slides_out", 0.5f, 0.1f},
+        {"slider_move", 0.5f, 0.1f},
+        {"save_successful", 0.8f, 0.0f},
+        {"interface_text_advance_prompt", 0.6f, 0.0f},
+        {"vo_f_title_announce", 1.0f, 0.0f},
+        {"m_item_obtain", 1.0f, 0.0f},
+        {"PV_Logo_Music", 1.0f, 0.0f},
+        {"m_title", 1.0f, 0.0f},
+        {"m_fileselect", 1.0f, 0.0f},
+        {"m_orvelle_land", 1.0f, 0.0f},
+    };
+    return rows;
+}
+
+const std::vector<SampleVolume>& sampleVolumes()
+{
+    static const std::vector<SampleVolume> volumes = buildVolumes();
+    return volumes;
+}
+
+void writeSampleData(const std::string& directory)
+{
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    if (error)
+        Zentrel::throwExceptionf("Cannot create the directory \"%s\" - %s", directory.c_str(), error.message().c_str());
+    std::string listing = "Sample data: each volume and the files it holds.\n";
+    for (const SampleVolume& volume : sampleVolumes())
+    {
+        std::vector<datakit::VolumeFile> files;
+        listing += volume.name + "\n";
+        for (const SampleFile& file : volume.files)
+        {
+            files.push_back({file.name, file.make(), {}});
+            listing += "  " + file.name + "\n";
+        }
+        datakit::VolumeOptions options;
+        options.level = 9;
+        const std::string path = (std::filesystem::path(directory) / volume.name).string();
+        if (!datakit::writeFileBytes(path, datakit::writeVolume(files, options).file))
+            Zentrel::throwExceptionf("Cannot write \"%s\"", path.c_str());
+    }
+    const std::string path = (std::filesystem::path(directory) / kListingName).string();
+    if (!datakit::writeFileBytes(path, Bytes(listing.begin(), listing.end())))
+        Zentrel::throwExceptionf("Cannot write \"%s\"", path.c_str());
+}
+
+} // namespace sample_data
