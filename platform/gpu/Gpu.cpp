@@ -1432,12 +1432,16 @@ Device::~Device()
 {
     DeviceState& state = *m_state;
     std::lock_guard<std::recursive_mutex> guard(state.lock);
+    std::vector<std::function<void()>> pending;
     {
         std::lock_guard<std::mutex> queueGuard(state.queueLock);
         state.alive = false;
-        state.pending.clear();
+        pending.swap(state.pending);
         state.deletions.clear();
     }
+    // Dropped outside the queue lock: an operation may hold the last reference to an
+    // object whose release takes that lock.
+    pending.clear();
     // Deleting the context deletes every GL object it still holds.
     SDL_GL_MakeCurrent(state.window, nullptr);
     SDL_GL_DeleteContext(state.context);
