@@ -309,7 +309,7 @@ std::shared_ptr<Window> get(uint32_t windowId, const WindowParams& params)
     std::weak_ptr<Window>& entry = windowMap()[windowId];
     if (std::shared_ptr<Window> window = entry.lock())
         return window;
-    std::shared_ptr<Window> window = Window::create(device->getDevice(), params);
+    std::shared_ptr<Window> window = Window::create(device->getDevice(), params, windowId);
     entry = window;
     return window;
 }

@@ -12,9 +12,44 @@ namespace {
 
 constexpr uint32_t kCaptionStyle = 0x00CA0000; // caption, system menu, minimise box
 
+constexpr uint32_t WM_WINDOWPOSCHANGED = 0x0047;
+constexpr uint32_t WM_KEYFIRST = 0x0100;
+constexpr uint32_t WM_SYSDEADCHAR = 0x0107;
+constexpr uint32_t WM_UNICHAR = 0x0109;
+constexpr uint32_t WM_CAPTURECHANGED = 0x0215;
+constexpr uint32_t WM_DROPFILES = 0x0233;
+constexpr uint32_t WM_TOUCH = 0x0240;
+constexpr uint32_t WM_HOTKEY = 0x0312;
+constexpr uint32_t WM_APPCOMMAND = 0x0319;
+
+// The messages the input devices listen to on the window's channel.
+bool isBroadcast(uint32_t message)
+{
+    switch (message)
+    {
+    case platform::WM_MOVE:
+    case platform::WM_SIZE:
+    case platform::WM_ACTIVATE:
+    case platform::WM_SETFOCUS:
+    case platform::WM_KILLFOCUS:
+    case WM_WINDOWPOSCHANGED:
+    case platform::WM_INPUT:
+    case WM_UNICHAR:
+    case WM_CAPTURECHANGED:
+    case WM_DROPFILES:
+    case WM_TOUCH:
+    case WM_HOTKEY:
+    case WM_APPCOMMAND:
+    case platform::WM_MOUSELEAVE: return true;
+    default:
+        return (message >= WM_KEYFIRST && message <= WM_SYSDEADCHAR) ||
+               (message >= platform::WM_MOUSEMOVE && message <= platform::WM_MOUSEWHEEL);
+    }
+}
+
 } // namespace
 
-std::shared_ptr<Window> Window::create(const gpu::DevicePtr& device, const WindowParams& params)
+std::shared_ptr<Window> Window::create(const gpu::DevicePtr& device, const WindowParams& params, uint32_t windowId)
 {
     std::shared_ptr<Window> window(new Window());
     window->m_device = device;
@@ -49,6 +84,8 @@ std::shared_ptr<Window> Window::create(const gpu::DevicePtr& device, const Windo
     Window* self = window.get();
     window->m_native->setHandler([self](const std::shared_ptr<Win::Window>& native, uint32_t message, uint64_t wParam,
                                         int64_t lParam) { return self->handleMessage(native, message, wParam, lParam); });
+    if (windowId != kNoChannel)
+        window->m_broadcaster.attach(windowId, window->handle());
     window->m_native->show();
     window->refreshState();
     window->m_windowedWidth = window->m_working.width;
@@ -87,6 +124,7 @@ Window::~Window()
     m_pumpCallback.set(nullptr, nullptr);
     if (m_pumpAcquired)
         MessagePump::releaseThreadContext();
+    m_broadcaster.detach();
     if (m_native)
         m_native->setHandler(nullptr);
 }
@@ -202,6 +240,12 @@ void Window::bindAsDefaultTarget()
 int64_t Window::handleMessage(const std::shared_ptr<Win::Window>& native, uint32_t message, uint64_t wParam,
                               int64_t lParam)
 {
+    // Alt+Enter switches the mode and goes no further.
+    const bool altEnter =
+        message == platform::WM_SYSKEYDOWN && wParam == kEnterKey && m_params.altEnterSwitchesMode;
+    if (isBroadcast(message) && !altEnter)
+        m_broadcaster.broadcast(message, wParam, lParam);
+
     switch (message)
     {
     case platform::WM_SIZE:
@@ -238,7 +282,7 @@ int64_t Window::handleMessage(const std::shared_ptr<Win::Window>& native, uint32
         }
         return native->callOriginalProc(message, wParam, lParam);
     case platform::WM_SYSKEYDOWN:
-        if (wParam == kEnterKey && m_params.altEnterSwitchesMode)
+        if (altEnter)
         {
             ++m_working.altEnterCount;
             publish();

@@ -10,6 +10,7 @@
 
 #include "engine/Core/Lifetime.h"
 #include "engine/Core/MessagePump.h"
+#include "engine/Win/MessageSystem.h"
 #include "engine/Win/Window.h"
 #include "engine/gfx/FrameWindow.h"
 #include "engine/gfx/Texture.h"
@@ -64,10 +65,15 @@ public:
     // Set-1 scan code of the Enter key, as key messages carry it.
     static constexpr uint64_t kEnterKey = 0x1C;
 
+    // No message channel: the window's input reaches no input device.
+    static constexpr uint32_t kNoChannel = 0xFFFFFFFF;
+
     // Creates the window on the calling thread, whose message pump runs its
     // handler and its per-frame check. `device` is the process's device (the one the
-    // thread's graphics context draws with).
-    static std::shared_ptr<Window> create(const gpu::DevicePtr& device, const WindowParams& params);
+    // thread's graphics context draws with). The window's input and focus messages go
+    // out on the message channel of `windowId`, where the input devices listen.
+    static std::shared_ptr<Window> create(const gpu::DevicePtr& device, const WindowParams& params,
+                                          uint32_t windowId = kNoChannel);
     ~Window() override;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -120,6 +126,7 @@ private:
 
     gpu::DevicePtr m_device;
     std::shared_ptr<Win::Window> m_native;
+    MessageSystem::Broadcaster m_broadcaster;
     WindowParams m_params;
     gpu::Texture2DPtr m_backBuffer;
     gpu::RenderTargetViewPtr m_backBufferView;

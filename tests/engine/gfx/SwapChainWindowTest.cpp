@@ -212,3 +212,48 @@ TEST_F(SwapChainWindowTest, WindowedSizeAndPositionAreKept)
     window->restoreWindowed();
     EXPECT_EQ(window->state().width, 200u);
 }
+
+namespace {
+
+struct ChannelRecorder
+{
+    static constexpr uint32_t kChannel = 0x2B;
+
+    ChannelRecorder() { listener.attach(kChannel, {&ChannelRecorder::record, this}); }
+    static void record(void* self, const Zentrel::MessageSystem::WindowState&, uint32_t message, uint64_t wParam,
+                       int64_t)
+    {
+        if (message >= platform::WM_KEYDOWN && message <= platform::WM_SYSKEYUP)
+            static_cast<ChannelRecorder*>(self)->keys.push_back({message, wParam});
+    }
+
+    Zentrel::MessageSystem::Listener listener;
+    std::vector<std::pair<uint32_t, uint64_t>> keys;
+};
+
+} // namespace
+
+TEST_F(SwapChainWindowTest, KeysGoOutOnTheWindowsChannelExceptAltEnter)
+{
+    constexpr uint64_t kKeyA = 0x1E;
+    ChannelRecorder recorder;
+    WindowParams params;
+    params.width = 320;
+    params.height = 200;
+    auto window = Window::create(s_device, params, ChannelRecorder::kChannel);
+    ASSERT_TRUE(platform::pushKey(window->handle(), kKeyA, true));
+    ASSERT_TRUE(platform::pushKey(window->handle(), Window::kEnterKey, true, false, true));
+    ASSERT_TRUE(platform::pushKey(window->handle(), kKeyA, false));
+    pump();
+    const std::vector<std::pair<uint32_t, uint64_t>> expected = {{platform::WM_KEYDOWN, kKeyA},
+                                                                 {platform::WM_KEYUP, kKeyA}};
+    EXPECT_EQ(recorder.keys, expected);
+    EXPECT_EQ(window->state().altEnterCount, 1u);
+
+    // A window without a channel, or one that is gone, reaches nobody.
+    window.reset();
+    auto other = make();
+    ASSERT_TRUE(platform::pushKey(other->handle(), kKeyA, true));
+    pump();
+    EXPECT_EQ(recorder.keys, expected);
+}
