@@ -75,9 +75,15 @@ void setHitObserver(HitObserver observer)
     g_observer = std::move(observer);
 }
 
+const std::string& getCurrentScreen()
+{
+    static const std::string none;
+    return g_screens.empty() ? none : *g_screens.back();
+}
+
 void updateScreenView()
 {
-    const std::string current = g_screens.empty() ? std::string() : *g_screens.back();
+    const std::string current = getCurrentScreen();
     if (current == g_remembered)
     {
         ++g_count;

@@ -49,6 +49,8 @@ void setHitObserver(HitObserver observer);
 
 // Once per frame: a screen is reported after ten consecutive frames on top.
 void updateScreenView();
+// The name on top of the screen-name stack; empty when the stack is empty.
+const std::string& getCurrentScreen();
 void sendEvent(const char* category, const char* action, const char* label, const char* value);
 std::string& formatPlayMinutes(std::string& out);
 

@@ -13,6 +13,7 @@
 #include "engine/store/SteamGlobal.h"
 #include "game/app/Achievements.h"
 #include "game/app/Analytics.h"
+#include "game/app/InputScript.h"
 #include "game/app/MathHelpers.h"
 #include "game/app/Text.h"
 #include "game/app/Transition.h"
@@ -261,6 +262,9 @@ void AppContext::update()
         const std::string action = std::string("Using_") + device;
         Analytics::sendEvent("Experience", action.c_str(), "", "1");
     }
+
+    // Scripted input for unattended runs, sent as window events for the coming pump.
+    InputScript::runFrame(*this);
 }
 
 void AppContext::cacheLayer(ScreenLayer& layer)

@@ -12,6 +12,7 @@
 #include "game/app/BootLogo.h"
 #include "game/app/FrontEnd.h"
 #include "game/app/Global.h"
+#include "game/app/InputScript.h"
 #include "game/app/SaveBoot.h"
 #include "game/app/Text.h"
 
@@ -28,6 +29,8 @@ void gameThrowHook(const std::exception& exception)
 void gameMain()
 {
     Zentrel::setThrowHook(&gameThrowHook);
+    // A bad input script is refused before anything starts.
+    InputScript::startFromEnvironment();
 
     const Zentrel::Steam::Global store = Zentrel::Steam::Global::create(ZENTREL_STORE_APP_ID);
     Analytics::init();

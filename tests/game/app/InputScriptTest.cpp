@@ -1,0 +1,186 @@
+#include "game/app/InputScript.h"
+
+#include "engine/Core/Environment.h"
+#include "tests/support/ErrorText.h"
+#include "tests/engine/Core/ResourceTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using InputScript::Player;
+using InputScript::Step;
+using zentrel_test::errorOf;
+
+namespace
+{
+
+constexpr uint32_t kEscape = 0x01;
+constexpr uint32_t kEnter = 0x1C;
+constexpr uint32_t kA = 0x1E;
+constexpr uint32_t kUp = 0x148;
+
+// What a script sent, one entry a frame.
+struct RecordingOutput : InputScript::Output
+{
+    bool sendKey(uint32_t keyId, bool down) override
+    {
+        sent.push_back((down ? "down " : "up ") + std::to_string(keyId));
+        return accepts;
+    }
+    bool close() override
+    {
+        sent.push_back("close");
+        return accepts;
+    }
+    void trace(const std::string& text) override { traces.push_back(text); }
+
+    std::vector<std::string> sent;
+    std::vector<std::string> traces;
+    bool accepts = true;
+};
+
+} // namespace
+
+TEST(InputScriptParse, ReadsEveryStepWithItsLineSkippingCommentsAndBlankLines)
+{
+    const std::string text = "# start\r\n"
+                             "wait 12\r\n"
+                             "\n"
+                             "  wait screen  Level ST_01   # the room\n"
+                             "down escape\n"
+                             "up Escape\n"
+                             "press 0x1c\n"
+                             "press UP\n"
+                             "close";
+    const std::vector<Step> steps = InputScript::parse(text, "run.txt");
+    ASSERT_EQ(steps.size(), 7u);
+    EXPECT_EQ(steps[0].kind, Step::WaitFrames);
+    EXPECT_EQ(steps[0].frames, 12u);
+    EXPECT_EQ(steps[0].line, 2u);
+    EXPECT_EQ(steps[1].kind, Step::WaitScreen);
+    EXPECT_EQ(steps[1].screen, "Level ST_01");
+    EXPECT_EQ(steps[1].line, 4u);
+    EXPECT_EQ(steps[1].text, "wait screen  Level ST_01");
+    EXPECT_EQ(steps[2].kind, Step::KeyDown);
+    EXPECT_EQ(steps[2].keyId, kEscape);
+    EXPECT_EQ(steps[3].kind, Step::KeyUp);
+    EXPECT_EQ(steps[3].keyId, kEscape);
+    EXPECT_EQ(steps[4].kind, Step::KeyPress);
+    EXPECT_EQ(steps[4].keyId, kEnter);
+    EXPECT_EQ(steps[5].keyId, kUp);
+    EXPECT_EQ(steps[6].kind, Step::Close);
+    EXPECT_EQ(steps[6].line, 9u);
+}
+
+TEST(InputScriptParse, RefusesABadLineNamingTheFileTheLineAndTheFault)
+{
+    const struct
+    {
+        const char* line;
+        const char* fault;
+    } cases[] = {
+        {"jump 3", "unknown step \"jump\""},
+        {"wait", "\"wait\" takes a frame count"},
+        {"wait ten", "\"wait\" takes a frame count"},
+        {"wait -1", "\"wait\" takes a frame count"},
+        {"wait 1234567890", "\"wait\" takes a frame count"},
+        {"wait 3 4", "\"wait\" takes a frame count"},
+        {"wait screen", "\"wait screen\" needs a screen name"},
+        {"press", "\"press\" takes one key name"},
+        {"down A B", "\"down\" takes one key name"},
+        {"up Hyper", "unknown key \"Hyper\""},
+        {"press 0x200", "unknown key \"0x200\""},
+        {"press 0x100", "the key \"0x100\" cannot be sent"},
+        {"close now", "\"close\" takes nothing"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string error = errorOf([&] { InputScript::parse(std::string("wait 1\n\n") + c.line, "bad.txt"); });
+        EXPECT_EQ(error.rfind("Input script \"bad.txt\", line 3: ", 0), 0u) << c.line << " -> " << error;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << c.line << " -> " << error;
+    }
+}
+
+TEST(InputScriptPlayer, WaitsFramesAndScreensAndReleasesAPressOneFrameLater)
+{
+    Player player("run.txt", InputScript::parse("wait 2\npress Enter\nwait screen Title\ndown A\nup A\nclose\n", "run.txt"));
+    RecordingOutput output;
+    std::vector<std::vector<std::string>> frames;
+    for (const char* screen : {"", "", "", "PV_Splash", "Title", "Title"})
+    {
+        output.sent.clear();
+        player.runFrame(screen, output);
+        frames.push_back(output.sent);
+    }
+    const std::vector<std::vector<std::string>> expected = {
+        {},
+        {},
+        {"down 28"},
+        {"up 28"},
+        {"down 30", "up 30", "close"},
+        {},
+    };
+    EXPECT_EQ(frames, expected);
+    EXPECT_TRUE(player.isFinished());
+    EXPECT_EQ(player.getFrame(), 6u);
+    ASSERT_EQ(output.traces.size(), 7u);
+    EXPECT_EQ(output.traces[0], "input script run.txt:1: wait 2 (frame 3)");
+    EXPECT_EQ(output.traces[2], "input script run.txt:3: wait screen Title (frame 5)");
+    EXPECT_EQ(output.traces[6], "input script run.txt: finished (frame 5)");
+}
+
+TEST(InputScriptPlayer, WaitZeroAndAScreenAlreadyOnTopGoOnInTheSameFrame)
+{
+    Player player("run.txt", InputScript::parse("wait 0\nwait screen Title\npress Escape\n", "run.txt"));
+    RecordingOutput output;
+    player.runFrame("Title", output);
+    EXPECT_EQ(output.sent, std::vector<std::string>{"down 1"});
+    EXPECT_FALSE(player.isFinished()); // the release is still to come
+    player.runFrame("Title", output);
+    EXPECT_TRUE(player.isFinished());
+}
+
+TEST(InputScriptPlayer, InputTheWindowRefusesEndsTheRunNamingTheLine)
+{
+    Player player("run.txt", InputScript::parse("wait 1\nclose\n", "run.txt"));
+    RecordingOutput output;
+    output.accepts = false;
+    player.runFrame("", output);
+    EXPECT_EQ(errorOf([&] { player.runFrame("", output); }),
+              "Input script \"run.txt\", line 2 (close): the window could not be asked to close");
+}
+
+TEST(InputScriptStart, ReadsTheFileTheVariableNamesOrRefusesIt)
+{
+    resource_test::TempDir dir;
+    dir.write("good.txt", "wait 1\nclose\n");
+    dir.write("bad.txt", "wait 1\npress Nothing\n");
+    struct Restore
+    {
+        ~Restore()
+        {
+            Zentrel::setEnvironmentVariable("ZENTREL_INPUT_SCRIPT", nullptr);
+            InputScript::stop();
+        }
+    } restore;
+
+    Zentrel::setEnvironmentVariable("ZENTREL_INPUT_SCRIPT", nullptr);
+    InputScript::startFromEnvironment();
+    EXPECT_FALSE(InputScript::isRunning());
+
+    Zentrel::setEnvironmentVariable("ZENTREL_INPUT_SCRIPT", (dir / "good.txt").c_str());
+    InputScript::startFromEnvironment();
+    EXPECT_TRUE(InputScript::isRunning());
+    InputScript::stop();
+
+    Zentrel::setEnvironmentVariable("ZENTREL_INPUT_SCRIPT", (dir / "bad.txt").c_str());
+    EXPECT_EQ(errorOf([] { InputScript::startFromEnvironment(); }),
+              "Input script \"" + (dir / "bad.txt") + "\", line 2: unknown key \"Nothing\"");
+    EXPECT_FALSE(InputScript::isRunning());
+
+    Zentrel::setEnvironmentVariable("ZENTREL_INPUT_SCRIPT", (dir / "missing.txt").c_str());
+    EXPECT_EQ(errorOf([] { InputScript::startFromEnvironment(); }),
+              "Input script \"" + (dir / "missing.txt") + "\" (ZENTREL_INPUT_SCRIPT) cannot be read");
+}
