@@ -1,0 +1,214 @@
+// The real program run as a child process, headless, on the sample data that the
+// build made, with input from a script (ZENTREL_INPUT_SCRIPT): start-up, the boot
+// logo and the maker's splash, the title, the file select and a new file's intro.
+// What it leaves behind is read back here: "options.txt" beside the program and the
+// store's "save" record, decoded without the engine's code.
+#include "platform/ChildProcess.h"
+#include "tests/e2e/SaveRecord.h"
+#include "tests/engine/Core/ResourceTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// Frames of the sanitizer build take 15 to 45 ms, more on a busy machine.
+constexpr uint32_t kRunTimeoutMs = 240000;
+
+class GameRun : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The program writes "options.txt" beside itself: a copy of its own.
+        fs::create_directories(dir / "bin");
+        fs::copy_file(ZENTREL_GAME_PROGRAM, program());
+        fs::create_directories(dir / "store");
+    }
+
+    std::string program() const { return dir / "bin/TavessaMoorn"; }
+    std::string optionsFile() const { return dir / "bin/options.txt"; }
+    std::string saveFile() const { return dir / "store/remote/save"; }
+
+    platform::ChildProcessResult run(const std::string& script, const std::string& resources = ZENTREL_SAMPLE_DATA)
+    {
+        dir.write("script.txt", script);
+        platform::ChildProcessOptions options;
+        options.program = program();
+        options.workingDirectory = dir.path();
+        options.setEnvironment = {
+            {"SDL_VIDEODRIVER", "offscreen"},
+            {"SDL_AUDIODRIVER", "dummy"},
+            {"LP_NUM_THREADS", "0"},
+            {"ZENTREL_RESOURCE_PATH", resources},
+            {"TAVESSAMOORN_STORE_DIR", dir / "store"},
+            {"ZENTREL_INPUT_SCRIPT", dir / "script.txt"},
+        };
+        options.timeoutMs = kRunTimeoutMs;
+        platform::ChildProcessResult result = platform::runChildProcess(options);
+        EXPECT_TRUE(result.started) << result.startError;
+        EXPECT_FALSE(result.timedOut) << "the program did not end; its output:\n" << result.errorOutput;
+        return result;
+    }
+
+    // The image of the store's record, checked as the game checks it.
+    std::vector<uint8_t> readSave() const
+    {
+        std::vector<uint8_t> image;
+        std::string fault;
+        EXPECT_TRUE(fs::exists(saveFile())) << saveFile();
+        EXPECT_TRUE(e2e::decodeSaveRecord(dir.read("store/remote/save"), image, fault)) << fault;
+        return image;
+    }
+
+    // A run that ended the way a player ends it: exit code 0, no message, options saved.
+    void expectQuietEnd(const platform::ChildProcessResult& result) const
+    {
+        EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_EQ(result.errorOutput.find("Exception"), std::string::npos) << result.errorOutput;
+        EXPECT_EQ(result.errorOutput.find("Error"), std::string::npos) << result.errorOutput;
+        ASSERT_TRUE(fs::exists(optionsFile()));
+        const std::vector<uint8_t> bytes = dir.read("bin/options.txt");
+        EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("control_key_cancel = "), std::string::npos);
+    }
+
+    resource_test::TempDir dir;
+};
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The steps to the title: it appears after start-up, the boot logo and the splash;
+// its logo halves meet within about 30 frames, then Escape asks whether to leave.
+const std::string kToTheExitQuestion = "wait screen Title\n"
+                                       "wait 40\n"
+                                       "press Escape\n"
+                                       "wait 20\n";
+
+} // namespace
+
+TEST_F(GameRun, FirstRunFromTheTitleThroughTheFileSelectToANewFilesIntro)
+{
+    const std::string script = kToTheExitQuestion +
+                               "# Escape again answers Cancel: the title stays.\n"
+                               "press Escape\n"
+                               "wait 30\n"
+                               "press Enter\n"
+                               "wait screen FileSelect\n"
+                               "# The files slide in; the focus starts on the first file, empty: a new file.\n"
+                               "wait 90\n"
+                               "press Enter\n"
+                               "wait screen IntroSequence\n"
+                               "wait 20\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+
+    // The first run's record: the initial image, three cleared slots. No file is in
+    // use before its first save at a save point in play.
+    const std::vector<uint8_t> image = readSave();
+    ASSERT_EQ(image.size(), e2e::kImageBytes);
+    for (size_t s = 0; s < e2e::kSlotCount; ++s)
+    {
+        const uint8_t* slot = e2e::slotOf(image, s);
+        EXPECT_EQ(slot[0], e2e::kSlotMarker) << "slot " << s;
+        EXPECT_EQ(slot[e2e::kSlotFlags] & e2e::kFlagInUse, 0) << "slot " << s;
+        EXPECT_EQ(slot[e2e::kSlotHudLevel], 0xFF) << "slot " << s;
+    }
+}
+
+TEST_F(GameRun, ConfirmingTheExitOnTheTitleEndsTheProgramQuietly)
+{
+    // Enter answers OK: the program ends before the script does.
+    const platform::ChildProcessResult result = run(kToTheExitQuestion + "press Enter\nwait 600\nclose\n");
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt:5: press Enter")) << result.errorOutput;
+    EXPECT_FALSE(contains(result.errorOutput, "finished")) << result.errorOutput;
+}
+
+TEST_F(GameRun, AFileCopiedInTheFileSelectIsSavedAtOnce)
+{
+    // A stored file in slot 0, written here: the game must accept the record.
+    std::vector<uint8_t> image(e2e::kImageBytes, 0);
+    for (size_t s = 0; s < e2e::kSlotCount; ++s)
+    {
+        e2e::slotOf(image, s)[0] = e2e::kSlotMarker;
+        e2e::slotOf(image, s)[e2e::kSlotHudLevel] = 0xFF;
+    }
+    uint8_t* file = e2e::slotOf(image, 0);
+    file[e2e::kSlotFlags] = e2e::kFlagInUse;
+    file[e2e::kSlotPlayFrames + 1] = 0x4A; // 18944 frames: a little over five minutes
+    file[e2e::kSlotSavePoint] = 5;
+    dir.write("store/remote/save", e2e::encodeSaveRecord(image));
+
+    // Up and Right reach Copy; Enter copies from the focused first file; Down and
+    // Enter copy it into the second. Input counts 11 frames after each choice.
+    const std::string script = "wait screen Title\n"
+                               "wait 40\n"
+                               "press Enter\n"
+                               "wait screen FileSelect\n"
+                               "wait 90\n"
+                               "press Up\n"
+                               "wait 25\n"
+                               "press Right\n"
+                               "wait 25\n"
+                               "press Enter\n"
+                               "wait 25\n"
+                               "press Enter\n"
+                               "wait 25\n"
+                               "press Down\n"
+                               "wait 25\n"
+                               "press Enter\n"
+                               "# The copy is written after half a second, under its busy popup.\n"
+                               "wait 200\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+
+    const std::vector<uint8_t> saved = readSave();
+    ASSERT_EQ(saved.size(), e2e::kImageBytes);
+    const std::vector<uint8_t> source(file, file + e2e::kSlotBytes);
+    EXPECT_EQ(std::vector<uint8_t>(e2e::slotOf(saved, 0), e2e::slotOf(saved, 0) + e2e::kSlotBytes), source);
+    EXPECT_EQ(std::vector<uint8_t>(e2e::slotOf(saved, 1), e2e::slotOf(saved, 1) + e2e::kSlotBytes), source);
+    EXPECT_EQ(e2e::slotOf(saved, 2)[e2e::kSlotFlags] & e2e::kFlagInUse, 0);
+}
+
+TEST_F(GameRun, AMissingDataFileIsNamedAndTheRunFails)
+{
+    for (const char* missing : {"Startup.vol", "BootLogo.vol"})
+    {
+        SCOPED_TRACE(missing);
+        const std::string data = dir / (std::string("data-without-") + missing);
+        fs::create_directories(data);
+        for (const fs::directory_entry& entry : fs::directory_iterator(ZENTREL_SAMPLE_DATA))
+            if (entry.path().filename() != missing)
+                fs::copy_file(entry.path(), fs::path(data) / entry.path().filename());
+
+        const platform::ChildProcessResult result = run("wait screen Title\nclose\n", data);
+        EXPECT_NE(result.exitCode, 0);
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_TRUE(contains(result.errorOutput, std::string("/") + missing + "\" - No such file"))
+            << result.errorOutput;
+        EXPECT_TRUE(contains(result.errorOutput, "Looked in \"" + data + "\"")) << result.errorOutput;
+        EXPECT_FALSE(contains(result.errorOutput, "wait screen Title")) << result.errorOutput;
+    }
+}
+
+TEST_F(GameRun, AScriptWithABadLineIsRefusedAtStartUp)
+{
+    const platform::ChildProcessResult result = run("wait screen Title\npress Enter\nwait a moment\n");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(contains(result.errorOutput, "Input script \"" + (dir / "script.txt") + "\", line 3: "))
+        << result.errorOutput;
+    EXPECT_FALSE(fs::exists(optionsFile()));
+}
