@@ -3,6 +3,7 @@
 #include "platform/Env.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>

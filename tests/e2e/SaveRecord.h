@@ -22,7 +22,9 @@ constexpr size_t kSlotPlayFrames = 4;
 constexpr size_t kSlotSavePoint = 4393;
 constexpr size_t kSlotHudLevel = 6684;
 
-// Bob Jenkins' 1996 hash (lookup2) with initial value 0.
+// Bob Jenkins' 1996 hash (lookup2) with initial value 0. A second copy of the
+// engine's on purpose: the record is checked by code that shares nothing with the
+// code that wrote it.
 uint32_t lookup2(const void* data, size_t length);
 
 // The hash of the two persisted blocks' name hashes, in registration order.
