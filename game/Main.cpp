@@ -3,6 +3,8 @@
 #include "game/app/GameMain.h"
 #include "game/app/SaveFlow.h"
 #include "game/frontend/FrontEnd.h"
+#include "game/frontend/FrontEndScreens.h"
+#include "game/frontend/IntroSequence.h"
 
 // The front end installs its entry before the guarded run (setFrontEnd, from
 // game/app/FrontEnd.h); start-up enters it last. The save flows register where the
@@ -10,6 +12,7 @@
 int main(int, char**)
 {
     SaveData::registerFlows();
+    registerIntroSequence(frontEndScreens());
     setFrontEnd(&RunFrontEnd);
     return Zentrel::runGuarded(&gameMain);
 }
