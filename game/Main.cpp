@@ -14,9 +14,9 @@ namespace
 
 // The program's parts reach each other through registrations, filled here before the
 // guarded run: start-up enters the front end last; the front end runs the intro and
-// starts play through the game session and the save flows; the room loop reaches the pause menu and the
-// save flow. The in-game sub-screen waits for the heads-up display, which draws it;
-// until then the room loop reports it missing by name.
+// starts play through the game session and the save flows; the room loop reaches the
+// pause menu and the save flow. The in-game sub-screen waits for the heads-up display,
+// which draws it; until then the room loop reports it missing by name.
 void connectParts()
 {
     setFrontEnd(&RunFrontEnd);
