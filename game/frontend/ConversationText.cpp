@@ -31,7 +31,8 @@ void ConversationText::setText(const Zentrel::Text::Format& format, uint32_t col
         GlyphEntry entry;
         entry.x = float(placement.x);
         entry.y = float(placement.y);
-        entry.fill = Zentrel::IntrusivePtr<GlyphTexture>::adopt(GlyphTexture::get(*placement.font, placement.glyph, -1));
+        entry.fill =
+            Zentrel::IntrusivePtr<GlyphTexture>::adopt(GlyphTexture::get(*placement.font, placement.glyph, -1));
         if (placement.font->getVariantCount() > 0)
             entry.outline =
                 Zentrel::IntrusivePtr<GlyphTexture>::adopt(GlyphTexture::get(*placement.font, placement.glyph, 0));

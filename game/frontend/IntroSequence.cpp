@@ -468,7 +468,6 @@ int32_t RunIntroSequence(AppContext& app)
     LoadGameVolume("IntroSequence.vol", false);
     AnalyticsScreen analytics("IntroSequence");
     Transition::setDuration(kOpeningFade);
-    // LETTERBOX-PENDING
     Transition::fadeIn();
 
     IntroDialog dialog(app);

@@ -154,7 +154,8 @@ Bytes clouds(int tile, int height, int originY, float low, float high, Rgba colo
         const float ry = dice.range(50, 120);
         wrapped(float(tile), [&](float shift) {
             p.ellipse(x + shift, y, rx, ry, withAlpha(colour, alpha));
-            p.ellipse(x + shift - rx * 0.1f, y + ry * 0.35f, rx * 0.7f, ry * 0.55f, withAlpha(light, uint8_t(alpha / 3)));
+            p.ellipse(x + shift - rx * 0.1f, y + ry * 0.35f, rx * 0.7f, ry * 0.55f,
+                      withAlpha(light, uint8_t(alpha / 3)));
         });
     }
     return p.bytes();
@@ -262,7 +263,8 @@ Bytes rain()
         const float x = dice.range(p.left(), p.left() + p.width());
         const float y = dice.range(-720, 2280);
         const uint8_t alpha = uint8_t(dice.range(45, 95));
-        wrapped(float(kScene1Tile), [&](float shift) { p.line(x + shift, y, x + shift - 16, y - 56, 5, withAlpha(kRain, alpha)); });
+        wrapped(float(kScene1Tile),
+                [&](float shift) { p.line(x + shift, y, x + shift - 16, y - 56, 5, withAlpha(kRain, alpha)); });
     }
     return p.bytes();
 }
@@ -421,7 +423,8 @@ Bytes glints()
         const float y = dice.range(-420, -210);
         const float half = dice.range(8, 32);
         const uint8_t alpha = uint8_t(dice.range(90, 160));
-        wrapped(float(kScene2Tile), [&](float shift) { p.line(x + shift - half, y, x + shift + half, y, 8, withAlpha(kSun, alpha)); });
+        wrapped(float(kScene2Tile),
+                [&](float shift) { p.line(x + shift - half, y, x + shift + half, y, 8, withAlpha(kSun, alpha)); });
     }
     return p.bytes();
 }

@@ -676,7 +676,6 @@ TEST_F(RunIntroSequenceTest, PlaysThroughToTheFadeOutAndLeavesNothingBehind)
             if (frame == 2)
             {
                 EXPECT_EQ(Snd::getRequestedTrack(), 24); // "m_ominous"
-                // LETTERBOX-PENDING
             }
             // The previous frame's drawing.
             std::string text = sink.fills(*font);
@@ -703,7 +702,6 @@ TEST_F(RunIntroSequenceTest, PlaysThroughToTheFadeOutAndLeavesNothingBehind)
     EXPECT_TRUE(Transition::isFadedOut());
     EXPECT_EQ(Transition::getColour(), 0x000000u);
     EXPECT_EQ(Snd::getMusicVoice(), 0u);
-    // LETTERBOX-PENDING
     EXPECT_EQ(GetGameVolumeCount(), 0u);
     // Nothing of the intro is left in the process list or the scene tree.
     EXPECT_EQ(root()->getFirstChild(), nullptr);
