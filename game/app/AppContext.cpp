@@ -1,5 +1,7 @@
 #include "game/app/AppContext.h"
 
+#include "engine/Ui/GlyphDraw.h"
+
 #include "engine/Audio/Audio.h"
 #include "engine/Core/Exception.h"
 #include "engine/Ui/Visible.h"
@@ -144,6 +146,7 @@ AppContext::AppContext(const Setup& setup)
     m_adapter = setup.adapter ? setup.adapter : Gfx::getSystemAdapter();
     readOptions();
     createWindow();
+    m_glyphDrawer = std::make_unique<Zentrel::Ui::GlyphDrawer>(m_graphicsContext->getBasicDraw());
 
     m_baseLayer = std::make_unique<ScreenLayer>(*this);
     m_audio.global = Zentrel::Audio::Global::acquire();
@@ -185,6 +188,7 @@ AppContext::~AppContext()
     m_processes.reset();
     m_particleState.reset();
     m_audio.reset();
+    m_glyphDrawer.reset();
     m_window.reset();
 }
 

@@ -63,6 +63,11 @@ private:
     std::string m_lastReported;
 };
 
+namespace Zentrel::Ui
+{
+class GlyphDrawer;
+}
+
 class AppContext : private PointerScreen, Zentrel::NoCopy, Zentrel::NoMove
 {
 public:
@@ -222,6 +227,9 @@ private:
     bool m_startFullscreen = false;
 
     std::shared_ptr<Zentrel::Gfx::Window> m_window;
+    // The text of every screen draws its glyphs through this thread's basic drawing.
+    Zentrel::Gfx::Context::Ref m_graphicsContext;
+    std::unique_ptr<Zentrel::Ui::GlyphDrawer> m_glyphDrawer;
     std::unique_ptr<ScreenLayer> m_baseLayer;
     // The audio global's and this thread's particle state's references.
     struct AudioHold
