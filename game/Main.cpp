@@ -2,11 +2,14 @@
 #include "game/app/FrontEnd.h"
 #include "game/app/GameMain.h"
 #include "game/frontend/FrontEnd.h"
+#include "game/frontend/FrontEndScreens.h"
+#include "game/frontend/SaveSelectScreen.h"
 
 // The front end installs its entry before the guarded run (setFrontEnd, from
 // game/app/FrontEnd.h); start-up enters it last.
 int main(int, char**)
 {
     setFrontEnd(&RunFrontEnd);
+    registerFileSelectScreens(frontEndScreens());
     return Zentrel::runGuarded(&gameMain);
 }
