@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace Gfx = Zentrel::Gfx;
@@ -267,6 +268,25 @@ TEST_F(AppContextTest, FadeOutAndWaitRunsFramesOnlyUntilTheScreenIsCovered)
     const uint32_t covered = Gfx::getFrameNumber();
     EXPECT_TRUE(app.fadeOutAndWait());
     EXPECT_EQ(Gfx::getFrameNumber(), covered);
+}
+
+TEST_F(AppContextTest, TheScreenOnTopIsReportedOnceItHasStayedTenFrames)
+{
+    AppContext app(testSetup());
+    std::vector<std::string> screens;
+    Analytics::setHitObserver([&](const Analytics::Hit& hit) {
+        if (!hit.isEvent)
+            screens.push_back(hit.screenOrCategory);
+    });
+    {
+        AnalyticsScreen fileSelect("FileSelect");
+        for (int frame = 0; frame < 9; ++frame)
+            app.stepFrame();
+        EXPECT_TRUE(screens.empty());
+        app.stepFrame();
+        EXPECT_EQ(screens, std::vector<std::string>{"FileSelect"});
+    }
+    Analytics::setHitObserver(nullptr);
 }
 
 TEST_F(AppContextTest, LeakReportCountsWhatIsStillRegistered)
