@@ -96,7 +96,12 @@ protected:
             if (handle != Snd::getMusicVoice())
                 voice.playing = false;
     }
-    uint32_t writes() const { return platform::store::fileWriteCount() - writesAfterBoot; }
+    // Store writes since the boot (a write still running is waited for).
+    uint32_t writes() const
+    {
+        zentrel_test::waitForCloudFile();
+        return platform::store::fileWriteCount() - writesAfterBoot;
+    }
 
     // The image in the stored record; empty when there is none or it does not decode.
     static datakit::Bytes storedImage()
@@ -138,7 +143,10 @@ protected:
     bool ready() const
     {
         Dialog* dialog = screen ? screen->getDialog() : nullptr;
-        if (!dialog || dialog->getResult() >= 0 || screen->getIdleFrames() < FileSelectScreen::kIdleFrames)
+        // The focus bracket shows from the start of the choice loop to the end of the pass.
+        const Zentrel::Ui::VisibleImage* corner = screen ? screen->getFocusCorner(0) : nullptr;
+        if (!dialog || !corner || corner->getAlpha() != 1.0f || dialog->getResult() >= 0 ||
+            screen->getIdleFrames() < FileSelectScreen::kIdleFrames)
             return false;
         const Spring2& bracket = screen->getBracketPosition();
         return std::hypot(bracket.targetX - bracket.x, bracket.targetY - bracket.y) < 0.2f;

@@ -192,3 +192,161 @@ TEST_F(FileSelectTest, EraseAsksFirstAndAnErasedFileKeepsOnlyTheSharedBytes)
 }
 
 } // namespace
+
+namespace
+{
+
+// What choosing file 0 leads to, by its state and the New Game Plus unlock, with the
+// new-game question answered by the keys given (after it has slid in).
+TEST_F(FileSelectTest, ChoosingAFileLeadsToTheIntroPlayOrTheNewGameQuestion)
+{
+    struct Case
+    {
+        const char* name;
+        bool inUse;
+        uint8_t savePoint;
+        bool newGamePlusUnlocked;
+        std::vector<uint32_t> answer; // empty: no question expected
+        int32_t next;
+        bool pirateFile;
+    };
+    const Case cases[] = {
+        {"empty file", false, 0, false, {}, FileSelectScreen::kToIntro, false},
+        {"file in use never saved at a save point", true, 0, false, {}, FileSelectScreen::kToIntro, false},
+        {"file in use", true, 9, false, {}, FileSelectScreen::kToPlay, false},
+        {"New Game Plus answered", false, 0, true, {kKeyDown, kKeyEnter}, FileSelectScreen::kToIntro, true},
+        {"normal game answered", false, 0, true, {kKeyEnter}, FileSelectScreen::kToIntro, false},
+        {"not in use but saved at a save point", false, 5, true, {}, FileSelectScreen::kToPlay, false},
+        {"file in use with New Game Plus unlocked", true, 9, true, {}, FileSelectScreen::kToPlay, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        datakit::SaveImage image;
+        for (auto& slot : image.slots)
+            slot.flags(c.newGamePlusUnlocked ? SaveSlot::PirateModeUnlocked : 0);
+        image.slots[0].flags(uint8_t((c.inUse ? SaveSlot::InUse : 0) | (c.newGamePlusUnlocked ? 1 : 0)));
+        image.slots[0].savePointId(c.savePoint);
+        boot(image);
+
+        bool asked = false;
+        std::deque<Step> steps = {tap(kKeyEnter)};
+        for (size_t i = 0; i < c.answer.size(); ++i)
+            steps.push_back(tapWhenShown("New Game Plus", c.answer[i], 60 + 20 * int(i)));
+        each = [&](int) { asked = asked || isShown(app->getUiVisibleObjects(), "Normal game"); };
+        EXPECT_EQ(runFileSelect(steps), c.next);
+        each = nullptr;
+        EXPECT_EQ(asked, !c.answer.empty());
+        EXPECT_EQ(SaveData::getCurrentSlot().isPirateMode(), c.pirateFile);
+        EXPECT_EQ(screen->getFileRowOffset(), c.newGamePlusUnlocked ? -5.0f : 0.0f);
+        leaveFileSelect();
+    }
+}
+
+TEST_F(FileSelectTest, BackFromTheNewGameQuestionBringsTheFilesBackWithTheirSlideIn)
+{
+    datakit::SaveImage image;
+    for (auto& slot : image.slots)
+        slot.flags(SaveSlot::PirateModeUnlocked);
+    boot(image);
+    int passes = 0;
+    bool wasIn = false;
+    each = [&](int) {
+        const bool in = screen->getDialog() != nullptr;
+        passes += in && !wasIn ? 1 : 0;
+        wasIn = in;
+    };
+    const int32_t next = runFileSelect({
+        check([&] { EXPECT_EQ(screen->getFileButton(0)->getPositionPtr()[1], 268.0f); }),
+        tap(kKeyEnter),
+        tapWhenShown("New Game Plus", kKeyEscape, 60),
+        check([&] { EXPECT_EQ(passes, 2); }),
+        tap(kKeyEnter),
+        tapWhenShown("New Game Plus", kKeyEnter, 60),
+    });
+    each = nullptr;
+    EXPECT_EQ(next, FileSelectScreen::kToIntro);
+    EXPECT_EQ(countSound("save_successful"), 3) << "two files chosen and one answer";
+}
+
+// A stored variant needs its unlock; one beyond the five pictures is never used as
+// an index, even when unlock 5 lets 5 pass the unlock test.
+TEST_F(FileSelectTest, TheStoredArtVariantNeedsItsUnlockAndAPicture)
+{
+    struct Case
+    {
+        uint8_t unlocks;
+        uint8_t stored;
+        int shown;
+    };
+    for (const Case c : {Case{0x01, 1, 1}, Case{0x08, 4, 4}, Case{0x00, 3, 0}, Case{0x1F, 5, 0}, Case{0x1F, 200, 0}})
+    {
+        SCOPED_TRACE(int(c.stored));
+        datakit::SaveImage image;
+        for (auto& slot : image.slots)
+            slot.unlocks(c.unlocks).lastSelectedFile(c.stored);
+        boot(image);
+        runFileSelect({check([&] {
+                           EXPECT_EQ(screen->getArtVariant(), c.shown);
+                           EXPECT_EQ(SaveData::getLastSelectedFile(), c.shown);
+                       }),
+                       tap(kKeyEscape)});
+        leaveFileSelect();
+        for (int slot = 0; slot < 3; ++slot)
+            EXPECT_EQ(SaveData::getSlot(slot).u8(SaveSlot::LastSelectedFile), c.shown) << slot;
+        EXPECT_EQ(writes(), c.shown == c.stored ? 0u : 1u) << "a replaced variant is stored on leaving";
+    }
+}
+
+// Unlocks 1 and 3: the art button skips the variants without their unlock; the
+// choice is stored when the pass ends.
+TEST_F(FileSelectTest, TheArtButtonCyclesThroughTheUnlockedVariantsAndIsSavedWhenThePassEnds)
+{
+    datakit::SaveImage image;
+    for (auto& slot : image.slots)
+        slot.unlocks(0x05);
+    boot(image);
+    std::vector<int> shown;
+    const auto record = [&] { shown.push_back(screen->getArtVariant()); };
+    const int32_t next = runFileSelect({
+        check([&] {
+            EXPECT_NE(screen->getArtButton(), nullptr);
+            EXPECT_EQ(screen->getMusicButton(), nullptr);
+            EXPECT_EQ(screen->getDialog()->getNeighbour(Dialog::Right, 0), FileSelectScreen::kArtId);
+        }),
+        tap(kKeyRight), // to the art button
+        tap(kKeyEnter), check(record), tap(kKeyEnter), check(record), tap(kKeyEnter), check(record),
+        tap(kKeyEnter), check(record),
+        check([&] { EXPECT_EQ(writes(), 0u) << "not saved before the pass ends"; }),
+        tap(kKeyEscape),
+    });
+    EXPECT_EQ(next, FileSelectScreen::kToTitle);
+    EXPECT_EQ(shown, (std::vector<int>{1, 3, 0, 1}));
+    EXPECT_EQ(writes(), 1u);
+    leaveFileSelect();
+    EXPECT_EQ(writes(), 1u);
+    const datakit::Bytes stored = storedImage();
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(slotBytes(stored, slot)[SaveSlot::LastSelectedFile], 1) << slot;
+}
+
+// Unlock 5 alone: the music button is the files' right neighbour.
+TEST_F(FileSelectTest, TheMusicButtonPlaysTheJukeboxInTurn)
+{
+    datakit::SaveImage image;
+    for (auto& slot : image.slots)
+        slot.unlocks(0x10);
+    boot(image);
+    std::vector<int32_t> tracks;
+    std::deque<Step> steps = {tap(kKeyRight)};
+    for (int press = 0; press < 7; ++press)
+    {
+        steps.push_back(tap(kKeyEnter));
+        steps.push_back(check([&] { tracks.push_back(Snd::getRequestedTrack()); }));
+    }
+    steps.push_back(tap(kKeyEscape));
+    runFileSelect(steps);
+    EXPECT_EQ(tracks, (std::vector<int32_t>{0, 51, 26, 14, 10, 53, 0}));
+}
+
+} // namespace
