@@ -1432,12 +1432,16 @@ Device::~Device()
 {
     DeviceState& state = *m_state;
     std::lock_guard<std::recursive_mutex> guard(state.lock);
+    // Operations never run are dropped outside the queue's lock: the objects they hold
+    // release their names through that lock (ignored once the device is dead).
+    std::vector<std::function<void()>> dropped;
     {
         std::lock_guard<std::mutex> queueGuard(state.queueLock);
         state.alive = false;
-        state.pending.clear();
+        dropped.swap(state.pending);
         state.deletions.clear();
     }
+    dropped.clear();
     // Deleting the context deletes every GL object it still holds.
     SDL_GL_MakeCurrent(state.window, nullptr);
     SDL_GL_DeleteContext(state.context);

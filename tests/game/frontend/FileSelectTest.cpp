@@ -2,6 +2,7 @@
 // over save data stored and written back through the save flows.
 #include "game/app/Global.h"
 #include "game/app/Transition.h"
+#include "game/frontend/FrontEnd.h"
 #include "tests/game/frontend/FileSelectFixture.h"
 
 #include <gtest/gtest.h>
@@ -347,6 +348,143 @@ TEST_F(FileSelectTest, TheMusicButtonPlaysTheJukeboxInTurn)
     steps.push_back(tap(kKeyEscape));
     runFileSelect(steps);
     EXPECT_EQ(tracks, (std::vector<int32_t>{0, 51, 26, 14, 10, 53, 0}));
+}
+
+} // namespace
+
+namespace
+{
+
+// A click on the Erase button takes effect once the focus bracket has reached it.
+// Erase pressed in erase mode leaves the mode: with the keys the focus stays on
+// Erase, with the pointer it goes back to the file last focused in the mode.
+TEST_F(FileSelectTest, APointerChoiceWaitsForTheBracketAndThePointerLeavesAModeWhereItStarted)
+{
+    boot(imageWithFiles(0b011));
+    AppContext::PointerScope pointer(*app);
+    const Vec2 erase = toWindow(-503.0f, -400.0f);
+    int releasedAt = 0;
+    int erasedAt = 0;
+    float distanceWhenTaken = -1.0f;
+    each = [&](int frame) {
+        if (!erasedAt && screen->isEraseMode())
+        {
+            erasedAt = frame;
+            const Spring2& bracket = screen->getBracketPosition();
+            distanceWhenTaken = std::hypot(bracket.targetX - bracket.x, bracket.targetY - bracket.y);
+        }
+    };
+    const int32_t next = runFileSelect({
+        check([&] { input.pressMouse(erase.x, erase.y); }),
+        [&](int frame) {
+            input.releaseMouse(erase.x, erase.y);
+            releasedAt = frame;
+            return true;
+        },
+        check([&] {
+            EXPECT_GT(erasedAt, releasedAt + 5) << "the bracket travels from file 0 to Erase first";
+            EXPECT_LT(distanceWhenTaken, 0.2f);
+            EXPECT_EQ(screen->getDialog()->getFocusId(), 0) << "erase mode starts on file 0";
+        }),
+        tap(kKeyDown), // file 1, the last file focused in the mode
+        check([&] { input.pressMouse(erase.x, erase.y); }),
+        [&](int) {
+            input.releaseMouse(erase.x, erase.y);
+            return true;
+        },
+        check([&] {
+            EXPECT_FALSE(screen->isEraseMode());
+            EXPECT_EQ(screen->getDialog()->getFocusId(), 1);
+            EXPECT_EQ(screen->getModeCorner(0)->getAlpha(), 0.0f);
+        }),
+        tap(kKeyUp),    // file 0
+        tap(kKeyUp),    // Erase
+        tap(kKeyEnter), // erase mode
+        tap(kKeyUp),    // Erase again from file 0
+        tap(kKeyEnter),
+        check([&] {
+            EXPECT_FALSE(screen->isEraseMode());
+            EXPECT_EQ(screen->getDialog()->getFocusId(), FileSelectScreen::kEraseId);
+        }),
+        tap(kKeyEscape),
+    });
+    EXPECT_EQ(next, FileSelectScreen::kToTitle);
+    EXPECT_TRUE(SaveData::getSlot(0).isInUse() && SaveData::getSlot(1).isInUse());
+}
+
+} // namespace
+
+namespace
+{
+
+struct StopFlow
+{
+};
+
+// The flow from the file select's state with the real screen: the New Game Plus
+// unlock of any one slot, stored or only in memory, reaches all three slots when the
+// flow starts, so the file select lowers its files for the unlock, and leaving the
+// screen stores the unlock in all three.
+TEST_F(FileSelectTest, TheFlowCopiesANewGamePlusUnlockInAnySlotToAllThreeBeforeTheFileSelect)
+{
+    struct Case
+    {
+        int slot;
+        bool stored;
+    };
+    for (const Case c : {Case{1, true}, Case{2, false}})
+    {
+        SCOPED_TRACE(c.slot);
+        datakit::SaveImage image;
+        if (c.stored)
+            image.slots[size_t(c.slot)].flags(SaveSlot::PirateModeUnlocked);
+        boot(image);
+        Global::setPirateModeUnlocked(0);
+        SaveData::applyLoaded();
+        if (!c.stored)
+            SaveData::getSlot(c.slot).setU8(SaveSlot::Flags, SaveSlot::PirateModeUnlocked);
+
+        FrontEndScreens& screens = frontEndScreens();
+        screens = FrontEndScreens();
+        SaveData::registerFlows();
+        registerFileSelectScreens(screens);
+        float firstFileY = 0.0f;
+        screens.fileSelect = [&](AppContext& app) {
+            // The real screen; the test has seen enough once it has run.
+            struct Watched : FrontEndScreen
+            {
+                explicit Watched(AppContext& app) : screen(app) {}
+                int32_t run(AppContext& app) override
+                {
+                    screen.run(app);
+                    throw StopFlow();
+                }
+                FileSelectScreen screen;
+            };
+            auto watched = std::make_unique<Watched>(app);
+            watchedScreen = &watched->screen;
+            return watched;
+        };
+        runScript([&](int) {
+            endEffects();
+            FileSelectScreen* shown = watchedScreen;
+            if (shown && shown->getDialog() && shown->getFocusCorner(0) &&
+                shown->getFocusCorner(0)->getAlpha() == 1.0f && shown->getIdleFrames() >= 11)
+            {
+                firstFileY = shown->getFileButton(0)->getPositionPtr()[1];
+                input.tapKey(kKeyEscape);
+            }
+        });
+        EXPECT_THROW(RunFrontEnd(*app, FrontEnd::kFileSelect), StopFlow);
+        watchedScreen = nullptr;
+        EXPECT_EQ(firstFileY, 268.0f);
+        EXPECT_TRUE(Global::isPirateModeUnlocked());
+        for (int slot = 0; slot < 3; ++slot)
+            EXPECT_EQ(SaveData::getSlot(slot).u8(SaveSlot::Flags), SaveSlot::PirateModeUnlocked) << slot;
+        const datakit::Bytes stored = storedImage();
+        for (int slot = 0; slot < 3; ++slot)
+            EXPECT_EQ(slotBytes(stored, slot)[SaveSlot::Flags], SaveSlot::PirateModeUnlocked) << slot;
+    }
 }
 
 } // namespace
