@@ -3,6 +3,8 @@
 #include "game/app/Global.h"
 #include "game/app/Transition.h"
 #include "game/frontend/FrontEnd.h"
+#include "game/frontend/NewGameOptions.h"
+#include "game/frontend/UiResources.h"
 #include "tests/game/frontend/FileSelectFixture.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@ using frontend_test::textOf;
 using GameControls::kKeyDown;
 using GameControls::kKeyEnter;
 using GameControls::kKeyEscape;
+using GameControls::kKeyLeft;
 using GameControls::kKeyRight;
 using GameControls::kKeyUp;
 
@@ -484,6 +487,196 @@ TEST_F(FileSelectTest, TheFlowCopiesANewGamePlusUnlockInAnySlotToAllThreeBeforeT
         const datakit::Bytes stored = storedImage();
         for (int slot = 0; slot < 3; ++slot)
             EXPECT_EQ(slotBytes(stored, slot)[SaveSlot::Flags], SaveSlot::PirateModeUnlocked) << slot;
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(FileButtonTime, ShowsHoursAndMinutesOfSixtyFramesASecond)
+{
+    const std::pair<uint32_t, const char*> cases[] = {
+        {0, "0:00"}, {3599, "0:00"}, {3600, "0:01"}, {215999, "0:59"}, {216000, "1:00"}, {216000u * 250 + 3600 * 59, "250:59"},
+    };
+    for (const auto& [frames, shown] : cases)
+        EXPECT_EQ(formatPlayTime(frames), shown) << frames;
+}
+
+class FileButtonTest : public FileSelectTest
+{
+protected:
+    void SetUp() override
+    {
+        FileSelectTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        parent = std::make_unique<Zentrel::Ui::Control>(app->getProcesses(), app->getUiVisibleObjects()->getRoot());
+        for (int i = 0; i < 3; ++i)
+            images[i] = loadUiImage(i == 0 ? "File1.image" : i == 1 ? "File1_pressed.image" : "File1_disabled.image");
+        sheet = TextSheetRef::adopt(Zentrel::Text::TextSheet::load("SaveInfo.text"));
+        font = loadFont("FileSelectButton.font");
+    }
+    void TearDown() override
+    {
+        button.reset();
+        parent.reset();
+        FileSelectTest::TearDown();
+    }
+    void make(uint32_t slot)
+    {
+        button = std::make_unique<FileButton>(parent.get(), slot, 8.0f, 288.0f,
+                                              FileButtonImages{images[0].get(), images[1].get(), images[2].get()},
+                                              sheet.get(), font.get(), font.get(), font.get());
+    }
+
+    std::unique_ptr<Zentrel::Ui::Control> parent;
+    Zentrel::Ui::ImageRef images[3];
+    TextSheetRef sheet;
+    Zentrel::Text::FontRef font;
+    std::unique_ptr<FileButton> button;
+};
+
+TEST_F(FileButtonTest, AFileInUseShowsItsSavePointCompletionAndTimeAndAPlusOnlyForNewGamePlus)
+{
+    SaveSlot& file = SaveData::getSlot(1);
+    file.setU8(SaveSlot::Flags, SaveSlot::InUse);
+    file.setU8(SaveSlot::SavePointId, 3); // "kSavePoint_IW_S1"
+    file.setU32(SaveSlot::PlayFrames, 216000 + 3600 * 7);
+    file.setStoryFlag(126, true);
+    make(1);
+    EXPECT_EQ(button->getId(), 1u);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(textOf(button->getPointName()), "Windward");
+    EXPECT_EQ(textOf(button->getTimeText()), "1:07");
+    EXPECT_EQ(textOf(button->getPercentText()), std::to_string(file.getCompletionPercent(false)) + "%");
+    EXPECT_EQ(textOf(button->getPlusMark()), "+");
+    EXPECT_FALSE(button->isPlusMarkShown());
+    file.setPirateMode(true);
+    EXPECT_TRUE(button->isPlusMarkShown());
+
+    // An erase shows the empty-file text after a refresh.
+    file.erase(false);
+    EXPECT_FALSE(button->isPlusMarkShown());
+    button->refresh();
+    EXPECT_EQ(textOf(button->getEmptyText()), "New file");
+}
+
+TEST_F(FileButtonTest, ThePictureFollowsTheFlagsAndTheHitTestTakesTheLeftAndBottomEdges)
+{
+    make(0);
+    struct Case
+    {
+        bool enabled;
+        bool highlighted;
+        int image;
+    };
+    for (const Case c : {Case{false, false, 2}, Case{false, true, 2}, Case{true, false, 0}, Case{true, true, 1}})
+    {
+        button->setEnabled(c.enabled);
+        button->setHighlighted(c.highlighted);
+        EXPECT_EQ(button->getShownImage(), images[c.image].get()) << c.enabled << c.highlighted;
+    }
+    app->stepFrame(); // places the control's node
+    // The 1160 x 160 picture has its origin at (580, 80); the button stands at (8, 288).
+    EXPECT_TRUE(button->hitTest(8.0f - 580.0f, 288.0f - 80.0f));
+    EXPECT_TRUE(button->hitTest(8.0f + 579.5f, 288.0f + 79.5f));
+    EXPECT_FALSE(button->hitTest(8.0f + 580.0f, 288.0f));
+    EXPECT_FALSE(button->hitTest(8.0f, 288.0f + 80.0f));
+    EXPECT_FALSE(button->hitTest(8.0f - 580.5f, 288.0f));
+}
+
+TEST_F(FileButtonTest, TheFadeStartsAfterItsCountdownWithOneSoundEachWay)
+{
+    make(0);
+    button->arrive(2);
+    std::vector<int32_t> alphas;
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        button->draw();
+        alphas.push_back(button->getAlpha());
+    }
+    // Two frames of countdown, then 15 a frame.
+    EXPECT_EQ(alphas[2], 0);
+    EXPECT_EQ(alphas[3], 15);
+    EXPECT_EQ(alphas[19], 255);
+    EXPECT_EQ(takeSounds(), std::vector<std::string>{"menu_portrait_slides_in"});
+
+    // A leaving countdown of 1 reaches 0 in the first frame: the sound plays at once.
+    button->leave(1);
+    button->draw();
+    EXPECT_EQ(button->getTargetAlpha(), 0);
+    EXPECT_EQ(takeSounds(), std::vector<std::string>{"menu_portrait_slides_out"});
+    for (int frame = 0; frame < 30; ++frame)
+        button->draw();
+    EXPECT_EQ(button->getAlpha(), 0);
+    EXPECT_TRUE(takeSounds().empty());
+}
+
+} // namespace
+
+namespace
+{
+
+using NewGameOptionsTest = FileSelectTest;
+
+// Keys are pressed 60 frames apart (or in the frame right after the previous one)
+// from 60 frames after the answers show.
+TEST_F(NewGameOptionsTest, TheAnswerFollowsTheKeysWhichWaitForTheBracket)
+{
+    struct Key
+    {
+        uint32_t key;
+        bool nextFrame;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Key> keys;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"Back", {{kKeyEscape, false}}, NewGameOptions::kBack},
+        {"normal game", {{kKeyEnter, false}}, NewGameOptions::kNormalGame},
+        {"down to New Game Plus", {{kKeyDown, false}, {kKeyEnter, false}}, NewGameOptions::kNewGamePlus},
+        {"up to New Game Plus", {{kKeyUp, false}, {kKeyEnter, false}}, NewGameOptions::kNewGamePlus},
+        {"down and down again", {{kKeyDown, false}, {kKeyDown, false}, {kKeyEnter, false}},
+         NewGameOptions::kNormalGame},
+        {"a second key while the bracket travels", {{kKeyDown, false}, {kKeyDown, true}, {kKeyEnter, false}},
+         NewGameOptions::kNewGamePlus},
+        {"left to Back", {{kKeyLeft, false}, {kKeyEnter, false}}, NewGameOptions::kBack},
+        {"right to Back", {{kKeyRight, false}, {kKeyEnter, false}}, NewGameOptions::kBack},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Transition::set(1.0f, 1.0f);
+        const int confirmations = countSound("save_successful");
+        int since = -1;
+        size_t next = 0;
+        int letterboxDuring = 0;
+        runScript([&](int) {
+            endEffects();
+            letterboxDuring = std::max(letterboxDuring, app->getLetterboxCount());
+            if (since < 0 && isShown(app->getUiVisibleObjects(), "New Game Plus"))
+                since = 0;
+            if (since < 0 || next >= c.keys.size())
+                return;
+            ++since;
+            if (since >= (c.keys[next].nextFrame ? 1 : 60))
+            {
+                input.tapKey(c.keys[next++].key);
+                since = 0;
+            }
+        });
+        EXPECT_EQ(RunNewGameOptions(*app, tracker), c.result);
+        const bool answered = c.result != NewGameOptions::kBack;
+        EXPECT_EQ(countSound("save_successful") - confirmations, answered ? 1 : 0);
+        EXPECT_EQ(Transition::isFadedOut(), answered);
+        EXPECT_EQ(letterboxDuring, 1);
+        EXPECT_EQ(app->getLetterboxCount(), 0);
+        EXPECT_FALSE(isShown(app->getUiVisibleObjects(), "New Game Plus")) << "everything made is released";
     }
 }
 
