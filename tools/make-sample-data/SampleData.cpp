@@ -443,8 +443,18 @@ std::vector<SampleVolume> buildVolumes()
     }
     volumes.push_back(std::move(frontEnd));
 
-    // The music the file select loads in the background.
+    // The music the file select loads in the background, and the jukebox of its music
+    // button (whose other tracks are in the volumes above).
     volumes.push_back({"MUSIC_m_orvelle_land.vol", {musicFile("m_orvelle_land")}});
+    // The sample data has three tunes: the jukebox's other tracks play them again.
+    const std::pair<const char*, const char*> jukebox[] = {
+        {"m_demon_awakens", "m_title"}, {"m_ice_dungeon", "m_fileselect"}, {"m_underworld_island", "m_orvelle_land"}};
+    for (const auto& [track, tune] : jukebox)
+    {
+        const std::string sample = tune;
+        volumes.push_back({Zentrel::format("MUSIC_%s.vol", track),
+                           {{std::string(track) + ".wave", [sample] { return musicLoop(sample); }}}});
+    }
     return volumes;
 }
 
@@ -482,6 +492,9 @@ const std::vector<MixRow>& soundMix()
         {"m_title", 1.0f, 0.0f},
         {"m_fileselect", 1.0f, 0.0f},
         {"m_orvelle_land", 1.0f, 0.0f},
+        {"m_demon_awakens", 1.0f, 0.0f},
+        {"m_ice_dungeon", 1.0f, 0.0f},
+        {"m_underworld_island", 1.0f, 0.0f},
     };
     return rows;
 }
