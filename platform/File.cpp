@@ -141,51 +141,18 @@ void closeFile(int file)
         ::close(file);
 }
 
-int64_t readFile(int file, void* buffer, size_t count)
+namespace
 {
-    size_t done = 0;
-    while (done < count)
-    {
-        const ssize_t n = ::read(file, static_cast<char*>(buffer) + done, count - done);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (n == 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    return static_cast<int64_t>(done);
-}
 
-int64_t readFileAt(int file, void* buffer, size_t count, uint64_t position)
+// Repeats step(done) until count bytes have moved, retrying interrupted calls. A step
+// that moves nothing ends a read early (the end of the file) and fails a write.
+template <typename Step>
+int64_t transferAll(size_t count, bool reading, Step step)
 {
     size_t done = 0;
     while (done < count)
     {
-        const ssize_t n =
-            ::pread(file, static_cast<char*>(buffer) + done, count - done, static_cast<off_t>(position + done));
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (n == 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    return static_cast<int64_t>(done);
-}
-
-int64_t writeFile(int file, const void* buffer, size_t count)
-{
-    size_t done = 0;
-    while (done < count)
-    {
-        const ssize_t n = ::write(file, static_cast<const char*>(buffer) + done, count - done);
+        const ssize_t n = step(done);
         if (n < 0)
         {
             if (errno == EINTR)
@@ -194,12 +161,40 @@ int64_t writeFile(int file, const void* buffer, size_t count)
         }
         if (n == 0)
         {
+            if (reading)
+                break;
             errno = EIO;
             return -1;
         }
         done += static_cast<size_t>(n);
     }
     return static_cast<int64_t>(done);
+}
+
+} // namespace
+
+int64_t readFile(int file, void* buffer, size_t count)
+{
+    return transferAll(count, true,
+                       [&](size_t done)
+                       { return ::read(file, static_cast<char*>(buffer) + done, count - done); });
+}
+
+int64_t readFileAt(int file, void* buffer, size_t count, uint64_t position)
+{
+    return transferAll(count, true,
+                       [&](size_t done)
+                       {
+                           return ::pread(file, static_cast<char*>(buffer) + done, count - done,
+                                          static_cast<off_t>(position + done));
+                       });
+}
+
+int64_t writeFile(int file, const void* buffer, size_t count)
+{
+    return transferAll(count, false,
+                       [&](size_t done)
+                       { return ::write(file, static_cast<const char*>(buffer) + done, count - done); });
 }
 
 bool writeFileAtomically(const std::string& path, const void* data, size_t size)

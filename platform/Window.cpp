@@ -83,6 +83,26 @@ WindowRecord* findLocked(Table& t, WindowHandle window)
     return it == t.windows.end() ? nullptr : &it->second;
 }
 
+// The same, setting the last error to an invalid handle where there is no such window.
+WindowRecord* findOrFlag(Table& t, WindowHandle window)
+{
+    WindowRecord* record = findLocked(t, window);
+    if (!record)
+        setLastErrorCode(kErrorInvalidHandle);
+    return record;
+}
+
+// What read gives of the window's record, taken under the table's lock; fallback for a
+// handle that names no window.
+template <typename Value, typename Read>
+Value readRecord(WindowHandle window, Value fallback, Read read)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    const WindowRecord* record = findLocked(t, window);
+    return record ? read(*record) : fallback;
+}
+
 bool ensureVideo()
 {
     static std::once_flag once;
@@ -328,10 +348,7 @@ bool isWindow(WindowHandle window)
 
 WindowProc getWindowProc(WindowHandle window)
 {
-    Table& t = table();
-    std::lock_guard<std::mutex> guard(t.lock);
-    WindowRecord* record = findLocked(t, window);
-    return record ? record->procedure : nullptr;
+    return readRecord<WindowProc>(window, nullptr, [](const WindowRecord& r) { return r.procedure; });
 }
 
 WindowProc setWindowProc(WindowHandle window, WindowProc procedure)
@@ -351,22 +368,16 @@ WindowProc setWindowProc(WindowHandle window, WindowProc procedure)
 
 void* getWindowData(WindowHandle window)
 {
-    Table& t = table();
-    std::lock_guard<std::mutex> guard(t.lock);
-    WindowRecord* record = findLocked(t, window);
-    return record ? record->data : nullptr;
+    return readRecord<void*>(window, nullptr, [](const WindowRecord& r) { return r.data; });
 }
 
 void* setWindowData(WindowHandle window, void* data)
 {
     Table& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    WindowRecord* record = findLocked(t, window);
+    WindowRecord* record = findOrFlag(t, window);
     if (!record)
-    {
-        setLastErrorCode(kErrorInvalidHandle);
         return nullptr;
-    }
     void* previous = record->data;
     record->data = data;
     return previous;
@@ -376,12 +387,9 @@ bool setProp(WindowHandle window, const std::string& name, void* value)
 {
     Table& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    WindowRecord* record = findLocked(t, window);
+    WindowRecord* record = findOrFlag(t, window);
     if (!record)
-    {
-        setLastErrorCode(kErrorInvalidHandle);
         return false;
-    }
     record->properties[name] = value;
     return true;
 }
@@ -446,12 +454,9 @@ int64_t defWindowProc(WindowHandle window, uint32_t message, uint64_t wParam, in
         SDL_Window* sdl = nullptr;
         {
             std::lock_guard<std::mutex> guard(t.lock);
-            WindowRecord* record = findLocked(t, window);
+            WindowRecord* record = findOrFlag(t, window);
             if (!record)
-            {
-                setLastErrorCode(kErrorInvalidHandle);
                 return 0;
-            }
             answer = record->icons[which];
             if (message == WM_GETICON)
                 return static_cast<int64_t>(answer);
@@ -476,12 +481,9 @@ bool getClientRect(WindowHandle window, Rect& out)
 {
     Table& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    WindowRecord* record = findLocked(t, window);
+    WindowRecord* record = findOrFlag(t, window);
     if (!record)
-    {
-        setLastErrorCode(kErrorInvalidHandle);
         return false;
-    }
     out = Rect{0, 0, record->width, record->height};
     return true;
 }
@@ -490,12 +492,9 @@ bool getWindowRect(WindowHandle window, Rect& out)
 {
     Table& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    WindowRecord* record = findLocked(t, window);
+    WindowRecord* record = findOrFlag(t, window);
     if (!record)
-    {
-        setLastErrorCode(kErrorInvalidHandle);
         return false;
-    }
     out = Rect{record->x - record->frame.left, record->y - record->frame.top,
                record->x + record->width + record->frame.right, record->y + record->height + record->frame.bottom};
     return true;
@@ -510,12 +509,9 @@ bool setWindowPos(WindowHandle window, int32_t x, int32_t y, int32_t width, int3
     SDL_Window* sdl = nullptr;
     {
         std::lock_guard<std::mutex> guard(t.lock);
-        WindowRecord* record = findLocked(t, window);
+        WindowRecord* record = findOrFlag(t, window);
         if (!record)
-        {
-            setLastErrorCode(kErrorInvalidHandle);
             return false;
-        }
         if (!(flags & SWP_NOMOVE))
         {
             const int32_t nx = x + record->frame.left;
@@ -567,12 +563,9 @@ bool showWindow(WindowHandle window, int command)
     bool wasVisible = false;
     {
         std::lock_guard<std::mutex> guard(t.lock);
-        WindowRecord* record = findLocked(t, window);
+        WindowRecord* record = findOrFlag(t, window);
         if (!record)
-        {
-            setLastErrorCode(kErrorInvalidHandle);
             return false;
-        }
         wasVisible = record->visible;
         record->visible = command != SW_HIDE;
         sdl = record->sdl;
@@ -591,12 +584,9 @@ bool getClientOrigin(WindowHandle window, int32_t& x, int32_t& y)
 {
     Table& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    WindowRecord* record = findLocked(t, window);
+    WindowRecord* record = findOrFlag(t, window);
     if (!record)
-    {
-        setLastErrorCode(kErrorInvalidHandle);
         return false;
-    }
     x = record->x;
     y = record->y;
     return true;
@@ -615,42 +605,27 @@ bool setTransitionsDisabled(WindowHandle window, bool disabled)
 
 bool getTransitionsDisabled(WindowHandle window)
 {
-    Table& t = table();
-    std::lock_guard<std::mutex> guard(t.lock);
-    WindowRecord* record = findLocked(t, window);
-    return record && record->transitionsDisabled;
+    return readRecord<bool>(window, false, [](const WindowRecord& r) { return r.transitionsDisabled; });
 }
 
 bool isWindowVisible(WindowHandle window)
 {
-    Table& t = table();
-    std::lock_guard<std::mutex> guard(t.lock);
-    WindowRecord* record = findLocked(t, window);
-    return record && record->visible;
+    return readRecord<bool>(window, false, [](const WindowRecord& r) { return r.visible; });
 }
 
 WindowHandle getParent(WindowHandle window)
 {
-    Table& t = table();
-    std::lock_guard<std::mutex> guard(t.lock);
-    WindowRecord* record = findLocked(t, window);
-    return record ? record->parent : kNoWindow;
+    return readRecord<WindowHandle>(window, kNoWindow, [](const WindowRecord& r) { return r.parent; });
 }
 
 uint32_t getWindowThreadId(WindowHandle window)
 {
-    Table& t = table();
-    std::lock_guard<std::mutex> guard(t.lock);
-    WindowRecord* record = findLocked(t, window);
-    return record ? record->threadId : 0;
+    return readRecord<uint32_t>(window, 0, [](const WindowRecord& r) { return r.threadId; });
 }
 
 SDL_Window* getSdlWindow(WindowHandle window)
 {
-    Table& t = table();
-    std::lock_guard<std::mutex> guard(t.lock);
-    WindowRecord* record = findLocked(t, window);
-    return record ? record->sdl : nullptr;
+    return readRecord<SDL_Window*>(window, nullptr, [](const WindowRecord& r) { return r.sdl; });
 }
 
 WindowHandle findWindowBySdlId(uint32_t sdlWindowId)
@@ -667,12 +642,9 @@ bool trackMouseLeave(WindowHandle window)
 {
     Table& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    WindowRecord* record = findLocked(t, window);
+    WindowRecord* record = findOrFlag(t, window);
     if (!record)
-    {
-        setLastErrorCode(kErrorInvalidHandle);
         return false;
-    }
     record->trackingLeave = true;
     return true;
 }
@@ -759,10 +731,7 @@ bool setWindowFullscreen(WindowHandle window, bool fullscreen)
 
 bool isWindowFullscreen(WindowHandle window)
 {
-    Table& t = table();
-    std::lock_guard<std::mutex> guard(t.lock);
-    WindowRecord* record = findLocked(t, window);
-    return record && record->fullscreen;
+    return readRecord<bool>(window, false, [](const WindowRecord& r) { return r.fullscreen; });
 }
 
 void setFullscreenTest(std::function<bool(WindowHandle, bool)> test)
@@ -772,30 +741,36 @@ void setFullscreenTest(std::function<bool(WindowHandle, bool)> test)
     t.fullscreenTest = std::move(test);
 }
 
-bool minimizeWindow(WindowHandle window)
+namespace
+{
+
+// Asks the system to minimise or restore the window and records the request.
+bool setMinimized(WindowHandle window, bool minimized)
 {
     Table& t = table();
     SDL_Window* sdl = sdlWindowOf(t, window);
     if (!sdl)
         return false;
-    SDL_MinimizeWindow(sdl);
+    if (minimized)
+        SDL_MinimizeWindow(sdl);
+    else
+        SDL_RestoreWindow(sdl);
     std::lock_guard<std::mutex> guard(t.lock);
     if (WindowRecord* record = findLocked(t, window))
-        record->minimized = true;
+        record->minimized = minimized;
     return true;
+}
+
+} // namespace
+
+bool minimizeWindow(WindowHandle window)
+{
+    return setMinimized(window, true);
 }
 
 bool restoreWindow(WindowHandle window)
 {
-    Table& t = table();
-    SDL_Window* sdl = sdlWindowOf(t, window);
-    if (!sdl)
-        return false;
-    SDL_RestoreWindow(sdl);
-    std::lock_guard<std::mutex> guard(t.lock);
-    if (WindowRecord* record = findLocked(t, window))
-        record->minimized = false;
-    return true;
+    return setMinimized(window, false);
 }
 
 bool isWindowMinimized(WindowHandle window)

@@ -2,6 +2,7 @@
 
 #include "engine/Audio/VorbisDecoder.h"
 #include "engine/Core/Alloc.h"
+#include "engine/Core/IntrusiveLinks.h"
 #include "engine/Core/Lifetime.h"
 
 #include <algorithm>
@@ -16,16 +17,12 @@ SingularResourceRef<AsyncDecoder, 1> g_asyncDecoder;
 
 void appendTo(DecoderJob*& first, DecoderJob*& last, DecoderJob* job)
 {
-    job->prev = last;
-    job->next = nullptr;
-    (last ? last->next : first) = job;
-    last = job;
+    listAppend(first, last, job, &DecoderJob::next, &DecoderJob::prev);
 }
 
 void unlinkFrom(DecoderJob*& first, DecoderJob*& last, DecoderJob* job)
 {
-    (job->prev ? job->prev->next : first) = job->next;
-    (job->next ? job->next->prev : last) = job->prev;
+    listRemove(first, last, job, &DecoderJob::next, &DecoderJob::prev);
     job->next = job->prev = nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/Core/Alloc.h"
 #include "engine/Core/Exception.h"
+#include "engine/Core/IntrusiveLinks.h"
 #include "engine/Core/Lifetime.h"
 #include "platform/AudioBackend.h"
 #include "platform/Clock.h"
@@ -232,9 +233,7 @@ DeviceClient* DeviceClient::create(Device_impl* device, ClientRender render, Cli
     client->m_reset = reset;
     client->m_context = context;
     CriticalSectionLock lock(device->m_lock);
-    client->m_prev = device->m_clientLast;
-    (device->m_clientLast ? device->m_clientLast->m_next : device->m_clientFirst) = client;
-    device->m_clientLast = client;
+    listAppend(device->m_clientFirst, device->m_clientLast, client, &DeviceClient::m_next, &DeviceClient::m_prev);
     return client;
 }
 
@@ -250,8 +249,7 @@ void DeviceClient::release()
     Device_impl* device = m_device;
     {
         CriticalSectionLock lock(device->m_lock);
-        (m_prev ? m_prev->m_next : device->m_clientFirst) = m_next;
-        (m_next ? m_next->m_prev : device->m_clientLast) = m_prev;
+        listRemove(device->m_clientFirst, device->m_clientLast, this, &DeviceClient::m_next, &DeviceClient::m_prev);
     }
     delete this;
     device->release();

@@ -4,6 +4,7 @@
 #include "engine/Audio/Device.h"
 #include "engine/Audio/Wave.h"
 #include "engine/Core/Exception.h"
+#include "engine/Core/IntrusiveLinks.h"
 #include "engine/Core/Lifetime.h"
 
 #include <algorithm>
@@ -49,11 +50,7 @@ Global_impl::Global_impl()
     m_items.reset(kPoolItems);
     m_nodes.reset(kPoolItems);
     for (Voice& voice : m_voices)
-    {
-        voice.prev = m_freeLast;
-        (m_freeLast ? m_freeLast->next : m_freeFirst) = &voice;
-        m_freeLast = &voice;
-    }
+        listAppend(m_freeFirst, m_freeLast, &voice, &Voice::next, &Voice::prev);
     // Last: the device renders through the mixer as soon as it exists.
     m_logicalDevice = LogicalDevice::create(&Global_impl::mixCallback, this);
 }
@@ -69,8 +66,7 @@ Global_impl::~Global_impl()
 
 void Global_impl::unlinkActive(Voice* voice)
 {
-    (voice->prev ? voice->prev->next : m_activeFirst) = voice->next;
-    (voice->next ? voice->next->prev : m_activeLast) = voice->prev;
+    listRemove(m_activeFirst, m_activeLast, voice, &Voice::next, &Voice::prev);
     voice->next = voice->prev = nullptr;
 }
 
@@ -103,8 +99,7 @@ Voice* Global_impl::createVoice(uint32_t channels, int32_t priority, FinishCallb
     }
 
     Voice* voice = m_freeFirst;
-    m_freeFirst = voice->next;
-    (m_freeFirst ? m_freeFirst->prev : m_freeLast) = nullptr;
+    listRemove(m_freeFirst, m_freeLast, voice, &Voice::next, &Voice::prev);
 
     voice->next = voice->prev = nullptr;
     voice->priority = priority;
@@ -128,9 +123,7 @@ Voice* Global_impl::createVoice(uint32_t channels, int32_t priority, FinishCallb
     voice->active = true;
     addGlobalReference();
 
-    voice->prev = m_activeLast;
-    (m_activeLast ? m_activeLast->next : m_activeFirst) = voice;
-    m_activeLast = voice;
+    listAppend(m_activeFirst, m_activeLast, voice, &Voice::next, &Voice::prev);
     return voice;
 }
 
@@ -150,10 +143,7 @@ void Global_impl::startVoice(Voice* voice, Wave* wave, float pitch, int32_t loop
         item->wave = wave;
         item->streamIndex = static_cast<uint16_t>(k);
         item->handOutCount = 0;
-        item->next = nullptr;
-        item->prev = queue.last;
-        (queue.last ? queue.last->next : queue.first) = item;
-        queue.last = item;
+        listAppend(queue.first, queue.last, item, &StreamItem::next, &StreamItem::prev);
         ++queue.itemCount;
         if (k == layout.loopStart)
             queue.loopStart = item;
@@ -187,10 +177,7 @@ void Global_impl::recycleVoice(Voice* voice)
     voice->stream = nullptr;
     voice->active = false;
     voice->finish = nullptr;
-    voice->prev = m_freeLast;
-    voice->next = nullptr;
-    (m_freeLast ? m_freeLast->next : m_freeFirst) = voice;
-    m_freeLast = voice;
+    listAppend(m_freeFirst, m_freeLast, voice, &Voice::next, &Voice::prev);
     // The caller holds a reference of its own, so this is never the last one.
     Global::release(this);
 }

@@ -3,6 +3,7 @@
 
 #include "engine/Audio/Global.h"
 #include "engine/Audio/Wave.h"
+#include "engine/Core/IntrusiveLinks.h"
 #include "engine/Core/Lifetime.h"
 
 namespace Zentrel::Audio
@@ -30,15 +31,11 @@ public:
 
         void append(Slot* slot)
         {
-            slot->next = nullptr;
-            slot->prev = last;
-            (last ? last->next : first) = slot;
-            last = slot;
+            listAppend(first, last, slot, &Slot::next, &Slot::prev);
         }
         void unlink(Slot* slot)
         {
-            (slot->prev ? slot->prev->next : first) = slot->next;
-            (slot->next ? slot->next->prev : last) = slot->prev;
+            listRemove(first, last, slot, &Slot::next, &Slot::prev);
             slot->next = slot->prev = nullptr;
         }
     };

@@ -1,5 +1,6 @@
 #include "engine/Audio/WaveFormat.h"
 
+#include "engine/Core/ByteReader.h"
 #include "engine/Core/Exception.h"
 #include "engine/Core/Format.h"
 
@@ -9,6 +10,7 @@ namespace Zentrel::Audio
 namespace
 {
 
+// Reads what need() has checked; the wave keeps its own wording of a bad file.
 class Reader
 {
 public:
@@ -27,18 +29,10 @@ public:
     }
 
     uint8_t u8(uint64_t offset) const { return m_bytes[offset]; }
-    uint16_t u16(uint64_t offset) const { return static_cast<uint16_t>(m_bytes[offset] | m_bytes[offset + 1] << 8); }
+    uint16_t u16(uint64_t offset) const { return loadLE16(m_bytes + offset); }
     int16_t i16(uint64_t offset) const { return static_cast<int16_t>(u16(offset)); }
-    uint32_t u32(uint64_t offset) const
-    {
-        return static_cast<uint32_t>(m_bytes[offset]) | static_cast<uint32_t>(m_bytes[offset + 1]) << 8 |
-               static_cast<uint32_t>(m_bytes[offset + 2]) << 16 | static_cast<uint32_t>(m_bytes[offset + 3]) << 24;
-    }
-    uint32_t u32be(uint64_t offset) const
-    {
-        return static_cast<uint32_t>(m_bytes[offset]) << 24 | static_cast<uint32_t>(m_bytes[offset + 1]) << 16 |
-               static_cast<uint32_t>(m_bytes[offset + 2]) << 8 | static_cast<uint32_t>(m_bytes[offset + 3]);
-    }
+    uint32_t u32(uint64_t offset) const { return loadLE32(m_bytes + offset); }
+    uint32_t u32be(uint64_t offset) const { return loadBE32(m_bytes + offset); }
     const uint8_t* at(uint64_t offset) const { return m_bytes + offset; }
 
 private:

@@ -1,6 +1,7 @@
 // Little-endian reads from the bytes of a data file. ByteReader checks every read
 // against the end of the bytes and raises an exception naming the file and what was
-// being read; the load functions read from a place the caller has already checked.
+// being read; the load functions read from a place the caller has already checked,
+// and the store functions write to one.
 #pragma once
 
 #include "engine/Core/Exception.h"
@@ -26,6 +27,30 @@ inline uint32_t loadLE32(const uint8_t* p)
 inline uint64_t loadLE64(const uint8_t* p)
 {
     return uint64_t(loadLE32(p)) | uint64_t(loadLE32(p + 4)) << 32;
+}
+
+// The one big-endian field some formats carry (a length in network order).
+inline uint32_t loadBE32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+inline void storeLE16(uint8_t* p, uint16_t value)
+{
+    p[0] = uint8_t(value);
+    p[1] = uint8_t(value >> 8);
+}
+
+inline void storeLE32(uint8_t* p, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = uint8_t(value >> (8 * i));
+}
+
+inline void storeLE64(uint8_t* p, uint64_t value)
+{
+    storeLE32(p, uint32_t(value));
+    storeLE32(p + 4, uint32_t(value >> 32));
 }
 
 class ByteReader

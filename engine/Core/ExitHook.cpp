@@ -1,4 +1,5 @@
 #include "engine/Core/ExitHook.h"
+#include "engine/Core/IntrusiveLinks.h"
 #include "engine/Core/Lifetime.h"
 #include "engine/Core/Sync.h"
 
@@ -35,10 +36,7 @@ void ExitHook::set(BeginFunction begin, PollFunction poll, void* context)
         ExitHookRegistry* registry = g_registry.acquire(); // kept while registered
         CriticalSectionLock lock(registry->section);
         store();
-        m_prev = registry->last;
-        m_next = nullptr;
-        (m_prev ? m_prev->m_next : registry->first) = this;
-        registry->last = this;
+        listAppend(registry->first, registry->last, this, &ExitHook::m_next, &ExitHook::m_prev);
         m_begun = 0;
         m_done = 0;
         ++registry->changeCounter;
@@ -48,8 +46,7 @@ void ExitHook::set(BeginFunction begin, PollFunction poll, void* context)
         ExitHookRegistry* registry = g_registry.getIfBuilt();
         {
             CriticalSectionLock lock(registry->section);
-            (m_prev ? m_prev->m_next : registry->first) = m_next;
-            (m_next ? m_next->m_prev : registry->last) = m_prev;
+            listRemove(registry->first, registry->last, this, &ExitHook::m_next, &ExitHook::m_prev);
             m_next = m_prev = nullptr;
             ++registry->changeCounter;
             store();

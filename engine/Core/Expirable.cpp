@@ -1,6 +1,7 @@
 #include "engine/Core/Expirable.h"
 
 #include "engine/Core/Alloc.h"
+#include "engine/Core/IntrusiveLinks.h"
 
 #include <new>
 
@@ -16,29 +17,14 @@ Expirable::~Expirable()
 void Expirable::addListener(ExpiryListener& node)
 {
     node.owner = this;
-    node.next = nullptr;
-    node.prev = m_last;
-    if (m_last)
-        m_last->next = &node;
-    else
-        m_first = &node;
-    m_last = &node;
+    listAppend(m_first, m_last, &node, &ExpiryListener::next, &ExpiryListener::prev);
 }
 
 void Expirable::removeListener(ExpiryListener& node)
 {
     Expirable* owner = node.owner;
     if (owner)
-    {
-        if (node.prev)
-            node.prev->next = node.next;
-        else
-            owner->m_first = node.next;
-        if (node.next)
-            node.next->prev = node.prev;
-        else
-            owner->m_last = node.prev;
-    }
+        listRemove(owner->m_first, owner->m_last, &node, &ExpiryListener::next, &ExpiryListener::prev);
     node.owner = nullptr;
     node.next = nullptr;
     node.prev = nullptr;
@@ -78,25 +64,12 @@ ExpiryTracker::~ExpiryTracker()
 
 void ExpiryTracker::append(List& list, Connection* connection)
 {
-    connection->next = nullptr;
-    connection->prev = list.last;
-    if (list.last)
-        list.last->next = connection;
-    else
-        list.first = connection;
-    list.last = connection;
+    listAppend(list.first, list.last, connection, &Connection::next, &Connection::prev);
 }
 
 void ExpiryTracker::unlink(List& list, Connection* connection)
 {
-    if (connection->prev)
-        connection->prev->next = connection->next;
-    else
-        list.first = connection->next;
-    if (connection->next)
-        connection->next->prev = connection->prev;
-    else
-        list.last = connection->prev;
+    listRemove(list.first, list.last, connection, &Connection::next, &Connection::prev);
     connection->next = nullptr;
     connection->prev = nullptr;
 }

@@ -1,5 +1,7 @@
 #include "engine/Core/Hash.h"
 
+#include "engine/Core/ByteReader.h"
+
 #include <cstring>
 
 namespace Zentrel
@@ -99,8 +101,8 @@ uint32_t hashStdString(const std::string& text)
 
 uint32_t hashWord(uint32_t word)
 {
-    const uint8_t bytes[4] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
-                              static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)};
+    uint8_t bytes[4];
+    storeLE32(bytes, word);
     return hashBytes(bytes, 4);
 }
 

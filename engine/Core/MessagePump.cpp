@@ -1,5 +1,6 @@
 #include "engine/Core/MessagePump.h"
 #include "engine/Core/Exception.h"
+#include "engine/Core/IntrusiveLinks.h"
 #include "engine/Core/ThreadContext.h"
 #include "platform/MessageQueue.h"
 #include "platform/Sync.h"
@@ -97,10 +98,7 @@ void PumpCallback::set(Function function, void* object)
     {
         MessagePump* context = MessagePump::acquireThreadContext();
         m_context = context;
-        m_prev = context->m_last;
-        m_next = nullptr;
-        (m_prev ? m_prev->m_next : context->m_first) = this;
-        context->m_last = this;
+        listAppend(context->m_first, context->m_last, this, &PumpCallback::m_next, &PumpCallback::m_prev);
         // Appended behind the running callback: it still runs in this pass.
         if (context->m_inPass && !context->m_next)
             context->m_next = this;
@@ -110,8 +108,7 @@ void PumpCallback::set(Function function, void* object)
         MessagePump* context = m_context;
         if (context->m_next == this)
             context->m_next = m_next;
-        (m_prev ? m_prev->m_next : context->m_first) = m_next;
-        (m_next ? m_next->m_prev : context->m_last) = m_prev;
+        listRemove(context->m_first, context->m_last, this, &PumpCallback::m_next, &PumpCallback::m_prev);
         m_next = m_prev = nullptr;
         m_context = nullptr;
         MessagePump::releaseThreadContext();

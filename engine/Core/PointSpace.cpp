@@ -2,6 +2,7 @@
 
 #include "engine/Core/Alloc.h"
 #include "engine/Core/Exception.h"
+#include "engine/Core/IntrusiveLinks.h"
 
 #include <cmath>
 #include <cstring>
@@ -68,26 +69,13 @@ void PointSpace::linkInto(Entry* entry, uint32_t bucket)
 {
     Bucket& b = m_buckets[bucket];
     entry->bucket = bucket;
-    entry->next = nullptr;
-    entry->prev = b.last;
-    if (b.last)
-        b.last->next = entry;
-    else
-        b.first = entry;
-    b.last = entry;
+    listAppend(b.first, b.last, entry, &Entry::next, &Entry::prev);
 }
 
 void PointSpace::unlinkFrom(Entry* entry)
 {
     Bucket& b = m_buckets[entry->bucket];
-    if (entry->prev)
-        entry->prev->next = entry->next;
-    else
-        b.first = entry->next;
-    if (entry->next)
-        entry->next->prev = entry->prev;
-    else
-        b.last = entry->prev;
+    listRemove(b.first, b.last, entry, &Entry::next, &Entry::prev);
 }
 
 PointSpace::Entry* PointSpace::insert(float x, float y, void* user)

@@ -2,6 +2,7 @@
 
 #include "engine/Core/Alloc.h"
 #include "engine/Core/Exception.h"
+#include "engine/Core/IntrusiveLinks.h"
 
 #include <algorithm>
 
@@ -37,16 +38,7 @@ void Pool::reset(uint32_t capacity)
     }
     m_freeFirst = m_freeLast = nullptr;
     for (uint32_t i = 0; i < m_capacity; ++i)
-    {
-        FreeLink* link = recordAt(i);
-        link->next = nullptr;
-        link->prev = m_freeLast;
-        if (m_freeLast)
-            m_freeLast->next = link;
-        else
-            m_freeFirst = link;
-        m_freeLast = link;
-    }
+        listAppend(m_freeFirst, m_freeLast, recordAt(i), &FreeLink::next, &FreeLink::prev);
     m_freeCount = m_capacity;
 }
 
@@ -55,11 +47,7 @@ void* Pool::take()
     FreeLink* link = m_freeFirst;
     if (!link)
         return nullptr;
-    m_freeFirst = link->next;
-    if (m_freeFirst)
-        m_freeFirst->prev = nullptr;
-    else
-        m_freeLast = nullptr;
+    listRemove(m_freeFirst, m_freeLast, link, &FreeLink::next, &FreeLink::prev);
     --m_freeCount;
     return link;
 }
@@ -78,14 +66,7 @@ void Pool::give(void* record)
     indexOf(record);
     if (m_freeCount >= m_capacity)
         fatalf("Pool: %p returned to a pool with no record taken", record);
-    FreeLink* link = static_cast<FreeLink*>(record);
-    link->next = nullptr;
-    link->prev = m_freeLast;
-    if (m_freeLast)
-        m_freeLast->next = link;
-    else
-        m_freeFirst = link;
-    m_freeLast = link;
+    listAppend(m_freeFirst, m_freeLast, static_cast<FreeLink*>(record), &FreeLink::next, &FreeLink::prev);
     ++m_freeCount;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/Core/Process.h"
 
+#include "engine/Core/IntrusiveLinks.h"
+
 
 namespace Zentrel
 {
@@ -46,13 +48,7 @@ void Process::link(Node* node)
 {
     if (m_runningUnlinked && !m_resume)
         m_resume = node;
-    node->m_next = nullptr;
-    node->m_prev = m_last;
-    if (m_last)
-        m_last->m_next = node;
-    else
-        m_first = node;
-    m_last = node;
+    listAppend(m_first, m_last, node, &Node::m_next, &Node::m_prev);
     ++m_count;
 }
 
@@ -68,14 +64,7 @@ void Process::unlink(Node* node)
     {
         m_resume = node->m_next;
     }
-    if (node->m_prev)
-        node->m_prev->m_next = node->m_next;
-    else
-        m_first = node->m_next;
-    if (node->m_next)
-        node->m_next->m_prev = node->m_prev;
-    else
-        m_last = node->m_prev;
+    listRemove(m_first, m_last, node, &Node::m_next, &Node::m_prev);
     node->m_next = nullptr;
     node->m_prev = nullptr;
     --m_count;

@@ -92,13 +92,19 @@ void splitLines(const std::string& text, std::vector<std::string>& lines)
     }
 }
 
-bool isIntegerString(const std::string& s)
+namespace
+{
+
+// Digits after an optional sign; with points, '.' may stand anywhere but first.
+bool isNumberString(const std::string& s, bool points)
 {
     if (s.empty())
         return false;
     for (size_t i = 0; i < s.size(); ++i)
     {
         if (i == 0 && (s[i] == '+' || s[i] == '-'))
+            continue;
+        if (points && i > 0 && s[i] == '.')
             continue;
         if (!isDigit(s[i]))
             return false;
@@ -106,20 +112,16 @@ bool isIntegerString(const std::string& s)
     return true;
 }
 
+} // namespace
+
+bool isIntegerString(const std::string& s)
+{
+    return isNumberString(s, false);
+}
+
 bool isDecimalString(const std::string& s)
 {
-    if (s.empty())
-        return false;
-    for (size_t i = 0; i < s.size(); ++i)
-    {
-        if (i == 0 && (s[i] == '+' || s[i] == '-'))
-            continue;
-        if (i > 0 && s[i] == '.')
-            continue;
-        if (!isDigit(s[i]))
-            return false;
-    }
-    return true;
+    return isNumberString(s, true);
 }
 
 bool isHexString(const std::string& s)

@@ -1,6 +1,7 @@
 #include "engine/Ui/Control.h"
 
 #include "engine/Core/Alloc.h"
+#include "engine/Core/IntrusiveLinks.h"
 
 #include <cfloat>
 #include <cmath>
@@ -87,14 +88,7 @@ void Control_impl::update()
 void Control_impl::unlinkFromParent()
 {
     if (!parent) return;
-    if (prev)
-        prev->next = next;
-    else
-        parent->firstChild = next;
-    if (next)
-        next->prev = prev;
-    else
-        parent->lastChild = prev;
+    listRemove(parent->firstChild, parent->lastChild, this, &Control_impl::next, &Control_impl::prev);
     --parent->childCount;
     parent = next = prev = nullptr;
 }
@@ -132,12 +126,7 @@ void Control::addChild(Control* child)
     Control_impl* c = child->m_impl;
     c->unlinkFromParent();
     c->parent = m_impl;
-    c->prev = m_impl->lastChild;
-    if (c->prev)
-        c->prev->next = c;
-    else
-        m_impl->firstChild = c;
-    m_impl->lastChild = c;
+    listAppend(m_impl->firstChild, m_impl->lastChild, c, &Control_impl::next, &Control_impl::prev);
     ++m_impl->childCount;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/Ui/Visible.h"
 
 #include "engine/Core/Alloc.h"
+#include "engine/Core/IntrusiveLinks.h"
 #include "engine/Core/Sync.h"
 #include "engine/gfx/Context.h"
 
@@ -45,14 +46,7 @@ void Visible::reset(Visible* parent, Delegate<> drawDelegate)
 void Visible::unlinkFromParent()
 {
     if (!m_parent) return;
-    if (m_prev)
-        m_prev->m_next = m_next;
-    else
-        m_parent->m_firstChild = m_next;
-    if (m_next)
-        m_next->m_prev = m_prev;
-    else
-        m_parent->m_lastChild = m_prev;
+    listRemove(m_parent->m_firstChild, m_parent->m_lastChild, this, &Visible::m_next, &Visible::m_prev);
     m_parent = m_next = m_prev = nullptr;
 }
 
@@ -64,12 +58,7 @@ void Visible::setParent(Visible* parent)
     if (parent)
     {
         m_parent = parent;
-        m_prev = parent->m_lastChild;
-        if (m_prev)
-            m_prev->m_next = this;
-        else
-            parent->m_firstChild = this;
-        parent->m_lastChild = this;
+        listAppend(parent->m_firstChild, parent->m_lastChild, this, &Visible::m_next, &Visible::m_prev);
         tree = parent->m_tree;
     }
     if (tree != m_tree)

@@ -2,6 +2,7 @@
 
 #include "engine/Core/Exception.h"
 #include "engine/Core/Format.h"
+#include "engine/Core/IntrusiveLinks.h"
 #include "engine/Core/Lifetime.h"
 #include "platform/Clock.h"
 #include "platform/MessageQueue.h"
@@ -150,11 +151,7 @@ void HwndHostThread_impl::runJobs()
             record = m_first;
             if (!record)
                 return;
-            m_first = record->next;
-            if (m_first)
-                m_first->prev = nullptr;
-            else
-                m_last = nullptr;
+            listRemove(m_first, m_last, record, &JobRecord::next, &JobRecord::prev);
         }
         try
         {
@@ -185,12 +182,7 @@ void HwndHostThread_impl::invoke(const Job& job)
     record.job = &job;
     {
         CriticalSectionLock guard(m_jobsLock);
-        record.prev = m_last;
-        if (m_last)
-            m_last->next = &record;
-        else
-            m_first = &record;
-        m_last = &record;
+        listAppend(m_first, m_last, &record, &JobRecord::next, &JobRecord::prev);
     }
     // Two wake-ups: the asynchronous call reaches the thread in its wait, the message
     // also while it sits in a loop of its own. Whichever comes first runs the job.
@@ -205,8 +197,7 @@ void HwndHostThread_impl::invoke(const Job& job)
                 queued = queued || r == &record;
             if (queued)
             {
-                (record.prev ? record.prev->next : m_first) = record.next;
-                (record.next ? record.next->prev : m_last) = record.prev;
+                listRemove(m_first, m_last, &record, &JobRecord::next, &JobRecord::prev);
             }
         }
         if (!queued)

@@ -2,6 +2,7 @@
 
 #include "engine/Core/Exception.h"
 #include "engine/Core/Format.h"
+#include "engine/Core/IntrusiveLinks.h"
 #include "engine/Core/Lifetime.h"
 #include "engine/Core/Sync.h"
 
@@ -258,13 +259,7 @@ void MessageSystem::Listener::attach(uint32_t id, Delegate delegate)
     Channel* channel = getChannel(id);
     CriticalSectionLock guard(channel->lock);
     m_channel = channel;
-    m_prev = channel->last;
-    m_next = nullptr;
-    if (channel->last)
-        channel->last->m_next = this;
-    else
-        channel->first = this;
-    channel->last = this;
+    listAppend(channel->first, channel->last, this, &Listener::m_next, &Listener::m_prev);
     m_delegate = delegate;
     updateTouch(channel);
 }
@@ -276,14 +271,7 @@ void MessageSystem::Listener::detach()
         return;
     {
         CriticalSectionLock guard(channel->lock);
-        if (m_prev)
-            m_prev->m_next = m_next;
-        else
-            channel->first = m_next;
-        if (m_next)
-            m_next->m_prev = m_prev;
-        else
-            channel->last = m_prev;
+        listRemove(channel->first, channel->last, this, &Listener::m_next, &Listener::m_prev);
         m_next = m_prev = nullptr;
         m_channel = nullptr;
         updateTouch(channel);

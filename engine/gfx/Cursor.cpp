@@ -1,5 +1,6 @@
 #include "engine/gfx/Cursor.h"
 
+#include "engine/Core/ByteReader.h"
 #include "engine/Core/Exception.h"
 
 #include <cstdlib>
@@ -100,8 +101,7 @@ CursorImage readBitmapImage(const DibBitmap& bitmap)
             }
             else
             {
-                out[x] = uint32_t(bits[x * 4]) | uint32_t(bits[x * 4 + 1]) << 8 | uint32_t(bits[x * 4 + 2]) << 16 |
-                         uint32_t(bits[x * 4 + 3]) << 24;
+                out[x] = loadLE32(bits + x * 4);
             }
         }
     }

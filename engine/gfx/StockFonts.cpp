@@ -70,18 +70,6 @@ bool designInked(const char* rows, bool bold, int column, int row)
     return inked(column) || (bold && inked(column - 1));
 }
 
-void put16(std::vector<uint8_t>& out, size_t at, uint16_t value)
-{
-    out[at] = static_cast<uint8_t>(value);
-    out[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void put32(std::vector<uint8_t>& out, size_t at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 std::vector<uint8_t> buildFont(const FontSpec& spec)
 {
     // The second family is a bold face; its smallest size has no room for
@@ -216,12 +204,12 @@ std::vector<uint8_t> buildFont(const FontSpec& spec)
     out[1] = 0x53;
     out[2] = 0x4C;
     out[3] = 0x70;
-    put32(out, 8, charsAt);
-    put32(out, 12, rectsAt);
-    put32(out, 16, offsetsAt);
-    put16(out, 20, static_cast<uint16_t>(spec.ascent));
-    put16(out, 22, static_cast<uint16_t>(spec.descent));
-    put16(out, 24, static_cast<uint16_t>(spec.gap));
+    storeLE32(out.data() + 8, charsAt);
+    storeLE32(out.data() + 12, rectsAt);
+    storeLE32(out.data() + 16, offsetsAt);
+    storeLE16(out.data() + 20, static_cast<uint16_t>(spec.ascent));
+    storeLE16(out.data() + 22, static_cast<uint16_t>(spec.descent));
+    storeLE16(out.data() + 24, static_cast<uint16_t>(spec.gap));
     out[26] = spec.log2Width;
     out[27] = spec.log2Height;
     for (int c = 0; c < 128; ++c)
@@ -234,13 +222,13 @@ std::vector<uint8_t> buildFont(const FontSpec& spec)
     {
         const BuiltGlyph& glyph = glyphs[g];
         const size_t at = rectsAt + size_t(g) * kRectSize;
-        put16(out, at, glyph.rect.width);
-        put16(out, at + 2, glyph.rect.height);
-        put16(out, at + 4, glyph.rect.x);
-        put16(out, at + 6, glyph.rect.y);
+        storeLE16(out.data() + at, glyph.rect.width);
+        storeLE16(out.data() + at + 2, glyph.rect.height);
+        storeLE16(out.data() + at + 4, glyph.rect.x);
+        storeLE16(out.data() + at + 6, glyph.rect.y);
         if (glyph.rect.width == 0)
             continue;
-        put32(out, offsetsAt + size_t(g) * 4, static_cast<uint32_t>(out.size()));
+        storeLE32(out.data() + offsetsAt + size_t(g) * 4, static_cast<uint32_t>(out.size()));
         const int rowBytes = (glyph.pixels.width + 1) / 2;
         for (int y = 0; y < glyph.pixels.height; ++y)
             for (int b = 0; b < rowBytes; ++b)

@@ -1,6 +1,7 @@
 #include "engine/magic/ParticleRenderer.h"
 
 #include "engine/Core/Alloc.h"
+#include "engine/Core/IntrusiveLinks.h"
 #include "engine/gfx/BasicDraw.h"
 #include "engine/gfx/Context.h"
 #include "engine/gfx/Frame.h"
@@ -39,8 +40,7 @@ void ParticleRenderer::destroy(void* self)
     auto* renderer = static_cast<ParticleRenderer*>(self);
     if (ThreadState* state = renderer->m_thread)
     {
-        (renderer->m_prev ? renderer->m_prev->m_next : state->first) = renderer->m_next;
-        (renderer->m_next ? renderer->m_next->m_prev : state->last) = renderer->m_prev;
+        listRemove(state->first, state->last, renderer, &ParticleRenderer::m_next, &ParticleRenderer::m_prev);
     }
     delete renderer;
 }
@@ -287,10 +287,7 @@ void ParticleRenderer::recordBatch()
     // The first draw of the frame: link into the thread's list, and have the display
     // list keep the renderer (and its vertices) until it has run.
     m_thread = state;
-    m_prev = state->last;
-    m_next = nullptr;
-    (state->last ? state->last->m_next : state->first) = this;
-    state->last = this;
+    listAppend(state->first, state->last, this, &ParticleRenderer::m_next, &ParticleRenderer::m_prev);
     addRef();
     sink->retain(std::shared_ptr<const void>(this, [](const void* self) {
         const_cast<ParticleRenderer*>(static_cast<const ParticleRenderer*>(self))->release();

@@ -1,5 +1,6 @@
 #include "engine/persist/CloudRecord.h"
 
+#include "engine/Core/ByteReader.h"
 #include "engine/Core/Deflate.h"
 #include "engine/Core/Exception.h"
 #include "engine/Core/Format.h"
@@ -24,11 +25,6 @@ namespace
     throwException(text);
 }
 
-uint32_t readLe32(const uint8_t* p)
-{
-    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
-
 } // namespace
 
 std::vector<uint8_t> encodeCloudRecord(const void* image, uint32_t size, uint32_t signature)
@@ -36,9 +32,7 @@ std::vector<uint8_t> encodeCloudRecord(const void* image, uint32_t size, uint32_
     std::vector<uint8_t> compressed;
     deflateAll(image, size, 9, ZlibMode::Raw, compressed);
     std::vector<uint8_t> record(4 + compressed.size());
-    uint32_t check = hashBytes(compressed.data(), compressed.size()) + signature;
-    for (int i = 0; i < 4; ++i)
-        record[i] = static_cast<uint8_t>(check >> (8 * i));
+    storeLE32(record.data(), hashBytes(compressed.data(), compressed.size()) + signature);
     if (!compressed.empty())
         std::memcpy(record.data() + 4, compressed.data(), compressed.size());
     return record;
@@ -50,7 +44,7 @@ void readCloudRecord(const void* record, size_t recordSize, uint32_t signature, 
     const uint8_t* bytes = static_cast<const uint8_t*>(record);
     if (recordSize < 4)
         damaged(name, "it is %u bytes, shorter than its 4-byte check value", static_cast<unsigned>(recordSize));
-    const uint32_t stored = readLe32(bytes);
+    const uint32_t stored = loadLE32(bytes);
     const uint32_t expected = hashBytes(bytes + 4, recordSize - 4) + signature;
     if (stored != expected)
         damaged(name, "its check value is %08x where its bytes give %08x", stored, expected);

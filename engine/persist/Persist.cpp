@@ -1,6 +1,7 @@
 #include "engine/persist/Persist.h"
 
 #include "engine/Core/Hash.h"
+#include "engine/Core/IntrusiveLinks.h"
 
 #include <vector>
 
@@ -18,13 +19,7 @@ struct Registry
 
     static void append(Block* block)
     {
-        block->m_prev = tail;
-        block->m_next = nullptr;
-        if (tail)
-            tail->m_next = block;
-        else
-            head = block;
-        tail = block;
+        listAppend(head, tail, block, &Block::m_next, &Block::m_prev);
     }
 
     static void saveAll(BitBuffer& buffer)

@@ -4,6 +4,7 @@
 #include "engine/Core/Exception.h"
 #include "engine/Core/Format.h"
 #include "engine/Core/Hash.h"
+#include "engine/Core/IntrusiveLinks.h"
 #include "engine/gfx/Device.h"
 #include "engine/render/GpuPictures.h"
 #include "engine/render/PictureDraw.h"
@@ -41,30 +42,6 @@ uint32_t keyOf(const File& file)
 {
     const auto address = reinterpret_cast<uintptr_t>(file.getData());
     return hashWord(uint32_t(address) ^ uint32_t(uint64_t(address) >> 32));
-}
-
-template <typename T, typename Bucket>
-void linkAtTail(Bucket& bucket, T* object, T* T::*next, T* T::*prev)
-{
-    object->*prev = bucket.last;
-    if (bucket.last)
-        bucket.last->*next = object;
-    else
-        bucket.first = object;
-    bucket.last = object;
-}
-
-template <typename T, typename Bucket>
-void unlinkFrom(Bucket& bucket, T* object, T* T::*next, T* T::*prev)
-{
-    if (object->*prev)
-        (object->*prev)->*next = object->*next;
-    else
-        bucket.first = object->*next;
-    if (object->*next)
-        (object->*next)->*prev = object->*prev;
-    else
-        bucket.last = object->*prev;
 }
 
 } // namespace
@@ -149,7 +126,7 @@ IntrusivePtr<Anim> Anim::loadFromFile(const File& file)
                        file.getData());
     Anim* anim = built.release();
     global.global = nullptr; // the anim keeps the reference
-    linkAtTail(bucket, anim, &Anim::m_next, &Anim::m_prev);
+    listAppend(bucket.first, bucket.last, anim, &Anim::m_next, &Anim::m_prev);
     return IntrusivePtr<Anim>::adopt(anim);
 }
 
@@ -161,7 +138,8 @@ void Anim::release()
         std::lock_guard<std::mutex> lock(s_animLock);
         if (m_refCount.load() > 0)
             return; // a lookup found it again
-        unlinkFrom(s_instance->anims[m_key & (GraphicsResources::kBuckets - 1)], this, &Anim::m_next, &Anim::m_prev);
+        GraphicsResources::AnimBucket& bucket = s_instance->anims[m_key & (GraphicsResources::kBuckets - 1)];
+        listRemove(bucket.first, bucket.last, this, &Anim::m_next, &Anim::m_prev);
     }
     delete this;
     GraphicsResources::release();
@@ -251,7 +229,7 @@ IntrusivePtr<Image> Image::loadFromFile(const File& file)
     built->m_gpu.build(built->m_data.atlas, &built->m_data.mesh, 1, file.getData());
     Image* image = built.release();
     global.global = nullptr;
-    linkAtTail(bucket, image, &Image::m_next, &Image::m_prev);
+    listAppend(bucket.first, bucket.last, image, &Image::m_next, &Image::m_prev);
     return IntrusivePtr<Image>::adopt(image);
 }
 
@@ -263,8 +241,8 @@ void Image::release()
         std::lock_guard<std::mutex> lock(s_imageLock);
         if (m_refCount.load() > 0)
             return;
-        unlinkFrom(s_instance->images[m_key & (GraphicsResources::kBuckets - 1)], this, &Image::m_next,
-                   &Image::m_prev);
+        GraphicsResources::ImageBucket& bucket = s_instance->images[m_key & (GraphicsResources::kBuckets - 1)];
+        listRemove(bucket.first, bucket.last, this, &Image::m_next, &Image::m_prev);
     }
     delete this;
     GraphicsResources::release();

@@ -1,6 +1,7 @@
 #include "engine/render/Visible.h"
 
 #include "engine/Core/DataStack.h"
+#include "engine/Core/IntrusiveLinks.h"
 #include "engine/Core/Profiler.h"
 
 #include <algorithm>
@@ -80,8 +81,7 @@ void Visible::init(VisibleList* list, const VisibleTransform& transform, float r
 
 void Visible::unlink()
 {
-    (m_prev ? m_prev->m_next : m_list->m_first) = m_next;
-    (m_next ? m_next->m_prev : m_list->m_last) = m_prev;
+    listRemove(m_list->m_first, m_list->m_last, this, &Visible::m_next, &Visible::m_prev);
     m_next = m_prev = nullptr;
     --m_list->m_count;
 }
@@ -100,9 +100,7 @@ void Visible::setList(VisibleList* list)
         old->release();
     if (list)
     {
-        m_prev = list->m_last;
-        (m_prev ? m_prev->m_next : list->m_first) = this;
-        list->m_last = this;
+        listAppend(list->m_first, list->m_last, this, &Visible::m_next, &Visible::m_prev);
         ++list->m_count;
     }
 }

@@ -2,6 +2,7 @@
 // alive while any sheet, font, glyph texture or running load holds a reference.
 #pragma once
 
+#include "engine/Core/IntrusiveLinks.h"
 #include "engine/Core/Sync.h"
 
 #include <cstddef>
@@ -66,13 +67,7 @@ template <typename T, size_t BucketCount> struct BucketCache
     void append(T* object)
     {
         Bucket& bucket = bucketOf(object->cacheKey);
-        object->cacheNext = nullptr;
-        object->cachePrev = bucket.tail;
-        if (bucket.tail)
-            bucket.tail->cacheNext = object;
-        else
-            bucket.head = object;
-        bucket.tail = object;
+        listAppend(bucket.head, bucket.tail, object, &T::cacheNext, &T::cachePrev);
     }
     void unlink(T* object)
     {

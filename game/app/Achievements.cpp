@@ -1,11 +1,10 @@
 #include "game/app/Achievements.h"
 
+#include "engine/Core/ByteReader.h"
 #include "engine/Core/Hash.h"
 #include "engine/Core/Strings.h"
 #include "engine/persist/BitBuffer.h"
 #include "engine/store/SteamGlobal.h"
-
-#include <cstring>
 
 namespace
 {
@@ -52,20 +51,16 @@ uint32_t g_ringIndex = 0;
 uint32_t userHash(uint64_t userId)
 {
     uint8_t bytes[8];
-    for (int i = 0; i < 8; ++i)
-        bytes[i] = static_cast<uint8_t>(userId >> (8 * i));
+    Zentrel::storeLE64(bytes, userId);
     return Zentrel::hashBytes(bytes, sizeof bytes);
 }
 
-uint32_t readU32(const uint8_t* p)
+// The stored record: the ring's keys, then its index.
+void writeRecordBytes(uint8_t* out)
 {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void appendU32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < Achievements::kRingSize; ++i)
+        Zentrel::storeLE32(out + 4 * i, g_ring[i]);
+    Zentrel::storeLE32(out + 4 * Achievements::kRingSize, g_ringIndex);
 }
 
 } // namespace
@@ -134,16 +129,16 @@ void resetCounter()
 void readPastUnlocks(const uint8_t* record)
 {
     for (int i = 0; i < kRingSize; ++i)
-        g_ring[i] = readU32(record + 4 * i);
+        g_ring[i] = Zentrel::loadLE32(record + 4 * i);
     // The index comes from stored data: keep it inside the ring.
-    g_ringIndex = readU32(record + 4 * kRingSize) % kRingSize;
+    g_ringIndex = Zentrel::loadLE32(record + 4 * kRingSize) % kRingSize;
 }
 
 void writePastUnlocks(std::vector<uint8_t>& buffer)
 {
-    for (uint32_t entry : g_ring)
-        appendU32(buffer, entry);
-    appendU32(buffer, g_ringIndex);
+    const size_t start = buffer.size();
+    buffer.resize(start + kRecordSize);
+    writeRecordBytes(buffer.data() + start);
 }
 
 void readPastUnlocks(Zentrel::Persist::BitBuffer& buffer)
@@ -153,9 +148,7 @@ void readPastUnlocks(Zentrel::Persist::BitBuffer& buffer)
 
 void writePastUnlocks(Zentrel::Persist::BitBuffer& buffer)
 {
-    std::vector<uint8_t> bytes;
-    writePastUnlocks(bytes);
-    std::memcpy(buffer.writeBytes(kRecordSize, 1), bytes.data(), kRecordSize);
+    writeRecordBytes(buffer.writeBytes(kRecordSize, 1));
 }
 
 void resendPastUnlocks()

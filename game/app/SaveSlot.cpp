@@ -3,6 +3,7 @@
 #include "game/app/Achievements.h"
 #include "game/app/Global.h"
 #include "game/app/Session.h"
+#include "engine/Core/ByteReader.h"
 #include "engine/persist/BitBuffer.h"
 #include "engine/persist/Persist.h"
 
@@ -89,25 +90,22 @@ SaveSlot::SaveSlot()
 
 uint16_t SaveSlot::u16(size_t offset) const
 {
-    return static_cast<uint16_t>(m_bytes[offset] | m_bytes[offset + 1] << 8);
+    return Zentrel::loadLE16(&m_bytes[offset]);
 }
 
 uint32_t SaveSlot::u32(size_t offset) const
 {
-    return uint32_t(m_bytes[offset]) | uint32_t(m_bytes[offset + 1]) << 8 | uint32_t(m_bytes[offset + 2]) << 16 |
-           uint32_t(m_bytes[offset + 3]) << 24;
+    return Zentrel::loadLE32(&m_bytes[offset]);
 }
 
 void SaveSlot::setU16(size_t offset, uint16_t value)
 {
-    m_bytes[offset] = static_cast<uint8_t>(value);
-    m_bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
+    Zentrel::storeLE16(&m_bytes[offset], value);
 }
 
 void SaveSlot::setU32(size_t offset, uint32_t value)
 {
-    for (int i = 0; i < 4; ++i)
-        m_bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    Zentrel::storeLE32(&m_bytes[offset], value);
 }
 
 bool SaveSlot::testBit(size_t offset, int bits, int id) const

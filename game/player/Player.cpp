@@ -2,14 +2,23 @@
 
 #include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
+#include "game/player/Tavessa.h"
+#include "game/world/GameCamera.h"
+#include "game/world/World.h"
 
-Player::Player()
+#include <algorithm>
+
+Player::Player(AppContext* app) : m_app(app)
 {
     Global::setPlayer(this);
+    Snd::setListener(this);
 }
 
 Player::~Player()
 {
+    leaveWorld();
+    if (Snd::getListener() == this)
+        Snd::setListener(nullptr);
     Global::setPlayer(nullptr);
 }
 
@@ -22,4 +31,88 @@ void Player::onHealthChanged(uint8_t health, bool showGain)
 int Player::getMaxHealth()
 {
     return (SaveData::getCurrentSlot().u8(SaveSlot::HeartContainers) + 2) * 4;
+}
+
+void Player::leaveWorld()
+{
+    if (!m_world)
+        return;
+    m_camera.reset();
+    if (m_world->getPlayer() == m_tavessa.get())
+        m_world->setPlayer(nullptr);
+    m_tavessa.reset();
+    m_world = nullptr;
+}
+
+void Player::setWorld(World* world, const char* level, int32_t door)
+{
+    (void)level;
+    (void)door;
+    leaveWorld();
+    if (!world)
+        return;
+    m_world = world;
+    const Zentrel::Render::Vec2 start = world->getPlayerStart();
+    m_tavessa = std::make_unique<Tavessa>(*world, world->getMainPlane(), start.x, start.y);
+    world->setPlayer(m_tavessa.get());
+    m_camera = std::make_unique<GameCamera>(start.x, start.y);
+}
+
+void Player::update()
+{
+    saveRequest = 0;
+    if (!m_world || !m_tavessa)
+        return;
+    if (heroineOnly)
+    {
+        const bool done = m_tavessa->behaviourState == Tavessa::kStateRestore
+                              ? regenerateHealth()
+                              : m_tavessa->getAnimSequencer().isFinished();
+        if (done)
+            heroineOnly = 0;
+    }
+}
+
+bool Player::regenerateHealth()
+{
+    if (Global::getFrameCount() % 10 != 0)
+        return false;
+    const int maximum = std::min(getMaxHealth(), 255);
+    const int health = Global::getHealth();
+    if (health >= maximum)
+        return true;
+    Snd::VoiceHandle voice = 0;
+    Snd::playSound(&voice, "heart_small", 25, 1, 1.0f, 0.0f, -1.0f);
+    Global::setHealth(static_cast<uint8_t>(std::min(health + 1, maximum)), true);
+    return false;
+}
+
+void Player::drawHud()
+{
+    // The HUD draws here once it exists.
+}
+
+void Player::drawBottomScreen()
+{
+    // The HUD's bottom-screen pages draw here once they exist.
+}
+
+void Player::beginPause()
+{
+    m_hudModeBeforePause = m_hudMode;
+    m_hudMode = kHudPause;
+}
+
+void Player::endPause()
+{
+    m_hudMode = m_hudModeBeforePause;
+}
+
+bool Player::getListenerPosition(float& x, float& y) const
+{
+    if (!m_tavessa)
+        return false;
+    x = m_tavessa->getPosition().x;
+    y = m_tavessa->getPosition().y;
+    return true;
 }

@@ -1,24 +1,84 @@
-// The player part of the in-game context: it owns the heroine's HUD and inventory
-// and reacts to changes of the game state made on the heroine's behalf.
+// The player part of the in-game context: the first member of the context, it
+// outlives the rooms of one level. It holds the heroine and her camera while a room
+// is loaded, the requests a room makes of the room loop (save, heroine-only frames,
+// the pirate flare), and reacts to changes of the game state made on the heroine's
+// behalf. It is the sound manager's listener while it exists.
 #pragma once
 
-#include <cstdint>
+#include "game/sound/Snd.h"
 
-class Player
+#include <cstdint>
+#include <memory>
+
+class AppContext;
+class GameCamera;
+class Tavessa;
+class World;
+
+class Player : public SoundListener
 {
 public:
-    Player();
-    ~Player();
+    // HUD modes the pause switches between.
+    enum HudMode : uint8_t
+    {
+        kHudPlay = 0,
+        kHudPause = 1,
+    };
+
+    // Registers the part with the game state and the sound manager.
+    explicit Player(AppContext* app);
+    ~Player() override;
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
     // Called by the game state after it stored a new health value.
     void onHealthChanged(uint8_t health, bool showGain);
-
     uint8_t getHealth() const { return m_health; }
     // (heart containers of the current save slot + 2) x 4.
     static int getMaxHealth();
 
+    // Deletes the camera and the heroine of the current world; nothing outside a world.
+    void leaveWorld();
+    // A new heroine at the world's player start on its main layer, and her camera.
+    void setWorld(World* world, const char* level, int32_t door);
+    // The per-frame step after the world's: clears the save request, and the
+    // heroine-only flag once her animation has finished (in the restore state once
+    // the health is full).
+    void update();
+    // One step of a health refill, on every tenth frame: true at full health.
+    bool regenerateHealth();
+
+    void drawHud();
+    void drawBottomScreen();
+
+    GameCamera* getCamera() const { return m_camera.get(); }
+    Tavessa* getTavessa() const { return m_tavessa.get(); }
+    World* getWorld() const { return m_world; }
+    AppContext* getApp() const { return m_app; }
+
+    void beginPause();
+    void endPause();
+    HudMode getHudMode() const { return m_hudMode; }
+
+    // From the heroine's state entry for states that stop the room.
+    void freezeWorld() { heroineOnly = 1; }
+
+    bool getListenerPosition(float& x, float& y) const override;
+
+    // A save spot of the room asked for a save this frame.
+    uint8_t saveRequest = 0;
+    uint16_t savePointId = 0;
+    // The world stands still while the heroine's own animation runs.
+    uint8_t heroineOnly = 0;
+    // The world stands still while the pirate flare sequence plays.
+    uint8_t flareFlags[2] = {0, 0};
+
 private:
+    AppContext* m_app;
+    World* m_world = nullptr;
+    std::unique_ptr<Tavessa> m_tavessa;
+    std::unique_ptr<GameCamera> m_camera;
     uint8_t m_health = 0;
+    HudMode m_hudMode = kHudPlay;
+    HudMode m_hudModeBeforePause = kHudPlay;
 };

@@ -38,6 +38,11 @@ public:
 
     // Per-type set-up of the record.
     void init();
+    // Creates the record's entity. The entity classes and their factory are not part
+    // of the game yet, so no entity is made; a record flagged to spawn at the start
+    // only counts the request.
+    void spawn() { ++m_spawnRequests; }
+    uint32_t getSpawnRequests() const { return m_spawnRequests; }
 
     World& getWorld() const { return *m_world; }
     bool isInitialised() const { return m_initialised; }
@@ -55,6 +60,8 @@ public:
     float f1 = 0.0f;
     uint32_t tint = 0xFFFFFF;
     uint8_t mirror = 0;
+    // Spawned when the room starts.
+    uint8_t spawnAtStart = 0;
 
 private:
     friend class World;
@@ -65,4 +72,5 @@ private:
 
     World* m_world;
     bool m_initialised = false;
+    uint32_t m_spawnRequests = 0;
 };

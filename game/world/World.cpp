@@ -1,12 +1,96 @@
 #include "game/world/World.h"
 
 #include "engine/Core/Exception.h"
+#include "engine/Core/File.h"
+#include "engine/Core/Process.h"
+#include "engine/Core/Profiler.h"
+#include "game/app/Global.h"
+#include "game/app/VolumeLists.h"
+#include "game/npc/ConversationManager.h"
+#include "game/sound/AmbientSound.h"
+#include "game/sound/Snd.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <utility>
 
-World::World(std::string levelName) : m_levelName(std::move(levelName)) {}
+namespace
+{
 
-World::~World() = default;
+World::LevelDataParser& levelDataParser()
+{
+    static World::LevelDataParser parser;
+    return parser;
+}
+
+constexpr int32_t kPathTypeFirst = 209; // Path_TL, Path_TM, Path_TR
+constexpr int32_t kPathTypeLast = 211;
+
+} // namespace
+
+struct World::Emitter
+{
+    Emitter(World& world, std::unique_ptr<AmbientSound> emitter)
+        : sound(std::move(emitter)), node(world.getProcess(), Zentrel::Delegate<>::bind<&Emitter::tick>(this))
+    {
+    }
+    void tick() { sound->tick(); }
+
+    std::unique_ptr<AmbientSound> sound;
+    Zentrel::Process::Node node;
+};
+
+void World::setLevelDataParser(LevelDataParser parser)
+{
+    levelDataParser() = std::move(parser);
+}
+
+World::World(GameContext* owner, std::string dataFileName, std::string levelName, AppContext* app)
+    : m_owner(owner), m_app(app), m_dataFileName(std::move(dataFileName)), m_levelName(std::move(levelName)),
+      m_process(Zentrel::Process::create())
+{
+    std::memset(&warp, 0, sizeof warp);
+    warp.door = -1;
+    warp.musicTrack = -1;
+}
+
+World::~World()
+{
+    // Emitters first: each stops its voice and leaves the update list.
+    m_ambientSounds.clear();
+    m_records.clear();
+    for (std::unique_ptr<Plane>& plane : m_planes)
+        plane.reset();
+    delete conversationManager;
+    conversationManager = nullptr;
+}
+
+void World::ParseVeskoData(Zentrel::File file, TilemapHolder& tilemap)
+{
+    if (levelDataParser())
+        levelDataParser()(*this, file, tilemap);
+}
+
+void World::update()
+{
+    const Zentrel::ProfileZone zone(0x8000);
+    m_process->run();
+}
+
+bool World::preloadMusic(int32_t track)
+{
+    if (track > kHighestMusicTrack)
+        return false;
+    if (Global::getLoadedMusicTrack() != track)
+    {
+        Global::setLoadedMusicTrack(track);
+        UnloadMusicVolumes(true);
+    }
+    if (const char* name = Snd::getMusicName(track))
+        LoadMusicVolume((std::string("MUSIC_") + name + ".vol").c_str());
+    return true;
+}
 
 void World::setAmbientColorRGB(uint8_t r, uint8_t g, uint8_t b)
 {
@@ -28,8 +112,109 @@ Plane* World::getPlane(int index) const
     return m_planes[static_cast<size_t>(index)].get();
 }
 
+bool World::requestWarp(const char* level, int32_t levelIndex, int32_t musicTrack)
+{
+    if (warp.level[0] != '\0')
+        return false;
+    std::strncpy(warp.level, level ? level : "", kLevelNameSize - 1);
+    warp.level[kLevelNameSize - 1] = '\0';
+    warp.levelIndex = levelIndex;
+    warp.musicTrack = musicTrack;
+    return true;
+}
+
 AutoStart& World::addRecord(int32_t entityType, float x, float y, int32_t planeIndex)
 {
     m_records.push_back(std::unique_ptr<AutoStart>(new AutoStart(*this, entityType, x, y, planeIndex)));
     return *m_records.back();
+}
+
+void World::buildPlatformPaths()
+{
+    auto isPath = [](const std::unique_ptr<AutoStart>& record) {
+        return record->entityType >= kPathTypeFirst && record->entityType <= kPathTypeLast;
+    };
+    int32_t paths = 0;
+    int32_t nodes = 0;
+    for (const std::unique_ptr<AutoStart>& record : m_records)
+    {
+        if (!isPath(record))
+            continue;
+        paths = std::max(paths, record->p0 + 1);
+        nodes = std::max(nodes, record->p1 + 1);
+    }
+    if (paths == 0)
+        return;
+    m_paths.assign(static_cast<size_t>(paths), std::vector<PathNode>(static_cast<size_t>(nodes)));
+    for (const std::unique_ptr<AutoStart>& record : m_records)
+    {
+        if (!isPath(record))
+            continue;
+        PathNode& node = m_paths[record->p0][record->p1];
+        node.id = record->p0;
+        node.index = record->p1;
+        node.x = std::round(record->x);
+        node.y = std::round(record->y);
+        node.kind = record->entityType - kPathTypeFirst;
+    }
+    m_records.erase(std::remove_if(m_records.begin(), m_records.end(), isPath), m_records.end());
+}
+
+void World::spawnStartRecords()
+{
+    for (const std::unique_ptr<AutoStart>& record : m_records)
+        if (record->spawnAtStart)
+            record->spawn();
+}
+
+void World::stepLetterbox()
+{
+    m_letterboxTime += 1.0f / 60.0f;
+}
+
+void World::draw(const Zentrel::Render::Camera2* camera)
+{
+    const Zentrel::Render::Camera2 fallback;
+    for (const std::unique_ptr<Plane>& plane : m_planes)
+        if (plane)
+            plane->draw(camera ? *camera : fallback);
+}
+
+void World::addAmbientSoundFromRecord(Plane* plane, const AutoStart& record)
+{
+    AmbientSoundRecord values;
+    values.x = record.x;
+    values.y = record.y;
+    values.params[0] = record.p0;
+    values.params[1] = record.p1;
+    values.params[2] = record.p2;
+    values.params[3] = record.u0;
+    values.params[4] = record.u1;
+    m_ambientSounds.push_back(std::make_unique<Emitter>(*this, std::make_unique<AmbientSound>(plane, values)));
+}
+
+void World::addAmbientSound(Plane* plane, float x, float y, uint8_t soundIndex, uint16_t interval,
+                            uint16_t minimumInterval, bool positional, float volume, float lowestPitch,
+                            float highestPitch)
+{
+    m_ambientSounds.push_back(std::make_unique<Emitter>(
+        *this, std::make_unique<AmbientSound>(plane, x, y, soundIndex, interval, minimumInterval, positional, volume,
+                                              lowestPitch, highestPitch)));
+}
+
+void World::stopAmbientSounds()
+{
+    for (const std::unique_ptr<Emitter>& emitter : m_ambientSounds)
+        emitter->sound->stop();
+}
+
+void World::pauseAmbientSounds()
+{
+    for (const std::unique_ptr<Emitter>& emitter : m_ambientSounds)
+        emitter->sound->pause();
+}
+
+AmbientSound& World::getAmbientSound(size_t i) const
+{
+    return *m_ambientSounds.at(i)->sound;
 }

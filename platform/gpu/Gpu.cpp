@@ -1432,16 +1432,16 @@ Device::~Device()
 {
     DeviceState& state = *m_state;
     std::lock_guard<std::recursive_mutex> guard(state.lock);
-    // Operations never run are dropped outside the queue's lock: the objects they hold
-    // release their names through that lock (ignored once the device is dead).
-    std::vector<std::function<void()>> dropped;
+    std::vector<std::function<void()>> pending;
     {
         std::lock_guard<std::mutex> queueGuard(state.queueLock);
         state.alive = false;
-        dropped.swap(state.pending);
+        pending.swap(state.pending);
         state.deletions.clear();
     }
-    dropped.clear();
+    // Dropped outside the queue lock: an operation may hold the last reference to an
+    // object whose release takes that lock.
+    pending.clear();
     // Deleting the context deletes every GL object it still holds.
     SDL_GL_MakeCurrent(state.window, nullptr);
     SDL_GL_DeleteContext(state.context);
@@ -1615,67 +1615,64 @@ Result Device::createTexture2D(const Texture2DDesc& desc, const SubresourceData*
     return kOk;
 }
 
-Result Device::createShaderResourceView(const Texture2DPtr& texture, ShaderResourceViewPtr* view)
+namespace
+{
+
+// A view of a texture made with the bind flag the view needs.
+template <typename View>
+Result createView(const Texture2DPtr& texture, uint32_t bindFlag, std::shared_ptr<View>* view)
 {
     view->reset();
-    if (!texture || (texture->desc().bindFlags & kBindShaderResource) == 0)
+    if (!texture || (texture->desc().bindFlags & bindFlag) == 0)
     {
         return kInvalidArg;
     }
-    *view = std::make_shared<ShaderResourceView>(texture);
+    *view = std::make_shared<View>(texture);
     return kOk;
+}
+
+// A shader of its source; it compiles on the GL thread with the next queued work.
+template <typename Shader>
+Result createShader(const std::shared_ptr<DeviceState>& device, GLenum type, const void* source, size_t length,
+                    std::shared_ptr<Shader>* shader)
+{
+    shader->reset();
+    if (source == nullptr || length == 0)
+    {
+        return kInvalidArg;
+    }
+    auto created = std::make_shared<Shader>(device, std::string(static_cast<const char*>(source), length));
+    device->enqueue([created, type, state = device.get()]
+                    { created->m_name = compileShader(*state, type, created->source()); });
+    *shader = std::move(created);
+    return kOk;
+}
+
+} // namespace
+
+Result Device::createShaderResourceView(const Texture2DPtr& texture, ShaderResourceViewPtr* view)
+{
+    return createView(texture, kBindShaderResource, view);
 }
 
 Result Device::createRenderTargetView(const Texture2DPtr& texture, RenderTargetViewPtr* view)
 {
-    view->reset();
-    if (!texture || (texture->desc().bindFlags & kBindRenderTarget) == 0)
-    {
-        return kInvalidArg;
-    }
-    *view = std::make_shared<RenderTargetView>(texture);
-    return kOk;
+    return createView(texture, kBindRenderTarget, view);
 }
 
 Result Device::createDepthStencilView(const Texture2DPtr& texture, DepthStencilViewPtr* view)
 {
-    view->reset();
-    if (!texture || (texture->desc().bindFlags & kBindDepthStencil) == 0)
-    {
-        return kInvalidArg;
-    }
-    *view = std::make_shared<DepthStencilView>(texture);
-    return kOk;
+    return createView(texture, kBindDepthStencil, view);
 }
 
 Result Device::createVertexShader(const void* source, size_t length, VertexShaderPtr* shader)
 {
-    shader->reset();
-    if (source == nullptr || length == 0)
-    {
-        return kInvalidArg;
-    }
-    auto created =
-        std::make_shared<VertexShader>(m_state, std::string(static_cast<const char*>(source), length));
-    m_state->enqueue([created, state = m_state.get()]
-                     { created->m_name = compileShader(*state, GL_VERTEX_SHADER, created->source()); });
-    *shader = std::move(created);
-    return kOk;
+    return createShader(m_state, GL_VERTEX_SHADER, source, length, shader);
 }
 
 Result Device::createPixelShader(const void* source, size_t length, PixelShaderPtr* shader)
 {
-    shader->reset();
-    if (source == nullptr || length == 0)
-    {
-        return kInvalidArg;
-    }
-    auto created =
-        std::make_shared<PixelShader>(m_state, std::string(static_cast<const char*>(source), length));
-    m_state->enqueue([created, state = m_state.get()]
-                     { created->m_name = compileShader(*state, GL_FRAGMENT_SHADER, created->source()); });
-    *shader = std::move(created);
-    return kOk;
+    return createShader(m_state, GL_FRAGMENT_SHADER, source, length, shader);
 }
 
 Result Device::createInputLayout(const InputElement* elements, size_t count, const VertexShaderPtr& shader,

@@ -1,6 +1,8 @@
 // Little-endian byte building for the data writers.
 #pragma once
 
+#include "engine/Core/ByteReader.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,24 +24,26 @@ inline void putU16(Bytes& b, size_t at, uint16_t v)
 {
     if (b.size() < at + 2)
         b.resize(at + 2);
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
+    Zentrel::storeLE16(b.data() + at, v);
 }
 
 inline void putU32(Bytes& b, size_t at, uint32_t v)
 {
     if (b.size() < at + 4)
         b.resize(at + 4);
-    for (int i = 0; i < 4; ++i)
-        b[at + size_t(i)] = uint8_t(v >> (8 * i));
+    Zentrel::storeLE32(b.data() + at, v);
 }
 
 inline void putU64(Bytes& b, size_t at, uint64_t v)
 {
     if (b.size() < at + 8)
         b.resize(at + 8);
-    for (int i = 0; i < 8; ++i)
-        b[at + size_t(i)] = uint8_t(v >> (8 * i));
+    Zentrel::storeLE64(b.data() + at, v);
+}
+
+inline void appendU16(Bytes& b, uint16_t v)
+{
+    putU16(b, b.size(), v);
 }
 
 inline void appendU32(Bytes& b, uint32_t v)

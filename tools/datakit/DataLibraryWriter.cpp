@@ -2,6 +2,7 @@
 
 #include "engine/Core/Format.h"
 #include "engine/Core/Hash.h"
+#include "tools/datakit/Buckets.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -83,13 +84,9 @@ Bytes writeFileTable(std::vector<FileTableEntry> entries, const FileTableOptions
     putU32(t, 36, loaded);
     putU32(t, 40, options.positions ? positions : 0);
     putU32(t, 44, total);
-    uint32_t index = 0;
+    const std::vector<uint32_t> starts = bucketStarts(n, buckets, [&](size_t i) { return entries[i].hash; });
     for (uint32_t b = 0; b <= buckets; ++b)
-    {
-        while (index < n && (entries[index].hash & mask) < b)
-            ++index;
-        putU32(t, bucketTable + b * 4, b == buckets ? n : index);
-    }
+        putU32(t, bucketTable + b * 4, starts[b]);
     for (uint32_t i = 0; i < n; ++i)
     {
         putU32(t, unread + i * 4, 0x11111111u * (i & 15));

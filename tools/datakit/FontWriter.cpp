@@ -2,23 +2,15 @@
 
 #include "engine/Core/Exception.h"
 #include "engine/Core/Hash.h"
+#include "tools/datakit/Buckets.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace datakit
 {
 
 namespace
 {
-
-int bitsFor(size_t count)
-{
-    int bits = 0;
-    while ((size_t(1) << bits) < count && bits < 15)
-        ++bits;
-    return bits;
-}
 
 class UnitWriter
 {
@@ -40,22 +32,14 @@ class UnitWriter
 
 int glyphBits(const FontSource& source)
 {
-    return source.glyphBucketBits >= 0 ? source.glyphBucketBits : bitsFor(source.glyphs.size() / 2 + 1);
+    return source.glyphBucketBits >= 0 ? source.glyphBucketBits : bucketBitsFor(source.glyphs.size() / 2 + 1, 15);
 }
 
 // Glyph positions in bucket order.
 std::vector<size_t> glyphOrder(const FontSource& source)
 {
-    const uint32_t mask = (1u << glyphBits(source)) - 1;
-    std::vector<size_t> order(source.glyphs.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b)
-                     {
-                         return (Zentrel::hashWord(source.glyphs[a].codePoint) & mask) <
-                                (Zentrel::hashWord(source.glyphs[b].codePoint) & mask);
-                     });
-    return order;
+    return orderByBucket(source.glyphs.size(), 1u << glyphBits(source),
+                         [&](size_t i) { return Zentrel::hashWord(source.glyphs[i].codePoint); });
 }
 
 } // namespace
@@ -116,8 +100,8 @@ Bytes writeFont(const FontSource& source)
     const size_t glyphCount = source.glyphs.size();
     if (glyphCount > 0xFFFF) Zentrel::throwException("Font: too many glyphs");
     const int gBits = glyphBits(source);
-    const int pBits =
-        source.kerningBucketBits >= 0 ? source.kerningBucketBits : bitsFor(source.kerning.size() / 2 + 1);
+    const int pBits = source.kerningBucketBits >= 0 ? source.kerningBucketBits
+                                                    : bucketBitsFor(source.kerning.size() / 2 + 1, 15);
     const uint32_t glyphBuckets = 1u << gBits;
     const uint32_t kerningBuckets = 1u << pBits;
     const std::vector<size_t> order = glyphOrder(source);
@@ -134,41 +118,26 @@ Bytes writeFont(const FontSource& source)
     // Glyph buckets.
     const size_t glyphTable = out.size();
     putU32(out, 12, uint32_t(glyphTable));
-    {
-        size_t index = 0;
-        for (uint32_t bucket = 0; bucket <= glyphBuckets; ++bucket)
-        {
-            while (index < order.size() &&
-                   (Zentrel::hashWord(source.glyphs[order[index]].codePoint) & (glyphBuckets - 1)) < bucket)
-                ++index;
-            putU16(out, glyphTable + 2 * bucket, uint16_t(bucket == glyphBuckets ? order.size() : index));
-        }
-    }
+    const std::vector<uint32_t> glyphStarts = bucketStarts(
+        order.size(), glyphBuckets, [&](size_t i) { return Zentrel::hashWord(source.glyphs[order[i]].codePoint); });
+    for (uint32_t bucket = 0; bucket <= glyphBuckets; ++bucket)
+        putU16(out, glyphTable + 2 * bucket, uint16_t(glyphStarts[bucket]));
     while (out.size() % 4)
         out.push_back(0);
 
     // Kerning block: bucket table, padding to whole 6-byte units, records.
     std::vector<uint32_t> pairHashes;
-    std::vector<size_t> kerningOrder(source.kerning.size());
     for (const FontKerning& pair : source.kerning)
-        pairHashes.push_back((Zentrel::hashWord(pair.first) + Zentrel::hashWord(pair.second)) &
-                             (kerningBuckets - 1));
-    std::iota(kerningOrder.begin(), kerningOrder.end(), size_t(0));
-    std::stable_sort(kerningOrder.begin(), kerningOrder.end(),
-                     [&](size_t a, size_t b) { return pairHashes[a] < pairHashes[b]; });
+        pairHashes.push_back(Zentrel::hashWord(pair.first) + Zentrel::hashWord(pair.second));
+    const std::vector<size_t> kerningOrder =
+        orderByBucket(pairHashes.size(), kerningBuckets, [&](size_t i) { return pairHashes[i]; });
     const size_t kerningBlock = out.size();
     putU32(out, 16, uint32_t(kerningBlock));
     const uint32_t firstRecord = uint32_t(((kerningBuckets + 1) * 2 + 5) / 6);
-    {
-        size_t index = 0;
-        for (uint32_t bucket = 0; bucket <= kerningBuckets; ++bucket)
-        {
-            while (index < kerningOrder.size() && pairHashes[kerningOrder[index]] < bucket)
-                ++index;
-            const size_t records = bucket == kerningBuckets ? kerningOrder.size() : index;
-            putU16(out, kerningBlock + 2 * bucket, uint16_t(firstRecord + records));
-        }
-    }
+    const std::vector<uint32_t> kerningStarts =
+        bucketStarts(kerningOrder.size(), kerningBuckets, [&](size_t i) { return pairHashes[kerningOrder[i]]; });
+    for (uint32_t bucket = 0; bucket <= kerningBuckets; ++bucket)
+        putU16(out, kerningBlock + 2 * bucket, uint16_t(firstRecord + kerningStarts[bucket]));
     out.resize(kerningBlock + size_t(firstRecord) * 6);
     for (size_t k : kerningOrder)
     {

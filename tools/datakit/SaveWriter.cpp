@@ -64,12 +64,12 @@ void check(bool inRange, const char* field, long long value)
 
 uint16_t getU16(const Bytes& b, size_t at)
 {
-    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+    return Zentrel::loadLE16(b.data() + at);
 }
 
 uint32_t getU32(const Bytes& b, size_t at)
 {
-    return uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16) | (uint32_t(b[at + 3]) << 24);
+    return Zentrel::loadLE32(b.data() + at);
 }
 
 } // namespace

@@ -2,10 +2,9 @@
 
 #include "engine/Core/Exception.h"
 #include "engine/Core/Hash.h"
+#include "tools/datakit/Buckets.h"
 
-#include <algorithm>
 #include <map>
-#include <numeric>
 
 namespace datakit
 {
@@ -13,34 +12,14 @@ namespace datakit
 namespace
 {
 
-int bitsFor(size_t count)
+std::vector<size_t> bucketOrder(const std::vector<uint32_t>& hashes, uint32_t bucketCount)
 {
-    int bits = 0;
-    while ((size_t(1) << bits) < count && bits < 16)
-        ++bits;
-    return bits;
+    return orderByBucket(hashes.size(), bucketCount, [&](size_t i) { return hashes[i]; });
 }
 
-// Indices 0..count-1 ordered by bucket, stable within a bucket.
-std::vector<size_t> orderByBucket(const std::vector<uint32_t>& hashes, uint32_t mask)
+std::vector<uint32_t> startsOf(const std::vector<uint32_t>& sortedHashes, uint32_t bucketCount)
 {
-    std::vector<size_t> order(hashes.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return (hashes[a] & mask) < (hashes[b] & mask); });
-    return order;
-}
-
-template <typename Put>
-void writeBucketTable(const std::vector<uint32_t>& sortedHashes, uint32_t bucketCount, Put put)
-{
-    size_t index = 0;
-    for (uint32_t bucket = 0; bucket <= bucketCount; ++bucket)
-    {
-        while (index < sortedHashes.size() && (sortedHashes[index] & (bucketCount - 1)) < bucket)
-            ++index;
-        put(bucket, uint32_t(bucket == bucketCount ? sortedHashes.size() : index));
-    }
+    return bucketStarts(sortedHashes.size(), bucketCount, [&](size_t i) { return sortedHashes[i]; });
 }
 
 } // namespace
@@ -49,9 +28,9 @@ Bytes writeTextSheet(const TextSheetSource& source)
 {
     const size_t columnCount = source.columns.size();
     if (columnCount > 0xFFFF) Zentrel::throwException("Text sheet: too many columns");
-    const int columnBits = source.columnBucketBits >= 0 ? source.columnBucketBits : bitsFor(columnCount);
+    const int columnBits = source.columnBucketBits >= 0 ? source.columnBucketBits : bucketBitsFor(columnCount, 16);
     const int keyBits =
-        source.keyBucketBits >= 0 ? source.keyBucketBits : bitsFor(source.rows.size() / 2 + 1);
+        source.keyBucketBits >= 0 ? source.keyBucketBits : bucketBitsFor(source.rows.size() / 2 + 1, 16);
     const uint32_t columnBuckets = 1u << columnBits;
     const uint32_t keyBuckets = 1u << keyBits;
 
@@ -62,8 +41,8 @@ Bytes writeTextSheet(const TextSheetSource& source)
     for (const TextRow& row : source.rows)
         keyHashes.push_back(Zentrel::hashStringNoCase(row.key.c_str()));
 
-    const std::vector<size_t> columnOrder = orderByBucket(columnHashes, columnBuckets - 1);
-    const std::vector<size_t> rowOrder = orderByBucket(keyHashes, keyBuckets - 1);
+    const std::vector<size_t> columnOrder = bucketOrder(columnHashes, columnBuckets);
+    const std::vector<size_t> rowOrder = bucketOrder(keyHashes, keyBuckets);
 
     Bytes out(32, 0);
     putU8(out, 8, uint8_t(columnBits));
@@ -79,9 +58,9 @@ Bytes writeTextSheet(const TextSheetSource& source)
     }
     const size_t columnTable = out.size();
     putU32(out, 16, uint32_t(columnTable));
-    writeBucketTable(sortedColumnHashes, columnBuckets,
-                     [&](uint32_t bucket, uint32_t value)
-                     { putU16(out, columnTable + 2 * bucket, uint16_t(value)); });
+    const std::vector<uint32_t> columnStarts = startsOf(sortedColumnHashes, columnBuckets);
+    for (uint32_t bucket = 0; bucket <= columnBuckets; ++bucket)
+        putU16(out, columnTable + 2 * bucket, uint16_t(columnStarts[bucket]));
     while (out.size() % 4)
         out.push_back(0);
 
@@ -95,8 +74,9 @@ Bytes writeTextSheet(const TextSheetSource& source)
     std::vector<uint32_t> sortedKeyHashes;
     for (size_t row : rowOrder)
         sortedKeyHashes.push_back(keyHashes[row]);
-    writeBucketTable(sortedKeyHashes, keyBuckets,
-                     [&](uint32_t bucket, uint32_t value) { putU32(out, keyTable + 4 * bucket, value); });
+    const std::vector<uint32_t> keyStarts = startsOf(sortedKeyHashes, keyBuckets);
+    for (uint32_t bucket = 0; bucket <= keyBuckets; ++bucket)
+        putU32(out, keyTable + 4 * bucket, keyStarts[bucket]);
 
     // Strings, each stored once.
     std::map<std::string, uint32_t> stored;

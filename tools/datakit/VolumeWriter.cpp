@@ -2,6 +2,7 @@
 
 #include "engine/Core/Deflate.h"
 #include "engine/Core/Hash.h"
+#include "tools/datakit/Buckets.h"
 
 #include <algorithm>
 #include <numeric>
@@ -89,13 +90,9 @@ Bytes buildVolumeContents(const std::vector<VolumeFile>& files, const VolumeOpti
     putU32(out, 16, entryArray);
     putU32(out, 20, toc);
     putU32(out, 24, 0xDEADBEEF); // unread
-    uint32_t index = 0;
+    const std::vector<uint32_t> starts = bucketStarts(n, bucketCount, [&](size_t i) { return entries[i].hash; });
     for (uint32_t b = 0; b <= bucketCount; ++b)
-    {
-        while (index < n && (entries[index].hash & mask) < b)
-            ++index;
-        putU16(out, bucketTable + b * 2, static_cast<uint16_t>(b == bucketCount ? n : index));
-    }
+        putU16(out, bucketTable + b * 2, static_cast<uint16_t>(starts[b]));
     for (uint32_t i = 0; i < n; ++i)
     {
         const VolumeFile& file = files[entries[i].file];

@@ -1,5 +1,7 @@
 #include "tools/datakit/WaveWriter.h"
 
+#include "tools/datakit/Bytes.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -8,24 +10,6 @@ namespace datakit
 
 namespace
 {
-
-void putU16(std::vector<uint8_t>& out, size_t at, uint32_t value)
-{
-    out[at] = static_cast<uint8_t>(value);
-    out[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void putU32(std::vector<uint8_t>& out, size_t at, uint32_t value)
-{
-    for (int k = 0; k < 4; ++k)
-        out[at + k] = static_cast<uint8_t>(value >> (8 * k));
-}
-
-void appendU16(std::vector<uint8_t>& out, uint32_t value)
-{
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
 
 // Starts a new section at a 4-byte boundary and returns its offset.
 uint32_t align(std::vector<uint8_t>& out)
@@ -60,7 +44,7 @@ std::vector<uint8_t> writeWave(const WaveSpec& spec)
     const char signature[5] = {'Z', 'W', 'A', 'V', 1};
     std::copy(signature, signature + 5, out.begin());
     out[5] = spec.channels;
-    putU16(out, 6, static_cast<uint32_t>(spec.streams.size()));
+    putU16(out, 6, static_cast<uint16_t>(spec.streams.size()));
     putU16(out, 8, spec.loopStart);
     putU16(out, 10, spec.loopEnd);
     putU32(out, 12, 20);

@@ -1,10 +1,12 @@
 #include "tools/resource-tool/ResourceTool.h"
 
+#include "engine/Core/ByteReader.h"
 #include "engine/Core/DataLibrary.h"
 #include "engine/Core/Exception.h"
 #include "engine/Core/File.h"
 #include "engine/Core/Format.h"
 #include "engine/Core/VolumeFormat.h"
+#include "tools/datakit/Buckets.h"
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/resource-tool/PictureCommands.h"
 #include "tools/resource-tool/TextCommands.h"
@@ -33,8 +35,7 @@ bool isDataLibrary(const std::string& path)
     uint8_t id[4] = {};
     if (stream.read(id, 4) != 4)
         return false;
-    const uint32_t value = uint32_t(id[0]) | (uint32_t(id[1]) << 8) | (uint32_t(id[2]) << 16) | (uint32_t(id[3]) << 24);
-    return value == Zentrel::kFileTableId;
+    return Zentrel::loadLE32(id) == Zentrel::kFileTableId;
 }
 
 // A stored name as a relative path inside the output folder: '\\' separates too, and
@@ -145,11 +146,8 @@ int pack(const std::string& dir, const std::string& path)
     }
     std::sort(files.begin(), files.end(),
               [](const datakit::VolumeFile& a, const datakit::VolumeFile& b) { return a.name < b.name; });
-    uint8_t bits = 0;
-    while (bits < 12 && (size_t(1) << bits) < files.size())
-        ++bits;
     datakit::VolumeOptions options;
-    options.bucketBits = bits;
+    options.bucketBits = uint8_t(datakit::bucketBitsFor(files.size(), 12));
     options.level = 9;
     if (!datakit::writeFileBytes(path, datakit::writeVolume(files, options).file))
         throw std::runtime_error("cannot write " + path);

@@ -77,8 +77,8 @@ MeshData MeshData::parse(const ByteReader& bytes, uint64_t blob, size_t pageCoun
         {
             if (vertexSize == 8)
             {
-                range.positions[2 * v] = float(uint16_t(p[0] | p[1] << 8));
-                range.positions[2 * v + 1] = float(uint16_t(p[2] | p[3] << 8));
+                range.positions[2 * v] = float(loadLE16(p));
+                range.positions[2 * v + 1] = float(loadLE16(p + 2));
             }
             else
             {
@@ -86,8 +86,8 @@ MeshData MeshData::parse(const ByteReader& bytes, uint64_t blob, size_t pageCoun
                 std::memcpy(&range.positions[2 * v + 1], p + 4, 4);
             }
             const uint8_t* uv = p + vertexSize - 4;
-            range.texCoords[2 * v] = float(double(uint16_t(uv[0] | uv[1] << 8)) / 65535.0);
-            range.texCoords[2 * v + 1] = float(double(uint16_t(uv[2] | uv[3] << 8)) / 65535.0);
+            range.texCoords[2 * v] = float(double(loadLE16(uv)) / 65535.0);
+            range.texCoords[2 * v + 1] = float(double(loadLE16(uv + 2)) / 65535.0);
         }
     }
     return mesh;

@@ -2,6 +2,7 @@
 #include "engine/Core/Exception.h"
 #include "engine/Core/Hash.h"
 #include "tests/engine/Core/ResourceTestSupport.h"
+#include "tests/support/ErrorText.h"
 #include "tools/datakit/DataLibraryWriter.h"
 
 #include <gtest/gtest.h>
@@ -15,23 +16,11 @@ using datakit::Bytes;
 using datakit::LibraryFile;
 using resource_test::ExeResourcesScope;
 using resource_test::TempDir;
+using zentrel_test::errorOf;
+using zentrel_test::errorOf;
 
 namespace
 {
-
-template <typename F>
-std::string errorOf(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const std::exception& e)
-    {
-        return e.what();
-    }
-    return "no error";
-}
 
 std::vector<LibraryFile> libraryFiles()
 {

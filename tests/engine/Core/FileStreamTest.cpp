@@ -3,6 +3,7 @@
 #include "engine/Core/Path.h"
 #include "platform/File.h"
 #include "tests/engine/Core/ResourceTestSupport.h"
+#include "tests/support/ErrorText.h"
 
 #include <gtest/gtest.h>
 
@@ -11,23 +12,10 @@
 
 using namespace Zentrel;
 using resource_test::TempDir;
+using zentrel_test::errorOf;
 
 namespace
 {
-
-template <typename F>
-std::string errorOf(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const Exception& e)
-    {
-        return e.what();
-    }
-    return "no error";
-}
 
 } // namespace
 

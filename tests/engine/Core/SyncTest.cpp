@@ -1,6 +1,7 @@
 #include "engine/Core/Exception.h"
 #include "engine/Core/Sync.h"
 #include "engine/Core/Thread.h"
+#include "tests/support/ErrorText.h"
 
 #include <gtest/gtest.h>
 
@@ -9,24 +10,12 @@
 #include <vector>
 
 using namespace Zentrel;
+using zentrel_test::errorOf;
 
 namespace
 {
 
 constexpr uint32_t kLongWait = 10000;
-
-std::string messageOf(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const Exception& exception)
-    {
-        return exception.what();
-    }
-    return "(nothing raised)";
-}
 
 } // namespace
 
@@ -93,7 +82,7 @@ TEST(Semaphore, PassingTheMaximumIsAFailure)
     Semaphore semaphore;
     semaphore.release(0x7ffffffeu);
     semaphore.release(1);
-    EXPECT_EQ(messageOf([&] { semaphore.release(1); }).rfind("ReleaseSemaphore() failed - ", 0), 0u);
+    EXPECT_EQ(errorOf([&] { semaphore.release(1); }).rfind("ReleaseSemaphore() failed - ", 0), 0u);
     EXPECT_EQ(semaphore.count(), 0x7fffffffu);
 }
 
@@ -101,10 +90,10 @@ TEST(Handles, WaitingOnAClosedHandleIsAFailure)
 {
     Signal signal(true);
     closeHandle(signal);
-    EXPECT_EQ(messageOf([&] { waitHandle(signal); }).rfind("WaitForSingleObject() failed - ", 0), 0u);
+    EXPECT_EQ(errorOf([&] { waitHandle(signal); }).rfind("WaitForSingleObject() failed - ", 0), 0u);
     Semaphore semaphore;
     closeHandle(semaphore);
-    EXPECT_EQ(messageOf([&] { waitHandle(semaphore, 0); }).rfind("WaitForSingleObject() failed - ", 0), 0u);
+    EXPECT_EQ(errorOf([&] { waitHandle(semaphore, 0); }).rfind("WaitForSingleObject() failed - ", 0), 0u);
 }
 
 TEST(CriticalSection, IsReentrantAndExcludesOtherThreads)

@@ -1,30 +1,13 @@
 #include "engine/Core/Exception.h"
 #include "engine/Core/Utf.h"
+#include "tests/support/ErrorText.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 
 using namespace Zentrel;
-
-namespace
-{
-
-std::string errorOf(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const Exception& e)
-    {
-        return e.what();
-    }
-    return "";
-}
-
-} // namespace
+using zentrel_test::errorOf;
 
 TEST(Utf8, DecodesSequencesAndReportsIncompleteOnes)
 {

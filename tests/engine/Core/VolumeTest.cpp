@@ -6,6 +6,7 @@
 #include "engine/Core/Volume.h"
 #include "engine/Core/Environment.h"
 #include "tests/engine/Core/ResourceTestSupport.h"
+#include "tests/support/ErrorText.h"
 #include "tools/datakit/DataLibraryWriter.h"
 #include "tools/datakit/VolumeWriter.h"
 
@@ -23,6 +24,7 @@ using datakit::Bytes;
 using datakit::VolumeFile;
 using resource_test::ExeResourcesScope;
 using resource_test::TempDir;
+using zentrel_test::errorOf;
 
 namespace
 {
@@ -54,20 +56,6 @@ std::string contentsOf(const File& file)
 std::string asString(const Bytes& bytes)
 {
     return std::string(bytes.begin(), bytes.end());
-}
-
-template <typename F>
-std::string errorOf(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const std::exception& e)
-    {
-        return e.what();
-    }
-    return "no error";
 }
 
 // A resource directory and a resource table of the test's own; on the way out every

@@ -8,11 +8,13 @@
 #include "engine/Core/Exception.h"
 #include "engine/Core/MessagePump.h"
 #include "platform/Store.h"
+#include "tests/support/ErrorText.h"
 
 #include <gtest/gtest.h>
 
 using Zentrel::Steam::Global;
 namespace store = platform::store;
+using zentrel_test::errorOf;
 
 namespace
 {
@@ -41,19 +43,6 @@ protected:
     zentrel_test::StoreDirectory directory;
 };
 
-std::string exceptionText(const std::function<void()>& body)
-{
-    try
-    {
-        body();
-    }
-    catch (const Zentrel::Exception& exception)
-    {
-        return exception.what();
-    }
-    return "";
-}
-
 } // namespace
 
 TEST_F(StoreClient, AcquireBeforeCreateIsEmptyAndRefusedInitialisationThrows)
@@ -62,7 +51,7 @@ TEST_F(StoreClient, AcquireBeforeCreateIsEmptyAndRefusedInitialisationThrows)
     store::Faults faults;
     faults.initFails = true;
     store::setFaults(faults);
-    EXPECT_EQ(exceptionText([] { Global::create(kAppId); }), "SteamAPI_Init() failed");
+    EXPECT_EQ(errorOf([] { Global::create(kAppId); }), "SteamAPI_Init() failed");
     EXPECT_FALSE(Global::acquire());
 }
 
@@ -144,12 +133,12 @@ TEST_F(StoreClient, RefusedStoreRequestsThrowFromTheFrame)
     store::Faults faults;
     faults.storeStatsFails = true;
     store::setFaults(faults);
-    EXPECT_EQ(exceptionText([] { pump(); }), "ISteamUserStats::StoreStats() failed");
+    EXPECT_EQ(errorOf([] { pump(); }), "ISteamUserStats::StoreStats() failed");
     faults = {};
     faults.requestStatsFails = true;
     faults.loggedOff = true;
     store::setFaults(faults);
-    EXPECT_EQ(exceptionText([] { pump(); }), "ISteamUserStats::RequestCurrentStats() failed");
+    EXPECT_EQ(errorOf([] { pump(); }), "ISteamUserStats::RequestCurrentStats() failed");
 }
 
 TEST_F(StoreClient, OverlayBigScreenModeAndUserId)

@@ -146,7 +146,7 @@ TEST_F(GlobalTest, LevelNameIsCutToThirtyThreeCharacters)
 TEST_F(GlobalTest, HealthReachesTheRegisteredPlayer)
 {
     {
-        Player player;
+        Player player(nullptr);
         EXPECT_EQ(Global::getPlayer(), &player);
         Global::setHealth(9, true);
         EXPECT_EQ(player.getHealth(), 9);

@@ -4,6 +4,7 @@
 #include "game/app/Session.h"
 #include "engine/persist/BitBuffer.h"
 #include "engine/persist/Persist.h"
+#include "tests/game/app/RecordingAchievements.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,6 @@
 
 namespace
 {
-
-class RecordingStore : public AchievementStore
-{
-public:
-    void unlockAchievement(const char* id) override { unlocked.push_back(id); }
-    bool isLoggedOn() const override { return true; }
-    uint64_t userId() const override { return 1; }
-    std::vector<Entry> achievements() const override { return {}; }
-    std::vector<std::string> unlocked;
-};
 
 struct SaveSlotTest : testing::Test
 {
@@ -42,7 +33,7 @@ struct SaveSlotTest : testing::Test
         g_inGameSession = 0;
     }
 
-    RecordingStore store;
+    app_test::RecordingAchievements store;
 };
 
 } // namespace

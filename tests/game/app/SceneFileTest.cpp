@@ -33,7 +33,7 @@ protected:
         return found;
     }
 
-    World world{"Harbour"};
+    World world{nullptr, "Harbour.kxlb", "Harbour", nullptr};
     SceneDescription scene;
 };
 
@@ -155,7 +155,7 @@ TEST_F(SceneFileTest, FlagsPropsTowersAndObjectsWithoutPosition)
     // "_FLAG..." lines without a layer suffix match nothing.
     EXPECT_TRUE(records(kEntityType_BackgroundFlag).empty());
 
-    World other;
+    World other(nullptr, "Other.kxlb", "Other", nullptr);
     SceneDescription scene2;
     const std::string text = datakit::writeScene(
         {"_FG_FLAG_Y:10", "_FG_FLAG_FLIPX", "_FG_FLAG_RED", "_FG_FLAG_X:32", "_FG_FLAG_Y:48", "_FG_FLAG_X:64",

@@ -159,7 +159,7 @@ TEST_F(VolumeListsTest, SceneFileFromTheRoomVolumeLoadsLayersAndSpecialMusic)
     writeVolume("Shanty.vol", "Shanty.ogg");
     ASSERT_TRUE(LoadGameVolume("Harbour.vol", false));
 
-    World world("Harbour");
+    World world(nullptr, "Harbour.kxlb", "Harbour", nullptr);
     SceneDescription scene;
     ASSERT_TRUE(readSceneFile("Harbour", world, scene));
     EXPECT_EQ(scene.genericNames[0], "Hills");

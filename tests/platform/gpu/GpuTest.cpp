@@ -708,3 +708,18 @@ TEST(GpuRecordingTest, RecordsWithoutADevice)
 }
 
 } // namespace
+
+TEST(GpuDeviceTest, ADeviceEndsWhileAQueuedUploadHoldsTheLastReferenceToItsTexture)
+{
+    gpu::selectHeadlessDisplay();
+    std::shared_ptr<gpu::Device> device;
+    ASSERT_EQ(gpu::Device::create(&device), gpu::kOk);
+    const gpu::Texture2DDesc desc{4, 4, 1, gpu::Format::R8G8B8A8Unorm, gpu::Usage::Default, gpu::kBindShaderResource};
+    gpu::Texture2DPtr texture;
+    ASSERT_EQ(device->createTexture2D(desc, nullptr, &texture), gpu::kOk);
+    ASSERT_EQ(device->flushPending(), gpu::kOk); // the texture exists on the device
+    const std::array<uint32_t, 4> pixels{};
+    ASSERT_EQ(device->updateTextureRegion(texture, 0, {0, 0, 2, 2}, pixels.data(), 8), gpu::kOk);
+    texture.reset();
+    device.reset(); // the texture's release must not wait on the queue the device is emptying
+}

@@ -1,0 +1,362 @@
+#include "game/npc/ConversationManager.h"
+#include "game/npc/ShopBusy.h"
+#include "tests/game/session/SessionFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using session_test::SessionTest;
+
+namespace
+{
+
+class RoomLoopTest : public SessionTest
+{
+protected:
+    // How many sounds of that name were played.
+    int played(const std::string& name) const
+    {
+        int count = 0;
+        for (const auto& [handle, voice] : audio.voices)
+            count += voice.wave.rfind(name, 0) == 0 ? 1 : 0;
+        return count;
+    }
+};
+
+} // namespace
+
+TEST_F(RoomLoopTest, PauseSaveAndWarpAreTakenInTheirOrderWithinOneFrame)
+{
+    writePlainRoom("Harbour");
+    writePlainRoom("Cove");
+    Global::setHealth(3, false);
+    savePointId = 5;
+    bool subScreenOpenInPause = false;
+    bool hudPausedInPause = false;
+    onPauseMenu = [&] {
+        subScreenOpenInPause = Global::isSubScreenOpen();
+        hudPausedInPause = Global::getPlayer()->getHudMode() == Player::kHudPause;
+    };
+    std::vector<int> cooldownAtSave;
+    std::vector<bool> fadingAtSave;
+    onSave = [&] {
+        cooldownAtSave.push_back(Global::getPlayer()->getTavessa()->inputCooldown);
+        fadingAtSave.push_back(Transition::isFadingOut());
+    };
+    int pressFrame = 0;
+    script = [&](World& world, int frame) {
+        if (world.getLevelName() == "Cove")
+        {
+            // A second save, at full health, from a save spot whose id is no save point.
+            if (frame == 1)
+            {
+                savePointId = 200;
+                saveNext = true;
+            }
+            else if (frame == 3)
+                world.gameOverRequest = 1;
+            return;
+        }
+        if (pressFrame == 0 && Transition::isFullyVisible())
+        {
+            pressFrame = frame;
+            log.push_back("world: pause press, save spot, door");
+            input.pad = GameControls::PadStart;
+            saveNext = true;
+            warpTo(world, "Cove", 1);
+        }
+        else if (pressFrame != 0 && frame == pressFrame + 1)
+            log.push_back(Transition::isFadingOut() ? "world: fading out" : "world: shown");
+    };
+
+    EXPECT_EQ(play("Harbour"), kSessionGameOver);
+    const std::vector<std::string> expected{
+        "world: pause press, save spot, door",
+        "pause menu",
+        "save SavePoints_HotspringSplash_01 with progress",
+        "world: fading out",
+        "save SavePoints_HotspringSplash_01 with progress",
+    };
+    EXPECT_EQ(log, expected);
+    EXPECT_TRUE(subScreenOpenInPause);
+    EXPECT_TRUE(hudPausedInPause);
+    EXPECT_FALSE(Global::isSubScreenOpen());
+    EXPECT_EQ(cooldownAtSave.front(), 3) << "the heroine ignores presses for 3 frames after the pause";
+    EXPECT_EQ(fadingAtSave, (std::vector<bool>{false, false}));
+    EXPECT_EQ(played("interface_pause_04"), 1);
+    EXPECT_EQ(played("heart_small"), 1) << "only the save below full health heals";
+    EXPECT_EQ(Global::getHealth(), 8);
+    EXPECT_EQ(SaveData::getCurrentSlot().u8(SaveSlot::SavePointId), 5) << "an id outside the save points is ignored";
+    EXPECT_TRUE(SaveData::getCurrentSlot().isInUse());
+    EXPECT_EQ(levels, (std::vector<std::string>{"Harbour", "Cove"}));
+}
+
+TEST_F(RoomLoopTest, APauseIsRefusedWhileTheRoomCannotPauseAndIsNotRememberedForLater)
+{
+    writePlainRoom("Harbour");
+    const struct
+    {
+        const char* name;
+        std::function<void(World&, bool)> set;
+        bool pauses;
+    } cases[] = {
+        {"nothing in the way", [](World&, bool) {}, true},
+        {"the heroine dies", [](World& world, bool on) { heroineOf(world).behaviourState = on ? 2 : 0; }, false},
+        {"heroine state 35", [](World& world, bool on) { heroineOf(world).behaviourState = on ? 35 : 0; }, false},
+        {"a conversation runs",
+         [](World& world, bool on) {
+             world.conversationManager->setState(on ? ConversationManager::kShowingLine : ConversationManager::kIdle);
+         },
+         false},
+        {"the shop menu is open", [](World&, bool on) { g_shopBusy = on ? 1 : 0; }, false},
+        {"the screen fades", [](World&, bool on) {
+             if (on)
+                 Transition::set(0.5f, 1.0f);
+         }, false},
+        {"no health", [](World&, bool on) { Global::setHealth(on ? 0 : 8, false); }, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        int pressFrame = 0;
+        script = [&](World& world, int frame) {
+            if (pressFrame == 0 && Transition::isFullyVisible())
+            {
+                pressFrame = frame;
+                c.set(world, true);
+                input.pad = GameControls::PadStart;
+            }
+            else if (pressFrame != 0 && frame == pressFrame + 1)
+                c.set(world, false);
+            else if (pressFrame != 0 && frame == pressFrame + 4)
+                world.islandExitRequest = 1;
+        };
+        EXPECT_EQ(play("Harbour"), kSessionIslandSelect);
+        EXPECT_EQ(log, c.pauses ? std::vector<std::string>{"pause menu"} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(RoomLoopTest, ALostForegroundOpensThePauseMenuAndTheBackButtonTheSubScreen)
+{
+    writePlainRoom("Harbour");
+    uint8_t hiddenInSubScreen = 0;
+    bool openInSubScreen = false;
+    onSubScreen = [&](GameContext& context) {
+        hiddenInSubScreen = context.worldHidden;
+        openInSubScreen = Global::isSubScreenOpen();
+    };
+    int step = 0;
+    uint8_t hiddenAfter = 1;
+    script = [&](World& world, int) {
+        if (!Transition::isFullyVisible())
+            return;
+        switch (step++)
+        {
+        case 0:
+            foreground = false;
+            break;
+        case 1:
+            foreground = true;
+            input.pad = GameControls::PadBack;
+            break;
+        case 2:
+            hiddenAfter = world.getOwner()->worldHidden;
+            input.pad = GameControls::PadStart | GameControls::PadBack;
+            break;
+        case 3:
+            world.endingRequest = 1;
+            break;
+        }
+    };
+    EXPECT_EQ(play("Harbour"), kSessionCredits);
+    EXPECT_EQ(log, (std::vector<std::string>{"pause menu", "sub-screen", "pause menu"}));
+    EXPECT_EQ(hiddenInSubScreen, 1);
+    EXPECT_TRUE(openInSubScreen);
+    EXPECT_EQ(hiddenAfter, 0);
+    EXPECT_FALSE(Global::isSubScreenOpen());
+}
+
+TEST_F(RoomLoopTest, TheMusicAndTheFadeOfADoor)
+{
+    writePlainRoom("Harbour");
+    writePlainRoom("Cove");
+    levelMusic["Harbour"] = 3;
+    const struct
+    {
+        const char* name;
+        int32_t coveTrack;
+        bool flag149;
+        int32_t playingAtArrival;
+        float fadeRate;
+    } cases[] = {
+        {"the same track plays on", 3, false, 3, 2.0f},
+        {"another track fades out", 4, false, -1, 2.0f},
+        {"story flag 149 makes door fades last 3 s", 4, true, -1, 1.0f / 3.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SaveData::getCurrentSlot().setStoryFlag(149, c.flag149);
+        levelMusic["Cove"] = c.coveTrack;
+        int32_t playing = -2;
+        float rate = 0.0f;
+        onParse = [&](World& world) {
+            if (world.getLevelName() != "Cove")
+                return;
+            playing = Snd::getPlayingTrack();
+            rate = Transition::state().rate;
+        };
+        onceVisible([&](World& world) { warpTo(world, "Cove", 0, c.coveTrack); });
+        auto harbour = script;
+        script = [&](World& world, int frame) {
+            if (world.getLevelName() == "Cove")
+                world.gameOverRequest = 1;
+            else
+                harbour(world, frame);
+        };
+        EXPECT_EQ(play("Harbour"), kSessionGameOver);
+        EXPECT_EQ(playing, c.playingAtArrival);
+        EXPECT_FLOAT_EQ(rate, c.fadeRate);
+    }
+}
+
+TEST_F(RoomLoopTest, AWarpRequestedDuringAFadeOutIsNotTaken)
+{
+    writePlainRoom("Harbour");
+    writePlainRoom("Cove");
+    int step = 0;
+    script = [&](World& world, int) {
+        if (step == 0 && Transition::isFullyVisible())
+        {
+            Transition::fadeOut(); // a scene fades the screen out
+            ++step;
+        }
+        else if (step == 1)
+        {
+            warpTo(world, "Cove", 0);
+            ++step;
+        }
+        else if (step == 2)
+        {
+            // Withdrawn while the fade still runs: a warp taken would have stayed.
+            ASSERT_TRUE(Transition::isFadingOut());
+            world.warp.level[0] = '\0';
+            world.warp.door = -1;
+            ++step;
+        }
+    };
+    EXPECT_EQ(play("Harbour"), kSessionTitle);
+    EXPECT_EQ(levels, std::vector<std::string>{"Harbour"});
+}
+
+TEST_F(RoomLoopTest, TheHeroineAloneTheFlareAndHitStopsHoldTheWorld)
+{
+    writePlainRoom("Harbour");
+    std::vector<uint32_t> updatedAt;
+    int step = 0;
+    int flareFrames = 0;
+    float letterbox = 0.0f;
+    float heroineAlpha = 0.0f;
+    uint32_t heroineFlags = 8;
+    uint32_t sequencerSteps = 0;
+    everyFrame = [&] {
+        // The flare sequence plays for three frames.
+        Player* player = Global::getPlayer();
+        if (player && player->flareFlags[0] && ++flareFrames == 3)
+            player->flareFlags[0] = 0;
+    };
+    script = [&](World& world, int) {
+        if (!Transition::isFullyVisible())
+            return;
+        updatedAt.push_back(Global::getFrameCount());
+        Tavessa& heroine = heroineOf(world);
+        Player* player = &playerOf(world);
+        switch (step++)
+        {
+        case 0:
+            heroine.getAnimSequencer().start(nullptr, 4);
+            heroine.getVisible().setFlagBit3();
+            heroine.getVisible().setAlpha(0.5f);
+            player->freezeWorld();
+            break;
+        case 1:
+            sequencerSteps = heroine.getAnimSequencer().getSteps();
+            heroineFlags = heroine.getVisible().getFlags();
+            heroineAlpha = heroine.getVisible().getAlpha();
+            player->flareFlags[0] = 1;
+            break;
+        case 2:
+            letterbox = world.getLetterboxTime();
+            heroine.freezeFrames = 3;
+            break;
+        case 3:
+            world.endingRequest = 1;
+            break;
+        }
+    };
+    EXPECT_EQ(play("Harbour"), kSessionCredits);
+    ASSERT_EQ(updatedAt.size(), 4u);
+    // Four frames of the heroine's animation, three of the flare, two of the hit stop.
+    EXPECT_EQ(updatedAt[1] - updatedAt[0], 5u);
+    EXPECT_EQ(updatedAt[2] - updatedAt[1], 3u);
+    EXPECT_EQ(updatedAt[3] - updatedAt[2], 3u);
+    EXPECT_EQ(sequencerSteps, 4u);
+    EXPECT_EQ(heroineFlags & 8u, 0u);
+    EXPECT_EQ(heroineAlpha, 1.0f);
+    EXPECT_FLOAT_EQ(letterbox, 2.0f / 60.0f);
+}
+
+TEST_F(RoomLoopTest, RoomAchievementsAndTheEndingReport)
+{
+    for (const char* level : {"LAB_PV_16", "PSEWER_07", "ENDING_A", "ENDING_B"})
+        writePlainRoom(level);
+
+    // "NostalgiaTrip" in the 80th frame of the lab room.
+    for (int leaveAt : {78, 79})
+    {
+        script = [&](World& world, int frame) {
+            if (frame == leaveAt)
+                world.islandExitRequest = 1;
+        };
+        play("LAB_PV_16");
+        EXPECT_EQ(achievements.unlocked.size(), leaveAt == 78 ? 0u : 1u) << leaveAt;
+    }
+    EXPECT_EQ(achievements.unlocked.back(), "NostalgiaTrip");
+
+    // "SkilledSurvivor" when the sewer room is left through its end test, not by a
+    // session end.
+    achievements.unlocked.clear();
+    script = [](World& world, int frame) {
+        if (frame == 1)
+            world.gameOverRequest = 1;
+    };
+    play("PSEWER_07");
+    EXPECT_TRUE(achievements.unlocked.empty());
+    script = [](World& world, int frame) {
+        if (world.entryDoor == 0 && frame == 1)
+            warpTo(world, "PSEWER_07", 1);
+        else if (world.entryDoor == 1)
+            world.gameOverRequest = 1;
+    };
+    play("PSEWER_07");
+    EXPECT_EQ(achievements.unlocked, std::vector<std::string>{"SkilledSurvivor"});
+
+    // One ending event per session; 20 of the 30 even bat ids make the good ending.
+    SaveSlot& slot = SaveData::getCurrentSlot();
+    for (int id = 2; id <= 38; id += 2)
+        slot.setCursedBatDefeated(id, true);
+    slot.setCursedBatDefeated(3, true);
+    script = [](World& world, int frame) {
+        if (world.getLevelName() == "ENDING_A" && frame == 1)
+            warpTo(world, "ENDING_B", 0);
+        else if (world.getLevelName() == "ENDING_B")
+            world.gameOverRequest = 1;
+    };
+    play("ENDING_A");
+    EXPECT_EQ(events, std::vector<std::string>{"BadEnding"});
+    slot.setCursedBatDefeated(60, true);
+    play("ENDING_A");
+    EXPECT_EQ(events, (std::vector<std::string>{"BadEnding", "GoodEnding"}));
+}
