@@ -151,15 +151,6 @@ protected:
         const Spring2& bracket = screen->getBracketPosition();
         return std::hypot(bracket.targetX - bracket.x, bracket.targetY - bracket.y) < 0.2f;
     }
-    // The window point that the pointer maps to the virtual-screen point.
-    Vec2 toWindow(float x, float y) const
-    {
-        Vec2 origin;
-        Vec2 unit;
-        app->windowToScreen(origin, Vec2{0.0f, 0.0f});
-        app->windowToScreen(unit, Vec2{1.0f, 1.0f});
-        return Vec2{(x - origin.x) / (unit.x - origin.x), (y - origin.y) / (unit.y - origin.y)};
-    }
     // A key tap once the screen is ready.
     Step tap(uint32_t key)
     {

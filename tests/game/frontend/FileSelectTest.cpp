@@ -364,8 +364,13 @@ namespace
 TEST_F(FileSelectTest, APointerChoiceWaitsForTheBracketAndThePointerLeavesAModeWhereItStarted)
 {
     boot(imageWithFiles(0b011));
-    AppContext::PointerScope pointer(*app);
-    const Vec2 erase = toWindow(-503.0f, -400.0f);
+    // Pointer positions in virtual-screen units, whatever the window's size.
+    struct IdentityPointer : frontend_test::IdentityPointerScreen
+    {
+        IdentityPointer() { GameControls::resetBindingsForApp(this); }
+        ~IdentityPointer() override { GameControls::resetBindingsForApp(nullptr); }
+    } pointerScreen;
+    const Vec2 erase{-503.0f, -400.0f};
     int releasedAt = 0;
     int erasedAt = 0;
     float distanceWhenTaken = -1.0f;
