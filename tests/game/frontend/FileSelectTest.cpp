@@ -360,7 +360,8 @@ namespace
 
 // A click on the Erase button takes effect once the focus bracket has reached it.
 // Erase pressed in erase mode leaves the mode: with the keys the focus stays on
-// Erase, with the pointer it goes back to the file last focused in the mode.
+// Erase, with the pointer it goes back to the file last focused in the mode; a press
+// on Erase let go elsewhere leaves the mode and the bracket as they were.
 TEST_F(FileSelectTest, APointerChoiceWaitsForTheBracketAndThePointerLeavesAModeWhereItStarted)
 {
     boot(imageWithFiles(0b011));
@@ -394,7 +395,18 @@ TEST_F(FileSelectTest, APointerChoiceWaitsForTheBracketAndThePointerLeavesAModeW
             EXPECT_LT(distanceWhenTaken, 0.2f);
             EXPECT_EQ(screen->getDialog()->getFocusId(), 0) << "erase mode starts on file 0";
         }),
+        // A press on Erase let go elsewhere chooses nothing; erase mode stays on and
+        // the bracket goes on following the focus.
+        check([&] { input.pressMouse(erase.x, erase.y); }),
+        [&](int) {
+            input.releaseMouse(0.0f, 480.0f);
+            return true;
+        },
         tap(kKeyDown), // file 1, the last file focused in the mode
+        check([&] {
+            EXPECT_TRUE(screen->isEraseMode());
+            EXPECT_EQ(screen->getBracketPosition().targetY, screen->getFileButton(1)->getPositionPtr()[1] + 6.0f);
+        }),
         check([&] { input.pressMouse(erase.x, erase.y); }),
         [&](int) {
             input.releaseMouse(erase.x, erase.y);
