@@ -1,4 +1,5 @@
 #include "platform/Controller.h"
+#include "platform/System.h"
 
 #include "platform/Env.h"
 
@@ -23,7 +24,7 @@ public:
         if (!m_initialised)
         {
             m_initialised = true;
-            m_available = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+            m_available = initSdlSubsystem(SDL_INIT_GAMECONTROLLER) == 0;
         }
         if (!m_available || slot >= kControllerSlots)
             return false;

@@ -1,4 +1,5 @@
 #include "platform/Display.h"
+#include "platform/System.h"
 
 #include <SDL.h>
 #include <mutex>
@@ -14,8 +15,7 @@ bool ensureVideo(std::string& error)
     static bool ok = false;
     static std::string failure;
     std::call_once(once, [] {
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        ok = initSdlSubsystem(SDL_INIT_VIDEO) == 0;
         if (!ok)
             failure = SDL_GetError();
     });

@@ -1,5 +1,6 @@
 // The audio endpoint on SDL: the default playback device in 32-bit float stereo.
 #include "platform/AudioBackend.h"
+#include "platform/System.h"
 
 #include <SDL2/SDL.h>
 
@@ -94,7 +95,7 @@ public:
     {
         // The subsystem is initialised again at each attempt, so a failure is retried;
         // every successful initialisation is paired with a quit by its endpoint or here.
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        if (initSdlSubsystem(SDL_INIT_AUDIO) != 0)
         {
             error = std::string("SDL_InitSubSystem(SDL_INIT_AUDIO) failed - ") + SDL_GetError();
             return nullptr;

@@ -30,6 +30,12 @@ bool displayAvailable()
 
 } // namespace
 
+int initSdlSubsystem(uint32_t flags)
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    return SDL_InitSubSystem(flags);
+}
+
 void setMessageBoxSink(MessageBoxSink sink)
 {
     std::lock_guard<std::mutex> lock(g_sinkLock);

@@ -2,6 +2,7 @@
 // process exit and the system's error texts.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -13,6 +14,11 @@ using MessageBoxSink = std::function<void(const std::string& caption, const std:
 
 // Installs a sink; an empty function restores the default behaviour.
 void setMessageBoxSink(MessageBoxSink sink);
+
+// Every SDL subsystem is initialised through this, on whichever thread first needs it,
+// so that SDL's settings are the same whatever starts first: interrupt and termination
+// signals keep their ordinary effect (SDL would turn them into events nobody reads).
+int initSdlSubsystem(uint32_t flags);
 
 // Shows a modal error box and returns when the user closes it. Without a display
 // (or when the box cannot be shown) the text goes to stderr as "caption: text".

@@ -108,9 +108,7 @@ bool ensureVideo()
     static std::once_flag once;
     static bool ok = false;
     std::call_once(once, [] {
-        // Interrupt and termination signals keep their ordinary effect.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        ok = initSdlSubsystem(SDL_INIT_VIDEO) == 0;
     });
     return ok;
 }

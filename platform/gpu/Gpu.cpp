@@ -1,4 +1,5 @@
 #include "platform/gpu/Gpu.h"
+#include "platform/System.h"
 
 #include "platform/Env.h"
 
@@ -1454,7 +1455,7 @@ Device::~Device()
 Result Device::create(std::shared_ptr<Device>* device)
 {
     device->reset();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (platform::initSdlSubsystem(SDL_INIT_VIDEO) != 0)
     {
         return kUnsupported;
     }

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
@@ -102,8 +103,10 @@ protected:
         ASSERT_TRUE(store::init(480));
         SteamCloudFile::setSleepFunction([this](uint32_t milliseconds) {
             sleeps.push_back(milliseconds);
+            // Held until the test lets it go (TearDown always does), however slowly
+            // the frames run.
             if (gated)
-                gate.wait(10000);
+                gate.wait(600000);
         });
         for (SaveSlot& slot : SaveData::getSlots())
             slot.erase(true);
@@ -145,7 +148,7 @@ protected:
 
     Zentrel::ExpiryTracker tracker;
     Zentrel::Signal gate;
-    bool gated = false;
+    std::atomic<bool> gated{false};
     std::vector<uint32_t> sleeps;
 };
 
@@ -310,14 +313,20 @@ TEST_F(SaveFlowTest, ADamagedRecordIsReportedAndWrittenAnewWithTheCurrentImage)
     record[0] ^= 1; // the check value is off by one bit
     storeRecord(record);
 
-    // The first frame each message shows.
+    // The first frame each message shows. The rewrite is held until its popup has
+    // been seen, so that a fast write cannot end before the loop looks.
     std::map<std::string, int> firstShown;
     runScript([&](int frame) {
         for (const char* text : {"Corrupt", "Writing"})
             if (shows(text))
                 firstShown.emplace(text, frame);
         if (shows("Corrupt"))
+        {
+            gated = true;
             input.tapKey(GameControls::kKeyEnter);
+        }
+        if (shows("Writing"))
+            gate.set();
     }, 2000);
     SaveData::beginLoad();
     SaveData::ensureLoaded(*app, tracker);
