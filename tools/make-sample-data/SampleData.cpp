@@ -497,7 +497,8 @@ std::vector<SampleVolume> buildVolumes()
     }
     volumes.push_back(std::move(frontEnd));
 
-    // The music the file select loads in the background.
+    // The music the file select loads in the background, and the jukebox of its music
+    // button (whose other tracks are in the volumes above).
     volumes.push_back({"MUSIC_m_orvelle_land.vol", {musicFile("m_orvelle_land")}});
 
     // The intro of a new file: two scenes of ten layers each, the bolts, the flags,
@@ -520,6 +521,15 @@ std::vector<SampleVolume> buildVolumes()
     for (int bolt = 0; bolt < 4; ++bolt)
         intro.files.push_back({Zentrel::format("intro_bolt%03d.image", bolt + 1), [bolt] { return introBolt(bolt); }});
     volumes.push_back(std::move(intro));
+    // The sample data has three tunes: the jukebox's other tracks play them again.
+    const std::pair<const char*, const char*> jukebox[] = {
+        {"m_demon_awakens", "m_title"}, {"m_ice_dungeon", "m_fileselect"}, {"m_underworld_island", "m_orvelle_land"}};
+    for (const auto& [track, tune] : jukebox)
+    {
+        const std::string sample = tune;
+        volumes.push_back({Zentrel::format("MUSIC_%s.vol", track),
+                           {{std::string(track) + ".wave", [sample] { return musicLoop(sample); }}}});
+    }
     return volumes;
 }
 
@@ -562,6 +572,9 @@ const std::vector<MixRow>& soundMix()
         {"rainstorm_thunder_01", 1.0f, 0.1f},
         {"rainstorm_thunder_02", 1.0f, 0.1f},
         {"m_ominous", 1.0f, 0.0f},
+        {"m_demon_awakens", 1.0f, 0.0f},
+        {"m_ice_dungeon", 1.0f, 0.0f},
+        {"m_underworld_island", 1.0f, 0.0f},
     };
     return rows;
 }
