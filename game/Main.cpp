@@ -6,23 +6,28 @@
 #include "game/app/SaveFlow.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/FrontEndScreens.h"
+#include "game/frontend/IntroSequence.h"
 #include "game/frontend/PauseMenu.h"
+#include "game/frontend/SaveSelectScreen.h"
 
 namespace
 {
 
 // The program's parts reach each other through registrations, filled here before the
-// guarded run: start-up enters the front end last; the front end starts play through
-// the game session and the save flows; the room loop reaches the pause menu and the
-// save flow. The in-game sub-screen waits for the heads-up display, which draws it;
-// until then the room loop reports it missing by name.
+// guarded run: start-up enters the front end last; the front end runs the file select,
+// the new-game question and the intro, and starts play through the game session and
+// the save flows; the room loop reaches the pause menu and the save flow. The in-game
+// sub-screen waits for the heads-up display, which draws it; until then the room loop
+// reports it missing by name.
 void connectParts()
 {
     setFrontEnd(&RunFrontEnd);
     SaveData::registerFlows();
+    registerFileSelectScreens(frontEndScreens());
     frontEndScreens().gameSession = [](AppContext& app, const char* level, int32_t door, int32_t mode) {
         return RunGameSession(app, level, door, static_cast<uint8_t>(mode));
     };
+    registerIntroSequence(frontEndScreens());
     playServices().pauseMenu = [](AppContext& app, Zentrel::ExpiryTracker&, bool) { return RunPauseMenu(app); };
     playServices().save = &SaveData::save;
 }

@@ -1,5 +1,7 @@
 #include "game/app/AppContext.h"
 
+#include "engine/Ui/GlyphDraw.h"
+
 #include "engine/Audio/Audio.h"
 #include "engine/Core/Exception.h"
 #include "engine/Ui/Visible.h"
@@ -145,6 +147,7 @@ AppContext::AppContext(const Setup& setup)
     m_adapter = setup.adapter ? setup.adapter : Gfx::getSystemAdapter();
     readOptions();
     createWindow();
+    m_glyphDrawer = std::make_unique<Zentrel::Ui::GlyphDrawer>(m_graphicsContext->getBasicDraw());
 
     m_baseLayer = std::make_unique<ScreenLayer>(*this);
     m_audio.global = Zentrel::Audio::Global::acquire();
@@ -186,6 +189,7 @@ AppContext::~AppContext()
     m_processes.reset();
     m_particleState.reset();
     m_audio.reset();
+    m_glyphDrawer.reset();
     m_window.reset();
 }
 
@@ -247,8 +251,8 @@ void AppContext::update()
         m_cursorAlpha = std::max(0.0f, m_cursorAlpha - 6.0f * Gfx::getFrameTime());
 
     m_viewportWholeTarget = 0;
-    Gfx::PixelRect bars[4];
-    Gfx::fitAspect(16.0f / 9.0f, m_window->state().width, m_window->state().height, 1.0f, &m_letterbox, bars);
+    m_letterboxBarCount = Gfx::fitAspect(16.0f / 9.0f, m_window->state().width, m_window->state().height, 1.0f,
+                                         &m_letterbox, m_letterboxBars);
 
     m_renderTargetDesc.automaticProjection = 0;
     m_renderTargetDesc.projection = virtualScreenProjection();
@@ -314,7 +318,25 @@ void AppContext::draw()
 void AppContext::drawOverlays()
 {
     Transition::draw();
+    if (m_letterboxCount > 0)
+        drawLetterboxBars();
     drawCursor();
+}
+
+void AppContext::drawLetterboxBars()
+{
+    // In the back buffer's pixels, centred and y up, like the cursor.
+    const Gfx::RenderTargetScope description{Gfx::RenderTargetDesc()};
+    const float width = m_window->state().widthF;
+    const float height = m_window->state().heightF;
+    for (uint32_t i = 0; i < m_letterboxBarCount; ++i)
+    {
+        const Gfx::PixelRect& bar = m_letterboxBars[i];
+        const float centre[6] = {1.0f, 0.0f, 0.0f, 1.0f, float(bar.left + bar.right) / 2 - width / 2,
+                                 height / 2 - float(bar.top + bar.bottom) / 2};
+        Gfx::drawTexturedQuad(centre, {float(bar.right - bar.left), float(bar.bottom - bar.top)}, nullptr, 0x000000,
+                              255);
+    }
 }
 
 void AppContext::drawCursor()

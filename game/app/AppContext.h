@@ -63,6 +63,11 @@ private:
     std::string m_lastReported;
 };
 
+namespace Zentrel::Ui
+{
+class GlyphDrawer;
+}
+
 class AppContext : private PointerScreen, Zentrel::NoCopy, Zentrel::NoMove
 {
 public:
@@ -184,6 +189,11 @@ public:
     float getCursorAlpha() const { return m_cursorAlpha; }
     // The cursor alpha at once: 1 while some pointer scope is held, else 0.
     void snapCursorAlpha();
+    // While the count is above 0 the overlays cover the window outside the 16:9
+    // picture with opaque black bars. Screens raise it for their run.
+    void raiseLetterbox() { ++m_letterboxCount; }
+    void lowerLetterbox() { --m_letterboxCount; }
+    int32_t getLetterboxCount() const { return m_letterboxCount; }
     bool isStoreOverlayActive() const;
     bool isWindowInBackground() const;
     const InputStatistics& getInputStatistics() const { return m_inputStatistics; }
@@ -204,12 +214,16 @@ private:
     void readOptions();
     void createWindow();
     void drawCursor();
+    void drawLetterboxBars();
     void cacheLayer(ScreenLayer& layer);
 
     Zentrel::IntrusivePtr<Zentrel::Process> m_processes;
     std::vector<ScreenLayer*> m_layers;
     uint8_t m_viewportWholeTarget = 1;
     Zentrel::Gfx::PixelRect m_letterbox;
+    Zentrel::Gfx::PixelRect m_letterboxBars[4];
+    uint32_t m_letterboxBarCount = 0;
+    int32_t m_letterboxCount = 0;
     Zentrel::Gfx::RenderTargetDesc m_renderTargetDesc;
     std::unique_ptr<Zentrel::Gfx::FrameRateRequest> m_frameRateRequest;
 
@@ -222,6 +236,9 @@ private:
     bool m_startFullscreen = false;
 
     std::shared_ptr<Zentrel::Gfx::Window> m_window;
+    // The text of every screen draws its glyphs through this thread's basic drawing.
+    Zentrel::Gfx::Context::Ref m_graphicsContext;
+    std::unique_ptr<Zentrel::Ui::GlyphDrawer> m_glyphDrawer;
     std::unique_ptr<ScreenLayer> m_baseLayer;
     // The audio global's and this thread's particle state's references.
     struct AudioHold

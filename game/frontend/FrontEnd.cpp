@@ -35,15 +35,6 @@ constexpr int32_t kFileSelectMusic = 53; // "m_fileselect"
 constexpr int32_t kBackedOut = 999999;
 constexpr int kOutroStoryFlag = 121;
 
-// The registered screen or service, or a fatal error naming what is missing.
-template <typename Function>
-Function& require(Function& function, const char* name)
-{
-    if (!function)
-        Zentrel::fatalf("The front end has no %s", name);
-    return function;
-}
-
 void releaseSessionVolumes()
 {
     UnloadGameVolumes(true);
@@ -104,7 +95,7 @@ private:
 
 void FrontEndFlow::start()
 {
-    require(m_screens.ensureSaveLoaded, "save data loading")(m_app);
+    requireScreen(m_screens.ensureSaveLoaded, "save data loading")(m_app);
     bool pirateMode = false;
     for (int i = 0; i < SaveData::kSlotCount; ++i)
         pirateMode = pirateMode || (SaveData::getSlot(i).u8(SaveSlot::Flags) & SaveSlot::PirateModeUnlocked) != 0;
@@ -143,29 +134,29 @@ int32_t FrontEndFlow::runState(int32_t state)
     case kNewGameOptions: return newGameOptions();
     case kPlay: return play();
     case kCredits:
-        require(m_screens.credits, "credits")(m_app);
+        requireScreen(m_screens.credits, "credits")(m_app);
         m_previousState = kCredits;
         return kTally;
     case kGameOver: return gameOver();
     case kIslandSelect: return islandSelect();
     case kIntro: return intro();
     case kTally:
-        require(m_screens.tally, "tally screen")(m_app);
+        requireScreen(m_screens.tally, "tally screen")(m_app);
         m_previousState = kTally;
         return kUnlocks;
     case kUnlocks:
-        require(m_screens.unlockScreens, "unlock screens")(m_app);
+        requireScreen(m_screens.unlockScreens, "unlock screens")(m_app);
         showBootLogo(m_app);
         m_previousState = kUnlocks;
         return kTitle;
     case kShipSailingEnding:
-        require(m_screens.shipSailingEnding, "ship-sailing ending")(m_app);
+        requireScreen(m_screens.shipSailingEnding, "ship-sailing ending")(m_app);
         m_previousState = kShipSailingEnding;
         return kTally;
     case kRestartSession: return restartSession();
     case kThankYou: return thankYou();
     case kNewGamePlusChoice:
-        require(m_screens.newGamePlusSelect, "New Game Plus select")(m_app);
+        requireScreen(m_screens.newGamePlusSelect, "New Game Plus select")(m_app);
         m_previousState = kIntro;
         return kIntro;
     default: Zentrel::fatalf("The front end has no state %d", state);
@@ -178,7 +169,7 @@ int32_t FrontEndFlow::fileSelect()
     LoadGameVolume("FRONT_END.vol", false);
     LoadGameVolume("MUSIC_m_orvelle_land.vol", true);
     Snd::PlayMusic(kFileSelectMusic, 1.0f / 30.0f);
-    std::unique_ptr<FrontEndScreen> screen = require(m_screens.fileSelect, "file select")(m_app);
+    std::unique_ptr<FrontEndScreen> screen = requireScreen(m_screens.fileSelect, "file select")(m_app);
     const int32_t result = screen->run(m_app);
 
     Transition::fadeOut();
@@ -204,7 +195,7 @@ int32_t FrontEndFlow::fileSelect()
 int32_t FrontEndFlow::newGameOptions()
 {
     AppContext::PointerScope pointer(m_app);
-    const int32_t result = require(m_screens.newGameOptions, "new-game options")(m_app, m_tracker);
+    const int32_t result = requireScreen(m_screens.newGameOptions, "new-game options")(m_app, m_tracker);
     m_previousState = kNewGameOptions;
     if (result == kBackedOut)
         return kFileSelect;
@@ -230,13 +221,13 @@ int32_t FrontEndFlow::islandSession()
     const char* level = m_chosenIsland == 0 && SaveData::getCurrentSlot().getStoryFlag(kOutroStoryFlag)
                             ? "ST_01_OUTRO"
                             : kIslandLevels[m_chosenIsland];
-    return require(m_screens.gameSession, "game session")(m_app, level, 0, 0);
+    return requireScreen(m_screens.gameSession, "game session")(m_app, level, 0, 0);
 }
 
 void FrontEndFlow::restoreSlots(bool erase)
 {
     const bool pirateFile = SaveData::getCurrentSlot().isPirateMode();
-    require(m_screens.applyLoadedSave, "save data restore")();
+    requireScreen(m_screens.applyLoadedSave, "save data restore")();
     Global::resetSession();
     if (erase)
         SaveData::getCurrentSlot().erase(false);
@@ -275,7 +266,7 @@ int32_t FrontEndFlow::play()
     else
     {
         restoreSlots(false);
-        m_sessionResult = require(m_screens.startGameAtSavePoint, "save point start")(
+        m_sessionResult = requireScreen(m_screens.startGameAtSavePoint, "save point start")(
             m_app, SaveData::getCurrentSlot().u8(SaveSlot::SavePointId));
     }
 
@@ -320,7 +311,7 @@ int32_t FrontEndFlow::islandSelect()
     Global::setSessionMark(-1);
     m_app.stepFrame();
     LoadGameVolume("StageSelect.vol", false);
-    m_chosenIsland = require(m_screens.islandSelect, "island select")(m_app);
+    m_chosenIsland = requireScreen(m_screens.islandSelect, "island select")(m_app);
     m_previousState = kIslandSelect;
     return kPlay;
 }
@@ -329,7 +320,7 @@ int32_t FrontEndFlow::intro()
 {
     Global::setPlayFrames(0);
     SaveData::getCurrentSlot().setU32(SaveSlot::PlayFrames, 0);
-    require(m_screens.intro, "intro")(m_app);
+    requireScreen(m_screens.intro, "intro")(m_app);
     m_previousState = kIntro;
     return kPlay;
 }
@@ -351,7 +342,7 @@ int32_t FrontEndFlow::restartSession()
         if (kStartLevel == 0 || kStartLevel == 1)
         {
             Global::setHeroineInitialised(0);
-            m_sessionResult = require(m_screens.gameSession, "game session")(m_app, kStartLevels[kStartLevel], 0, 0);
+            m_sessionResult = requireScreen(m_screens.gameSession, "game session")(m_app, kStartLevels[kStartLevel], 0, 0);
         }
         else
             m_sessionResult = 1;

@@ -5,6 +5,8 @@
 // one that nothing has registered is a fatal error naming it; tests register their own.
 #pragma once
 
+#include "engine/Core/Exception.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,6 +57,15 @@ struct FrontEndScreens
 
 // The registrations; empty until their code sets them.
 FrontEndScreens& frontEndScreens();
+
+// The registered screen or service, or a fatal error naming what is missing.
+template <typename Function>
+Function& requireScreen(Function& function, const char* name)
+{
+    if (!function)
+        Zentrel::fatalf("The front end has no %s", name);
+    return function;
+}
 
 // The file select's music track while its screen runs; -1 makes it choose again.
 extern int32_t fileSelectMusicIndex;

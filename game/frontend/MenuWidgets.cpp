@@ -67,17 +67,7 @@ void ColorButton::draw()
 
 bool ColorButton::hitTest(float x, float y)
 {
-    const Zentrel::Ui::ImageSource* image = m_image.get();
-    if (!image)
-        return false;
-    Transform inverse;
-    m_drawNode.getInverseWorldTransform(inverse);
-    float qx = 0.0f;
-    float qy = 0.0f;
-    inverse.apply(x, y, qx, qy);
-    qx += image->getFloatOriginX();
-    qy += image->getFloatOriginY();
-    return qx >= 0.0f && qx < image->getFloatWidth() && qy >= 0.0f && qy < image->getFloatHeight();
+    return isPointOnImage(m_drawNode, m_image.get(), x, y);
 }
 
 namespace

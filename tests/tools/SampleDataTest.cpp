@@ -221,6 +221,37 @@ TEST_F(SampleDataTest, EveryTextDrawsWithTheFontsAndEverySoundHasItsMix)
     }
 }
 
+TEST_F(SampleDataTest, TheIntroTilesMeetAndItsCaptionsFitTheirBuffers)
+{
+    ASSERT_NO_FATAL_FAILURE(mountAll());
+    // The intro keeps the two tiles of a drifting pair one tile width apart, from the
+    // places it gives them: 6912 units in scene 1, 3032 in scene 2.
+    const struct
+    {
+        const char* name;
+        int32_t width;
+    } tiles[] = {{"INTRO1_LYR1.image", 6912}, {"INTRO1_LYR2.image", 6912}, {"INTRO1_LYR3.image", 6912},
+                 {"INTRO1_LYR4.image", 6912}, {"INTRO1_LYR5.image", 6912}, {"INTRO2_LYR1.image", 3032},
+                 {"INTRO2_LYR2.image", 3032}, {"INTRO2_LYR3.image", 3032}, {"INTRO2_LYR4.image", 3032},
+                 {"INTRO2_LYR6.image", 3032}};
+    for (const auto& tile : tiles)
+    {
+        const File file = File::open(tile.name);
+        EXPECT_EQ(Zentrel::Render::ImageFile::parse(file.getData(), file.getSize(), tile.name).mesh.width, tile.width)
+            << tile.name;
+    }
+    // Captions 0 and 7 are held in 64 bytes, the others in 128, a terminator included.
+    const auto sheet = held(Zentrel::Text::TextSheet::load("Conversations.text"));
+    for (int caption = 0; caption < 8; ++caption)
+    {
+        const std::string key = "IntroSequence" + std::to_string(caption);
+        for (const sample_data::Language& language : sample_data::kLanguages)
+            EXPECT_LE(std::string(sheet->getString(key.c_str(), language.column)).size(),
+                      caption == 0 || caption == 7 ? 63u : 127u)
+                << key << " " << language.column;
+    }
+}
+
 // The guarded start-up of a program whose data lacks a volume: mounts the boot
 // volumes and waits for them, as the game's main function does.
 void mountBootVolumes()

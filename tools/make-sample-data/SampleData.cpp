@@ -4,6 +4,7 @@
 #include "engine/Core/Format.h"
 #include "tools/datakit/TextSheetWriter.h"
 #include "tools/datakit/VolumeWriter.h"
+#include "tools/make-sample-data/IntroPictures.h"
 #include "tools/make-sample-data/Pictures.h"
 #include "tools/make-sample-data/Sounds.h"
 
@@ -112,6 +113,59 @@ const std::vector<TextEntry> kSaveInfoText = {
       "Cancellare questa partita? Non si può annullare."}},
     {"kEraseYes", {"Erase", "Effacer", "Borrar", "Löschen", "Cancella"}},
     {"kEraseNo", {"Keep", "Garder", "Conservar", "Behalten", "Tieni"}},
+};
+
+// The intro's captions, in the markup of the caption line ("<1>" marks a name,
+// "<0>" ends it). Captions 0 and 7 fit in 63 bytes, the others in 127.
+const std::vector<TextEntry> kConversationText = {
+    {"IntroSequence0",
+     {"Long ago, a storm rose over the <1>Orvelle Sea<0>.",
+      "Jadis, une tempête se leva sur la <1>mer d’Orvelle<0>.",
+      "Hace mucho, una tormenta cubrió el <1>mar de Orvelle<0>.",
+      "Einst erhob sich ein Sturm über dem <1>Meer von Orvelle<0>.",
+      "Tempo fa, una tempesta si alzò sul <1>mare di Orvelle<0>."}},
+    {"IntroSequence1",
+     {"Ships that sailed into it never came home, and the islands fell silent.",
+      "Les navires qui y entraient ne revenaient jamais, et les îles se turent.",
+      "Los barcos que entraban en ella nunca volvían, y las islas callaron.",
+      "Schiffe, die hineinsegelten, kehrten nie zurück, und die Inseln verstummten.",
+      "Le navi che vi entravano non tornavano mai, e le isole tacquero."}},
+    {"IntroSequence2",
+     {"Deep inside the storm, the <1>Gloamlord<0> waited and grew strong.",
+      "Au fond de la tempête, le <1>Gloamlord<0> attendait et devenait plus fort.",
+      "En el corazón de la tormenta, el <1>Gloamlord<0> esperaba y crecía.",
+      "Tief im Sturm wartete der <1>Gloamlord<0> und wurde immer stärker.",
+      "Nel cuore della tempesta, il <1>Gloamlord<0> attendeva e cresceva."}},
+    {"IntroSequence3",
+     {"Seasons passed. The sailors of Wharrowtown stopped looking to the sea.",
+      "Les saisons passèrent. Les marins de Wharrowtown ne regardaient plus la mer.",
+      "Pasaron las estaciones. Los marineros de Wharrowtown dejaron de mirar al mar.",
+      "Jahre vergingen. Die Seeleute von Wharrowtown blickten nicht mehr aufs Meer.",
+      "Passarono le stagioni. I marinai di Wharrowtown smisero di guardare il mare."}},
+    {"IntroSequence4",
+     {"Then one dawn, a lone ship came out of the clouds.",
+      "Puis, un matin, un navire seul sortit des nuages.",
+      "Hasta que un amanecer, un barco solitario salió de las nubes.",
+      "Dann, eines Morgens, kam ein einzelnes Schiff aus den Wolken.",
+      "Poi, un’alba, una nave solitaria uscì dalle nuvole."}},
+    {"IntroSequence5",
+     {"Its flag was torn, but its colour was clear: purple, like the hair of its captain.",
+      "Son drapeau était déchiré, mais sa couleur ne trompait pas : violet, comme les cheveux de sa capitaine.",
+      "Su bandera estaba rota, pero su color era claro: morado, como el pelo de su capitana.",
+      "Seine Flagge war zerrissen, doch die Farbe war klar: violett wie das Haar seiner Kapitänin.",
+      "La sua bandiera era strappata, ma il colore era chiaro: viola, come i capelli della sua capitana."}},
+    {"IntroSequence6",
+     {"<1>Tavessa Moorn<0> had crossed the storm, and she had a promise to keep.",
+      "<1>Tavessa Moorn<0> avait traversé la tempête, et elle avait une promesse à tenir.",
+      "<1>Tavessa Moorn<0> había cruzado la tormenta y tenía una promesa que cumplir.",
+      "<1>Tavessa Moorn<0> hatte den Sturm durchquert und ein Versprechen zu halten.",
+      "<1>Tavessa Moorn<0> aveva attraversato la tempesta, e aveva una promessa da mantenere."}},
+    {"IntroSequence7",
+     {"Her voyage starts now.",
+      "Son voyage commence maintenant.",
+      "Su viaje empieza ahora.",
+      "Ihre Reise beginnt jetzt.",
+      "Il suo viaggio comincia ora."}},
 };
 
 // The places of the save points and the save points' name keys, read by the file
@@ -325,7 +379,7 @@ std::vector<SampleVolume> buildVolumes()
 
     // Mounted with it: the text sheets and what every dialog is made of.
     SampleVolume startup{"Startup.vol", {}};
-    for (const char* sheet : {"TavessaMoorn.text", "pc.text", "Desktop.text", "SaveInfo.text"})
+    for (const char* sheet : {"TavessaMoorn.text", "pc.text", "Desktop.text", "SaveInfo.text", "Conversations.text"})
         startup.files.push_back(sheetFile(sheet));
     startup.files.insert(startup.files.end(),
                          {
@@ -355,7 +409,7 @@ std::vector<SampleVolume> buildVolumes()
     for (const char* sound : {"menu_tap_select_item", "interface_pause_01", "interface_pause_02", "action_denied",
                               "menu_gamestart", "menu_text_box_slides_up_01", "menu_portrait_slides_in",
                               "menu_portrait_slides_out", "slider_move", "save_successful",
-                              "interface_text_advance_prompt", "m_item_obtain"})
+                              "interface_text_advance_prompt", "m_item_obtain", "menu_text_types_out_02"})
         startup.files.push_back(soundFile(sound));
     volumes.push_back(std::move(startup));
 
@@ -443,8 +497,39 @@ std::vector<SampleVolume> buildVolumes()
     }
     volumes.push_back(std::move(frontEnd));
 
-    // The music the file select loads in the background.
+    // The music the file select loads in the background, and the jukebox of its music
+    // button (whose other tracks are in the volumes above).
     volumes.push_back({"MUSIC_m_orvelle_land.vol", {musicFile("m_orvelle_land")}});
+
+    // The intro of a new file: two scenes of ten layers each, the bolts, the flags,
+    // the caption font, thunder and its music.
+    SampleVolume intro{"IntroSequence.vol",
+                       {
+                           fontFile("IntroSequence.font", 5),
+                           musicFile("m_ominous"),
+                           soundFile("rainstorm_thunder_01"),
+                           soundFile("rainstorm_thunder_02"),
+                       }};
+    for (int scene = 1; scene <= 2; ++scene)
+    {
+        for (int layer = 1; layer <= 10; ++layer)
+            intro.files.push_back({Zentrel::format("INTRO%d_LYR%d.image", scene, layer),
+                                   [scene, layer] { return introLayer(scene, layer); }});
+        intro.files.push_back(
+            {Zentrel::format("tavessaFlag_Intro%d.anim", scene), [scene] { return introFlag(scene); }});
+    }
+    for (int bolt = 0; bolt < 4; ++bolt)
+        intro.files.push_back({Zentrel::format("intro_bolt%03d.image", bolt + 1), [bolt] { return introBolt(bolt); }});
+    volumes.push_back(std::move(intro));
+    // The sample data has three tunes: the jukebox's other tracks play them again.
+    const std::pair<const char*, const char*> jukebox[] = {
+        {"m_demon_awakens", "m_title"}, {"m_ice_dungeon", "m_fileselect"}, {"m_underworld_island", "m_orvelle_land"}};
+    for (const auto& [track, tune] : jukebox)
+    {
+        const std::string sample = tune;
+        volumes.push_back({Zentrel::format("MUSIC_%s.vol", track),
+                           {{std::string(track) + ".wave", [sample] { return musicLoop(sample); }}}});
+    }
     return volumes;
 }
 
@@ -457,6 +542,7 @@ const std::vector<TextSheet>& languageSheets()
         {"pc.text", kPcText},
         {"Desktop.text", kDesktopText},
         {"SaveInfo.text", saveInfoRows()},
+        {"Conversations.text", kConversationText},
     };
     return sheets;
 }
@@ -482,6 +568,13 @@ const std::vector<MixRow>& soundMix()
         {"m_title", 1.0f, 0.0f},
         {"m_fileselect", 1.0f, 0.0f},
         {"m_orvelle_land", 1.0f, 0.0f},
+        {"menu_text_types_out_02", 0.4f, 0.1f},
+        {"rainstorm_thunder_01", 1.0f, 0.1f},
+        {"rainstorm_thunder_02", 1.0f, 0.1f},
+        {"m_ominous", 1.0f, 0.0f},
+        {"m_demon_awakens", 1.0f, 0.0f},
+        {"m_ice_dungeon", 1.0f, 0.0f},
+        {"m_underworld_island", 1.0f, 0.0f},
     };
     return rows;
 }

@@ -1,7 +1,7 @@
 // The sample data set: everything the program opens from start-up through the boot
 // logo, the maker's splash, the title screen, the file select (with its new-game
-// question), the message boxes, the pause menu and the game-over and thank-you
-// screens, made from code. It is written as loose resource volumes in one directory
+// question), the intro of a new file, the message boxes, the pause menu and the
+// game-over and thank-you screens, made from code. It is written as loose resource volumes in one directory
 // for ZENTREL_RESOURCE_PATH to name.
 //
 // SampleData.cpp is the one list of what the set holds: the volumes with their files
@@ -56,7 +56,7 @@ struct TextSheet
 };
 
 // The game's language sheets ("TavessaMoorn.text", "pc.text", "Desktop.text",
-// "SaveInfo.text"), with every key the screens look up.
+// "SaveInfo.text", "Conversations.text"), with every key the screens look up.
 const std::vector<TextSheet>& languageSheets();
 
 // The sounds and music tracks with their rows in the mix table "SoundMix.text".

@@ -118,6 +118,25 @@ std::vector<int16_t> effect(const std::string& name)
             t.push_back(tone(0.8f, 1.2f, n(note), Timbre::Sine, 0.18f));
         seconds = 2.6f;
     }
+    else if (name == "menu_text_types_out_02")
+    {
+        t = {tone(0, 0.012f, n("B5"), Timbre::Pulse, 0.3f)};
+        seconds = 0.06f;
+    }
+    else if (name == "rainstorm_thunder_01" || name == "rainstorm_thunder_02")
+    {
+        // A crack, then a rumble rolling away under it.
+        const bool second = name == "rainstorm_thunder_02";
+        Tone crack = tone(second ? 0.05f : 0, 0.12f, 0, Timbre::Noise, 0.55f);
+        crack.release = 0.25f;
+        Tone rumble = tone(0.08f, second ? 1.3f : 1.0f, 0, Timbre::Noise, 0.22f);
+        rumble.attack = 0.15f;
+        rumble.release = 1.1f;
+        Tone low = tone(0.05f, 1.2f, second ? 52.0f : 60.0f, Timbre::Sine, 0.5f, 34.0f);
+        low.release = 0.9f;
+        t = {crack, rumble, low};
+        seconds = 2.6f;
+    }
     else
         Zentrel::throwExceptionf("Sample data: no sound named %s", name.c_str());
     return mixTones(t, seconds);
@@ -186,6 +205,11 @@ std::vector<uint8_t> musicLoop(const std::string& name)
                              "D2 D3 D2 D3 Bb1 Bb2 Bb1 Bb2 C2 C3 C2 C3 A1 A2 A1 A2 "
                              "D2 D3 D2 D3 Bb1 Bb2 Bb1 Bb2 C2 C3 C2 C3 A1 A2 A1 A2",
                              0.34f, Timbre::Square));
+    if (name == "m_ominous")
+        // Slow and low: A minor, F, D minor, E; eight bars.
+        return makeWave(loop(twice({"A3 C4 E4 C4", "F3 A3 C4 A3", "D3 F3 A3 F3", "E3 G#3 B3 G#3"}),
+                             "E5:4 F5:2 E5:2 D5:4 C5:4 A4:4 B4:2 C5:2 B4:8",
+                             "A2:4 F2:4 D2:4 E2:4 A2:4 F2:4 D2:4 E2:4", 0.6f, Timbre::Sine));
     Zentrel::throwExceptionf("Sample data: no music named %s", name.c_str());
 }
 

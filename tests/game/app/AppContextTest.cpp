@@ -6,6 +6,7 @@
 #include "engine/gfx/SwapChainWindow.h"
 #include "engine/gfx/Texture.h"
 #include "engine/store/SteamGlobal.h"
+#include "engine/text/GlyphTexture.h"
 #include "game/app/AppContext.h"
 #include "game/app/Analytics.h"
 #include "engine/gfx/StockQuads.h"
@@ -93,9 +94,12 @@ protected:
 TEST_F(AppContextTest, LivesAsTheCurrentApplicationAndWritesTheOptionsOnTheWayOut)
 {
     EXPECT_EQ(AppContext::getCurrent(), nullptr);
+    Zentrel::Text::GlyphSink* const sinkBefore = Zentrel::Text::getGlyphSink();
     {
         AppContext app(testSetup());
         EXPECT_EQ(AppContext::getCurrent(), &app);
+        // Text drawn on this thread reaches the screen while the application lives.
+        EXPECT_NE(Zentrel::Text::getGlyphSink(), sinkBefore);
         ASSERT_EQ(app.getLayers().size(), 1u);
         EXPECT_EQ(app.getVisibleObjects(), app.getBaseLayer().getVisibleObjects());
         // The whole target until the first update.
@@ -106,6 +110,7 @@ TEST_F(AppContextTest, LivesAsTheCurrentApplicationAndWritesTheOptionsOnTheWayOu
         EXPECT_FALSE(programDir.read("options.txt").size());
     }
     EXPECT_EQ(AppContext::getCurrent(), nullptr);
+    EXPECT_EQ(Zentrel::Text::getGlyphSink(), sinkBefore);
     const std::string options = readOptionsFile();
     EXPECT_EQ(options.substr(0, options.find("control_key_")),
               "fullScreenRes = 1920 x 1080\r\nwindowedRes = 1366 x 768\r\nwindowed = true\r\n"

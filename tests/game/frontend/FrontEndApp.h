@@ -58,6 +58,18 @@ private:
     Zentrel::Process::Node m_node;
 };
 
+// The characters a layout shows, read back from its glyphs.
+inline std::string textOf(const Zentrel::Text::Format& format)
+{
+    std::string shown;
+    for (size_t i = 0; i < format.getGlyphCount(); ++i)
+    {
+        const auto& glyph = format.getGlyph(i);
+        shown += char(glyph.font->getGlyph(glyph.glyph).codePoint);
+    }
+    return shown;
+}
+
 // The texts that the tree's text nodes show, in tree order, read back from their
 // glyphs. A node is a text node when its draw delegate is a text node's own.
 inline void collectTexts(const Zentrel::Ui::Visible* node, std::vector<std::string>& out)
@@ -67,14 +79,7 @@ inline void collectTexts(const Zentrel::Ui::Visible* node, std::vector<std::stri
         auto* text = static_cast<Zentrel::Ui::VisibleText*>(const_cast<Zentrel::Ui::Visible*>(child));
         if (child->getDelegate() == Zentrel::makeDelegate<&Zentrel::Ui::VisibleText::drawNode>(text))
         {
-            std::string shown;
-            const Zentrel::Text::Format& format = text->getFormat();
-            for (size_t i = 0; i < format.getGlyphCount(); ++i)
-            {
-                const auto& glyph = format.getGlyph(i);
-                shown += char(glyph.font->getGlyph(glyph.glyph).codePoint);
-            }
-            out.push_back(shown);
+            out.push_back(textOf(text->getFormat()));
         }
         collectTexts(child, out);
     }
