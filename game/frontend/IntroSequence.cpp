@@ -468,6 +468,9 @@ int32_t RunIntroSequence(AppContext& app)
     LoadGameVolume("IntroSequence.vol", false);
     AnalyticsScreen analytics("IntroSequence");
     Transition::setDuration(kOpeningFade);
+    // The bars stay while the intro runs: the dialog goes first, then the bars, then the
+    // analytics screen.
+    LetterboxScope letterbox(app);
     Transition::fadeIn();
 
     IntroDialog dialog(app);

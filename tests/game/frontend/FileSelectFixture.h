@@ -77,9 +77,11 @@ protected:
         fileSelectMusicIndex = -1;
     }
 
-    // Stores the image as the save and applies it as the boot read does.
+    // Stores the image as the save and applies it as the boot read does. A write that
+    // an earlier screen started ends first, so that it cannot land over this record.
     void boot(const datakit::SaveImage& image)
     {
+        zentrel_test::waitForCloudFile();
         if (!script)
             runScript([this](int) { endEffects(); });
         const datakit::Bytes record = datakit::writeCloudRecord(datakit::writeSaveImage(image));

@@ -720,8 +720,11 @@ TEST_F(RunIntroSequenceTest, CancelOnTheFirstFrameFadesOutInAThirdOfASecondWithN
         if (frame == 1)
             input.tapKey(GameControls::kKeyEscape);
         EXPECT_EQ(Transition::getColour(), 0x000000u);
+        // The letterbox bars show for the whole run.
+        EXPECT_EQ(app->getLetterboxCount(), 1);
     });
     EXPECT_EQ(RunIntroSequence(*app), 0);
+    EXPECT_EQ(app->getLetterboxCount(), 0);
     EXPECT_TRUE(sink.glyphs.empty());
     // From a level just above 0.1 at a third a second: 19 frames, two at zero, and the
     // two frames after the music stops.
