@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <link.h>
+#include <set>
+#include <string>
 #include <cstring>
 #include <thread>
 
@@ -722,4 +725,36 @@ TEST(GpuDeviceTest, ADeviceEndsWhileAQueuedUploadHoldsTheLastReferenceToItsTextu
     ASSERT_EQ(device->updateTextureRegion(texture, 0, {0, 0, 2, 2}, pixels.data(), 8), gpu::kOk);
     texture.reset();
     device.reset(); // the texture's release must not wait on the queue the device is emptying
+}
+
+namespace
+{
+
+std::set<std::string> loadedModules()
+{
+    std::set<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                static_cast<std::set<std::string>*>(out)->insert(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+} // namespace
+
+// The GL libraries and drivers stay mapped after the last device ends: their
+// allocations and thread-local blocks outlive it in every thread that drew.
+TEST(GpuDeviceTest, TheModulesLoadedForADeviceStayLoadedAfterItEnds)
+{
+    gpu::selectHeadlessDisplay();
+    std::shared_ptr<gpu::Device> device;
+    ASSERT_EQ(gpu::Device::create(&device), gpu::kOk);
+    const std::set<std::string> during = loadedModules();
+    device.reset();
+    const std::set<std::string> after = loadedModules();
+    for (const std::string& name : during)
+        EXPECT_TRUE(after.count(name)) << name << " was unloaded";
 }
