@@ -74,15 +74,14 @@ void TallyDialog::buildLines()
     Transition::fadeIn();
 
     const SaveSlot& slot = SaveData::getCurrentSlot();
+    auto labelled = [](const char* key, const std::string& value) {
+        return fitLine(std::string(Text::getString(key)) + value);
+    };
     setLine(fitLine(Text::getString("tallyScreen_HeadLine")).c_str(), 0);
-    const std::string hearts =
-        std::string(Text::getString("tallyScreen_Hearts")) + " " + std::to_string(slot.u8(SaveSlot::HeartSquidsCollected)) + " / 32";
-    setLine(fitLine(hearts).c_str(), 1);
-    const std::string magic =
-        std::string(Text::getString("tallyScreen_Magic")) + " " + std::to_string(countMagic(slot)) + " / 20";
-    setLine(fitLine(magic).c_str(), 2);
-    const std::string time = std::string(Text::getString("tallyScreen_Time")) + formatTime(Global::getPlayFrames());
-    setLine(fitLine(time).c_str(), 3);
+    const int hearts = slot.u8(SaveSlot::HeartSquidsCollected);
+    setLine(labelled("tallyScreen_Hearts", " " + std::to_string(hearts) + " / 32").c_str(), 1);
+    setLine(labelled("tallyScreen_Magic", " " + std::to_string(countMagic(slot)) + " / 20").c_str(), 2);
+    setLine(labelled("tallyScreen_Time", formatTime(Global::getPlayFrames())).c_str(), 3);
 }
 
 void TallyDialog::setLine(const char* text, int index)

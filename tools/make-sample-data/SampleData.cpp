@@ -610,7 +610,8 @@ std::vector<SampleVolume> buildVolumes()
     // Behind each art variant's front picture (in "Global.vol") four bare layers.
     for (const char* set : {"G1", "G2", "G3", "G4"})
         for (int layer = 2; layer <= 5; ++layer)
-            tally.files.push_back({Zentrel::format("%s_FileSelect_TopScreen_LYR%d.image", set, layer), unlockBackLayer});
+            tally.files.push_back(
+                {Zentrel::format("%s_FileSelect_TopScreen_LYR%d.image", set, layer), unlockBackLayer});
     volumes.push_back(std::move(tally));
     // The sample data has three tunes: the jukebox's other tracks play them again.
     const std::pair<const char*, const char*> jukebox[] = {
