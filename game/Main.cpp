@@ -4,6 +4,7 @@
 #include "game/app/GameSession.h"
 #include "game/app/PlayServices.h"
 #include "game/app/SaveFlow.h"
+#include "game/frontend/EndingScreens.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/FrontEndScreens.h"
 #include "game/frontend/IntroSequence.h"
@@ -28,6 +29,7 @@ void connectParts()
         return RunGameSession(app, level, door, static_cast<uint8_t>(mode));
     };
     registerIntroSequence(frontEndScreens());
+    registerEndingScreens(frontEndScreens());
     playServices().pauseMenu = [](AppContext& app, Zentrel::ExpiryTracker&, bool) { return RunPauseMenu(app); };
     playServices().save = &SaveData::save;
 }

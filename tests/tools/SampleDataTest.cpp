@@ -149,6 +149,27 @@ TEST_F(SampleDataTest, EveryFileOpensFromItsVolumeThroughTheEngineReaders)
             }
             else if (name == "pv25logo_colors.bin")
                 colourBytes = size;
+            else if (name == "Credits_HD.txt")
+            {
+                // The credits script's pictures are in the set and its text keys in the game sheet.
+                const std::string script(reinterpret_cast<const char*>(data), size);
+                const auto sheet = held(Zentrel::Text::TextSheet::load("TavessaMoorn.text"));
+                for (size_t at = script.find("$(loc:"); at != std::string::npos; at = script.find("$(loc:", at + 1))
+                {
+                    const size_t end = script.find(')', at);
+                    ASSERT_NE(end, std::string::npos);
+                    const std::string key = script.substr(at + 6, end - at - 6);
+                    EXPECT_TRUE(sheet->hasKey(key.c_str())) << key;
+                }
+                for (size_t at = script.find("#image \""); at != std::string::npos;
+                     at = script.find("#image \"", at + 1))
+                {
+                    const size_t end = script.find('"', at + 8);
+                    ASSERT_NE(end, std::string::npos);
+                    EXPECT_TRUE(File::exists(script.substr(at + 8, end - at - 8).c_str()));
+                }
+                EXPECT_NE(script.find("#image"), std::string::npos);
+            }
             else
                 ADD_FAILURE() << "no reader checks this kind of file";
         }

@@ -4,6 +4,7 @@
 #include "engine/Core/Format.h"
 #include "tools/datakit/TextSheetWriter.h"
 #include "tools/datakit/VolumeWriter.h"
+#include "tools/make-sample-data/EndingArt.h"
 #include "tools/make-sample-data/IntroPictures.h"
 #include "tools/make-sample-data/Pictures.h"
 #include "tools/make-sample-data/Sounds.h"
@@ -43,6 +44,59 @@ const std::vector<TextEntry> kGameText = {
     {"erase_button", {"Erase", "Effacer", "Borrar", "Löschen", "Cancella"}},
     {"options_button", {"Options", "Options", "Opciones", "Optionen", "Opzioni"}},
     {"reset_button", {"Reset", "Réinitialiser", "Restablecer", "Zurücksetzen", "Ripristina"}},
+    // Credits headings and the last line of the roll.
+    {"credits_sample", {"Sample data", "Données d’exemple", "Datos de ejemplo", "Beispieldaten", "Dati di esempio"}},
+    {"credits_engine", {"Engine", "Moteur", "Motor", "Engine", "Motore"}},
+    {"credits_music", {"Music and sound", "Musique et sons", "Música y sonido", "Musik und Klang", "Musica e suoni"}},
+    {"credits_thanks",
+     {"Thank you for playing!", "Merci d’avoir joué !", "¡Gracias por jugar!", "Danke fürs Spielen!",
+      "Grazie per aver giocato!"}},
+    // Tally screen.
+    {"tallyScreen_HeadLine",
+     {"<1>The journey is over<0>", "<1>Le voyage est terminé<0>", "<1>El viaje ha terminado<0>",
+      "<1>Die Reise ist zu Ende<0>", "<1>Il viaggio è finito<0>"}},
+    {"tallyScreen_Hearts",
+     {"Heart squids found", "Calmars-cœurs trouvés", "Calamares corazón hallados", "Herzkalmare gefunden",
+      "Calamari cuore trovati"}},
+    {"tallyScreen_Magic",
+     {"Cursed bats defeated", "Chauves-souris maudites vaincues", "Murciélagos malditos vencidos",
+      "Verfluchte Fledermäuse besiegt", "Pipistrelli maledetti sconfitti"}},
+    {"tallyScreen_Time", {"Play time", "Temps de jeu", "Tiempo de juego", "Spielzeit", "Tempo di gioco"}},
+    // Unlock screens.
+    {"UnlockScreen_Items",
+     {"You found everything! A new picture for the file select is yours.",
+      "Vous avez tout trouvé ! Une nouvelle image pour le choix de partie est à vous.",
+      "¡Lo has encontrado todo! Tienes una nueva imagen para elegir partida.",
+      "Du hast alles gefunden! Ein neues Bild für die Spielstandauswahl gehört dir.",
+      "Hai trovato tutto! Una nuova immagine per la scelta della partita è tua."}},
+    {"UnlockScreen_Time",
+     {"Finished in under two hours! A new picture for the file select is yours.",
+      "Terminé en moins de deux heures ! Une nouvelle image pour le choix de partie est à vous.",
+      "¡Terminado en menos de dos horas! Tienes una nueva imagen para elegir partida.",
+      "In unter zwei Stunden geschafft! Ein neues Bild für die Spielstandauswahl gehört dir.",
+      "Finito in meno di due ore! Una nuova immagine per la scelta della partita è tua."}},
+    {"UnlockScreen_Master",
+     {"Everything, and fast! A new picture for the file select is yours.",
+      "Tout, et vite ! Une nouvelle image pour le choix de partie est à vous.",
+      "¡Todo y rápido! Tienes una nueva imagen para elegir partida.",
+      "Alles, und schnell! Ein neues Bild für die Spielstandauswahl gehört dir.",
+      "Tutto, e in fretta! Una nuova immagine per la scelta della partita è tua."}},
+    {"UnlockScreen_GamePlus",
+     {"New Game Plus is open: start a new file with your gear.",
+      "Nouvelle partie + débloquée : commencez une partie avec votre équipement.",
+      "Nueva partida + desbloqueada: empieza una partida con tu equipo.",
+      "Neues Spiel + ist frei: starte einen Spielstand mit deiner Ausrüstung.",
+      "Nuova partita + sbloccata: inizia una partita con il tuo equipaggiamento."}},
+    {"UnlockScreen_GameClear",
+     {"You cleared the game! A new picture for the file select is yours.",
+      "Vous avez fini le jeu ! Une nouvelle image pour le choix de partie est à vous.",
+      "¡Has terminado el juego! Tienes una nueva imagen para elegir partida.",
+      "Du hast das Spiel geschafft! Ein neues Bild für die Spielstandauswahl gehört dir.",
+      "Hai finito il gioco! Una nuova immagine per la scelta della partita è tua."}},
+    // New Game Plus question before a new file's intro.
+    {"Activate_NewGamePlus",
+     {"Play in New Game Plus?", "Jouer en Nouvelle partie + ?", "¿Jugar en Nueva partida +?",
+      "Im Neuen Spiel + spielen?", "Giocare in Nuova partita +?"}},
 };
 
 const std::vector<TextEntry> kPcText = {
@@ -437,6 +491,14 @@ std::vector<SampleVolume> buildVolumes()
     for (int layer = 1; layer <= 5; ++layer)
         global.files.push_back({Zentrel::format("GameOver_Top_LYR%d.image", layer),
                                 [layer] { return gameOverLayer(layer); }});
+    // The file buttons' font, which the tally after a finished game uses too.
+    global.files.push_back(fontFile("FileSelectButton.font", 5));
+    // The four unlockable variants of the file select's top-screen art, which the
+    // unlock screens show after a finished game too.
+    const char* const unlockableArt[] = {"G1_FileSelect_TopScreen_LYR1.image", "G3_FileSelect_TopScreen_LYR1.image",
+                                         "G4_FileSelect_TopScreen_LYR1.image", "G2_FileSelect_TopScreen_LYR1.image"};
+    for (int variant = 1; variant <= 4; ++variant)
+        global.files.push_back({unlockableArt[variant - 1], [variant] { return fileSelectArt(variant); }});
     volumes.push_back(std::move(global));
 
     // The front end: title, file select and the new-game question.
@@ -465,7 +527,6 @@ std::vector<SampleVolume> buildVolumes()
                               fontFile("FileSelectBanner2.font", 4),
                               fontFile("FileSelectPercentage.font", 5),
                               fontFile("FileSelectTime.font", 4),
-                              fontFile("FileSelectButton.font", 5),
                               musicFile("m_fileselect"),
                               {"Small_button.image", [] { return smallButton(Look::Normal); }},
                               {"Small_button_pressed.image", [] { return smallButton(Look::Highlighted); }},
@@ -481,12 +542,8 @@ std::vector<SampleVolume> buildVolumes()
         frontEnd.files.push_back({Zentrel::format("%s_Touch_to_Start_Hilight.image", kLanguages[l].code),
                                   [text] { return startPrompt(text, true); }});
     }
-    // The top-screen art and its four unlockable variants.
-    const char* const art[] = {"FileSelect_TopScreen_LYR1.image", "G1_FileSelect_TopScreen_LYR1.image",
-                               "G3_FileSelect_TopScreen_LYR1.image", "G4_FileSelect_TopScreen_LYR1.image",
-                               "G2_FileSelect_TopScreen_LYR1.image"};
-    for (int variant = 0; variant < 5; ++variant)
-        frontEnd.files.push_back({art[variant], [variant] { return fileSelectArt(variant); }});
+    // The top-screen art (its unlockable variants are in "Global.vol").
+    frontEnd.files.push_back({"FileSelect_TopScreen_LYR1.image", [] { return fileSelectArt(0); }});
     for (int slot = 0; slot < 3; ++slot)
     {
         frontEnd.files.push_back({Zentrel::format("File%d.image", slot + 1), [slot] { return fileButton(slot, Look::Normal); }});
@@ -521,6 +578,41 @@ std::vector<SampleVolume> buildVolumes()
     for (int bolt = 0; bolt < 4; ++bolt)
         intro.files.push_back({Zentrel::format("intro_bolt%03d.image", bolt + 1), [bolt] { return introBolt(bolt); }});
     volumes.push_back(std::move(intro));
+    // After a finished game: the credits (with the tally's font), the ship-sailing
+    // ending, and the pictures of the unlock screens and the New Game Plus question.
+    volumes.push_back({"Credits.vol",
+                       {
+                           {"Credits_HD.txt", creditsScript},
+                           {"CreditsCrest.image", creditsCrest},
+                           fontFile("Credits0.font", 5),
+                           fontFile("Credits1.font", 4),
+                           {"m_credits.wave", creditsTune},
+                       }});
+    SampleVolume ship{"ShipSailEnding.vol",
+                      {
+                          {"ENDING_LH_SCRL_LYR5.image", [] { return shipEndingLayer(5); }},
+                          {"ENDING_LH_SCRL_LYR4.image", [] { return shipEndingLayer(4); }},
+                          {"ENDING_LH_SHIP.image", shipEndingShip},
+                          {"ambience_lighthouse_surf.wave", surf},
+                      }};
+    for (int layer : {1, 2, 3, 6})
+        ship.files.push_back(
+            {Zentrel::format("ENDING_LH_LYR%d.image", layer), [layer] { return shipEndingLayer(layer); }});
+    for (int call = 0; call < 3; ++call)
+        ship.files.push_back(
+            {Zentrel::format("ambience_lighthouse_seagull%d.wave", call + 1), [call] { return seagullCall(call); }});
+    volumes.push_back(std::move(ship));
+    SampleVolume tally{"TallySequence.vol",
+                       {
+                           {"PirateModeUnlock_TopScreen.image", pirateModeBackground},
+                           {"PirateModeUnlock_TopScreen_2.image", pirateModeFlag},
+                       }};
+    // Behind each art variant's front picture (in "Global.vol") four bare layers.
+    for (const char* set : {"G1", "G2", "G3", "G4"})
+        for (int layer = 2; layer <= 5; ++layer)
+            tally.files.push_back(
+                {Zentrel::format("%s_FileSelect_TopScreen_LYR%d.image", set, layer), unlockBackLayer});
+    volumes.push_back(std::move(tally));
     // The sample data has three tunes: the jukebox's other tracks play them again.
     const std::pair<const char*, const char*> jukebox[] = {
         {"m_demon_awakens", "m_title"}, {"m_ice_dungeon", "m_fileselect"}, {"m_underworld_island", "m_orvelle_land"}};
@@ -575,6 +667,11 @@ const std::vector<MixRow>& soundMix()
         {"m_demon_awakens", 1.0f, 0.0f},
         {"m_ice_dungeon", 1.0f, 0.0f},
         {"m_underworld_island", 1.0f, 0.0f},
+        {"m_credits", 1.0f, 0.0f},
+        {"ambience_lighthouse_seagull1", 0.7f, 0.1f},
+        {"ambience_lighthouse_seagull2", 0.7f, 0.1f},
+        {"ambience_lighthouse_seagull3", 0.7f, 0.1f},
+        {"ambience_lighthouse_surf", 0.6f, 0.0f},
     };
     return rows;
 }
