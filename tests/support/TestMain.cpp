@@ -31,10 +31,13 @@ void useHeadlessDefaults()
 } // namespace
 
 // The sanitizers' settings for every test binary, however it is started. Allocation
-// tests ask for impossible sizes and expect the allocator's refusal.
+// tests ask for impossible sizes and expect the allocator's refusal. The leak check
+// at exit does not walk the dynamic thread-local blocks: after a module with
+// thread-locals is unloaded, the main thread's table of them can keep a stale entry
+// that makes the check itself crash.
 extern "C" const char* __asan_default_options()
 {
-    return "detect_leaks=1:allocator_may_return_null=1";
+    return "detect_leaks=1:allocator_may_return_null=1:intercept_tls_get_addr=0";
 }
 
 extern "C" const char* __ubsan_default_options()
