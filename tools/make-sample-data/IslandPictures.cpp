@@ -53,12 +53,12 @@ Bytes cloudStrip(int layer)
         Zentrel::throwExceptionf("Sample data: no cloud layer %d", layer);
     // Farther layers higher up, smaller and fainter; puffs wrap around the edges.
     Canvas c(400, kFullRows);
-    const float y = float(rowOf(460.0f - 60.0f * float(4 - layer), 0.0f));
-    const float size = 8.0f + 4.0f * float(5 - layer);
+    const float y = float(rowOf(480.0f - 30.0f * float(4 - layer), 0.0f));
+    const float size = 4.0f + 2.0f * float(4 - layer);
     const Rgba colour = withAlpha(rgb(0xFFFFFF), uint8_t(110 + 30 * (4 - layer)));
     for (int puff = 0; puff < 3; ++puff)
     {
-        const float x = 60.0f + 130.0f * float(puff) + 23.0f * float(layer);
+        const float x = 50.0f + 130.0f * float(puff) + 37.0f * float(layer);
         for (float wrap : {-400.0f, 0.0f, 400.0f})
         {
             c.fillEllipse(x + wrap, y, size * 2.2f, size, colour);
