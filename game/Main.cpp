@@ -8,6 +8,7 @@
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/FrontEndScreens.h"
 #include "game/frontend/IntroSequence.h"
+#include "game/frontend/IslandSelect.h"
 #include "game/frontend/PauseMenu.h"
 #include "game/frontend/SaveSelectScreen.h"
 
@@ -30,6 +31,7 @@ void connectParts()
     };
     registerIntroSequence(frontEndScreens());
     registerEndingScreens(frontEndScreens());
+    registerIslandSelect(frontEndScreens());
     playServices().pauseMenu = [](AppContext& app, Zentrel::ExpiryTracker&, bool) { return RunPauseMenu(app); };
     playServices().save = &SaveData::save;
 }

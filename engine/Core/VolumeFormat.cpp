@@ -204,8 +204,22 @@ void CompressedStreamReader::read(void* destination, uint32_t count)
         if (m_consumed == m_filled)
         {
             if (m_compressedLeft == 0)
+            {
+                // The inflater may have taken in the last input while it still holds
+                // output for which the previous read had no room.
+                const uint32_t before = m_inflater->getProduced();
+                try
+                {
+                    m_inflater->inflate(m_buffer.get(), 0);
+                }
+                catch (const Exception&)
+                {
+                }
+                if (m_inflater->getProduced() != before)
+                    continue;
                 damaged(m_name, "its compressed data end %u bytes before the decompressed length",
                         m_decompressedLeft - m_inflater->getProduced());
+            }
             const uint32_t want = std::min(m_compressedLeft, m_bufferSize);
             const size_t got = m_stream->read(m_buffer.get(), want);
             if (got != want)

@@ -273,6 +273,31 @@ TEST_F(SampleDataTest, TheIntroTilesMeetAndItsCaptionsFitTheirBuffers)
     }
 }
 
+TEST_F(SampleDataTest, TheIslandStripsTileAndTheIslandNamesFitTheirField)
+{
+    ASSERT_NO_FATAL_FAILURE(mountAll());
+    // The island select lays each strip's three pieces 1600 units apart; the far
+    // water stands still across the whole screen.
+    for (const char* strip : {"Water_LYR1.image", "Water_LYR2.image", "Water_LYR3.image", "Water_LYR4.image",
+                              "Clouds_LYR1.image", "Clouds_LYR2.image", "Clouds_LYR3.image", "Clouds_LYR4.image"})
+    {
+        const File file = File::open(strip);
+        EXPECT_EQ(Zentrel::Render::ImageFile::parse(file.getData(), file.getSize(), strip).mesh.width, 1600) << strip;
+    }
+    const File water = File::open("Water_LYR5.image");
+    EXPECT_EQ(Zentrel::Render::ImageFile::parse(water.getData(), water.getSize(), "Water_LYR5.image").mesh.width, 1920);
+    // Island names are held in 32 bytes, a terminator included.
+    const auto names = held(Zentrel::Text::TextSheet::load("BossInfo.text"));
+    for (const char* key : {"WharrowTown_Name", "WaterfallIsland_Name", "DesertIsland_Name", "Grave_Name",
+                            "SpookyIsland_Name", "BogIsland_Name", "IceIsland_Name"})
+        for (const sample_data::Language& language : sample_data::kLanguages)
+            EXPECT_LE(std::string(names->getString(key, language.column)).size(), 31u) << key << " " << language.column;
+    // Every island lists its collectables from group 01 on.
+    const auto groups = held(Zentrel::Text::TextSheet::load("Collectables.text"));
+    for (const char* prefix : {"ST_", "IW_", "ID_", "IG_", "IS_", "IP_", "II_"})
+        EXPECT_TRUE(groups->hasKey((std::string(prefix) + "GROUP_01").c_str())) << prefix;
+}
+
 // The guarded start-up of a program whose data lacks a volume: mounts the boot
 // volumes and waits for them, as the game's main function does.
 void mountBootVolumes()

@@ -6,6 +6,7 @@
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/EndingArt.h"
 #include "tools/make-sample-data/IntroPictures.h"
+#include "tools/make-sample-data/IslandPictures.h"
 #include "tools/make-sample-data/Pictures.h"
 #include "tools/make-sample-data/Sounds.h"
 
@@ -261,6 +262,45 @@ const std::vector<TextEntry> kPlaces = {
     {"end", {"Journey’s End", "Fin du voyage", "Fin del viaje", "Reiseende", "Fine del viaggio"}},
 };
 
+// The island select's island names.
+const std::vector<TextEntry> kBossInfoText = {
+    {"WharrowTown_Name", {"Wharrowtown", "Wharrowtown", "Wharrowtown", "Wharrowtown", "Wharrowtown"}},
+    {"WaterfallIsland_Name",
+     {"Waterfall Island", "Île de la Cascade", "Isla de la Cascada", "Wasserfallinsel", "Isola della Cascata"}},
+    {"DesertIsland_Name", {"Desert Island", "Île du Désert", "Isla del Desierto", "Wüsteninsel", "Isola del Deserto"}},
+    {"Grave_Name", {"Tomb Island", "Île des Tombes", "Isla de las Tumbas", "Grabinsel", "Isola delle Tombe"}},
+    {"SpookyIsland_Name",
+     {"Spooky Island", "Île Lugubre", "Isla Tenebrosa", "Gruselinsel", "Isola Spettrale"}},
+    {"BogIsland_Name", {"Bog Island", "Île du Marais", "Isla del Pantano", "Sumpfinsel", "Isola della Palude"}},
+    {"IceIsland_Name", {"Ice Island", "Île de Glace", "Isla de Hielo", "Eisinsel", "Isola di Ghiaccio"}},
+};
+
+// The island select's collectables: per island, its magic groups (a cursed bat's
+// id) and heart squids (the squid's id plus 1).
+Bytes collectablesSheet()
+{
+    datakit::TextSheetSource source;
+    source.columns = {"MAGIC_ID", "HEART_ID"};
+    const struct
+    {
+        const char* prefix;
+        std::vector<std::pair<int, int>> groups; // magic id, heart id
+    } islands[] = {
+        {"ST_", {{0, 1}}},
+        {"IW_", {{1, 0}, {2, 0}, {0, 2}, {0, 3}}},
+        {"ID_", {{3, 0}, {4, 0}, {0, 4}}},
+        {"IG_", {{5, 0}, {0, 5}, {0, 6}}},
+        {"IS_", {{6, 0}, {7, 0}, {0, 7}}},
+        {"IP_", {{8, 0}, {9, 0}, {10, 0}, {0, 8}, {0, 9}}},
+        {"II_", {{11, 0}, {12, 0}, {0, 10}, {0, 11}}},
+    };
+    for (const auto& island : islands)
+        for (size_t g = 0; g < island.groups.size(); ++g)
+            source.rows.push_back({Zentrel::format("%sGROUP_%02d", island.prefix, int(g + 1)),
+                                   {std::to_string(island.groups[g].first), std::to_string(island.groups[g].second)}});
+    return datakit::writeTextSheet(source);
+}
+
 const struct
 {
     const char* key;
@@ -433,7 +473,8 @@ std::vector<SampleVolume> buildVolumes()
 
     // Mounted with it: the text sheets and what every dialog is made of.
     SampleVolume startup{"Startup.vol", {}};
-    for (const char* sheet : {"TavessaMoorn.text", "pc.text", "Desktop.text", "SaveInfo.text", "Conversations.text"})
+    for (const char* sheet :
+         {"TavessaMoorn.text", "pc.text", "Desktop.text", "SaveInfo.text", "Conversations.text", "BossInfo.text"})
         startup.files.push_back(sheetFile(sheet));
     startup.files.insert(startup.files.end(),
                          {
@@ -613,6 +654,39 @@ std::vector<SampleVolume> buildVolumes()
             tally.files.push_back(
                 {Zentrel::format("%s_FileSelect_TopScreen_LYR%d.image", set, layer), unlockBackLayer});
     volumes.push_back(std::move(tally));
+    // The island select: mounted by the front end before it, with its own music.
+    SampleVolume islands{"StageSelect.vol",
+                         {
+                             {"topScreen_BG.image", islandSky},
+                             {"ISLANDS_MAP_WATER.image", islandAnchor},
+                             {"boatFront.image", [] { return boatFront(true); }},
+                             {"boatFront_NoKorvy.image", [] { return boatFront(false); }},
+                             {"bottomScreen_BG.image", [] { return bottomScreen(0x8B5A2B, 0x4A2E14); }},
+                             {"bottomscreen_noKorvy_BG.image", [] { return bottomScreen(0x5E4A3A, 0x2A1E14); }},
+                             {"steeringWheel.image", steeringWheel},
+                             {"Magic_Collection.image", [] { return collectableIcon(true, true); }},
+                             {"Magic_Collection_Empty.image", [] { return collectableIcon(true, false); }},
+                             {"HeartSquid_Collection.image", [] { return collectableIcon(false, true); }},
+                             {"HeartSquid_Collection_Empty.image", [] { return collectableIcon(false, false); }},
+                             {"Collectables.text", collectablesSheet},
+                             fontFile("IslandSelectBanner.font", 6),
+                             soundFile("amb_island_select"),
+                             soundFile("ship_wheelspin_single_tick"),
+                             soundFile("island_select"),
+                         }};
+    for (int layer = 1; layer <= 5; ++layer)
+        islands.files.push_back({Zentrel::format("Water_LYR%d.image", layer), [layer] { return waterStrip(layer); }});
+    for (int layer = 1; layer <= 4; ++layer)
+        islands.files.push_back({Zentrel::format("Clouds_LYR%d.image", layer), [layer] { return cloudStrip(layer); }});
+    const char* const islandImages[] = {"WharrowTown.image", "Waterfall_Island.image", "Desert_Island.image",
+                                        "Tomb_Island.image",  "Spooky_Island.image",    "Fire_Island.image",
+                                        "Ice_Island.image"};
+    for (int island = 0; island < 7; ++island)
+        islands.files.push_back({islandImages[island], [island] { return islandPicture(island, false); }});
+    islands.files.push_back({"WharrowTown_Evil.image", [] { return islandPicture(0, true); }});
+    volumes.push_back(std::move(islands));
+    volumes.push_back({"MUSIC_m_sailing.vol", {musicFile("m_sailing")}});
+
     // The sample data has three tunes: the jukebox's other tracks play them again.
     const std::pair<const char*, const char*> jukebox[] = {
         {"m_demon_awakens", "m_title"}, {"m_ice_dungeon", "m_fileselect"}, {"m_underworld_island", "m_orvelle_land"}};
@@ -635,6 +709,7 @@ const std::vector<TextSheet>& languageSheets()
         {"Desktop.text", kDesktopText},
         {"SaveInfo.text", saveInfoRows()},
         {"Conversations.text", kConversationText},
+        {"BossInfo.text", kBossInfoText},
     };
     return sheets;
 }
@@ -672,6 +747,10 @@ const std::vector<MixRow>& soundMix()
         {"ambience_lighthouse_seagull2", 0.7f, 0.1f},
         {"ambience_lighthouse_seagull3", 0.7f, 0.1f},
         {"ambience_lighthouse_surf", 0.6f, 0.0f},
+        {"amb_island_select", 0.5f, 0.0f},
+        {"ship_wheelspin_single_tick", 0.6f, 0.1f},
+        {"island_select", 0.9f, 0.0f},
+        {"m_sailing", 1.0f, 0.0f},
     };
     return rows;
 }

@@ -137,6 +137,37 @@ std::vector<int16_t> effect(const std::string& name)
         t = {crack, rumble, low};
         seconds = 2.6f;
     }
+    else if (name == "amb_island_select")
+    {
+        // The sea against the hull: two slow swells of noise and a low hum.
+        Tone swell = tone(0, 1.6f, 0, Timbre::Noise, 0.16f);
+        swell.attack = 0.7f;
+        swell.release = 0.8f;
+        Tone second = tone(1.5f, 1.7f, 0, Timbre::Noise, 0.13f);
+        second.attack = 0.8f;
+        second.release = 0.8f;
+        Tone hum = tone(0, 3.2f, 55.0f, Timbre::Sine, 0.12f);
+        hum.attack = 0.5f;
+        hum.release = 0.5f;
+        t = {swell, second, hum};
+        seconds = 3.3f;
+    }
+    else if (name == "ship_wheelspin_single_tick")
+    {
+        // A wooden click.
+        Tone click = tone(0, 0.02f, n("E6"), Timbre::Pulse, 0.4f);
+        Tone knock = tone(0, 0.05f, 0, Timbre::Noise, 0.25f);
+        knock.release = 0.04f;
+        t = {click, knock};
+        seconds = 0.08f;
+    }
+    else if (name == "island_select")
+    {
+        // A bright rising chime.
+        t = {tone(0, 0.3f, n("G5"), Timbre::Bell, 0.5f), tone(0.08f, 0.3f, n("C6"), Timbre::Bell, 0.5f),
+             tone(0.16f, 0.5f, n("E6"), Timbre::Bell, 0.55f)};
+        seconds = 0.8f;
+    }
     else
         Zentrel::throwExceptionf("Sample data: no sound named %s", name.c_str());
     return mixTones(t, seconds);
@@ -210,6 +241,11 @@ std::vector<uint8_t> musicLoop(const std::string& name)
         return makeWave(loop(twice({"A3 C4 E4 C4", "F3 A3 C4 A3", "D3 F3 A3 F3", "E3 G#3 B3 G#3"}),
                              "E5:4 F5:2 E5:2 D5:4 C5:4 A4:4 B4:2 C5:2 B4:8",
                              "A2:4 F2:4 D2:4 E2:4 A2:4 F2:4 D2:4 E2:4", 0.6f, Timbre::Sine));
+    if (name == "m_sailing")
+        // A lilting sea song: G, E minor, C, D; eight bars.
+        return makeWave(loop(twice({"G3 B3 D4 B3", "E3 G3 B3 G3", "C4 E4 G4 E4", "D4 F#4 A4 F#4"}),
+                             "D5:2 G5 B5 A5:2 G5:2 E5:3 F#5 G5:4 E5:2 G5 E5 C5:2 E5:2 D5:3 E5 F#5 A5 G5:2",
+                             "G2:4 E2:4 C3:4 D3:4 G2:4 E2:4 C3:4 D3:4", 0.45f, Timbre::Pluck));
     Zentrel::throwExceptionf("Sample data: no music named %s", name.c_str());
 }
 

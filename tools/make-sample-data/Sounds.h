@@ -12,7 +12,7 @@ namespace sample_data
 // The effect or jingle of that name (without ".wave"); raises for a name it does not know.
 std::vector<uint8_t> soundEffect(const std::string& name);
 
-// A music loop: "m_title", "m_fileselect" or "m_orvelle_land".
+// A music loop: "m_title", "m_fileselect", "m_orvelle_land", "m_ominous" or "m_sailing".
 std::vector<uint8_t> musicLoop(const std::string& name);
 
 } // namespace sample_data

@@ -382,3 +382,21 @@ TEST_F(VolumeTest, TheExitHookStopsTheLoaderEvenMidLoad)
     EXPECT_EQ(Volume::getMountedCount(), 0u);
     EXPECT_FALSE(Volume::isAnyLoading());
 }
+
+// A file is read in steps of 64 KiB. A run of equal bytes over the end of
+// a step is one match in the compressed stream: the inflater may have taken in the
+// whole stream while it still holds the match's tail for the next step.
+TEST_F(VolumeTest, AMatchRunningOverTheEndOfAReadIsReadWhole)
+{
+    datakit::VolumeOptions options;
+    options.level = 9;
+    for (size_t tail = 1; tail < 300; tail += 7)
+    {
+        const std::vector<VolumeFile> files = {{"Run.bin", Bytes((1u << 16) * 3 + tail, 0), {}}};
+        dir.write("Runs.vol", datakit::writeVolume(files, options).file);
+        VolumeRef runs = Volume::mount("Runs.vol");
+        waitForLoads();
+        ASSERT_TRUE(runs->isLoaded()) << tail;
+        ASSERT_EQ(contentsOf(File::open("Run.bin")), asString(files[0].data)) << tail;
+    }
+}
