@@ -85,6 +85,13 @@ protected:
             files.texture(texture, 7, 7);
     }
 
+    // Sound effects end at once, so that the voices never run out.
+    void endEffects()
+    {
+        for (auto& [handle, voice] : audio.voices)
+            voice.playing = false;
+    }
+
     // Runs frames until the condition holds, at most `limit` of them.
     template <typename Condition>
     bool stepUntil(Condition condition, int limit = 300)
@@ -93,12 +100,57 @@ protected:
         {
             if (condition())
                 return true;
+            endEffects();
             app->stepFrame();
         }
         return condition();
     }
 
+    // A scripted run in steps: each is tried once per frame until it reports that it
+    // is done, then the next one takes over.
+    using Step = std::function<bool()>;
+    void runSteps(std::vector<Step> steps, int maxFrames = 1000)
+    {
+        m_steps = std::move(steps);
+        m_nextStep = 0;
+        runScript([this](int) {
+            endEffects();
+            if (m_nextStep < m_steps.size() && m_steps[m_nextStep]())
+                ++m_nextStep;
+        }, maxFrames);
+    }
+    bool allStepsDone() const { return m_nextStep == m_steps.size(); }
+
+    // Taps the key once the condition holds.
+    template <typename Condition>
+    Step tapWhen(Condition condition, uint32_t key)
+    {
+        return [this, condition, key] {
+            if (!condition())
+                return false;
+            input.tapKey(key);
+            return true;
+        };
+    }
+    // Answers a message box showing the text with the key once it has been shown for
+    // 40 frames (it has slid in).
+    Step answer(const std::string& text, uint32_t key)
+    {
+        auto shownFor = std::make_shared<int>(0);
+        return [this, text, key, shownFor] {
+            if (!isShown(app->getUiVisibleObjects(), text) || ++*shownFor < 40)
+                return false;
+            input.tapKey(key);
+            return true;
+        };
+    }
+    size_t getStepIndex() const { return m_nextStep; }
+
     Zentrel::ExpiryTracker tracker;
+
+private:
+    std::vector<Step> m_steps;
+    size_t m_nextStep = 0;
 };
 
 } // namespace frontend_test
