@@ -7,6 +7,7 @@
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/FrontEndScreens.h"
 #include "game/frontend/IntroSequence.h"
+#include "game/frontend/OptionsMenu.h"
 #include "game/frontend/PauseMenu.h"
 #include "game/frontend/SaveSelectScreen.h"
 
@@ -28,6 +29,7 @@ void connectParts()
         return RunGameSession(app, level, door, static_cast<uint8_t>(mode));
     };
     registerIntroSequence(frontEndScreens());
+    registerOptionsMenu(frontEndScreens());
     playServices().pauseMenu = [](AppContext& app, Zentrel::ExpiryTracker&, bool) { return RunPauseMenu(app); };
     playServices().save = &SaveData::save;
 }
