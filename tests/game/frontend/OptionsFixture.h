@@ -24,12 +24,11 @@ protected:
     };
 
     static constexpr const char* kGameKeys[] = {
-        "options",          "slider_musicvolume", "slider_sfxvolume", "unapplied_options_warning",
-        "configure",        "reset_controls_confirm", "unbound_controls_error", "apply_button",
-        "configure_button", "reset_button",       "control_movement", "control_shoot",
-        "control_jump",     "control_attack",     "control_scimitar", "control_lamp",
-        "control_hat",      "control_submenu",    "control_pause",    "control_up",
-        "control_down",     "control_left",       "control_right",    "control_page_left",
+        "slider_musicvolume", "slider_sfxvolume", "unapplied_options_warning", "configure",
+        "reset_controls_confirm", "unbound_controls_error", "apply_button", "configure_button",
+        "reset_button", "control_movement", "control_shoot", "control_jump", "control_attack",
+        "control_scimitar", "control_lamp", "control_hat", "control_submenu", "control_pause",
+        "control_up", "control_down", "control_left", "control_right", "control_page_left",
         "control_page_right", "control_cancel"};
     static constexpr const char* kDesktopKeys[] = {"screen_mode", "resolution", "screen_mode_windowed",
                                                    "screen_mode_fullscreen", "bind_key_listen", "no_binding"};

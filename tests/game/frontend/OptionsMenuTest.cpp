@@ -71,10 +71,10 @@ protected:
             return true;
         };
     }
-    std::vector<std::string> options(const SelectorBox& box) const
+    // Every option of the box, read by selecting each in turn.
+    static std::vector<std::string> options(SelectorBox& selector)
     {
         std::vector<std::string> texts;
-        auto& selector = const_cast<SelectorBox&>(box);
         const int32_t index = selector.getIndex();
         for (size_t i = 0; i < selector.getOptionCount(); ++i)
         {

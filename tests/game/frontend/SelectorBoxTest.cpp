@@ -1,4 +1,3 @@
-#include "engine/Core/Exception.h"
 #include "game/frontend/ControllerDiagram.h"
 #include "game/frontend/Dialog.h"
 #include "game/frontend/SelectorBox.h"
