@@ -9,6 +9,7 @@
 #include "game/frontend/FrontEndScreens.h"
 #include "game/frontend/IntroSequence.h"
 #include "game/frontend/IslandSelect.h"
+#include "game/frontend/OptionsMenu.h"
 #include "game/frontend/PauseMenu.h"
 #include "game/frontend/SaveSelectScreen.h"
 
@@ -32,6 +33,7 @@ void connectParts()
     registerIntroSequence(frontEndScreens());
     registerEndingScreens(frontEndScreens());
     registerIslandSelect(frontEndScreens());
+    registerOptionsMenu(frontEndScreens());
     playServices().pauseMenu = [](AppContext& app, Zentrel::ExpiryTracker&, bool) { return RunPauseMenu(app); };
     playServices().save = &SaveData::save;
 }

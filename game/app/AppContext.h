@@ -177,6 +177,8 @@ public:
     bool isViewportWholeTarget() const { return m_viewportWholeTarget != 0; }
     const Zentrel::Gfx::PixelRect& getLetterbox() const { return m_letterbox; }
     Zentrel::Gfx::Window& getWindow() const { return *m_window; }
+    // The adapter whose outputs are the monitors.
+    Zentrel::Gfx::Adapter& getAdapter() const { return *m_adapter; }
 
     static float getVirtualWidth() { return kVirtualWidth; }
     static int32_t getVirtualWidthInt() { return 1920; }

@@ -7,6 +7,7 @@
 #include "tools/make-sample-data/EndingArt.h"
 #include "tools/make-sample-data/IntroPictures.h"
 #include "tools/make-sample-data/IslandPictures.h"
+#include "tools/make-sample-data/OptionsPictures.h"
 #include "tools/make-sample-data/Pictures.h"
 #include "tools/make-sample-data/Sounds.h"
 
@@ -98,6 +99,40 @@ const std::vector<TextEntry> kGameText = {
     {"Activate_NewGamePlus",
      {"Play in New Game Plus?", "Jouer en Nouvelle partie + ?", "¿Jugar en Nueva partida +?",
       "Im Neuen Spiel + spielen?", "Giocare in Nuova partita +?"}},
+    // Options and key binding menus.
+    {"slider_musicvolume", {"Music", "Musique", "Música", "Musik", "Musica"}},
+    {"slider_sfxvolume", {"Sound effects", "Effets sonores", "Efectos de sonido", "Effekte", "Effetti sonori"}},
+    {"unapplied_options_warning",
+     {"Leave without applying your changes?", "Quitter sans appliquer les changements ?",
+      "¿Salir sin aplicar los cambios?", "Ohne Übernehmen der Änderungen verlassen?",
+      "Uscire senza applicare le modifiche?"}},
+    {"configure", {"Keyboard controls", "Commandes clavier", "Controles de teclado", "Tastatursteuerung",
+                   "Comandi da tastiera"}},
+    {"reset_controls_confirm",
+     {"Restore the default keys?", "Rétablir les touches par défaut ?", "¿Restablecer las teclas por defecto?",
+      "Standardtasten wiederherstellen?", "Ripristinare i tasti predefiniti?"}},
+    {"unbound_controls_error",
+     {"Every action needs a key before the controls can be applied.",
+      "Chaque action doit avoir une touche avant d’appliquer les commandes.",
+      "Cada acción necesita una tecla antes de aplicar los controles.",
+      "Jede Aktion braucht eine Taste, bevor die Steuerung übernommen wird.",
+      "Ogni azione deve avere un tasto prima di applicare i comandi."}},
+    {"control_movement", {"Move", "Déplacement", "Moverse", "Bewegen", "Movimento"}},
+    {"control_shoot", {"Shoot", "Tirer", "Disparar", "Schießen", "Spara"}},
+    {"control_jump", {"Jump", "Sauter", "Saltar", "Springen", "Salta"}},
+    {"control_attack", {"Attack", "Attaquer", "Atacar", "Angreifen", "Attacca"}},
+    {"control_scimitar", {"Scimitar", "Cimeterre", "Cimitarra", "Krummsäbel", "Scimitarra"}},
+    {"control_lamp", {"Lamp", "Lampe", "Lámpara", "Lampe", "Lampada"}},
+    {"control_hat", {"Hat", "Chapeau", "Sombrero", "Hut", "Cappello"}},
+    {"control_submenu", {"Items", "Objets", "Objetos", "Gegenstände", "Oggetti"}},
+    {"control_pause", {"Pause", "Pause", "Pausa", "Pause", "Pausa"}},
+    {"control_up", {"Up", "Haut", "Arriba", "Hoch", "Su"}},
+    {"control_down", {"Down", "Bas", "Abajo", "Runter", "Giù"}},
+    {"control_left", {"Left", "Gauche", "Izquierda", "Links", "Sinistra"}},
+    {"control_right", {"Right", "Droite", "Derecha", "Rechts", "Destra"}},
+    {"control_page_left", {"Page left", "Page gauche", "Página izquierda", "Seite links", "Pagina a sinistra"}},
+    {"control_page_right", {"Page right", "Page droite", "Página derecha", "Seite rechts", "Pagina a destra"}},
+    {"control_cancel", {"Cancel", "Annuler", "Cancelar", "Abbrechen", "Annulla"}},
 };
 
 const std::vector<TextEntry> kPcText = {
@@ -141,6 +176,13 @@ const std::vector<TextEntry> kDesktopText = {
       "Zurück zum Titelbildschirm?\nDer Fortschritt seit dem letzten Speichern geht verloren.",
       "Tornare al menu iniziale?\nI progressi dall’ultimo salvataggio andranno persi."}},
     {"exit_game_button", {"Exit", "Quitter", "Salir", "Beenden", "Esci"}},
+    // Options and key binding menus.
+    {"screen_mode", {"Screen mode", "Mode d’affichage", "Modo de pantalla", "Anzeigemodus", "Modalità schermo"}},
+    {"resolution", {"Resolution", "Résolution", "Resolución", "Auflösung", "Risoluzione"}},
+    {"screen_mode_windowed", {"Windowed", "Fenêtré", "Ventana", "Fenster", "Finestra"}},
+    {"screen_mode_fullscreen", {"Full screen", "Plein écran", "Pantalla completa", "Vollbild", "Schermo intero"}},
+    {"bind_key_listen", {"Press a key", "Appuyez sur une touche", "Pulsa una tecla", "Taste drücken", "Premi un tasto"}},
+    {"no_binding", {"None", "Aucune", "Ninguna", "Keine", "Nessuno"}},
 };
 
 const std::vector<TextEntry> kSaveInfoText = {
@@ -528,6 +570,23 @@ std::vector<SampleVolume> buildVolumes()
                             {"GameOver_Bot_LYR1.image", [] { return bottomScreen(0x1B1B2F, 0x0B0B14); }},
                             {"ThankYouScreen_Top_BG.image", thankYouBackground},
                             {"ThankYouScreen_Bottom_BG.image", [] { return bottomScreen(0x3A86C8, 0x1B3A5C); }},
+                            // The options menu, opened from the pause menu and the file select.
+                            {"File_Select_BG_0.image", [] { return fileSelectBackground(0); }},
+                            fontFile("FileSelectBanner.font", 5),
+                            fontFile("UiNormalSmaller3.font", 3),
+                            fontFile("UiTiny.font", 2),
+                            fontFile("UiTiny2.font", 2),
+                            fontFile("UiSmall4.font", 3),
+                            fontFile("UiSmall5.font", 2),
+                            {"Options_switchbutton.image", [] { return selectorBox(SelectorLook::Box); }},
+                            {"Options_switchbutton_Left_HL.image", [] { return selectorBox(SelectorLook::LeftLit); }},
+                            {"Options_switchbutton_Right_HL.image",
+                             [] { return selectorBox(SelectorLook::RightLit); }},
+                            {"Options_slider.image", sliderTrack},
+                            {"Options_slider_switch.image", sliderKnob},
+                            {"Controls_01.image", controllerPicture},
+                            {"Configure_LabelFrame.texture", rowLabelFrameTexture},
+                            {"Configure_ButtonFrame.texture", rowKeyFrameTexture},
                         }};
     for (int layer = 1; layer <= 5; ++layer)
         global.files.push_back({Zentrel::format("GameOver_Top_LYR%d.image", layer),
@@ -557,14 +616,12 @@ std::vector<SampleVolume> buildVolumes()
                               fontFile("VersionText.font", 3),
                               musicFile("m_title"),
                               soundFile("vo_f_title_announce"),
-                              {"File_Select_BG_0.image", [] { return fileSelectBackground(0); }},
                               {"File_Select_BG_1.image", [] { return fileSelectBackground(1); }},
                               {"FileSelect_TopScreen_3.image", fileSelectGarland},
                               {"MusicButton.image", [] { return iconButton(Icon::Music, false); }},
                               {"MusicButton2.image", [] { return iconButton(Icon::Music, true); }},
                               {"StarButton.image", [] { return iconButton(Icon::Star, false); }},
                               {"StarButton2.image", [] { return iconButton(Icon::Star, true); }},
-                              fontFile("FileSelectBanner.font", 5),
                               fontFile("FileSelectBanner2.font", 4),
                               fontFile("FileSelectPercentage.font", 5),
                               fontFile("FileSelectTime.font", 4),
