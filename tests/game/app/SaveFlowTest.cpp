@@ -227,9 +227,19 @@ TEST_F(SaveFlowTest, SavingAnUnchangedImageWritesNothingUnlessForced)
     const uint32_t writesAfterBoot = store::fileWriteCount();
 
     // From play: the sound plays when a write starts, and only then. The progress
-    // shows inside a fade, which ends with the screen covered.
+    // shows inside a fade, which ends with the screen covered. Each write is held
+    // until its popup has been seen, so that a fast write cannot end before the
+    // status loop looks.
     bool popupShown = false;
-    runScript([&](int) { popupShown = popupShown || shows("Writing"); }, 2000);
+    gate.reset();
+    gated = true;
+    runScript([&](int) {
+        if (shows("Writing"))
+        {
+            popupShown = true;
+            gate.set();
+        }
+    }, 2000);
     SaveData::getCurrentSlot().setStoryFlag(5, true);
     SaveData::save(*app, "SavePoints_HotspringSplash_01", true);
     EXPECT_EQ(SteamCloudFile::getStatus(), Zentrel::Persist::kCloudDone);
@@ -245,6 +255,7 @@ TEST_F(SaveFlowTest, SavingAnUnchangedImageWritesNothingUnlessForced)
     SaveData::saveNow(*app, tracker, "save_successful", false);
     EXPECT_EQ(script->frame(), before);
     EXPECT_EQ(store::fileWriteCount(), writesAfterBoot + 1);
+    gate.reset();
     SaveData::saveNow(*app, tracker, "save_successful", true);
     EXPECT_EQ(store::fileWriteCount(), writesAfterBoot + 2);
     EXPECT_EQ(countSound("save_successful"), 1);
