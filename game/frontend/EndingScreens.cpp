@@ -1,5 +1,11 @@
 #include "game/frontend/EndingScreens.h"
 
+#include "engine/Audio/Audio.h"
+#include "game/app/AppContext.h"
+#include "game/app/FadeWaits.h"
+#include "game/frontend/Dialog.h"
+#include "game/sound/Snd.h"
+
 #include "game/frontend/Credits.h"
 #include "game/frontend/FrontEndScreens.h"
 #include "game/frontend/NewGamePlusSelect.h"
@@ -14,4 +20,20 @@ void registerEndingScreens(FrontEndScreens& screens)
     screens.unlockScreens = [](AppContext& app) { RunUnlockScreens(app); };
     screens.shipSailingEnding = [](AppContext& app) { RunShipSailingEnding(app); };
     screens.newGamePlusSelect = [](AppContext& app) { RunNewGamePlusSelect(app); };
+}
+
+void runEndingDialog(AppContext& app, Dialog& dialog)
+{
+    dialog.clearResult();
+    dialog.clearResult();
+    while (dialog.getResult() < 0)
+    {
+        dialog.updateInput(true);
+        app.stepFrame();
+    }
+    fadeOutScreenAndMusic(app, 3.0f);
+    Snd::stopMusic();
+    app.stepFrame();
+    Zentrel::Audio::stopAllVoices();
+    app.stepFrame();
 }

@@ -1,12 +1,11 @@
 #include "game/frontend/ShipSailingScene.h"
 
-#include "engine/Audio/Audio.h"
 #include "engine/Core/Random.h"
 #include "game/app/Analytics.h"
 #include "game/app/AppContext.h"
-#include "game/app/FadeWaits.h"
 #include "game/app/Transition.h"
 #include "game/app/VolumeLists.h"
+#include "game/frontend/EndingScreens.h"
 #include "game/frontend/UiResources.h"
 
 #include <cmath>
@@ -143,18 +142,7 @@ int32_t RunShipSailingEnding(AppContext& app)
     Transition::fadeIn();
     {
         ShipSailingDialog dialog(app);
-        dialog.clearResult();
-        dialog.clearResult();
-        while (dialog.getResult() < 0)
-        {
-            dialog.updateInput(true);
-            app.stepFrame();
-        }
-        fadeOutScreenAndMusic(app, 3.0f);
-        Snd::stopMusic();
-        app.stepFrame();
-        Zentrel::Audio::stopAllVoices();
-        app.stepFrame();
+        runEndingDialog(app, dialog);
     }
     return 0;
 }

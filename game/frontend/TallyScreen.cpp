@@ -1,16 +1,15 @@
 #include "game/frontend/TallyScreen.h"
 
-#include "engine/Audio/Audio.h"
 #include "game/app/Achievements.h"
 #include "game/app/Analytics.h"
 #include "game/app/AppContext.h"
-#include "game/app/FadeWaits.h"
 #include "game/app/GameControls.h"
 #include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
 #include "game/app/Text.h"
 #include "game/app/Transition.h"
 #include "game/app/VolumeLists.h"
+#include "game/frontend/EndingScreens.h"
 #include "game/frontend/UiResources.h"
 #include "game/sound/Snd.h"
 
@@ -145,18 +144,7 @@ int32_t RunTally(AppContext& app)
     Transition::fadeIn();
     {
         TallyDialog dialog(app);
-        dialog.clearResult();
-        dialog.clearResult();
-        while (dialog.getResult() < 0)
-        {
-            dialog.updateInput(true);
-            app.stepFrame();
-        }
-        fadeOutScreenAndMusic(app, 3.0f);
-        Snd::stopMusic();
-        app.stepFrame();
-        Zentrel::Audio::stopAllVoices();
-        app.stepFrame();
+        runEndingDialog(app, dialog);
     }
     return 0;
 }
