@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <random>
 #include <string>
+#include <system_error>
 
 namespace
 {
@@ -28,6 +31,45 @@ void useHeadlessDefaults()
         }
     }
 }
+
+// Every temporary file and folder of the run goes into one folder of its own, made by
+// the first process and removed when it ends. The processes a test starts (a death
+// test's child runs the test's set-up again, then ends without its destructors) find
+// it through the environment and leave nothing behind in the system's folder.
+class RunTemporaryFolder
+{
+public:
+    RunTemporaryFolder()
+    {
+        std::string inherited;
+        if (platform::getEnv("ZENTREL_TEST_RUN_TMP", inherited) && !inherited.empty())
+            return;
+        std::error_code error;
+        const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+        if (error)
+            return;
+        std::random_device seed;
+        std::filesystem::path folder;
+        do
+            folder = base / ("zentrel-run-" + std::to_string((uint64_t(seed()) << 32) ^ seed()));
+        while (!std::filesystem::create_directory(folder, error) && !error);
+        if (error)
+            return;
+        m_folder = folder.string();
+        platform::setEnv("ZENTREL_TEST_RUN_TMP", m_folder.c_str());
+        platform::setEnv("TMPDIR", m_folder.c_str());
+    }
+    ~RunTemporaryFolder()
+    {
+        if (m_folder.empty())
+            return;
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+private:
+    std::string m_folder;
+};
 } // namespace
 
 // The sanitizers' settings for every test binary, however it is started. Allocation
@@ -47,6 +89,7 @@ extern "C" const char* __ubsan_default_options()
 
 int main(int argc, char** argv)
 {
+    const RunTemporaryFolder temporaryFolder;
     useHeadlessDefaults();
     testing::InitGoogleTest(&argc, argv);
     zentrel_test::installQuietMessageBoxes();
