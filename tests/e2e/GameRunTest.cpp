@@ -79,6 +79,24 @@ protected:
         EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("control_key_cancel = "), std::string::npos);
     }
 
+    // Stores a save whose slot 0 holds a file in use (written here: the game must
+    // accept the record), with the other two slots empty; returns its image.
+    std::vector<uint8_t> storeFileInUse() const
+    {
+        std::vector<uint8_t> image(e2e::kImageBytes, 0);
+        for (size_t s = 0; s < e2e::kSlotCount; ++s)
+        {
+            e2e::slotOf(image, s)[0] = e2e::kSlotMarker;
+            e2e::slotOf(image, s)[e2e::kSlotHudLevel] = 0xFF;
+        }
+        uint8_t* file = e2e::slotOf(image, 0);
+        file[e2e::kSlotFlags] = e2e::kFlagInUse;
+        file[e2e::kSlotPlayFrames + 1] = 0x4A; // 18944 frames: a little over five minutes
+        file[e2e::kSlotSavePoint] = 5;
+        dir.write("store/remote/save", e2e::encodeSaveRecord(image));
+        return image;
+    }
+
     resource_test::TempDir dir;
 };
 
@@ -138,18 +156,8 @@ TEST_F(GameRun, ConfirmingTheExitOnTheTitleEndsTheProgramQuietly)
 
 TEST_F(GameRun, AFileCopiedInTheFileSelectIsSavedAtOnce)
 {
-    // A stored file in slot 0, written here: the game must accept the record.
-    std::vector<uint8_t> image(e2e::kImageBytes, 0);
-    for (size_t s = 0; s < e2e::kSlotCount; ++s)
-    {
-        e2e::slotOf(image, s)[0] = e2e::kSlotMarker;
-        e2e::slotOf(image, s)[e2e::kSlotHudLevel] = 0xFF;
-    }
-    uint8_t* file = e2e::slotOf(image, 0);
-    file[e2e::kSlotFlags] = e2e::kFlagInUse;
-    file[e2e::kSlotPlayFrames + 1] = 0x4A; // 18944 frames: a little over five minutes
-    file[e2e::kSlotSavePoint] = 5;
-    dir.write("store/remote/save", e2e::encodeSaveRecord(image));
+    const std::vector<uint8_t> image = storeFileInUse();
+    const uint8_t* file = e2e::slotOf(image, 0);
 
     // Up and Right reach Copy; Enter copies from the focused first file; Down and
     // Enter copy it into the second. Input counts 11 frames after each choice.
@@ -181,6 +189,51 @@ TEST_F(GameRun, AFileCopiedInTheFileSelectIsSavedAtOnce)
     EXPECT_EQ(std::vector<uint8_t>(e2e::slotOf(saved, 0), e2e::slotOf(saved, 0) + e2e::kSlotBytes), source);
     EXPECT_EQ(std::vector<uint8_t>(e2e::slotOf(saved, 1), e2e::slotOf(saved, 1) + e2e::kSlotBytes), source);
     EXPECT_EQ(e2e::slotOf(saved, 2)[e2e::kSlotFlags] & e2e::kFlagInUse, 0);
+}
+
+TEST_F(GameRun, TheOptionsMenuOfTheFileSelectAppliesAndWritesTheMusicVolume)
+{
+    storeFileInUse();
+    // Up and Right twice reach Options. In the menu: Down twice to the music slider,
+    // Left twice to 98, Down twice to Apply.
+    const std::string script = "wait screen Title\n"
+                               "wait 40\n"
+                               "press Enter\n"
+                               "wait screen FileSelect\n"
+                               "wait 90\n"
+                               "press Up\n"
+                               "wait 25\n"
+                               "press Right\n"
+                               "wait 25\n"
+                               "press Right\n"
+                               "wait 25\n"
+                               "press Enter\n"
+                               "wait screen Options\n"
+                               "wait 60\n"
+                               "press Down\n"
+                               "wait 25\n"
+                               "press Down\n"
+                               "wait 25\n"
+                               "press Left\n"
+                               "wait 10\n"
+                               "press Left\n"
+                               "wait 10\n"
+                               "press Down\n"
+                               "wait 25\n"
+                               "press Down\n"
+                               "wait 25\n"
+                               "press Enter\n"
+                               "wait 30\n"
+                               "press Escape\n"
+                               "wait 60\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+    const std::vector<uint8_t> bytes = dir.read("bin/options.txt");
+    const std::string options(bytes.begin(), bytes.end());
+    EXPECT_TRUE(contains(options, "musicVol = 98.0\r\n")) << options;
+    EXPECT_TRUE(contains(options, "sfxVol = 100.0\r\n")) << options;
 }
 
 TEST_F(GameRun, AMissingDataFileIsNamedAndTheRunFails)
