@@ -241,7 +241,9 @@ TEST_F(IslandSelectTest, HomeIsChosenOnlyAtRestAndKeysSteerUpToTheirLimit)
         else
             EXPECT_NEAR(speed, 1.485f, 1e-4f) << frame;
         if (std::fabs(previous) >= 0.5f)
+        {
             EXPECT_EQ(dialog.getFocusId(), -1) << frame;
+        }
         namedWhileFast |= std::fabs(speed) >= 0.5f && bannerText(dialog) == "Wharrow";
         EXPECT_FLOAT_EQ(dialog.scrollStep, -20.0f * speed);
         angle += speed;
@@ -354,7 +356,9 @@ TEST_F(IslandSelectTest, ThePanoramaWrapsEverySixThousandUnitsAlternatingTheTwoI
         {
             EXPECT_NEAR(now.at(island).second, place.second, 0.01f) << island << " lap " << lap;
             if (island == 0)
+            {
                 EXPECT_NE(now.at(island).first == place.first, lap % 2 == 1) << lap;
+            }
         }
     }
     // Islands do not bob: their y is their height.
@@ -575,7 +579,9 @@ TEST_F(IslandSelectTest, TheRunReturnsTheIslandChosenAtRestAndFadesOut)
     EXPECT_TRUE(Transition::isFadedOut());
     for (const auto& [handle, voice] : audio.voices)
         if (voice.wave == "amb_island_select.wave")
+        {
             EXPECT_FALSE(voice.playing && !voice.stopped);
+        }
 }
 
 TEST_F(IslandSelectTest, TheRegistrationRunsThisScreen)

@@ -78,7 +78,9 @@ TEST_F(ShipSailingTest, TheShipShrinksRisesAndRocksUntilThreeQuartersOfItsSize)
         ASSERT_FLOAT_EQ(dialog.getRockAngle(), angle);
         ASSERT_EQ(dialog.getShipScale(), scale);
         if (updates == 3)
+        {
             EXPECT_FLOAT_EQ(dialog.getShipScale(), 0.9975f);
+        }
     }
     // The 101st decrease takes the scale below 0.75, in update 302.
     EXPECT_EQ(updates, 302);
@@ -127,7 +129,9 @@ TEST_F(ShipSailingTest, ScrollingCopiesStaySideBySide)
             const float ax = scene.getLayer(first).getPositionPtr()[0];
             const float bx = scene.getLayer(first + 1).getPositionPtr()[0];
             if (i > 0)
+            {
                 ASSERT_FLOAT_EQ(std::abs(ax - bx), 256.0f) << i;
+            }
             ASSERT_LE(std::min(ax, bx), 0.5f) << i;
             ASSERT_GE(std::max(ax, bx), 0.0f) << i;
         }
