@@ -5,6 +5,8 @@
 namespace
 {
 
+using Zentrel::Render::Vec2;
+
 // A room-sized map with a floor, a wall and scattered one-way ledges.
 Zentrel::IntrusivePtr<Tilemap> makeRoom()
 {

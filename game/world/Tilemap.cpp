@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+using Zentrel::Render::Vec2;
+
 namespace
 {
 

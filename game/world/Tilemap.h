@@ -6,7 +6,7 @@
 
 #include "engine/Core/Lifetime.h"
 #include "engine/Core/NoCopy.h"
-#include "game/app/Geometry.h"
+#include "engine/render/Camera2.h"
 #include "game/world/TileCodes.h"
 
 #include <cstdint>
@@ -29,7 +29,7 @@ struct TileHit
 
 class Tilemap : public Zentrel::IntrusiveCounted<Tilemap>, Zentrel::NoCopy, Zentrel::NoMove
 {
-  public:
+public:
     // A map of width x height cells set to fill (negative sizes give 0); the returned
     // reference is the only one.
     static Zentrel::IntrusivePtr<Tilemap> create(int32_t width, int32_t height, uint8_t fill = kTile_Empty)
@@ -61,16 +61,18 @@ class Tilemap : public Zentrel::IntrusiveCounted<Tilemap>, Zentrel::NoCopy, Zent
     // (one-way cells stop only what comes from above). alwaysBlockingCode, when not
     // 0, blocks whatever passMask says. cellSize is a cell's size in the units of the
     // other arguments. Returns out.hit.
-    static bool collideBox(const Tilemap* map, Vec2 cellSize, uint32_t passMask, uint32_t oneWayMask,
-                           Vec2 previousCentre, Vec2 previousHalfSize, Vec2 centre, Vec2 halfSize,
-                           TileHit& out, uint8_t alwaysBlockingCode = kTile_Empty);
+    static bool collideBox(const Tilemap* map, Zentrel::Render::Vec2 cellSize, uint32_t passMask,
+                           uint32_t oneWayMask, Zentrel::Render::Vec2 previousCentre,
+                           Zentrel::Render::Vec2 previousHalfSize, Zentrel::Render::Vec2 centre,
+                           Zentrel::Render::Vec2 halfSize, TileHit& out,
+                           uint8_t alwaysBlockingCode = kTile_Empty);
 
     // Walks the cells along the segment from start to end and reports the first whose
     // code is non-zero and outside passMask. out may be null.
-    static bool raycast(const Tilemap* map, Vec2 cellSize, uint32_t passMask, Vec2 start, Vec2 end,
-                        TileHit* out);
+    static bool raycast(const Tilemap* map, Zentrel::Render::Vec2 cellSize, uint32_t passMask,
+                        Zentrel::Render::Vec2 start, Zentrel::Render::Vec2 end, TileHit* out);
 
-  private:
+private:
     friend class Zentrel::IntrusiveCounted<Tilemap>;
     Tilemap(int32_t width, int32_t height, uint8_t fill);
     ~Tilemap() = default;

@@ -8,6 +8,8 @@
 namespace
 {
 
+using Zentrel::Render::Vec2;
+
 constexpr Vec2 kUnit{1.0f, 1.0f};
 // A box whose shrunk half size is exactly (0.5, 0.5).
 constexpr Vec2 kHalfCell{0.504f, 0.504f};
