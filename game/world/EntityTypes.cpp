@@ -483,22 +483,4 @@ const char* nameFromIndex(int32_t type, bool quiet)
     return kNames[static_cast<size_t>(type)];
 }
 
-bool isEnemy(int32_t type)
-{
-    if (type < kEntityType_Crab || type > kEntityType_Bug) return false;
-    switch (type)
-    {
-    case kEntityType_Pincher:
-    case kEntityType_SnakeSpawner:
-    case kEntityType_Snake:
-    case kEntityType_DragonHead:
-    case kEntityType_CannonSpitter:
-    case kEntityType_Swaglog:
-    case kEntityType_WaterDragon:
-        return false;
-    default:
-        return true;
-    }
-}
-
 } // namespace EntityTypes

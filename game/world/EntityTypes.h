@@ -281,8 +281,4 @@ namespace EntityTypes
 // and is a fatal error otherwise; kEntityType_Unknown is always a fatal error.
 const char* nameFromIndex(int32_t type, bool quiet);
 
-// The enemies among the types: 11 to 83 except the pincher, the snake spawner, the
-// snake, the dragon head, the cannon spitter, the swaglog and the water dragon.
-bool isEnemy(int32_t type);
-
 } // namespace EntityTypes

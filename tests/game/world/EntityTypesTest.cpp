@@ -101,11 +101,3 @@ TEST(EntityTypesDeathTest, UnknownAndLoudInvalidTypesAreFatal)
                 "World::EntityNameFromIndex\\( -1 \\); Entity type is kEntityType_Invalid\\.\n\nn/a "
                 "\\[devMenu to:n/a\\] Rev:471949");
 }
-
-TEST(EntityTypes, Enemies)
-{
-    for (int32_t type : {11, 12, 40, 43, 44, 46, 61, 64, 76, 78, 80, 83})
-        EXPECT_TRUE(EntityTypes::isEnemy(type)) << type;
-    for (int32_t type : {-2, -1, 0, 2, 10, 41, 42, 45, 62, 63, 77, 79, 84, 85, 97, 114, 256})
-        EXPECT_FALSE(EntityTypes::isEnemy(type)) << type;
-}
