@@ -3,34 +3,15 @@
 // record from its creation.
 #pragma once
 
+#include "game/world/EntityTypes.h"
+
 #include <cstdint>
 
 class World;
 
-// Entity types of placed-object records.
-enum kEntityType : int32_t
-{
-    kEntityType_AmbientSoundPlayer = 1,
-    kEntityType_BackgroundFan = 169,
-    kEntityType_BackgroundProp = 170,
-    kEntityType_BackgroundBoat = 171,
-    kEntityType_BackgroundCrowd = 172,
-    kEntityType_BackgroundTower = 173,
-    kEntityType_BackgroundMiniTower = 174,
-    kEntityType_BackgroundWeathervane = 175,
-    kEntityType_BackgroundFlag = 176,
-    kEntityType_BackgroundTorch = 177,
-    kEntityType_AnimatedWater = 181,
-    kEntityType_SmokeEmitter = 188,
-    kEntityType_EmberEffect = 189,
-    kEntityType_SnowEffect = 190,
-    kEntityType_SandEffect = 191,
-    kEntityType_FogEmitter = 193,
-};
-
 class AutoStart
 {
-public:
+  public:
     // Appends a record to the world's record list and returns it; with initialiseNow
     // the record is set up at once.
     static AutoStart& create(World& world, int32_t entityType, float x, float y, int32_t planeIndex,
@@ -63,7 +44,7 @@ public:
     // Spawned when the room starts.
     uint8_t spawnAtStart = 0;
 
-private:
+  private:
     friend class World;
     AutoStart(World& world, int32_t type, float atX, float atY, int32_t plane)
         : entityType(type), x(atX), y(atY), planeIndex(plane), m_world(&world)
