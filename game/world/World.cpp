@@ -5,13 +5,14 @@
 #include "engine/Core/IntrusiveLinks.h"
 #include "engine/Core/Process.h"
 #include "engine/Core/Profiler.h"
+#include "engine/gfx/StockQuads.h"
+#include "game/app/GameContext.h"
 #include "game/app/Global.h"
 #include "game/app/VolumeLists.h"
 #include "game/npc/ConversationManager.h"
 #include "game/sound/AmbientSound.h"
 #include "game/sound/Snd.h"
 #include "game/world/Object.h"
-#include "engine/gfx/StockQuads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,6 +125,11 @@ void World::deleteKilledObjects()
     // Each destructor takes its object out of the kill list.
     while (m_killFirst)
         delete m_killFirst;
+}
+
+GameCamera* World::getCamera() const
+{
+    return m_owner ? m_owner->player.getCamera() : nullptr;
 }
 
 Object* World::isObjectAlive(Object* object) const

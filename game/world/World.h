@@ -32,6 +32,7 @@ class Camera2;
 class AmbientSound;
 class AppContext;
 class ConversationManager;
+class GameCamera;
 class GameContext;
 class Object;
 class Tavessa;
@@ -140,6 +141,8 @@ public:
     // The owning context, whose player part leads it.
     GameContext* getOwner() const { return m_owner; }
     AppContext* getApp() const { return m_app; }
+    // The owner's follow camera; null without an owner or before the heroine is placed.
+    GameCamera* getCamera() const;
     const std::string& getLevelName() const { return m_levelName; }
     const std::string& getDataFileName() const { return m_dataFileName; }
 

@@ -116,6 +116,8 @@ TEST_F(RoomLoaderTest, MountsTheRoomsVolumesAndBuildsItsLayersFromTheScene)
     ASSERT_NE(main.getTilemap(), nullptr);
     EXPECT_FLOAT_EQ(main.getWidth(), 40.0f);
     EXPECT_EQ(world.markedPlane, world.getPlane(23));
+    ASSERT_NE(world.getCamera(), nullptr);
+    EXPECT_EQ(world.getCamera(), context.player.getCamera());
 
     std::vector<float> waterX;
     for (const AutoStart* water : records(world, kEntityType_AnimatedWater))
