@@ -319,3 +319,16 @@ TEST_F(PlaneTest, ALightningFlashFadesOnEvenFramesThenShowsTheNextBolt)
     EXPECT_EQ(dark.getFlashColour(), 0xFFFFFFu);
     EXPECT_EQ(steps, 65);
 }
+
+TEST_F(PlaneTest, TheWorldDrawsItsLayersInCreationOrder)
+{
+    writeImage("Near", 16, 16);
+    writeImage("Far", 32, 16);
+    addPlane(25).setBackgroundImage("Near");
+    addPlane(3).setBackgroundImage("Far");
+    const Zentrel::Render::Camera2 camera = cameraAt(50.0f, 20.0f);
+    world->draw(&camera);
+    ASSERT_FALSE(draws.empty());
+    EXPECT_EQ(draws.front().mesh->width, 16);
+    EXPECT_EQ(draws.back().mesh->width, 32);
+}
