@@ -113,6 +113,7 @@ public:
     static void setPlayFrames(uint32_t frames) { r().playFrames = frames; }
 
     static void setWorld(World* world) { r().world = world, r().worldByte = 0; }
+    static World* getWorld() { return r().world; }
 
     static uint16_t getRandomBattleCount() { return r().randomBattleCount; }
     static void incrementRandomBattleCount() { ++r().randomBattleCount; }

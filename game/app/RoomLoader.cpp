@@ -107,19 +107,19 @@ public:
             {
                 m_lightningLoaded = true;
                 LoadGameVolume("FX_Lightning.vol", false);
-                plane.enableLightningBolts(true);
+                plane.setBolts(true);
             }
         }
         m_world.setPlaneAt(layer, std::move(created));
         if (isMainLayer(layer))
             giveTilemap();
         if (layer == kSpecialLayer)
-            m_world.specialPlane = &plane;
+            m_world.markedPlane = &plane;
 
         applyStoryVariant(m_world.getDataFileName(), layer, image);
         plane.setBackgroundImage(image.c_str());
         plane.setDepth(World::sortKeyToDepth(static_cast<float>(row.sortKey)));
-        plane.setScroll(row.scrollX, row.scrollY);
+        plane.setScrollVelocity(row.scrollX, row.scrollY);
         plane.parallax = row.parallax;
         plane.alpha = row.alpha;
         plane.waterKind = row.waterKind;

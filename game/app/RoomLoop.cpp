@@ -107,7 +107,7 @@ public:
         for (;;)
         {
             World& current = *m_context->world;
-            if (Transition::isFadedOut() && current.fadeHold == 0)
+            if (Transition::isFadedOut() && current.scriptedFade == 0)
                 return endRoom();
             if (++frame == kNostalgiaFrame && nostalgia)
                 Achievements::unlock("NostalgiaTrip");
@@ -224,7 +224,7 @@ private:
 
     void fadeMusic(const World& world)
     {
-        if (!Transition::isFadingOut() || world.fadeHold != 0)
+        if (!Transition::isFadingOut() || world.scriptedFade != 0)
             return;
         // A warp to a room with the music that plays keeps it playing.
         if (m_result.door >= 0 && m_result.musicTrack == Snd::getMusicIndex())

@@ -2,13 +2,17 @@
 
 #include "engine/Core/Exception.h"
 #include "engine/Core/File.h"
+#include "engine/Core/IntrusiveLinks.h"
 #include "engine/Core/Process.h"
 #include "engine/Core/Profiler.h"
+#include "engine/gfx/StockQuads.h"
+#include "game/app/GameContext.h"
 #include "game/app/Global.h"
 #include "game/app/VolumeLists.h"
 #include "game/npc/ConversationManager.h"
 #include "game/sound/AmbientSound.h"
 #include "game/sound/Snd.h"
+#include "game/world/Object.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +30,14 @@ World::LevelDataParser& levelDataParser()
 
 constexpr int32_t kPathTypeFirst = 209; // Path_TL, Path_TM, Path_TR
 constexpr int32_t kPathTypeLast = 211;
+
+// Level and data-file names keep at most 31 characters.
+std::string cutName(std::string name)
+{
+    if (name.size() >= World::kLevelNameSize)
+        name.resize(World::kLevelNameSize - 1);
+    return name;
+}
 
 } // namespace
 
@@ -47,19 +59,35 @@ void World::setLevelDataParser(LevelDataParser parser)
 }
 
 World::World(GameContext* owner, std::string dataFileName, std::string levelName, AppContext* app)
-    : m_owner(owner), m_app(app), m_dataFileName(std::move(dataFileName)), m_levelName(std::move(levelName)),
-      m_process(Zentrel::Process::create())
+    : m_owner(owner), m_app(app), m_dataFileName(cutName(std::move(dataFileName))),
+      m_levelName(cutName(std::move(levelName))), m_process(Zentrel::Process::create())
 {
     std::memset(&warp, 0, sizeof warp);
     warp.door = -1;
     warp.musicTrack = -1;
+
+    m_gravity = Global::getConfigFloat("gravity", -0.4f) * 0.0625f;
+    m_maxFallVelocity = Global::getConfigFloat("maxFallVelocity", 12.0f) * 0.0625f;
+    m_iceFrictionScalar = Global::getConfigFloat("iceFrictionScalar", 0.5f);
+    m_knockbackDecay = Global::getConfigFloat("knockbackDecay", 0.9f);
+    letterbox.init();
+
+    Global::setWorld(this);
+    Global::setLevelName(m_levelName.c_str());
+    const auto holds = [this](const char* part) { return m_levelName.find(part) != std::string::npos; };
+    dungeonLevel = holds("LAB") || holds("PSEWER") ? 1 : 0;
+    islandStage = holds("IS_") ? 1 : 0;
 }
 
 World::~World()
 {
-    // Emitters first: each stops its voice and leaves the update list.
-    m_ambientSounds.clear();
+    Global::setWorld(nullptr);
+    // Each deletion unlinks the object from every list of the world.
+    while (m_objectFirst)
+        delete m_objectFirst;
     m_records.clear();
+    // Emitters before the layers: each stops its voice and leaves the update list.
+    m_ambientSounds.clear();
     for (std::unique_ptr<Plane>& plane : m_planes)
         plane.reset();
     delete conversationManager;
@@ -75,7 +103,61 @@ void World::ParseVeskoData(Zentrel::File file, TilemapHolder& tilemap)
 void World::update()
 {
     const Zentrel::ProfileZone zone(0x8000);
+    resetTalkTarget();
     m_process->run();
+    m_ambientChanged = false;
+    stepLetterbox();
+    updatePlatforms();
+    updateAutoStarts();
+    updateTalkTarget();
+    ++m_frameCounter;
+    Global::incrementPlayFrames();
+}
+
+void World::updateAutoStarts()
+{
+    deleteKilledObjects();
+    deleteKilledObjects();
+}
+
+void World::deleteKilledObjects()
+{
+    // Each destructor takes its object out of the kill list.
+    while (m_killFirst)
+        delete m_killFirst;
+}
+
+GameCamera* World::getCamera() const
+{
+    return m_owner ? m_owner->player.getCamera() : nullptr;
+}
+
+Object* World::isObjectAlive(Object* object) const
+{
+    // Membership first: a weak reference may name an object already deleted.
+    for (Object* o = m_objectFirst; o; o = o->m_objectNext)
+        if (o == object)
+            return o->isKilled() ? nullptr : o;
+    return nullptr;
+}
+
+bool World::isEnemyType(int32_t type)
+{
+    if (type < 11 || type > 83)
+        return false;
+    switch (type)
+    {
+    case 41: // Pincher
+    case 42: // SnakeSpawner
+    case 45: // Snake
+    case 62: // DragonHead
+    case 63: // CannonSpitter
+    case 77: // Swaglog
+    case 79: // WaterDragon
+        return false;
+    default:
+        return true;
+    }
 }
 
 bool World::preloadMusic(int32_t track)
@@ -102,6 +184,8 @@ void World::setPlaneAt(int index, std::unique_ptr<Plane> plane)
 {
     if (index < 0 || index >= kPlaneCount)
         Zentrel::throwExceptionf("World::setPlaneAt() - bad layer index %d", index);
+    if (index == kMainPlane && plane)
+        plane->setPlayerStart(m_playerStart.x, m_playerStart.y);
     m_planes[static_cast<size_t>(index)] = std::move(plane);
 }
 
@@ -167,17 +251,36 @@ void World::spawnStartRecords()
             record->spawn();
 }
 
-void World::stepLetterbox()
+void World::setPlayerStart(float x, float y)
 {
-    m_letterboxTime += 1.0f / 60.0f;
+    m_playerStart = {x, y};
+    if (Plane* main = getMainPlane())
+        main->setPlayerStart(x, y);
+}
+
+const Zentrel::Render::Vec2& World::getPlayerStart() const
+{
+    const Plane* main = getMainPlane();
+    return main ? main->getPlayerStart() : m_playerStart;
+}
+
+std::vector<World::LetterboxBar> World::letterboxBars(float t)
+{
+    if (t == 0.0f)
+        return {};
+    return {{kScreenHalfHeight, t * kLetterboxHeight}, {-kScreenHalfHeight, t * kLetterboxHeight}};
 }
 
 void World::draw(const Zentrel::Render::Camera2* camera)
 {
     const Zentrel::Render::Camera2 fallback;
-    for (const std::unique_ptr<Plane>& plane : m_planes)
-        if (plane)
-            plane->draw(camera ? *camera : fallback);
+    for (Plane* plane = m_planeFirst; plane; plane = plane->m_next)
+        plane->draw(camera ? *camera : fallback);
+    for (const LetterboxBar& bar : letterboxBars(getLetterboxValue()))
+    {
+        const float affine[6] = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, bar.centreY};
+        Zentrel::Gfx::drawTexturedQuad(affine, {kScreenWidth, bar.height}, nullptr, 0x000000, 255);
+    }
 }
 
 void World::addAmbientSoundFromRecord(Plane* plane, const AutoStart& record)

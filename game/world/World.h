@@ -1,10 +1,13 @@
-// The world of one room: its drawing layers, its placed-object records, its update
-// list, its ambient colour and light pulse, its ambient sound emitters, the warp and
-// session-end requests the room loop polls, and the room's conversation manager.
+// The world of one room: its drawing layers, its placed-object records, every object
+// created in it and the per-frame update list they join, the kill list through which
+// objects are deleted between frames, the room's physics tunables, its ambient colour
+// and light pulse, its ambient sound emitters, the warp and session-end requests the
+// room loop polls, and the room's conversation manager.
 #pragma once
 
 #include "engine/Core/Lifetime.h"
 #include "engine/Core/NoCopy.h"
+#include "game/app/Tween.h"
 #include "game/world/AutoStart.h"
 #include "game/world/Plane.h"
 #include "game/world/Tilemap.h"
@@ -29,7 +32,9 @@ class Camera2;
 class AmbientSound;
 class AppContext;
 class ConversationManager;
+class GameCamera;
 class GameContext;
+class Object;
 class Tavessa;
 
 class World : Zentrel::NoCopy, Zentrel::NoMove
@@ -39,6 +44,17 @@ public:
     static constexpr int kMainPlane = 18;
     static constexpr int32_t kHighestMusicTrack = 54;
     static constexpr size_t kLevelNameSize = 32;
+    // The global frames between two passes of the endless monster spawns.
+    static constexpr uint32_t kEndlessMonsterInterval = 15;
+    static constexpr int32_t kNoWaveGroup = 999;
+    static constexpr int32_t kDataFileIndexUnknown = -2;
+    static constexpr int kEnemyTargetCount = 40;
+    static constexpr int kLevelMarkerCount = 16;
+    // The virtual screen, origin at its centre: the letterbox bars span its width and
+    // are centred on its top and bottom edges.
+    static constexpr float kScreenWidth = 1920.0f;
+    static constexpr float kScreenHalfHeight = 540.0f;
+    static constexpr float kLetterboxHeight = 128.0f;
 
     // Where the room loop goes next. A negative door ends the session: -1 the screen
     // faded out without a warp, -2 quit, -3 game over, -4 ending, -5 island exit.
@@ -83,23 +99,50 @@ public:
     static void setLevelDataParser(LevelDataParser parser);
 
     // The world of one room, owned by the context; dataFileName is the level name
-    // followed by ".kxlb".
+    // followed by ".kxlb" (both names are cut to 31 characters). Becomes the game
+    // state's world and reads the physics tunables from "Global.cfg".
     World(GameContext* owner, std::string dataFileName, std::string levelName, AppContext* app);
-    // Deletes everything the world owns: emitters (each stops its voice), records,
-    // layers and the conversation manager.
+    // Leaves the game state, then deletes everything the world owns: every object,
+    // the records, the emitters (each stops its voice), the layers and the
+    // conversation manager.
     virtual ~World();
 
     void ParseVeskoData(Zentrel::File file, TilemapHolder& tilemap);
 
-    // The per-frame step: runs the update list.
+    // The per-frame step: the talk target reset, the light pulse, the update list,
+    // the thunder flash, the letterbox, the platforms, the placed-object pass (which
+    // empties the kill list before and after the records), the endless spawns, the
+    // talk target; then the world's and the game's counts move on.
     void update();
     Zentrel::Process* getProcess() const { return m_process.get(); }
+    // Updates this world has run.
+    uint32_t getFrameCounter() const { return m_frameCounter; }
+
+    // The object when it is one of this world's and not queued for deletion; null
+    // otherwise.
+    Object* isObjectAlive(Object* object) const;
+    Object* getFirstObject() const { return m_objectFirst; }
+    Object* getFirstKilled() const { return m_killFirst; }
+    // Deletes the objects of the kill list, first to last.
+    void deleteKilledObjects();
+    // The first layer created and still alive; the layers follow in creation order.
+    Plane* getFirstPlane() const { return m_planeFirst; }
+
+    // Entity types 11 to 83 except the harmless ones (41, 42, 45, 62, 63, 77, 79).
+    static bool isEnemyType(int32_t type);
+
+    float getGravity() const { return m_gravity; }
+    float getMaxFallVelocity() const { return m_maxFallVelocity; }
+    float getIceFrictionScalar() const { return m_iceFrictionScalar; }
+    float getKnockbackDecay() const { return m_knockbackDecay; }
 
     Tavessa* getPlayer() const { return m_player; }
     void setPlayer(Tavessa* player) { m_player = player; }
     // The owning context, whose player part leads it.
     GameContext* getOwner() const { return m_owner; }
     AppContext* getApp() const { return m_app; }
+    // The owner's follow camera; null without an owner or before the heroine is placed.
+    GameCamera* getCamera() const;
     const std::string& getLevelName() const { return m_levelName; }
     const std::string& getDataFileName() const { return m_dataFileName; }
 
@@ -120,7 +163,9 @@ public:
     // The layer at the index, or null (also for an index outside 0..30).
     Plane* getPlane(int index) const;
     Plane* getMainPlane() const { return getPlane(kMainPlane); }
+    static float depthToSortKey(float depth) { return 8000.0f - depth * 200.0f; }
     static float sortKeyToDepth(float key) { return (8000.0f - key) / 200.0f; }
+    static float sortKeyToHalfDepth(float key) { return (8000.0f - key) / 200.0f * 0.5f; }
 
     // Stores the target when no warp is pending (the level name is empty); the
     // requester writes the door and the arrival. False when a warp was pending.
@@ -132,15 +177,32 @@ public:
     void buildPlatformPaths();
     const std::vector<std::vector<PathNode>>& getPlatformPaths() const { return m_paths; }
     void spawnStartRecords();
-    void setPlayerStart(float x, float y) { m_playerStart = {x, y}; }
-    const Zentrel::Render::Vec2& getPlayerStart() const { return m_playerStart; }
+    // Kept by the main layer; before the main layer exists, by the world alone.
+    void setPlayerStart(float x, float y);
+    const Zentrel::Render::Vec2& getPlayerStart() const;
 
     // Steps the letterbox by 1/60 s.
-    void stepLetterbox();
-    float getLetterboxTime() const { return m_letterboxTime; }
+    void stepLetterbox() { letterbox.update(1.0f / 60.0f); }
+    float getLetterboxValue() const { return letterbox.getValue(); }
 
-    // Draws every layer in order with the camera (a default one when null).
+    // Called first in every update: forgets the last frame's talk target.
+    virtual void resetTalkTarget() {}
+    // Runs the moving platforms.
+    virtual void updatePlatforms() {}
+    // Called last in every update: offers the nearest talker.
+    virtual void updateTalkTarget() {}
+
+    // Draws every layer in creation order with the camera (a default one when
+    // null), then the letterbox bars when the letterbox is out.
     virtual void draw(const Zentrel::Render::Camera2* camera);
+    // The bars at letterbox value t: centre y and height of each, in virtual-screen
+    // units; no bars at 0.
+    struct LetterboxBar
+    {
+        float centreY;
+        float height;
+    };
+    static std::vector<LetterboxBar> letterboxBars(float t);
 
     // An emitter from an ambient sound record on the plane.
     void addAmbientSoundFromRecord(Plane* plane, const AutoStart& record);
@@ -152,21 +214,60 @@ public:
     size_t getAmbientSoundCount() const { return m_ambientSounds.size(); }
     AmbientSound& getAmbientSound(size_t i) const;
 
+    // Set by game code: the room loop ends the room with a fade.
+    uint8_t leaveRequests[2] = {0, 0};
+    int32_t currentWaveGroup = kNoWaveGroup;
+    // Index of the level name in the level table (-1 when absent); the cached index
+    // of the data file in the data-file table (-2 until looked up).
+    int32_t levelIndex = -1;
+    int32_t dataFileIndex = kDataFileIndexUnknown;
     WarpLocation warp;
+    // 1 when the level name holds "LAB" or "PSEWER"; islandStage when it holds "IS_".
+    uint8_t dungeonLevel = 0;
+    uint8_t islandStage = 0;
     uint8_t gameOverRequest = 0;
     uint8_t endingRequest = 0;
     uint8_t islandExitRequest = 0;
-    // While 1, a complete fade-out does not end the room.
-    uint8_t fadeHold = 0;
+    // Set while a script, boss or the heroine fades the screen itself: a complete
+    // fade-out then does not end the room.
+    uint8_t scriptedFade = 0;
+    uint8_t cutsceneCount = 0;
     // Owned; set by the room loader.
     ConversationManager* conversationManager = nullptr;
-    Plane* specialPlane = nullptr;
+    // The layer the scene file marks: crushing ceilings are created on it.
+    Plane* markedPlane = nullptr;
+    // The three counts of the level file's header.
+    uint16_t objectCount = 0;
+    uint16_t rectCount = 0;
+    uint16_t sceneRectCount = 0;
+    uint16_t eventFlags = 0;
+    float waterSurfaceY = 0.0f;
+    float waterLevel = 0.0f;
+    float waterBaseLevel = 0.0f;
+    // Letterbox bar height 0..1, and whether the bars are shown or sliding in.
+    Tween letterbox;
+    uint8_t letterboxShown = 0;
+    // The random lightning weather and the frames to its next flash.
     uint8_t lightning = 0;
+    int32_t lightningCountdown = 200;
+    uint32_t thunderColour = 0;
+    uint8_t thunderActive = 0;
     LightPulse lightPulse;
     int32_t entryDoor = 0;
+    // Positions of the enemy targets and level markers, by their parameter p0.
+    std::array<Zentrel::Render::Vec2, kEnemyTargetCount> enemyTargets{};
+    std::array<Zentrel::Render::Vec2, kLevelMarkerCount> levelMarkers{};
+
+protected:
+    // The placed-object pass: deletes the kill list, runs the records and deletes
+    // the kill list again, so that objects killed while spawning are gone before
+    // the next frame.
+    void updateAutoStarts();
 
 private:
     friend class AutoStart;
+    friend class Object;
+    friend class Plane;
     AutoStart& addRecord(int32_t entityType, float x, float y, int32_t planeIndex);
 
     struct Emitter;
@@ -181,7 +282,18 @@ private:
     int32_t m_musicTrack = -1;
     uint32_t m_ambientColor = 0xFFFFFF;
     bool m_ambientChanged = false;
-    float m_letterboxTime = 0.0f;
+    uint32_t m_frameCounter = 0;
+    float m_gravity = 0.0f;
+    float m_maxFallVelocity = 0.0f;
+    float m_iceFrictionScalar = 0.0f;
+    float m_knockbackDecay = 0.0f;
+    uint16_t m_nextObjectId = 0;
+    Object* m_objectFirst = nullptr;
+    Object* m_objectLast = nullptr;
+    Object* m_killFirst = nullptr;
+    Object* m_killLast = nullptr;
+    Plane* m_planeFirst = nullptr;
+    Plane* m_planeLast = nullptr;
     Zentrel::Render::Vec2 m_playerStart;
     std::array<std::unique_ptr<Plane>, kPlaneCount> m_planes;
     std::vector<std::unique_ptr<AutoStart>> m_records;

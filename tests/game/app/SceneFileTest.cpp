@@ -16,7 +16,6 @@ namespace
 class SceneFileTest : public ::testing::Test
 {
 protected:
-    SceneFileTest() { Global::create(); }
 
     void read(const std::vector<std::string>& lines)
     {
@@ -33,6 +32,8 @@ protected:
         return found;
     }
 
+    // The game state first: the world joins it when constructed.
+    bool stateCreated = (Global::create(), true);
     World world{nullptr, "Harbour.kxlb", "Harbour", nullptr};
     SceneDescription scene;
 };

@@ -53,7 +53,11 @@ TEST_F(RoomLoaderTest, MountsTheRoomsVolumesAndBuildsItsLayersFromTheScene)
                {"Harbour_SPECIAL", 64, {}},
                {"Harbour_PFF", 64, {}},
                {"Harbour_FG", 64, {}}});
-    resourceDir.write("FX_Lightning.vol", datakit::writeVolume({{"bolt001.image", image(4), {}}}).file);
+    resourceDir.write("FX_Lightning.vol", datakit::writeVolume({{"bolt001.image", image(4), {}},
+                                                              {"bolt002.image", image(4), {}},
+                                                              {"bolt003.image", image(4), {}},
+                                                              {"bolt004.image", image(4), {}}})
+                                             .file);
     resourceDir.write(std::string("MUSIC_") + Snd::getMusicName(5) + ".vol",
                       datakit::writeVolume({{"track.ogg", datakit::Bytes(64, 7), {}}}).file);
     writePlainRoom("Cove");
@@ -91,8 +95,8 @@ TEST_F(RoomLoaderTest, MountsTheRoomsVolumesAndBuildsItsLayersFromTheScene)
     EXPECT_EQ(imageOf(world, 4), "Hills");
     const Plane& waterfall = *world.getPlane(5);
     EXPECT_EQ(waterfall.alpha, 200u);
-    EXPECT_FLOAT_EQ(waterfall.getScrollX(), 1.0f);
-    EXPECT_FLOAT_EQ(waterfall.getScrollY(), -0.15625f);
+    EXPECT_FLOAT_EQ(waterfall.getScrollVelocity().x, 1.0f);
+    EXPECT_FLOAT_EQ(waterfall.getScrollVelocity().y, -0.15625f);
     EXPECT_FLOAT_EQ(waterfall.getDepth(), 30.0f);
     EXPECT_EQ(world.getPlane(0)->tint, 0x102030u) << "a lit layer takes the ambient colour";
     EXPECT_EQ(world.getPlane(14)->lit, 0);
@@ -103,15 +107,17 @@ TEST_F(RoomLoaderTest, MountsTheRoomsVolumesAndBuildsItsLayersFromTheScene)
     const Plane& front = *world.getPlane(24);
     const Plane& foreground = *world.getPlane(27);
     EXPECT_TRUE(front.lightning && foreground.lightning);
-    EXPECT_TRUE(front.hasLightningBolts());
-    EXPECT_FALSE(foreground.hasLightningBolts());
+    EXPECT_TRUE(front.hasBolts());
+    EXPECT_FALSE(foreground.hasBolts());
     EXPECT_EQ(front.whiteFlash, 0) << "its lightning colour is not white";
     EXPECT_EQ(foreground.whiteFlash, 1);
 
     const Plane& main = *world.getMainPlane();
     ASSERT_NE(main.getTilemap(), nullptr);
     EXPECT_FLOAT_EQ(main.getWidth(), 40.0f);
-    EXPECT_EQ(world.specialPlane, world.getPlane(23));
+    EXPECT_EQ(world.markedPlane, world.getPlane(23));
+    ASSERT_NE(world.getCamera(), nullptr);
+    EXPECT_EQ(world.getCamera(), context.player.getCamera());
 
     std::vector<float> waterX;
     for (const AutoStart* water : records(world, kEntityType_AnimatedWater))

@@ -286,9 +286,10 @@ TEST_F(RoomLoopTest, TheHeroineAloneTheFlareAndHitStopsHoldTheWorld)
             heroineFlags = heroine.getVisible().getFlags();
             heroineAlpha = heroine.getVisible().getAlpha();
             player->flareFlags[0] = 1;
+            world.letterbox.setDuration(1.0f, true);
             break;
         case 2:
-            letterbox = world.getLetterboxTime();
+            letterbox = world.letterbox.elapsed;
             heroine.freezeFrames = 3;
             break;
         case 3:
@@ -305,7 +306,9 @@ TEST_F(RoomLoopTest, TheHeroineAloneTheFlareAndHitStopsHoldTheWorld)
     EXPECT_EQ(sequencerSteps, 4u);
     EXPECT_EQ(heroineFlags & 8u, 0u);
     EXPECT_EQ(heroineAlpha, 1.0f);
-    EXPECT_FLOAT_EQ(letterbox, 2.0f / 60.0f);
+    // The letterbox moves on in every world update and in each frame of the flare:
+    // the update that started it and two flare frames.
+    EXPECT_FLOAT_EQ(letterbox, 3.0f / 60.0f);
 }
 
 TEST_F(RoomLoopTest, RoomAchievementsAndTheEndingReport)

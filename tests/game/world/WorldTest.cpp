@@ -5,7 +5,20 @@
 
 #include <gtest/gtest.h>
 
-TEST(World, LayersRecordsAndAmbientColour)
+#include <cstring>
+
+namespace
+{
+
+class WorldTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Global::create(); }
+};
+
+} // namespace
+
+TEST_F(WorldTest, LayersRecordsAndAmbientColour)
 {
     World world(nullptr, "Harbour.kxlb", "Harbour", nullptr);
     EXPECT_EQ(world.getMainPlane(), nullptr);
@@ -32,7 +45,7 @@ TEST(World, LayersRecordsAndAmbientColour)
     EXPECT_EQ(&later.getWorld(), &world);
 }
 
-TEST(World, OnlyTheFirstWarpRequestStands)
+TEST_F(WorldTest, OnlyTheFirstWarpRequestStands)
 {
     World world(nullptr, "Harbour.kxlb", "Harbour", nullptr);
     EXPECT_EQ(world.warp.door, -1);
@@ -44,9 +57,8 @@ TEST(World, OnlyTheFirstWarpRequestStands)
     EXPECT_EQ(world.warp.musicTrack, 7);
 }
 
-TEST(World, MusicPreloadRefusesTracksAbove54)
+TEST_F(WorldTest, MusicPreloadRefusesTracksAbove54)
 {
-    Global::create();
     World world(nullptr, "Harbour.kxlb", "Harbour", nullptr);
     EXPECT_FALSE(world.preloadMusic(55));
     EXPECT_EQ(Global::getLoadedMusicTrack(), -1);
@@ -54,7 +66,7 @@ TEST(World, MusicPreloadRefusesTracksAbove54)
     EXPECT_EQ(Global::getLoadedMusicTrack(), 54);
 }
 
-TEST(World, AmbientEmittersRunOnTheUpdateListAndLeaveItWithTheWorld)
+TEST_F(WorldTest, AmbientEmittersRunOnTheUpdateListAndLeaveItWithTheWorld)
 {
     Zentrel::IntrusivePtr<Zentrel::Process> process;
     {
@@ -73,4 +85,125 @@ TEST(World, AmbientEmittersRunOnTheUpdateListAndLeaveItWithTheWorld)
         EXPECT_EQ(process->getCount(), 2u);
     }
     EXPECT_EQ(process->getCount(), 0u);
+}
+
+TEST_F(WorldTest, ConstructionNamesTheRoomAndTellsTheGameState)
+{
+    struct Case
+    {
+        const char* level;
+        uint8_t dungeon;
+        uint8_t island;
+    };
+    for (const Case& c : {Case{"Harbour", 0, 0}, Case{"LAB_PV_16", 1, 0}, Case{"PSEWER_07", 1, 0},
+                          Case{"IS_Reef", 0, 1}, Case{"DE_LAB_IS_", 1, 1}})
+    {
+        {
+            World world(nullptr, std::string(c.level) + ".kxlb", c.level, nullptr);
+            EXPECT_EQ(Global::getWorld(), &world);
+            EXPECT_STREQ(Global::getLevelName(), c.level);
+            EXPECT_EQ(world.dungeonLevel, c.dungeon) << c.level;
+            EXPECT_EQ(world.islandStage, c.island) << c.level;
+            EXPECT_EQ(world.warp.door, -1);
+            EXPECT_EQ(world.currentWaveGroup, 999);
+            EXPECT_EQ(world.dataFileIndex, -2);
+            EXPECT_EQ(world.lightningCountdown, 200);
+            EXPECT_EQ(world.getMusicTrack(), -1);
+        }
+        EXPECT_EQ(Global::getWorld(), nullptr) << "the world leaves the game state when deleted";
+    }
+
+    // Names keep 31 characters.
+    const std::string longName(40, 'x');
+    World world(nullptr, longName + ".kxlb", longName, nullptr);
+    EXPECT_EQ(world.getLevelName(), std::string(31, 'x'));
+    EXPECT_EQ(world.getDataFileName(), std::string(31, 'x'));
+}
+
+TEST_F(WorldTest, PhysicsTunablesComeFromTheConfigurationInTiles)
+{
+    {
+        World world(nullptr, "Harbour.kxlb", "Harbour", nullptr);
+        EXPECT_FLOAT_EQ(world.getGravity(), -0.4f * 0.0625f);
+        EXPECT_FLOAT_EQ(world.getMaxFallVelocity(), 12.0f * 0.0625f);
+        EXPECT_FLOAT_EQ(world.getIceFrictionScalar(), 0.5f);
+        EXPECT_FLOAT_EQ(world.getKnockbackDecay(), 0.9f);
+    }
+    const char text[] = "gravity = -0.8\nmaxFallVelocity = 16\niceFrictionScalar = 0.25\nknockbackDecay = 0.5";
+    Global::loadConfigText(text, sizeof text - 1);
+    World world(nullptr, "Harbour.kxlb", "Harbour", nullptr);
+    EXPECT_FLOAT_EQ(world.getGravity(), -0.05f);
+    EXPECT_FLOAT_EQ(world.getMaxFallVelocity(), 1.0f);
+    EXPECT_FLOAT_EQ(world.getIceFrictionScalar(), 0.25f);
+    EXPECT_FLOAT_EQ(world.getKnockbackDecay(), 0.5f);
+}
+
+TEST_F(WorldTest, EachUpdateCountsItselfAndTheGamesPlayTimeAndClearsTheColourChange)
+{
+    World world(nullptr, "Harbour.kxlb", "Harbour", nullptr);
+    world.letterbox.setDuration(1.0f, true);
+    world.setAmbientColorRGB(1, 2, 3);
+    const uint32_t played = Global::getPlayFrames();
+    world.update();
+    world.update();
+    EXPECT_EQ(world.getFrameCounter(), 2u);
+    EXPECT_EQ(Global::getPlayFrames(), played + 2);
+    EXPECT_FALSE(world.isAmbientColorChanged());
+    EXPECT_FLOAT_EQ(world.letterbox.elapsed, 2.0f / 60.0f);
+}
+
+TEST_F(WorldTest, EnemyTypesAreElevenToEightyThreeLessTheHarmlessOnes)
+{
+    std::vector<int32_t> enemies;
+    for (int32_t type = -1; type <= 300; ++type)
+        if (World::isEnemyType(type))
+            enemies.push_back(type);
+    ASSERT_EQ(enemies.size(), 73u - 7u);
+    EXPECT_EQ(enemies.front(), 11);
+    EXPECT_EQ(enemies.back(), 83);
+    for (int32_t harmless : {41, 42, 45, 62, 63, 77, 79})
+        EXPECT_FALSE(World::isEnemyType(harmless)) << harmless;
+}
+
+TEST_F(WorldTest, DepthAndSortKeyConvertBothWays)
+{
+    EXPECT_FLOAT_EQ(World::depthToSortKey(10.25f), 5950.0f);
+    EXPECT_FLOAT_EQ(World::sortKeyToDepth(World::depthToSortKey(-3.5f)), -3.5f);
+    EXPECT_FLOAT_EQ(World::sortKeyToHalfDepth(5950.0f), 5.125f);
+}
+
+TEST_F(WorldTest, LetterboxBarsSpanTheScreenAtItsTopAndBottomEdges)
+{
+    EXPECT_TRUE(World::letterboxBars(0.0f).empty());
+    const std::vector<World::LetterboxBar> full = World::letterboxBars(1.0f);
+    ASSERT_EQ(full.size(), 2u);
+    EXPECT_FLOAT_EQ(full[0].centreY, 540.0f);
+    EXPECT_FLOAT_EQ(full[1].centreY, -540.0f);
+    EXPECT_FLOAT_EQ(full[0].height, 128.0f);
+    EXPECT_FLOAT_EQ(World::letterboxBars(0.5f)[1].height, 64.0f);
+}
+
+TEST_F(WorldTest, LayersListInCreationOrderAndTheMainLayerKeepsThePlayerStart)
+{
+    World world(nullptr, "Harbour.kxlb", "Harbour", nullptr);
+    world.setPlayerStart(3.0f, 4.0f);
+    world.setPlaneAt(20, std::make_unique<Plane>(&world, 20));
+    world.setPlaneAt(18, std::make_unique<Plane>(&world, 18));
+    world.setPlaneAt(2, std::make_unique<Plane>(&world, 2));
+    EXPECT_EQ(world.getMainPlane()->getPlayerStart(), (Zentrel::Render::Vec2{3.0f, 4.0f}));
+    world.setPlayerStart(5.0f, 6.0f);
+    EXPECT_EQ(world.getMainPlane()->getPlayerStart(), (Zentrel::Render::Vec2{5.0f, 6.0f}));
+    EXPECT_EQ(world.getPlayerStart(), (Zentrel::Render::Vec2{5.0f, 6.0f}));
+
+    std::vector<int32_t> order;
+    for (Plane* plane = world.getFirstPlane(); plane; plane = plane->getNext())
+        order.push_back(plane->getIndex());
+    EXPECT_EQ(order, (std::vector<int32_t>{20, 18, 2}));
+
+    // A replaced layer leaves the list; its successor joins at the end.
+    world.setPlaneAt(18, std::make_unique<Plane>(&world, 18));
+    order.clear();
+    for (Plane* plane = world.getFirstPlane(); plane; plane = plane->getNext())
+        order.push_back(plane->getIndex());
+    EXPECT_EQ(order, (std::vector<int32_t>{20, 2, 18}));
 }
