@@ -74,6 +74,7 @@ World::World(GameContext* owner, std::string dataFileName, std::string levelName
 
     Global::setWorld(this);
     Global::setLevelName(m_levelName.c_str());
+    levelIndex = LevelTables::findLevelIndex(m_levelName.c_str());
     const auto holds = [this](const char* part) { return m_levelName.find(part) != std::string::npos; };
     dungeonLevel = holds("LAB") || holds("PSEWER") ? 1 : 0;
     islandStage = holds("IS_") ? 1 : 0;
@@ -194,6 +195,13 @@ Plane* World::getPlane(int index) const
     if (index < 0 || index >= kPlaneCount)
         return nullptr;
     return m_planes[static_cast<size_t>(index)].get();
+}
+
+int32_t World::getDataFileIndex()
+{
+    if (dataFileIndex == kDataFileIndexUnknown)
+        dataFileIndex = LevelTables::findDataFileIndex(m_dataFileName.c_str());
+    return dataFileIndex;
 }
 
 bool World::requestWarp(const char* level, int32_t levelIndex, int32_t musicTrack)

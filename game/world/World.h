@@ -10,6 +10,8 @@
 #include "game/app/Tween.h"
 #include "game/world/AutoStart.h"
 #include "game/world/Plane.h"
+#include "game/world/EntityTypes.h"
+#include "game/world/LevelTables.h"
 #include "game/world/Tilemap.h"
 
 #include <array>
@@ -145,6 +147,17 @@ public:
     GameCamera* getCamera() const;
     const std::string& getLevelName() const { return m_levelName; }
     const std::string& getDataFileName() const { return m_dataFileName; }
+    // The index of the data file's name in the data-file table, looked up once.
+    int32_t getDataFileIndex();
+
+    // The level and data-file tables, the area entry levels and the room music.
+    static int32_t findLevelIndex(const char* name) { return LevelTables::findLevelIndex(name); }
+    static const char* getLevelNameFromIndex(int32_t index) { return LevelTables::getLevelNameFromIndex(index); }
+    static int32_t findDataFileIndex(const char* name) { return LevelTables::findDataFileIndex(name); }
+    static int32_t getAreaEntryLevel(int32_t index) { return LevelTables::getAreaEntryLevel(index); }
+    static bool isLevelMusicUnlocked(int32_t index) { return LevelTables::isLevelMusicUnlocked(index); }
+    static int32_t getMusicForLevel(int32_t index) { return LevelTables::getMusicForLevel(index); }
+    static const char* EntityNameFromIndex(int32_t type, bool quiet) { return EntityTypes::nameFromIndex(type, quiet); }
 
     // The music track of the room's level (-1 none), as the level data gives it.
     int32_t getLevelMusic() const { return m_levelMusic; }

@@ -113,6 +113,21 @@ TEST_F(WorldTest, ConstructionNamesTheRoomAndTellsTheGameState)
         EXPECT_EQ(Global::getWorld(), nullptr) << "the world leaves the game state when deleted";
     }
 
+    // A level of the tables is found by its name; its data file once, when asked
+    // (only dungeon and sewer rooms have one).
+    {
+        World dungeon(nullptr, "LAB_DE2_01.kxlb", "LAB_DE2_01", nullptr);
+        EXPECT_EQ(dungeon.levelIndex, World::findLevelIndex("LAB_DE2_01"));
+        EXPECT_STREQ(World::getLevelNameFromIndex(dungeon.levelIndex), "LAB_DE2_01");
+        EXPECT_EQ(dungeon.getDataFileIndex(), 23);
+        EXPECT_EQ(dungeon.dataFileIndex, 23);
+        World island(nullptr, "ID_03.kxlb", "ID_03", nullptr);
+        EXPECT_GE(island.levelIndex, 0);
+        EXPECT_EQ(island.getDataFileIndex(), -1);
+        World unknown(nullptr, "Harbour.kxlb", "Harbour", nullptr);
+        EXPECT_EQ(unknown.levelIndex, -1);
+    }
+
     // Names keep 31 characters.
     const std::string longName(40, 'x');
     World world(nullptr, longName + ".kxlb", longName, nullptr);
