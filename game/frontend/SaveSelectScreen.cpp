@@ -335,12 +335,7 @@ int32_t FileSelectScreen::runPass(AppContext& app, Zentrel::ExpiryTracker& track
         m_files[slot]->arrive(kFileSlideInDelays[slot]);
     }
     m_back->slideIn(0.0f, kRowSlideY, kRowSlideDelay);
-    for (Zentrel::Ui::Control* row : {static_cast<Zentrel::Ui::Control*>(m_erase.get()),
-                                      static_cast<Zentrel::Ui::Control*>(m_copy.get()),
-                                      static_cast<Zentrel::Ui::Control*>(m_options.get()),
-                                      static_cast<Zentrel::Ui::Control*>(m_exit.get()),
-                                      static_cast<Zentrel::Ui::Control*>(m_art.get()),
-                                      static_cast<Zentrel::Ui::Control*>(m_music.get())})
+    for (Zentrel::Ui::Control* row : rowControls())
         if (row)
             row->slideIn(0.0f, kRowSlideY, kRowSlideDelay);
 
@@ -552,12 +547,7 @@ void FileSelectScreen::endPass(AppContext& app, Zentrel::ExpiryTracker& tracker,
         m_files[slot]->slideOut(kFileSlideX, 0.0f, kFileSlideOutDelays[slot]);
     }
     m_back->slideOut(0.0f, kRowSlideY, kBackSlideOutDelay);
-    for (Zentrel::Ui::Control* row : {static_cast<Zentrel::Ui::Control*>(m_erase.get()),
-                                      static_cast<Zentrel::Ui::Control*>(m_copy.get()),
-                                      static_cast<Zentrel::Ui::Control*>(m_options.get()),
-                                      static_cast<Zentrel::Ui::Control*>(m_exit.get()),
-                                      static_cast<Zentrel::Ui::Control*>(m_art.get()),
-                                      static_cast<Zentrel::Ui::Control*>(m_music.get())})
+    for (Zentrel::Ui::Control* row : rowControls())
         if (row)
             row->slideOut(0.0f, kRowSlideY, kRowSlideDelay);
 

@@ -14,6 +14,7 @@
 #include "game/frontend/MenuWidgets.h"
 #include "game/frontend/SelectionBracket.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -85,6 +86,11 @@ public:
     const Zentrel::Ui::VisibleImage* getFocusCorner(int k) const { return m_corners[k].get(); }
 
 private:
+    // The row of buttons below the files (the art and music buttons may be absent).
+    std::array<Zentrel::Ui::Control*, 6> rowControls() const
+    {
+        return {m_erase.get(), m_copy.get(), m_options.get(), m_exit.get(), m_art.get(), m_music.get()};
+    }
     // One dialog pass: the buttons slide in, the choice loop runs until a file or
     // Back is chosen, the buttons slide out. Returns the next state.
     int32_t runPass(AppContext& app, Zentrel::ExpiryTracker& tracker);
