@@ -49,16 +49,7 @@ protected:
     }
     void run()
     {
-        try
-        {
-            RunConfigControls(*app, tracker, std::move(m_dialog));
-        }
-        catch (const ScriptTimeout&)
-        {
-            ADD_FAILURE() << "the menu was still open at step " << getStepIndex();
-            return;
-        }
-        EXPECT_TRUE(allStepsDone()) << "the menu closed before step " << getStepIndex();
+        runMenu([this] { RunConfigControls(*app, tracker, std::move(m_dialog)); });
     }
 
     // The menu takes keys: slid in and the bracket on its way.

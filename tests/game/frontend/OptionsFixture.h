@@ -119,6 +119,21 @@ protected:
         }, maxFrames);
     }
     bool allStepsDone() const { return m_nextStep == m_steps.size(); }
+    // Runs a menu over the steps: it must take every step and then close.
+    template <typename RunMenu>
+    void runMenu(RunMenu runMenu)
+    {
+        try
+        {
+            runMenu();
+        }
+        catch (const ScriptTimeout&)
+        {
+            ADD_FAILURE() << "the menu was still open at step " << getStepIndex();
+            return;
+        }
+        EXPECT_TRUE(allStepsDone()) << "the menu closed before step " << getStepIndex();
+    }
 
     // Taps the key once the condition holds.
     template <typename Condition>

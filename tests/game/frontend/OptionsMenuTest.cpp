@@ -43,16 +43,7 @@ protected:
     }
     void run()
     {
-        try
-        {
-            RunOptionsMenu(*app, tracker, std::move(m_dialog));
-        }
-        catch (const ScriptTimeout&)
-        {
-            ADD_FAILURE() << "the menu was still open at step " << getStepIndex();
-            return;
-        }
-        EXPECT_TRUE(allStepsDone()) << "the menu closed before step " << getStepIndex();
+        runMenu([this] { RunOptionsMenu(*app, tracker, std::move(m_dialog)); });
     }
 
     bool ready() const { return menu->getSlide() <= 0.2f && menu->getBracket().isNearTarget(); }
