@@ -19,6 +19,16 @@ inline Rgba rgb(uint32_t colour, uint8_t alpha = 255)
 {
     return Rgba{uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour), alpha};
 }
+
+// Colours the whole set shares: a sea at dusk with gold trim.
+inline const Rgba kInk = rgb(0x0B0B14);
+inline const Rgba kNavy = rgb(0x14213D);
+inline const Rgba kTeal = rgb(0x2A9D8F);
+inline const Rgba kCream = rgb(0xF1FAEE);
+inline const Rgba kGold = rgb(0xF4D35E);
+inline const Rgba kGrey = rgb(0x5C5F66);
+inline const Rgba kFlag = rgb(0x7B4BB7);
+
 Rgba mix(Rgba a, Rgba b, float t);
 Rgba withAlpha(Rgba colour, uint8_t alpha);
 

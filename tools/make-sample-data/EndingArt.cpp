@@ -34,25 +34,11 @@ const Rgba kTowerRed = rgb(0xB23A48);
 const Rgba kLamp = rgb(0xFFE066);
 const Rgba kWood = rgb(0x5A3A2A);
 const Rgba kSail = rgb(0xF4EBD9);
-const Rgba kFlag = rgb(0x7B4BB7);
-const Rgba kGold = rgb(0xF4D35E);
 const Rgba kNight = rgb(0x0D1B2A);
 
 Bytes picture(const Canvas& canvas, int scale, bool opaque = false)
 {
     return datakit::writeImage(makeCentredImage(canvas, scale, opaque));
-}
-
-Tone tone(float start, float length, float frequency, Timbre timbre, float volume, float glideTo = 0)
-{
-    Tone t;
-    t.start = start;
-    t.length = length;
-    t.frequency = frequency;
-    t.glideTo = glideTo;
-    t.timbre = timbre;
-    t.volume = volume;
-    return t;
 }
 
 // The sea's surface line at x, in canvas rows, for a tile `width` wide that repeats.

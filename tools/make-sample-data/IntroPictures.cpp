@@ -32,8 +32,6 @@ const Rgba kDawnHorizon = rgb(0xFFD29A);
 const Rgba kSun = rgb(0xFFE6A8);
 const Rgba kSail = rgb(0xF1FAEE);
 const Rgba kWood = rgb(0x4A3128);
-const Rgba kGold = rgb(0xF4D35E);
-const Rgba kFlag = rgb(0x7B4BB7);
 
 // The width of the tiles that drift sideways in pairs, in units.
 constexpr int kScene1Tile = 6912;

@@ -9,13 +9,7 @@ namespace sample_data
 namespace
 {
 
-const Rgba kInk = rgb(0x0B0B14);
-const Rgba kNavy = rgb(0x14213D);
-const Rgba kTeal = rgb(0x2A9D8F);
 const Rgba kFoam = rgb(0xA8DADC);
-const Rgba kCream = rgb(0xF1FAEE);
-const Rgba kGold = rgb(0xF4D35E);
-const Rgba kGrey = rgb(0x5C5F66);
 
 Bytes centred(const Canvas& canvas)
 {

@@ -15,18 +15,12 @@ namespace sample_data
 namespace
 {
 
-// The palette of the set: a sea at dusk with gold trim.
-const Rgba kInk = rgb(0x0B0B14);
-const Rgba kNavy = rgb(0x14213D);
+// The rest of the palette of the set (its shared colours are in Canvas.h).
 const Rgba kDeepBlue = rgb(0x1D3557);
-const Rgba kTeal = rgb(0x2A9D8F);
 const Rgba kFoam = rgb(0xA8DADC);
-const Rgba kCream = rgb(0xF1FAEE);
-const Rgba kGold = rgb(0xF4D35E);
 const Rgba kCoral = rgb(0xE76F51);
 const Rgba kRed = rgb(0xB23A48);
 const Rgba kHair = rgb(0x7B4BB7);
-const Rgba kGrey = rgb(0x5C5F66);
 
 // Backgrounds are painted at a quarter of the virtual screen and shown four times larger.
 constexpr int kSceneWidth = 480;

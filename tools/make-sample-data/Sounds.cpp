@@ -10,18 +10,6 @@ namespace sample_data
 namespace
 {
 
-Tone tone(float start, float length, float frequency, Timbre timbre, float volume, float glideTo = 0)
-{
-    Tone t;
-    t.start = start;
-    t.length = length;
-    t.frequency = frequency;
-    t.timbre = timbre;
-    t.volume = volume;
-    t.glideTo = glideTo;
-    return t;
-}
-
 float n(const char* name)
 {
     return noteFrequency(name);

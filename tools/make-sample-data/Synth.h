@@ -36,6 +36,19 @@ struct Tone
     float vibrato = 0;      // depth in semitones, at 5.5 Hz
 };
 
+// A tone with its attack, release and vibrato left as they are.
+inline Tone tone(float start, float length, float frequency, Timbre timbre, float volume, float glideTo = 0)
+{
+    Tone t;
+    t.start = start;
+    t.length = length;
+    t.frequency = frequency;
+    t.glideTo = glideTo;
+    t.timbre = timbre;
+    t.volume = volume;
+    return t;
+}
+
 // Mixes the tones into `seconds` of samples. With `loop`, sound that runs past the
 // end comes in again at the start, so the samples repeat without a seam.
 std::vector<int16_t> mixTones(const std::vector<Tone>& tones, float seconds, bool loop = false);
