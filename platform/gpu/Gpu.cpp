@@ -1403,14 +1403,14 @@ void uploadBox(const Texture2DDesc& desc, uint32_t level, const TextureBox& box,
 }
 
 // The GL library that SDL loads is closed again when the last video user quits, and
-// with it the dispatch and driver modules it opened. A module unloaded while the process
-// still runs leaves its own allocations without an owner, its thread-local blocks freed
-// under every thread that used them, and code addresses that no longer map. Once a
-// context has been made, every module loaded so far is kept until exit.
+// with it the driver modules it opened. A driver unloaded while the process still runs
+// leaves its own allocations without an owner (and code addresses that no longer map).
+// Once a context has been made, every driver module loaded so far is kept until exit.
 int pinDriverModule(dl_phdr_info* info, size_t, void*)
 {
     const char* path = info->dlpi_name;
-    if (path != nullptr && path[0] != '\0')
+    if (path != nullptr && (std::strstr(path, "_dri.so") != nullptr || std::strstr(path, "libLLVM") != nullptr ||
+                            std::strstr(path, "libEGL_mesa") != nullptr || std::strstr(path, "libGLX_mesa") != nullptr))
     {
         // RTLD_NOLOAD takes a reference to the module already mapped; RTLD_NODELETE keeps it.
         dlopen(path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);

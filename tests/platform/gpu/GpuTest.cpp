@@ -745,8 +745,7 @@ std::set<std::string> loadedModules()
 
 } // namespace
 
-// The GL libraries and drivers stay mapped after the last device ends: their
-// allocations and thread-local blocks outlive it in every thread that drew.
+// The drivers stay mapped after the last device ends: their allocations outlive it.
 TEST(GpuDeviceTest, TheModulesLoadedForADeviceStayLoadedAfterItEnds)
 {
     gpu::selectHeadlessDisplay();
