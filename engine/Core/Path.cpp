@@ -48,6 +48,23 @@ std::string joinPath(const std::string& a, const std::string& b)
     return a + b;
 }
 
+bool isSafeDataName(std::string_view name)
+{
+    if (!name.empty() && isSeparator(name.front()))
+        return false;
+    size_t start = 0;
+    while (start <= name.size())
+    {
+        size_t end = start;
+        while (end < name.size() && !isSeparator(name[end]))
+            ++end;
+        if (name.substr(start, end - start) == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 std::string getExecutablePath()
 {
     return platform::executablePath();

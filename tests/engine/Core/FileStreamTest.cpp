@@ -128,6 +128,22 @@ TEST(Paths, JoinPathPutsExactlyOneSeparatorBetween)
         EXPECT_EQ(joinPath(c.a, c.b), c.joined) << c.a << " + " << c.b;
 }
 
+TEST(Paths, DataNamesThatLeaveTheDataDirectoryAreRefused)
+{
+    const struct
+    {
+        const char* name;
+        bool safe;
+    } cases[] = {
+        {"Credits_Logo.image", true}, {"Art/Logo.image", true},   {"a..b.image", true},     {"..x/y", true},
+        {"", true},                   {"..", false},              {"../x.image", false},    {"Art/../../x", false},
+        {"Art\\..\\x", false},        {"Art/..", false},          {"/etc/x", false},        {"\\Windows\\x", false},
+        {"./Art/x", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isSafeDataName(c.name), c.safe) << c.name;
+}
+
 TEST(Paths, ExecutableDirectoryDropsTheLastComponent)
 {
     EXPECT_EQ(directoryOf("C:\\Games\\Run.exe"), "C:\\Games");
