@@ -62,19 +62,17 @@ void LootTable::loadFromText(const char* text, size_t length)
         if (static_cast<size_t>(entryCount > 0 ? entryCount : 0) > length / 2 + 1)
             entryCount = static_cast<int32_t>(length / 2 + 1);
         table.allocEntries(entryCount);
+        // The entries fill from the front and a free pair leaves its entry free, so the
+        // first free entry is always the one after the last filled.
+        size_t firstFree = 0;
         for (int32_t i = 0; i < entryCount; ++i)
         {
             LootEntry entry;
             if (!reader.next(entry.itemType) || !reader.next(entry.threshold))
                 return;
-            for (LootEntry& slot : table.entries)
-            {
-                if (slot.itemType == -1)
-                {
-                    slot = entry;
-                    break;
-                }
-            }
+            table.entries[firstFree] = entry;
+            if (entry.itemType != -1)
+                ++firstFree;
         }
     }
 }

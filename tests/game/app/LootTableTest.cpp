@@ -73,4 +73,14 @@ TEST(LootTable, FreeEntriesNeverDrop)
     load("1 2 2 -1 100 58 100");
     seedForRoll(5);
     EXPECT_EQ(LootTable::roll(2), 58);
+
+    // A free pair leaves its entry for the next pair, so later pairs move up a place
+    // and the entries left over at the end stay free.
+    load("1 3 4 -1 10 57 50 -1 70 60 90");
+    const std::map<int, int> expected{{0, 57}, {49, 57}, {50, 60}, {89, 60}, {90, 0}};
+    for (const auto& [r, item] : expected)
+    {
+        seedForRoll(r);
+        EXPECT_EQ(LootTable::roll(3), item) << r;
+    }
 }
