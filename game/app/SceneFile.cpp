@@ -1,6 +1,8 @@
 #include "game/app/SceneFile.h"
 
+#include "engine/Core/Exception.h"
 #include "engine/Core/File.h"
+#include "engine/Core/Path.h"
 #include "game/app/Global.h"
 #include "game/app/VolumeLists.h"
 #include "game/sound/Snd.h"
@@ -223,10 +225,14 @@ uint8_t toByte(float value)
 class SceneReader
 {
 public:
-    SceneReader(World& world, SceneDescription& scene)
-        : m_world(world), m_scene(scene), m_crowd(static_cast<uint16_t>(Global::getFrameCount() & 0xFFFF))
+    SceneReader(World& world, SceneDescription& scene, const char* fileName)
+        : m_world(world), m_scene(scene), m_fileName(fileName),
+          m_crowd(static_cast<uint16_t>(Global::getFrameCount() & 0xFFFF))
     {
     }
+
+    // Numbers the next line for messages, from 1.
+    void startLine() { ++m_lineNumber; }
 
     // False when reading stops at this line.
     bool line(const char* text)
@@ -269,6 +275,7 @@ private:
         std::string name(colon + 1);
         if (name.size() > kGenericNameMax)
             name.resize(kGenericNameMax);
+        requireSafeName(name.c_str());
         m_scene.genericNames[size_t(slot)] = name;
         LoadGameVolume(("LAYER_" + name + ".vol").c_str(), true);
         return true;
@@ -305,7 +312,10 @@ private:
         else if (sceneKeyMatches(text, "_TINT_PULSE_TRIG_TIME:", length))
             m_world.lightPulse.triggerTime = static_cast<uint16_t>(parseInt(text + length));
         else if (sceneKeyMatches(text, "_MUSIC_VOL:", length))
+        {
+            requireSafeName(text + length);
             Snd::LoadSpecialMusicVolume(text + length);
+        }
         else if (std::strcmp(text, "_F") != 0)
             layerAttribute(text);
     }
@@ -602,8 +612,18 @@ private:
         }
     }
 
+    // A name that would reach outside the data directory stops the scene.
+    void requireSafeName(const char* name) const
+    {
+        if (!Zentrel::isSafeDataName(name))
+            Zentrel::throwExceptionf("Scene line %u: file name outside the data directory: %s (\"%s\")",
+                                     m_lineNumber, name, m_fileName);
+    }
+
     World& m_world;
     SceneDescription& m_scene;
+    const char* m_fileName;
+    uint32_t m_lineNumber = 0;
     float m_x = kNoPosition;
     float m_value = kNoValue;
     uint32_t m_tint = 0xFFFFFF;
@@ -617,9 +637,9 @@ private:
 
 } // namespace
 
-void parseSceneText(const uint8_t* data, size_t size, World& world, SceneDescription& scene)
+void parseSceneText(const uint8_t* data, size_t size, World& world, SceneDescription& scene, const char* fileName)
 {
-    SceneReader reader(world, scene);
+    SceneReader reader(world, scene, fileName);
     // The file's last byte is never part of a line.
     const size_t usable = size > 0 ? size - 1 : 0;
     size_t start = 0;
@@ -631,6 +651,7 @@ void parseSceneText(const uint8_t* data, size_t size, World& world, SceneDescrip
         if (end == start)
             break;
         Global::incrementFrameCount();
+        reader.startLine();
         // A line too long for the buffer is cut.
         char line[kLineBuffer] = {};
         const size_t length = std::min(end - start, kLineBuffer - 1);
@@ -648,6 +669,6 @@ bool readSceneFile(const std::string& levelName, World& world, SceneDescription&
     if (!Zentrel::File::exists(name.c_str()))
         return false;
     const Zentrel::File file = Zentrel::File::open(name.c_str());
-    parseSceneText(file.getData(), file.getSize(), world, scene);
+    parseSceneText(file.getData(), file.getSize(), world, scene, name.c_str());
     return true;
 }

@@ -52,7 +52,9 @@ bool sceneKeyMatches(const char* line, const char* key, size_t& length);
 // The same for prefix followed by key; length is the combined length.
 bool sceneKeyMatchesWithPrefix(const char* line, const char* key, const char* prefix, size_t& length);
 
-// Applies the scene text to the world and the description.
-void parseSceneText(const uint8_t* data, size_t size, World& world, SceneDescription& scene);
+// Applies the scene text to the world and the description. A name of another file
+// that would reach outside the data directory raises naming the line and fileName.
+void parseSceneText(const uint8_t* data, size_t size, World& world, SceneDescription& scene,
+                    const char* fileName = "scene");
 // Reads levelName + ".SCN" when it exists; false when it does not.
 bool readSceneFile(const std::string& levelName, World& world, SceneDescription& scene);

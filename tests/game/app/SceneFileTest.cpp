@@ -1,3 +1,4 @@
+#include "engine/Core/Exception.h"
 #include "game/app/Global.h"
 #include "game/app/SceneFile.h"
 #include "game/world/AutoStart.h"
@@ -89,6 +90,34 @@ TEST_F(SceneFileTest, GenericLayerLinesAndWhatEndsTheFile)
     const std::string longText = datakit::writeScene({"BG:" + name});
     parseSceneText(reinterpret_cast<const uint8_t*>(longText.data()), longText.size(), world, longName);
     EXPECT_EQ(longName.genericNames[0], std::string(85, 'n'));
+}
+
+TEST_F(SceneFileTest, NamesOfOtherFilesStayInsideTheDataDirectory)
+{
+    const struct
+    {
+        const char* line;
+        const char* message;
+    } faults[] = {
+        {"BG:../../Elsewhere", "Scene line 2: file name outside the data directory: ../../Elsewhere"},
+        {"MG2:Art\\..\\..\\x", "Scene line 2: file name outside the data directory: Art/../../x"},
+        {"_MUSIC_VOL:/etc/x.vol", "Scene line 2: file name outside the data directory: /etc/x.vol"},
+    };
+    for (const auto& f : faults)
+    {
+        SCOPED_TRACE(f.line);
+        SceneDescription fresh;
+        const std::string text = datakit::writeScene({"; first", f.line});
+        try
+        {
+            parseSceneText(reinterpret_cast<const uint8_t*>(text.data()), text.size(), world, fresh, "Harbour.SCN");
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const Zentrel::Exception& e)
+        {
+            EXPECT_EQ(std::string(e.what()), std::string(f.message) + " (\"Harbour.SCN\")");
+        }
+    }
 }
 
 TEST_F(SceneFileTest, LongLinesAreCutAndTheLastByteIsNeverRead)
