@@ -4,8 +4,6 @@
 #include "engine/Core/Hash.h"
 #include "engine/Core/ByteReader.h"
 
-#include <cstring>
-
 namespace Zentrel::Text
 {
 
@@ -60,6 +58,12 @@ TextSheet::TextSheet(std::string name, const uint8_t* data, size_t size, std::sh
     file.require(rows, rowCount * rowWords * 4, "rows outside the file");
     m_rowKeys.resize(rowCount);
     m_stringOffsets.resize(rowCount * columnCount);
+    // A string is terminated when a 0 byte lies at or after its start, that is when it
+    // starts no later than the file's last 0 byte: one scan of the file answers for
+    // every string, however many cells share one.
+    size_t stringsEnd = size;
+    while (stringsEnd > 0 && data[stringsEnd - 1] != 0)
+        --stringsEnd;
     for (uint64_t r = 0; r < rowCount; ++r)
     {
         const uint64_t row = rows + r * rowWords * 4;
@@ -67,7 +71,7 @@ TextSheet::TextSheet(std::string name, const uint8_t* data, size_t size, std::sh
         for (uint32_t c = 0; c < columnCount; ++c)
         {
             const uint32_t offset = file.u32(row + 4 * (1 + c), "rows outside the file");
-            if (offset >= size || !std::memchr(data + offset, 0, size - offset))
+            if (offset >= stringsEnd)
                 file.fail("a string lies outside the file");
             m_stringOffsets[r * columnCount + c] = offset;
         }

@@ -114,6 +114,11 @@ TEST(TextSheet, DamagedFilesRaiseNamingTheFile)
     const uint32_t buckets = 1u << manyRows[9];
     datakit::putU32(manyRows, keyTable + 4 * buckets, 0x10000000u);
     cases.push_back({"too many rows", manyRows});
+    datakit::Bytes unterminated = good;
+    const uint32_t rows = good[24] | good[25] << 8 | good[26] << 16 | uint32_t(good[27]) << 24;
+    datakit::putU32(unterminated, rows + 4, uint32_t(good.size()));
+    unterminated.insert(unterminated.end(), {'a', 'b', 'c'});
+    cases.push_back({"string after the last terminator", unterminated});
 
     for (const Case& c : cases)
     {
