@@ -2,6 +2,7 @@
 
 #include "engine/Core/Exception.h"
 #include "engine/Core/File.h"
+#include "engine/Core/Path.h"
 #include "engine/Core/Strings.h"
 #include "engine/gfx/Context.h"
 #include "engine/text/Font.h"
@@ -116,6 +117,8 @@ Line parseLine(const std::string& line, uint32_t n, const char* scriptName)
             fail(scriptName, n, "unclosed literal");
         if (opens)
             argument = argument.substr(1, argument.size() - 2);
+        if (!Zentrel::isSafeDataName(argument))
+            fail(scriptName, n, "image name outside the data directory: " + argument);
         out.kind = Line::Kind::Image;
         out.value = std::move(argument);
         return out;

@@ -85,6 +85,7 @@ TEST_F(CreditsTest, LinesAreReadAsDirectivesTextAndMacros)
         {"#image \t \"Crest.image\"  ", Kind::Image, "Crest.image"},
         {"#image \"Two words.image\"", Kind::Image, "Two words.image"},
         {"#image\tCrest.image", Kind::Image, "Crest.image"},
+        {"#image Art/..Crest..image", Kind::Image, "Art/..Crest..image"},
         {"Plain text", Kind::Text, "Plain text"},
         {"", Kind::Text, ""},
         {"$(loc:credits_team) lead", Kind::Text, "Team lead"},
@@ -115,6 +116,9 @@ TEST_F(CreditsTest, LinesAreReadAsDirectivesTextAndMacros)
         {"#image \"Crest.image", "Credits line 7: unclosed literal"},
         {"#image Crest.image\"", "Credits line 7: unclosed literal"},
         {"#image \"", "Credits line 7: unclosed literal"},
+        {"#image ../x.image", "Credits line 7: image name outside the data directory: ../x.image"},
+        {"#image \"/etc/x\"", "Credits line 7: image name outside the data directory: /etc/x"},
+        {"#image Art\\..\\..\\x.image", "Credits line 7: image name outside the data directory: Art\\..\\..\\x.image"},
         {"Made by $(loc:credits_team", "Credits line 7: unclosed macro"},
         {"$(", "Credits line 7: unclosed macro"},
     };
