@@ -5,6 +5,7 @@
 #include "engine/Core/Exception.h"
 #include "engine/Core/File.h"
 #include "engine/Core/Format.h"
+#include "engine/Core/Path.h"
 #include "engine/Core/VolumeFormat.h"
 #include "tools/datakit/Buckets.h"
 #include "tools/datakit/VolumeWriter.h"
@@ -44,12 +45,12 @@ fs::path safeRelativePath(const std::string& name)
 {
     std::string normal = name;
     std::replace(normal.begin(), normal.end(), '\\', '/');
-    const fs::path path(normal);
-    if (normal.empty() || path.is_absolute() || path.has_root_name())
+    if (normal.empty() || !Zentrel::isSafeDataName(normal))
         return {};
+    const fs::path path(normal);
     for (const auto& part : path)
     {
-        if (part == ".." || part == ".")
+        if (part == ".")
             return {};
     }
     return path;
