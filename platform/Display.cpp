@@ -55,6 +55,36 @@ bool getDisplayInfo(int index, DisplayInfo& out, std::string& error)
     return true;
 }
 
+namespace
+{
+DisplayModeInfo modeInfo(const SDL_DisplayMode& mode)
+{
+    DisplayModeInfo info;
+    info.width = static_cast<uint32_t>(mode.w);
+    info.height = static_cast<uint32_t>(mode.h);
+    if (mode.refresh_rate > 0)
+    {
+        info.refreshNumerator = static_cast<uint32_t>(mode.refresh_rate);
+        info.refreshDenominator = 1;
+    }
+    return info;
+}
+} // namespace
+
+bool getDesktopDisplayMode(int index, DisplayModeInfo& out, std::string& error)
+{
+    if (!ensureVideo(error))
+        return false;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(index, &mode) != 0)
+    {
+        error = SDL_GetError();
+        return false;
+    }
+    out = modeInfo(mode);
+    return true;
+}
+
 bool getDisplayModes(int index, std::vector<DisplayModeInfo>& out, std::string& error)
 {
     out.clear();
@@ -74,15 +104,7 @@ bool getDisplayModes(int index, std::vector<DisplayModeInfo>& out, std::string& 
             error = SDL_GetError();
             return false;
         }
-        DisplayModeInfo info;
-        info.width = static_cast<uint32_t>(mode.w);
-        info.height = static_cast<uint32_t>(mode.h);
-        if (mode.refresh_rate > 0)
-        {
-            info.refreshNumerator = static_cast<uint32_t>(mode.refresh_rate);
-            info.refreshDenominator = 1;
-        }
-        out.push_back(info);
+        out.push_back(modeInfo(mode));
     }
     return true;
 }

@@ -35,5 +35,7 @@ int getDisplayCount(std::string& error);
 // False when there is no such display (error holds why).
 bool getDisplayInfo(int index, DisplayInfo& out, std::string& error);
 bool getDisplayModes(int index, std::vector<DisplayModeInfo>& out, std::string& error);
+// The display's desktop mode (the one it runs outside exclusive full screen).
+bool getDesktopDisplayMode(int index, DisplayModeInfo& out, std::string& error);
 
 } // namespace platform

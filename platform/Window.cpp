@@ -50,6 +50,7 @@ struct WindowRecord
     bool transitionsDisabled = false;
     bool destroying = false;
     bool fullscreen = false;
+    FullscreenRequest appliedFullscreen;
     bool minimized = false;
     IconHandle icons[2] = {kNoIcon, kNoIcon}; // small, big
     SDL_Window* sdl = nullptr;
@@ -63,7 +64,7 @@ struct Table
     std::map<WindowHandle, WindowRecord> windows;
     WindowHandle nextWindow = 0x10000;
     std::function<bool()> foregroundTest;
-    std::function<bool(WindowHandle, bool)> fullscreenTest;
+    FullscreenTest fullscreenTest;
     uint64_t created = 0;
     int startupShowCommand = SW_SHOWNORMAL;
 
@@ -693,23 +694,64 @@ SDL_Window* sdlWindowOf(Table& t, WindowHandle window)
 }
 } // namespace
 
-bool setWindowFullscreen(WindowHandle window, bool fullscreen)
+namespace
+{
+
+// Switches the SDL window; the request's display is already resolved.
+bool switchSdlFullscreen(SDL_Window* sdl, bool fullscreen, FullscreenRequest& request)
+{
+    if (!fullscreen)
+        return SDL_SetWindowFullscreen(sdl, 0) == 0;
+    // A window already full screen leaves it first, so that a new mode or display applies.
+    if ((SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN) != 0 && SDL_SetWindowFullscreen(sdl, 0) != 0)
+        return false;
+    if (SDL_GetWindowDisplayIndex(sdl) != request.display)
+        SDL_SetWindowPosition(sdl, static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(request.display)),
+                              static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(request.display)));
+    if (!request.exclusive)
+        return SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    SDL_DisplayMode wanted{};
+    wanted.w = static_cast<int>(request.width);
+    wanted.h = static_cast<int>(request.height);
+    wanted.refresh_rate = static_cast<int>(request.refreshRate);
+    SDL_DisplayMode closest{};
+    if (!SDL_GetClosestDisplayMode(request.display, &wanted, &closest) || SDL_SetWindowDisplayMode(sdl, &closest) != 0 ||
+        SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN) != 0)
+        return false;
+    SDL_DisplayMode applied{};
+    if (SDL_GetWindowDisplayMode(sdl, &applied) == 0)
+    {
+        request.width = static_cast<uint32_t>(applied.w);
+        request.height = static_cast<uint32_t>(applied.h);
+        request.refreshRate = static_cast<uint32_t>(std::max(applied.refresh_rate, 0));
+    }
+    return true;
+}
+
+} // namespace
+
+bool setWindowFullscreen(WindowHandle window, bool fullscreen, const FullscreenRequest& request)
 {
     Table& t = table();
     SDL_Window* sdl = sdlWindowOf(t, window);
     if (!sdl)
         return false;
-    std::function<bool(WindowHandle, bool)> test;
+    FullscreenTest test;
     {
         std::lock_guard<std::mutex> guard(t.lock);
         test = t.fullscreenTest;
     }
+    FullscreenRequest applied = request;
+    if (applied.display < 0)
+        applied.display = std::max(SDL_GetWindowDisplayIndex(sdl), 0);
+    if (!applied.exclusive)
+        applied.width = applied.height = applied.refreshRate = 0;
     bool switched = false;
     if (test)
-        switched = test(window, fullscreen);
+        switched = test(window, fullscreen, applied);
     else
     {
-        switched = SDL_SetWindowFullscreen(sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+        switched = switchSdlFullscreen(sdl, fullscreen, applied);
         if (switched)
         {
             int width = 0, height = 0;
@@ -722,7 +764,10 @@ bool setWindowFullscreen(WindowHandle window, bool fullscreen)
     {
         std::lock_guard<std::mutex> guard(t.lock);
         if (WindowRecord* record = findLocked(t, window))
+        {
             record->fullscreen = fullscreen;
+            record->appliedFullscreen = fullscreen ? applied : FullscreenRequest();
+        }
     }
     return switched;
 }
@@ -732,11 +777,27 @@ bool isWindowFullscreen(WindowHandle window)
     return readRecord<bool>(window, false, [](const WindowRecord& r) { return r.fullscreen; });
 }
 
-void setFullscreenTest(std::function<bool(WindowHandle, bool)> test)
+bool getWindowFullscreenRequest(WindowHandle window, FullscreenRequest& out)
+{
+    return readRecord<bool>(window, false, [&out](const WindowRecord& r) {
+        if (r.fullscreen)
+            out = r.appliedFullscreen;
+        return r.fullscreen;
+    });
+}
+
+void setFullscreenTest(FullscreenTest test)
 {
     Table& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
     t.fullscreenTest = std::move(test);
+}
+
+int getWindowDisplayIndex(WindowHandle window)
+{
+    Table& t = table();
+    SDL_Window* sdl = sdlWindowOf(t, window);
+    return sdl ? SDL_GetWindowDisplayIndex(sdl) : -1;
 }
 
 namespace

@@ -211,14 +211,35 @@ uint32_t getClassStyle(WindowHandle window);
 // the client origin in screen coordinates and the client size. Sends nothing.
 void recordSystemPlacement(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height);
 
-// Full screen on the display that holds the window at the desktop's mode, or back to
-// a window. On success the client size the display gave is recorded (no message is
-// sent). False for a stale or message-only window or when the display refuses.
-bool setWindowFullscreen(WindowHandle window, bool fullscreen);
+// What full screen asks of a display. Exclusive full screen switches the display
+// to the mode (the closest SDL offers to it) while the window is full screen;
+// otherwise the window covers the display at the desktop's mode.
+struct FullscreenRequest
+{
+    int display = -1; // -1: the display that holds the window
+    bool exclusive = false;
+    uint32_t width = 0; // the mode, for exclusive full screen
+    uint32_t height = 0;
+    uint32_t refreshRate = 0; // Hz; 0: any
+};
+
+// Full screen on the requested display, or back to a window (the request is then
+// not read; the display returns to its desktop mode). On success the client size
+// the display gave and the applied request (with the mode SDL applied) are recorded;
+// no message is sent. False for a stale or message-only window or when the display
+// refuses (an exclusive mode that the display cannot come near included).
+bool setWindowFullscreen(WindowHandle window, bool fullscreen, const FullscreenRequest& request = {});
 bool isWindowFullscreen(WindowHandle window);
-// Tests decide the display's answer to a full-screen switch (the window itself is left
-// as it is); an empty function restores the display.
-void setFullscreenTest(std::function<bool(WindowHandle window, bool fullscreen)> test);
+// The request applied by the last successful switch into full screen; false while the
+// window is not full screen.
+bool getWindowFullscreenRequest(WindowHandle window, FullscreenRequest& out);
+// Tests decide the display's answer to a full-screen switch and see what was
+// requested (the window itself is left as it is); on success the request counts as
+// applied as it stands. An empty function restores the display.
+using FullscreenTest = std::function<bool(WindowHandle window, bool fullscreen, const FullscreenRequest& request)>;
+void setFullscreenTest(FullscreenTest test);
+// The index of the display holding the window, -1 for a stale or message-only window.
+int getWindowDisplayIndex(WindowHandle window);
 // Minimises the window, or restores it from the minimised state.
 bool minimizeWindow(WindowHandle window);
 bool restoreWindow(WindowHandle window);

@@ -273,40 +273,32 @@ WasapiDevice_impl* WasapiDevice_impl::build()
     wanted.sampleFormat = platform::AudioSampleFormat::Float32;
     wanted.bufferFrames = kEndpointBufferFrames;
 
-    auto* pending = new std::atomic<WasapiDevice_impl*>(nullptr);
+    auto pending = std::make_unique<std::atomic<WasapiDevice_impl*>>(nullptr);
     std::string error;
     std::unique_ptr<platform::AudioEndpoint> endpoint =
-        platform::audioBackend().open(wanted, &WasapiDevice_impl::endpointCallback, pending, error);
+        platform::audioBackend().open(wanted, &WasapiDevice_impl::endpointCallback, pending.get(), error);
     if (!endpoint)
-    {
-        delete pending;
         throwException(error.empty() ? std::string("No audio endpoint") : error);
-    }
     const platform::AudioFormat format = endpoint->format();
-    if (format.sampleFormat != platform::AudioSampleFormat::Float32)
-    {
-        endpoint.reset();
-        delete pending;
+    if (format.sampleFormat != platform::AudioSampleFormat::Float32 || format.channels == 0 ||
+        format.sampleRate == 0 || format.bufferFrames == 0)
         throwException("Unsupported wasapi format.  Expected 32-bit float");
-    }
-    if (format.channels == 0 || format.sampleRate == 0 || format.bufferFrames == 0)
-    {
-        endpoint.reset();
-        delete pending;
-        throwException("Unsupported wasapi format.  Expected 32-bit float");
-    }
     (void)sourceFileTag(__FILE__);
-    auto* device = new WasapiDevice_impl(std::move(endpoint), format.sampleRate, format.channels, format.bufferFrames);
-    device->m_pending.reset(pending);
-    pending->store(device);
+    // Until the render thread runs, a failure (an allocation included) frees the
+    // device, which closes the endpoint.
+    std::unique_ptr<WasapiDevice_impl> device(
+        new WasapiDevice_impl(std::move(endpoint), format.sampleRate, format.channels, format.bufferFrames));
+    device->m_pending = std::move(pending);
+    device->m_pending->store(device.get());
 
     Thread::Params params;
     params.priority = kThreadPriorityTimeCritical;
     params.name = "Wasapi audio thread";
     device->m_lastBuffer = audioTickCount();
     device->m_endpoint->start();
-    device->m_thread.start([device] { device->watch(); }, params);
-    return device;
+    WasapiDevice_impl* started = device.get();
+    device->m_thread.start([started] { started->watch(); }, params);
+    return device.release();
 }
 
 WasapiDevice_impl::~WasapiDevice_impl()
@@ -386,8 +378,10 @@ WasapiDevice_impl* getWasapiDevice()
     {
         device = WasapiDevice_impl::build();
     }
-    catch (const Exception&)
+    catch (...)
     {
+        // Any failure to build the endpoint device (an allocation failure as much as a
+        // refusing endpoint) leaves the caller on the silent device.
         return nullptr;
     }
     device->addRef();

@@ -7,6 +7,8 @@
 #include "engine/Core/Path.h"
 #include "engine/Core/VolumeSystem.h"
 
+#include <atomic>
+
 namespace Zentrel
 {
 namespace
@@ -15,11 +17,30 @@ namespace
 constinit Volume::GlobalData::Holder g_global;
 constinit DataLibraryHolder g_dataLibrary;
 
+struct LoaderHookSlot
+{
+    std::atomic<Volume::LoaderHook> hook{nullptr};
+    std::atomic<void*> context{nullptr};
+};
+constinit LoaderHookSlot g_loaderHook;
+
+void callLoaderHook(Volume& volume, bool loadEnded)
+{
+    if (Volume::LoaderHook hook = g_loaderHook.hook.load(std::memory_order_acquire))
+        hook(g_loaderHook.context.load(std::memory_order_acquire), volume, loadEnded);
+}
+
 } // namespace
 
 DataLibraryHolder& dataLibraryHolder()
 {
     return g_dataLibrary;
+}
+
+void Volume::setLoaderHook(LoaderHook hook, void* context)
+{
+    g_loaderHook.context.store(context, std::memory_order_release);
+    g_loaderHook.hook.store(hook, std::memory_order_release);
 }
 
 Volume::GlobalData::Holder& Volume::GlobalData::holder()
@@ -100,6 +121,7 @@ void Volume::GlobalData::loaderLoop()
             continue;
 
         load(volume);
+        callLoaderHook(*volume, true);
 
         std::vector<Volume*> dead;
         {
@@ -164,6 +186,7 @@ void Volume::GlobalData::load(Volume* volume)
         m_reader.reset(stream, compressed, decompressed, volume->m_name);
         readVolumeContents(m_reader, decompressed, volume->m_name, volume->m_contents,
                            [&] {
+                               callLoaderHook(*volume, false);
                                return atomicLoad(volume->m_refCount) == 0 || atomicLoad(m_stop) != 0 ||
                                       MessagePump::isQuitRequested();
                            });

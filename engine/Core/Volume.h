@@ -60,6 +60,12 @@ public:
     State getState() const;
     uint32_t getRefCount() const;
 
+    // Called by the loader thread, holding no lock, before each step of reading a
+    // volume (loadEnded false) and when the read has stopped, finished or not
+    // (loadEnded true). Lets tests act at a chosen point of a load; null removes it.
+    using LoaderHook = void (*)(void* context, Volume& volume, bool loadEnded);
+    static void setLoaderHook(LoaderHook hook, void* context);
+
     Volume(const Volume&) = delete;
     Volume& operator=(const Volume&) = delete;
 

@@ -60,9 +60,10 @@ enum class SystemCursor : uint32_t
 constexpr uint32_t kSystemCursorKinds = 14;
 
 // The built-in bitmaps of a system cursor kind and its hot spot (pixels from
-// the left and top edges). The program carries one design, a 32 x 32
-// monochrome arrow, which stands in for every kind; a kind outside the table
-// throws "GetIcon() failed - %s".
+// the left and top edges). Every kind has a 32 x 32 monochrome design of the
+// program's own: the arrows point with their tip (the hand with its finger), the
+// others are centred on (15, 15); a kind outside the table throws
+// "GetIcon() failed - %s".
 struct CursorBitmaps
 {
     DibBitmap mask;

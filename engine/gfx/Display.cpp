@@ -58,6 +58,18 @@ public:
         return true;
     }
 
+    bool getDesktopMode(DisplayMode& out) override
+    {
+        platform::DisplayModeInfo mode;
+        std::string error;
+        if (!platform::getDesktopDisplayMode(m_index, mode, error))
+            return false;
+        out = DisplayMode::make(mode.width, mode.height, mode.refreshNumerator, mode.refreshDenominator, mode.scaling);
+        return true;
+    }
+
+    int getDisplayIndex() const override { return m_index; }
+
 private:
     int m_index;
 };
@@ -130,6 +142,16 @@ bool Output::findClosestMatchingMode(uint32_t width, uint32_t height, float refr
             best = &mode;
     }
     out = *best;
+    return true;
+}
+
+bool Output::getDesktopMode(DisplayMode& out)
+{
+    std::string name;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    if (!getDesc(name, left, top, right, bottom) || right <= left || bottom <= top)
+        return false;
+    out = DisplayMode::make(uint32_t(right - left), uint32_t(bottom - top), 0, 0);
     return true;
 }
 

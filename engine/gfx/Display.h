@@ -32,6 +32,9 @@ struct DisplayMode
 
     // Fills aspect and refreshRate from the other fields.
     void computeDerived();
+    // A mode is set when its width is not 0.
+    bool isSet() const { return width != 0; }
+    bool operator==(const DisplayMode&) const = default;
     static DisplayMode make(uint32_t width, uint32_t height, uint32_t refreshNumerator, uint32_t refreshDenominator,
                             uint32_t scaling = kModeScalingUnspecified);
 };
@@ -50,6 +53,11 @@ public:
     // largest; among modes of that size the refresh rate nearest to the request
     // (the highest when the request is 0). False when the list is empty or fails.
     virtual bool findClosestMatchingMode(uint32_t width, uint32_t height, float refreshRate, DisplayMode& out);
+    // The mode the output runs outside exclusive full screen; false when it cannot
+    // tell. The default takes the size of the desktop rectangle, refresh rate unknown.
+    virtual bool getDesktopMode(DisplayMode& out);
+    // The system's index of the display, -1 for an output that is none of its displays.
+    virtual int getDisplayIndex() const { return -1; }
 };
 
 // The graphics adapter: its outputs by index, null past the last.

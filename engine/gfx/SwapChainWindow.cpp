@@ -5,6 +5,7 @@
 #include "engine/gfx/Context.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Zentrel::Gfx {
 
@@ -49,54 +50,58 @@ bool isBroadcast(uint32_t message)
 
 } // namespace
 
+namespace {
+
+// The process's window-hosting thread, made on first use and ended with its last user.
+struct HostHolder
+{
+    CriticalSection lock;
+    HwndHostThread_impl* host = nullptr;
+    uint32_t users = 0;
+};
+
+HostHolder& hostHolder()
+{
+    static auto* holder = new HostHolder; // outlives the statics that may still hold windows
+    return *holder;
+}
+
+HwndHostThread_impl* acquireHost()
+{
+    HostHolder& holder = hostHolder();
+    CriticalSectionLock lock(&holder.lock);
+    if (!holder.host)
+        HwndHostThread_impl::create(holder.host);
+    else
+        holder.host->addRef();
+    ++holder.users;
+    return holder.host;
+}
+
+void releaseHost(HwndHostThread_impl* host)
+{
+    HostHolder& holder = hostHolder();
+    CriticalSectionLock lock(&holder.lock);
+    if (--holder.users == 0)
+        holder.host = nullptr;
+    host->release();
+}
+
+} // namespace
+
 std::shared_ptr<Window> Window::create(const gpu::DevicePtr& device, const WindowParams& params, uint32_t windowId)
 {
     std::shared_ptr<Window> window(new Window());
     window->m_device = device;
     window->m_params = params;
-
-    Win::Window::CreateParams native;
-    native.style = params.resizable ? platform::WS_OVERLAPPEDWINDOW : kCaptionStyle;
-    native.title = params.title;
-    native.x = params.x;
-    native.y = params.y;
-    native.width = params.width;
-    native.height = params.height;
-    Win::Window_impl::create(window->m_native, native);
-
-    // The program's icon, both big and small.
-    const auto icon = static_cast<int64_t>(Win::loadFirstIcon());
-    window->m_native->sendMessage(platform::WM_SETICON, platform::ICON_BIG, icon);
-    window->m_native->sendMessage(platform::WM_SETICON, platform::ICON_SMALL, icon);
-
-    uint32_t clientWidth = 0, clientHeight = 0;
-    window->m_native->getClientSize(&clientWidth, &clientHeight);
-    uint32_t wantedWidth = params.width >= 0 ? uint32_t(params.width) : clientWidth;
-    uint32_t wantedHeight = params.height >= 0 ? uint32_t(params.height) : clientHeight;
-    if (!params.allowOddSizes)
+    window->m_windowThreadId = getCurrentThreadId();
+    if (!params.noHostingThread)
     {
-        wantedWidth &= ~1u;
-        wantedHeight &= ~1u;
+        window->m_host = acquireHost();
+        window->m_windowThreadId = window->m_host->getThreadId();
     }
-    if (wantedWidth != clientWidth || wantedHeight != clientHeight)
-        window->m_native->setClientSize(wantedWidth, wantedHeight);
-
     Window* self = window.get();
-    window->m_native->setHandler([self](const std::shared_ptr<Win::Window>& native, uint32_t message, uint64_t wParam,
-                                        int64_t lParam) { return self->handleMessage(native, message, wParam, lParam); });
-    if (windowId != kNoChannel)
-        window->m_broadcaster.attach(windowId, window->handle());
-    window->m_native->show();
-    window->refreshState();
-    window->m_windowedWidth = window->m_working.width;
-    window->m_windowedHeight = window->m_working.height;
-    window->m_windowedX = window->m_working.x;
-    window->m_windowedY = window->m_working.y;
-    window->resizeBuffers();
-    if (params.fullscreen)
-        window->setFullscreen();
-    window->updateRefreshRate();
-    window->consume();
+    window->runJob([self, &params, windowId] { self->createJob(params, windowId); });
 
     MessagePump::acquireThreadContext();
     window->m_pumpAcquired = true;
@@ -113,6 +118,49 @@ std::shared_ptr<Window> Window::create(const gpu::DevicePtr& device, const Windo
     return window;
 }
 
+void Window::createJob(const WindowParams& params, uint32_t windowId)
+{
+    Win::Window::CreateParams native;
+    native.style = params.resizable ? platform::WS_OVERLAPPEDWINDOW : kCaptionStyle;
+    native.title = params.title;
+    native.x = params.x;
+    native.y = params.y;
+    native.width = params.width;
+    native.height = params.height;
+    Win::Window_impl::create(m_native, native);
+
+    // The program's icon, both big and small.
+    const auto icon = static_cast<int64_t>(Win::loadFirstIcon());
+    m_native->sendMessage(platform::WM_SETICON, platform::ICON_BIG, icon);
+    m_native->sendMessage(platform::WM_SETICON, platform::ICON_SMALL, icon);
+
+    uint32_t clientWidth = 0, clientHeight = 0;
+    m_native->getClientSize(&clientWidth, &clientHeight);
+    uint32_t wantedWidth = params.width >= 0 ? uint32_t(params.width) : clientWidth;
+    uint32_t wantedHeight = params.height >= 0 ? uint32_t(params.height) : clientHeight;
+    if (!params.allowOddSizes)
+    {
+        wantedWidth &= ~1u;
+        wantedHeight &= ~1u;
+    }
+    if (wantedWidth != clientWidth || wantedHeight != clientHeight)
+        m_native->setClientSize(wantedWidth, wantedHeight);
+
+    m_native->setHandler([this](const std::shared_ptr<Win::Window>& window, uint32_t message, uint64_t wParam,
+                                int64_t lParam) { return handleMessage(window, message, wParam, lParam); });
+    if (windowId != kNoChannel)
+        m_broadcaster.attach(windowId, handle());
+    m_native->show();
+    refreshState();
+    m_working.windowedSize = {m_working.width, m_working.height};
+    m_working.windowedPosition = {m_working.x, m_working.y};
+    m_working.fullscreenMode = params.fullscreenMode;
+    resizeBuffers();
+    if (params.fullscreen)
+        enterFullscreen(params.monitor, params.fullscreenMode);
+    updateRefreshRate();
+}
+
 Window::~Window()
 {
     if (m_context)
@@ -124,9 +172,39 @@ Window::~Window()
     m_pumpCallback.set(nullptr, nullptr);
     if (m_pumpAcquired)
         MessagePump::releaseThreadContext();
+    try
+    {
+        runJob([this] { shutdownJob(); });
+    }
+    catch (const std::exception&)
+    {
+        // A hosting thread that cannot run the job any more: the window goes with it.
+    }
+    if (m_host)
+        releaseHost(m_host);
+}
+
+void Window::shutdownJob()
+{
     m_broadcaster.detach();
-    if (m_native)
-        m_native->setHandler(nullptr);
+    if (!m_native)
+        return;
+    m_native->setHandler(nullptr);
+    if (m_working.fullscreen)
+    {
+        platform::showWindow(handle(), platform::SW_HIDE);
+        platform::setWindowFullscreen(handle(), false);
+    }
+    m_native.reset();
+}
+
+void Window::runJob(const std::function<void()>& job)
+{
+    if (m_host)
+        m_host->invoke(job);
+    else
+        job();
+    consume();
 }
 
 void Window::pumpCallback(void* object)
@@ -215,9 +293,15 @@ void Window::present(uint32_t interval)
 {
     if (!m_backBuffer)
         return;
-    const gpu::Result result = m_device->present(platform::getSdlWindow(handle()), m_backBuffer, interval);
-    if (gpu::failed(result))
-        throwDxException("Window : IDXGISwapChain::Present() failed!", result);
+    auto presentJob = [this, interval] {
+        const gpu::Result result = m_device->present(platform::getSdlWindow(handle()), m_backBuffer, interval);
+        if (gpu::failed(result))
+            throwDxException("Window : IDXGISwapChain::Present() failed!", result);
+    };
+    if (m_host)
+        m_host->invoke(presentJob);
+    else
+        presentJob();
 }
 
 bool Window::isRegistered()
@@ -278,7 +362,7 @@ int64_t Window::handleMessage(const std::shared_ptr<Win::Window>& native, uint32
             platform::restoreWindow(handle());
             refreshState();
             m_working.minimizedOutOfFullscreen = false;
-            enterFullscreen();
+            enterFullscreen(MonitorRef(), m_working.fullscreenMode);
         }
         return native->callOriginalProc(message, wParam, lParam);
     case platform::WM_SYSKEYDOWN:
@@ -323,11 +407,40 @@ void Window::frameCheck()
     }
 }
 
-void Window::enterFullscreen()
+void Window::enterFullscreen(const MonitorRef& monitor, const DisplayMode& mode)
 {
-    if (m_working.fullscreen)
+    if (m_working.fullscreen && m_working.fullscreenMode == mode)
         return;
-    if (!platform::setWindowFullscreen(handle(), true))
+    platform::FullscreenRequest request;
+    if (mode.isSet())
+    {
+        // The output's closest mode; one equal to its desktop's keeps the desktop.
+        std::shared_ptr<Output> output;
+        if (monitor)
+            output = monitor->getOutput();
+        else
+        {
+            const int display = platform::getWindowDisplayIndex(handle());
+            output = display >= 0 ? getSystemAdapter()->enumOutputs(uint32_t(display)) : nullptr;
+        }
+        DisplayMode closest;
+        if (!output || !output->findClosestMatchingMode(mode.width, mode.height, mode.refreshRate, closest))
+            throwDxException(DxException("Window : IDXGIOutput::FindClosestMatchingMode() failed"));
+        DisplayMode desktop;
+        const bool isDesktop = output->getDesktopMode(desktop) && desktop.width == closest.width &&
+                               desktop.height == closest.height &&
+                               (desktop.refreshRate == 0.0f || closest.refreshRate == 0.0f ||
+                                std::lround(desktop.refreshRate) == std::lround(closest.refreshRate));
+        request.display = output->getDisplayIndex();
+        request.exclusive = !isDesktop;
+        request.width = closest.width;
+        request.height = closest.height;
+        request.refreshRate = uint32_t(std::max(0L, std::lround(closest.refreshRate)));
+    }
+    else if (monitor && monitor->getOutput())
+        request.display = monitor->getOutput()->getDisplayIndex();
+
+    if (!platform::setWindowFullscreen(handle(), true, request))
     {
         // A display that cannot switch now is not a failure: the window quietly stays
         // windowed.
@@ -336,18 +449,23 @@ void Window::enterFullscreen()
         return;
     }
     m_working.fullscreen = true;
+    m_working.fullscreenMode = mode;
     refreshState();
     resizeBuffers();
     updateRefreshRate();
 }
 
-void Window::setFullscreen()
+void Window::setFullscreen(const MonitorRef& monitor, const DisplayMode& mode)
 {
-    enterFullscreen();
-    consume();
+    runJob([this, &monitor, &mode] { enterFullscreen(monitor, mode); });
 }
 
-void Window::setWindowed(int32_t x, int32_t y, uint32_t width, uint32_t height)
+void Window::setFullscreen()
+{
+    runJob([this] { enterFullscreen(MonitorRef(), m_working.fullscreenMode); });
+}
+
+void Window::windowedJob(int32_t x, int32_t y, uint32_t width, uint32_t height)
 {
     if (m_working.fullscreen || m_working.width != width || m_working.height != height)
     {
@@ -358,19 +476,25 @@ void Window::setWindowed(int32_t x, int32_t y, uint32_t width, uint32_t height)
         }
         m_native->setClientSize(width, height);
     }
-    m_windowedX = x;
-    m_windowedY = y;
-    m_windowedWidth = width;
-    m_windowedHeight = height;
+    m_working.windowedPosition = {x, y};
+    m_working.windowedSize = {width, height};
     m_native->setPosition(x, y);
     refreshState();
     resizeBuffers();
-    consume();
+}
+
+void Window::setWindowed(int32_t x, int32_t y, uint32_t width, uint32_t height)
+{
+    runJob([=, this] { windowedJob(x, y, width, height); });
 }
 
 void Window::restoreWindowed()
 {
-    setWindowed(m_windowedX, m_windowedY, m_windowedWidth, m_windowedHeight);
+    runJob([this] {
+        const WindowPoint at = m_working.windowedPosition;
+        const WindowSize size = m_working.windowedSize;
+        windowedJob(at.x, at.y, size.width, size.height);
+    });
 }
 
 } // namespace Zentrel::Gfx

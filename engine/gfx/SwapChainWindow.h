@@ -10,14 +10,17 @@
 
 #include "engine/Core/Lifetime.h"
 #include "engine/Core/MessagePump.h"
+#include "engine/Win/HwndHostThread.h"
 #include "engine/Win/MessageSystem.h"
 #include "engine/Win/Window.h"
+#include "engine/gfx/Display.h"
 #include "engine/gfx/FrameWindow.h"
 #include "engine/gfx/Texture.h"
 #include "platform/gpu/Gpu.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +39,33 @@ struct WindowParams
     bool allowOddSizes = false;
     bool altEnterSwitchesMode = true;
     bool fullscreen = false;
+    // Where and at which mode full screen runs: the monitor (none: the one holding
+    // the window) and the mode (unset: the desktop's).
+    MonitorRef monitor;
+    DisplayMode fullscreenMode;
+    // Without a hosting thread the window lives on the creating thread, whose message
+    // pump runs its handler; with one, the window's jobs run on the process's
+    // window-hosting thread and the caller waits for each.
+    bool noHostingThread = false;
+};
+
+struct WindowPoint
+{
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+struct WindowSize
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+// The mouse relative to the centre of the client area, y pointing up.
+struct MousePosition
+{
+    float x = 0.0f;
+    float y = 0.0f;
 };
 
 struct WindowState
@@ -47,6 +77,11 @@ struct WindowState
     int32_t x = 0;
     int32_t y = 0;
     bool fullscreen = false;
+    // The mode full screen is entered with (unset: the desktop's).
+    DisplayMode fullscreenMode;
+    // Where the window returns to when it leaves full screen.
+    WindowPoint windowedPosition;
+    WindowSize windowedSize;
     bool minimized = false;
     bool minimizedOutOfFullscreen = false;
     uint32_t closeCount = 0;
@@ -78,8 +113,20 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // The latest state the owning thread has consumed.
+    // The latest state the owning thread has consumed, and the queries over it.
     const WindowState& state() const { return m_owned; }
+    bool isFullscreen() const { return m_owned.fullscreen; }
+    bool isWindowed() const { return !m_owned.fullscreen; }
+    bool isMinimized() const { return m_owned.minimized; }
+    uint32_t getWidth() const { return m_owned.width; }
+    uint32_t getHeight() const { return m_owned.height; }
+    float getWidthF() const { return m_owned.widthF; }
+    float getHeightF() const { return m_owned.heightF; }
+    WindowPoint getPosition() const { return {m_owned.x, m_owned.y}; }
+    const WindowSize& getWindowedSize() const { return m_owned.windowedSize; }
+    const DisplayMode& getFullscreenMode() const { return m_owned.fullscreenMode; }
+    bool isMouseInside() const { return m_owned.mouseInside; }
+    MousePosition getMousePosition() const { return {float(m_owned.mouseX), float(m_owned.mouseY)}; }
     // Requests seen by the last per-frame check.
     bool isModeSwitchRequested() const { return m_modeSwitchRequested; }
     // What the engine frame asks of the window.
@@ -96,13 +143,20 @@ public:
     void bindAsDefaultTarget();
 
     // Attempts to enter full screen that the display refused (the window stays windowed).
-    // Full screen takes the desktop's mode of the display holding the window.
     uint32_t refusedFullscreenCount() const { return m_refusedFullscreen; }
+    // The id of the thread the window's jobs and messages run on.
+    uint32_t getWindowThreadId() const { return m_windowThreadId; }
 
     // The back buffer: a colour target at the client size (at least 1 x 1).
     const gpu::Texture2DPtr& backBuffer() const { return m_backBuffer; }
     const gpu::RenderTargetViewPtr& backBufferView() const { return m_backBufferView; }
 
+    // Full screen on the monitor (none: the one holding the window) at the output's
+    // closest mode to the given one; a mode equal to the desktop's, or an unset one,
+    // keeps the desktop's mode. Nothing when already full screen at an equal mode. A
+    // display that cannot switch now leaves the window windowed.
+    void setFullscreen(const MonitorRef& monitor, const DisplayMode& mode);
+    // Full screen on the monitor holding the window at the stored full-screen mode.
     void setFullscreen();
     void setWindowed(int32_t x, int32_t y, uint32_t width, uint32_t height);
     void restoreWindowed();
@@ -117,8 +171,14 @@ private:
     int64_t handleMessage(const std::shared_ptr<Win::Window>& window, uint32_t message, uint64_t wParam, int64_t lParam);
     void refreshState();
     void updateRefreshRate();
+    // Runs a job on the window's thread (at once without a hosting thread), then
+    // takes the state it published.
+    void runJob(const std::function<void()>& job);
+    void createJob(const WindowParams& params, uint32_t windowId);
+    void shutdownJob();
     // Full screen on the window's thread; a refusal leaves the window windowed.
-    void enterFullscreen();
+    void enterFullscreen(const MonitorRef& monitor, const DisplayMode& mode);
+    void windowedJob(int32_t x, int32_t y, uint32_t width, uint32_t height);
     void publish();
     void consume();
     void resizeBuffers();
@@ -147,10 +207,8 @@ private:
     std::atomic<uint32_t> m_sharedIndex{1};
     uint32_t m_readIndex = 2;
 
-    int32_t m_windowedX = 0;
-    int32_t m_windowedY = 0;
-    uint32_t m_windowedWidth = 0;
-    uint32_t m_windowedHeight = 0;
+    HwndHostThread_impl* m_host = nullptr; // one reference, null without a hosting thread
+    uint32_t m_windowThreadId = 0;
     uint32_t m_lastAltEnter = 0;
     uint32_t m_lastClose = 0;
     bool m_closeRequested = false;

@@ -1,6 +1,9 @@
 #include "engine/render/Surface.h"
 
 #include "engine/Core/Alloc.h"
+#include "engine/render/PictureDraw.h"
+
+#include <cstring>
 
 namespace Zentrel::Render
 {
@@ -63,6 +66,63 @@ void Surface::createTexture()
         return;
     m_texture = Gfx::Texture::createFromPixels(m_width, m_height, m_pixels.data());
     m_dirty = false;
+}
+
+void Surface::draw(const float transform[6], uint32_t colour, uint32_t alpha, uint32_t flags)
+{
+    if (alpha == 0)
+        return;
+    float matrix[12];
+    pictureMatrix(transform, m_halfWidthF, m_halfHeightF, flags, matrix);
+    drawMatrix(matrix, false, colour, alpha, flags);
+}
+
+void Surface::drawMatrix(const float matrix[12], bool depthTest, uint32_t colour, uint32_t alpha, uint32_t flags)
+{
+    createTexture();
+    if (Gfx::BasicDrawSink* sink = getThreadBasicDraw())
+        record(*sink, matrix, depthTest, colour, alpha, flags);
+}
+
+void Surface::record(Gfx::BasicDrawSink& sink, const float matrix[12], bool depthTest, uint32_t colour,
+                     uint32_t alpha, uint32_t flags)
+{
+    Gfx::DrawState state;
+    state.blend = (flags & kAdditive) ? 2 : 1;
+    state.depth = depthTest ? 1 : 0;
+    state.pixelShader = (flags & kSilhouette) ? 1 : 0;
+    if (m_texture)
+        state.view = m_texture->getView();
+    // The list holds one reference until it has run.
+    addRef();
+    sink.retain(std::shared_ptr<const void>(this, [](const void* self) {
+        const_cast<Surface*>(static_cast<const Surface*>(self))->release();
+    }));
+    Gfx::InstanceData instance;
+    std::memcpy(instance.transform, matrix, sizeof instance.transform);
+    instance.colour = pictureColourWord(colour, alpha);
+    const Surface* self = this;
+    std::memcpy(sink.addImmediate(state, instance, &Surface::executeDraw, sizeof self), &self, sizeof self);
+}
+
+void Surface::executeDraw(const void* payload, const Gfx::BasicDrawCommand& command, Gfx::BasicDraw& module)
+{
+    const Surface* surface = nullptr;
+    std::memcpy(&surface, payload, sizeof surface);
+    const float* m = command.instance.transform;
+    const uint32_t colour = command.instance.colour;
+    const float w = surface->m_widthF, h = surface->m_heightF;
+    const float corners[4][4] = {{0, 0, 0, 0}, {0, h, 0, 1}, {w, h, 1, 1}, {w, 0, 1, 0}};
+    Gfx::BasicDraw::Allocation a = module.allocate(4, 6);
+    for (uint32_t k = 0; k < 4; ++k)
+    {
+        const float x = corners[k][0], y = corners[k][1];
+        a.vertices[k] = {m[9] + x * m[0] + y * m[3], m[10] + x * m[1] + y * m[4], m[11] + x * m[2] + y * m[5],
+                         corners[k][2], corners[k][3], colour};
+    }
+    const uint16_t b = a.baseVertex;
+    const uint16_t order[6] = {b, uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2), uint16_t(b + 3)};
+    std::memcpy(a.indices, order, sizeof order);
 }
 
 } // namespace Zentrel::Render

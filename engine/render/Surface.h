@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/Core/Lifetime.h"
+#include "engine/gfx/BasicDraw.h"
 #include "engine/gfx/Texture.h"
 
 #include <cstdint>
@@ -32,6 +33,20 @@ public:
     // Makes a new texture from the pixels when they changed since the last one.
     void createTexture();
 
+    // Draws the surface centred on the transform's origin (on its half size, so an
+    // odd size puts the extra pixel after the centre), without the depth test.
+    // Nothing when alpha is 0. Flag bits as for pictures: mirror x and y, additive,
+    // silhouette.
+    void draw(const float transform[6], uint32_t colour, uint32_t alpha, uint32_t flags);
+    // Brings the texture up to date and records one quad covering (0, 0) to
+    // (width, height) under the 12-float transform into the calling thread's display
+    // list (nothing on a thread without a graphics context). The list keeps the
+    // surface until it has run.
+    void drawMatrix(const float matrix[12], bool depthTest, uint32_t colour, uint32_t alpha, uint32_t flags);
+    // The same quad recorded into the given sink (the texture must be up to date).
+    void record(Gfx::BasicDrawSink& sink, const float matrix[12], bool depthTest, uint32_t colour, uint32_t alpha,
+                uint32_t flags);
+
     uint32_t getWidth() const { return m_width; }
     uint32_t getHeight() const { return m_height; }
     float getWidthF() const { return m_widthF; }
@@ -49,6 +64,8 @@ public:
 private:
     Surface(uint32_t width, uint32_t height);
     static void destroy(void* self);
+    // Writes the quad of the surface in the payload when the display list runs.
+    static void executeDraw(const void* payload, const Gfx::BasicDrawCommand& command, Gfx::BasicDraw& module);
 
     RefCountedBase m_header{&Surface::destroy, this};
     uint32_t m_width;

@@ -228,6 +228,13 @@ void AppContext::createWindow()
     params.width = static_cast<int32_t>(m_windowedSize.width);
     params.height = static_cast<int32_t>(m_windowedSize.height);
     params.fullscreen = m_startFullscreen;
+    params.fullscreenMode = m_fullscreenMode;
+    // The mode was chosen from the first monitor's list: full screen goes there.
+    std::vector<MonitorModeList> modeLists;
+    buildFullscreenModeLists(modeLists, *m_adapter);
+    if (!modeLists.empty())
+        params.monitor = modeLists.front().monitor;
+    params.noHostingThread = true; // the window lives on the game thread
     params.altEnterSwitchesMode = true;
     params.resizable = false;
     params.allowOddSizes = false;

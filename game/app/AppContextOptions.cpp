@@ -167,7 +167,7 @@ AppContext::DisplaySettings& AppContext::getDisplaySettings(DisplaySettings& out
                                                              m_windowedSize.width, m_windowedSize.height)];
     out.windowedWidth = size.width;
     out.windowedHeight = size.height;
-    out.windowed = !m_window->state().fullscreen;
+    out.windowed = m_window->isWindowed();
     return out;
 }
 
@@ -181,10 +181,10 @@ void AppContext::applyDisplaySettings(const DisplaySettings& settings)
     }
     else
     {
-        // The window takes the desktop's mode of its display; the chosen mode is what
-        // the options remember.
+        // The window switches to the chosen mode of the chosen monitor; the options
+        // remember the mode.
         m_fullscreenMode = settings.fullscreenMode;
-        m_window->setFullscreen();
+        m_window->setFullscreen(settings.monitor, settings.fullscreenMode);
     }
 }
 
@@ -196,7 +196,7 @@ void AppContext::saveOptions()
         if (m_fullscreenMode.width != 0)
             options.fullScreenMode = {m_fullscreenMode.width, m_fullscreenMode.height};
         options.windowedSize = m_windowedSize;
-        options.windowed = !m_window || !m_window->state().fullscreen;
+        options.windowed = !m_window || m_window->isWindowed();
         options.musicVolume = Snd::getMusicVolume();
         options.sfxVolume = Snd::getSfxVolume();
         for (int control = 0; control < GameControls::ActionCount; ++control)

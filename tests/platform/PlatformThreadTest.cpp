@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -108,8 +110,19 @@ TEST(PlatformThread, AClosedHandleLetsTheThreadRunOn)
 
 TEST(PlatformThread, IdsAreNeverZeroAndUnknownIdsAreRefused)
 {
-    EXPECT_NE(platform::currentThreadId(), 0u);
-    EXPECT_EQ(platform::currentThreadId(), platform::currentThreadId());
+    const uint32_t mine = platform::currentThreadId();
+    EXPECT_NE(mine, 0u);
+    // Another thread has its own id, the same on every call there.
+    uint32_t first = 0, second = 0;
+    std::thread other([&] {
+        first = platform::currentThreadId();
+        second = platform::currentThreadId();
+    });
+    other.join();
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(first, mine);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(platform::currentThreadId(), mine);
     EXPECT_FALSE(platform::setThreadName(0, "nobody"));
     EXPECT_FALSE(platform::setThreadPriority(0, 1));
     EXPECT_EQ(platform::threadName(0), "");

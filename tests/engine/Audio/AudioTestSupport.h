@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,6 +57,8 @@ public:
     std::atomic<bool> available{true};
     platform::AudioFormat format{48000, 2, platform::AudioSampleFormat::Float32, 512};
     std::atomic<int> opens{0};
+    // Opening runs out of memory.
+    std::atomic<bool> openThrowsBadAlloc{false};
 
     class Endpoint final : public platform::AudioEndpoint
     {
@@ -93,6 +96,8 @@ public:
                                                   void* context, std::string& error) override
     {
         ++opens;
+        if (openThrowsBadAlloc)
+            throw std::bad_alloc();
         if (!available)
         {
             error = "No audio playback device";

@@ -170,6 +170,20 @@ TEST(LogicalDevice, FallsBackToSilenceAndReturnsToTheEndpointWhenItOpens)
     EXPECT_EQ(logical.deviceName(), "WASAPI");
 }
 
+TEST(LogicalDevice, AnEndpointThatRunsOutOfMemoryGivesTheSilentDevice)
+{
+    ManualAudioClock::install();
+    fakeAudioBackend().available = true;
+    fakeAudioBackend().openThrowsBadAlloc = true;
+    EXPECT_EQ(getWasapiDevice(), nullptr);
+    {
+        LogicalDeviceRef logical;
+        EXPECT_FALSE(logical->isReal());
+        EXPECT_EQ(logical.deviceName(), "Null");
+    }
+    fakeAudioBackend().openThrowsBadAlloc = false;
+}
+
 TEST(LogicalDevice, LostEndpointMovesToSilenceAndBack)
 {
     ManualAudioClock::install();

@@ -208,15 +208,40 @@ TEST(Thread, ADetachedThreadOutlivesItsObject)
 
 TEST(Thread, DetachRacesTheEndOfTheThreadSafely)
 {
-    for (int round = 0; round < 50; ++round)
+    // Half the threads end before their object detaches, half while it does; every
+    // one must end on its own and leave nothing registered behind it.
+    constexpr int kRounds = 50;
+    std::atomic<uint32_t> ids[kRounds] = {};
+    std::atomic<int> finished{0};
+    for (int round = 0; round < kRounds; ++round)
     {
         auto thread = std::make_unique<Thread>();
-        thread->start([] {});
+        thread->start([&ids, &finished, round] {
+            ids[round] = getCurrentThreadId();
+            ++finished;
+        });
+        const uint32_t id = thread->getId();
+        ASSERT_NE(id, 0u);
         if (round % 2)
             sleepZero();
         thread->detach();
+        EXPECT_FALSE(thread->hasThread());
         thread.reset();
+        // The object may go first: the thread still ends as itself.
+        for (int i = 0; i < 1000000 && ids[round] == 0; ++i)
+            sleepZero();
+        EXPECT_EQ(ids[round], id);
     }
+    auto anyRegistered = [&] {
+        for (const auto& id : ids)
+            if (!platform::threadName(id).empty())
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 1000000 && (finished < kRounds || anyRegistered()); ++i)
+        sleepZero();
+    EXPECT_EQ(finished, kRounds);
+    EXPECT_FALSE(anyRegistered());
 }
 
 TEST(Thread, CancellationEndsTheThreadWithItsCode)

@@ -3,6 +3,7 @@
 #include "engine/Core/ExitHook.h"
 #include "engine/Core/File.h"
 #include "engine/Core/Hash.h"
+#include "engine/Core/Sync.h"
 #include "engine/Core/Volume.h"
 #include "engine/Core/Environment.h"
 #include "tests/engine/Core/ResourceTestSupport.h"
@@ -237,23 +238,66 @@ TEST_F(VolumeTest, TheVolumeLoadedFirstWinsANameTheyShare)
     EXPECT_EQ(contentsOf(File::open("Shared.txt")), "from disk");
 }
 
+namespace
+{
+
+// Drops the test's reference while the loader is in the middle of the volume (before
+// its second step); when asked, mounts the volume again as soon as the loader has
+// stopped reading it, before the loader decides what becomes of it.
+struct MidLoadRelease
+{
+    VolumeRef held;
+    bool remount = false;
+    Signal ready; // held is set
+    int steps = 0;
+    int loads = 0;
+
+    static void hook(void* context, Volume&, bool loadEnded)
+    {
+        auto* self = static_cast<MidLoadRelease*>(context);
+        if (!loadEnded)
+        {
+            ++self->steps;
+            if (self->steps == 1)
+                self->ready.wait(20000);
+            else if (self->steps == 2)
+                self->held.reset();
+        }
+        else if (++self->loads == 1 && self->remount)
+            self->held = Volume::mount("Boot.vol");
+    }
+};
+
+} // namespace
+
 TEST_F(VolumeTest, ReleasedWhileLoadingIsAbandonedAndARemountLoadsAgain)
 {
     const auto files = bootFiles();
     dir.write("Boot.vol", datakit::writeVolume(files).file);
-    for (int round = 0; round < 20; ++round)
+    for (const bool remount : {false, true})
     {
-        Volume::mount("Boot.vol").reset();
+        SCOPED_TRACE(remount ? "mounted again" : "let go");
+        MidLoadRelease release;
+        release.remount = remount;
+        Volume::setLoaderHook(&MidLoadRelease::hook, &release);
+        release.held = Volume::mount("Boot.vol");
+        release.ready.set();
         waitForLoads();
-        EXPECT_EQ(Volume::getMountedCount(), 0u);
-    }
-    for (int round = 0; round < 20; ++round)
-    {
-        Volume::mount("Boot.vol").reset();
-        VolumeRef again = Volume::mount("Boot.vol");
-        waitForLoads();
-        ASSERT_TRUE(again->isLoaded());
+        Volume::setLoaderHook(nullptr, nullptr);
+        if (!remount)
+        {
+            // Abandoned after its first step and destroyed by the poll.
+            EXPECT_EQ(release.loads, 1);
+            EXPECT_FALSE(release.held);
+            EXPECT_EQ(Volume::getMountedCount(), 0u);
+            continue;
+        }
+        // The abandoned read starts again from the beginning and completes.
+        EXPECT_EQ(release.loads, 2);
+        ASSERT_TRUE(release.held);
+        ASSERT_TRUE(release.held->isLoaded());
         EXPECT_EQ(contentsOf(File::open("Textures/Logo.texture")), asString(files[1].data));
+        EXPECT_EQ(contentsOf(File::open("Global.cfg")), "from boot");
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace Zentrel::Gfx;
 
@@ -104,4 +105,36 @@ TEST(CursorImage, BuiltInArrowHasItsTipAtTheHotSpot)
     EXPECT_EQ(arrow.pixels[31 * 32 + 31], 0u);
     EXPECT_NO_THROW(makeSystemCursorImage(13, nullptr, nullptr));
     EXPECT_THROW(makeSystemCursorImage(14, nullptr, nullptr), Zentrel::Exception);
+}
+
+TEST(CursorImage, EveryKindHasItsOwnImageAndHotSpot)
+{
+    // Hot spots from the left and the bottom edge: arrows at their tips, the hand at
+    // its finger, the rest at the centre.
+    const struct
+    {
+        uint32_t kind;
+        int32_t x, y;
+    } cases[] = {{0, 0, 31},   {1, 0, 31},   {2, 15, 16},  {3, 4, 31},   {4, 0, 31},
+                 {5, 15, 16},  {6, 15, 16},  {7, 15, 16},  {8, 15, 16},  {9, 15, 16},
+                 {10, 15, 16}, {11, 15, 16}, {12, 15, 30}, {13, 15, 16}};
+    std::vector<std::vector<uint32_t>> seen;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        int32_t hotX = -1, hotY = -1;
+        const CursorImage image = makeSystemCursorImage(c.kind, &hotX, &hotY);
+        ASSERT_EQ(image.width, 32u);
+        ASSERT_EQ(image.height, 32u);
+        EXPECT_EQ(hotX, c.x);
+        EXPECT_EQ(hotY, c.y);
+        // The hot spot lies on the drawing, which is black and white only.
+        const uint32_t top = 31 - uint32_t(hotY);
+        EXPECT_EQ(image.pixels[top * 32 + uint32_t(hotX)] >> 24, 0xFFu);
+        for (uint32_t pixel : image.pixels)
+            ASSERT_TRUE(pixel == 0 || pixel == 0xFF000000u || pixel == 0xFFFFFFFFu) << std::hex << pixel;
+        for (const auto& other : seen)
+            EXPECT_NE(image.pixels, other);
+        seen.push_back(image.pixels);
+    }
 }

@@ -34,6 +34,7 @@ protected:
             params.height = 200;
         }
         params.title = "Window test";
+        params.noHostingThread = true;
         return Window::create(s_device, params);
     }
 
@@ -112,7 +113,7 @@ TEST_F(SwapChainWindowTest, AltEnterAsksForFullScreenWhichQuietlyStaysWindowed)
 {
     // The display is not currently available for full screen.
     std::vector<bool> asked;
-    platform::setFullscreenTest([&asked](platform::WindowHandle, bool fullscreen) {
+    platform::setFullscreenTest([&asked](platform::WindowHandle, bool fullscreen, const platform::FullscreenRequest&) {
         asked.push_back(fullscreen);
         return false;
     });
@@ -137,7 +138,7 @@ TEST_F(SwapChainWindowTest, AltEnterAsksForFullScreenWhichQuietlyStaysWindowed)
 TEST_F(SwapChainWindowTest, AltEnterSwitchesIntoFullScreenAndBackToTheWindowedPlace)
 {
     std::vector<bool> asked;
-    platform::setFullscreenTest([&asked](platform::WindowHandle, bool fullscreen) {
+    platform::setFullscreenTest([&asked](platform::WindowHandle, bool fullscreen, const platform::FullscreenRequest&) {
         asked.push_back(fullscreen);
         return true;
     });
@@ -162,7 +163,7 @@ TEST_F(SwapChainWindowTest, AltEnterSwitchesIntoFullScreenAndBackToTheWindowedPl
 
 TEST_F(SwapChainWindowTest, LosingTheFocusInFullScreenMinimisesUntilTheFocusReturns)
 {
-    platform::setFullscreenTest([](platform::WindowHandle, bool) { return true; });
+    platform::setFullscreenTest([](platform::WindowHandle, bool, const platform::FullscreenRequest&) { return true; });
     WindowParams params;
     params.fullscreen = true;
     auto window = make(params);
@@ -240,6 +241,7 @@ TEST_F(SwapChainWindowTest, KeysGoOutOnTheWindowsChannelExceptAltEnter)
     WindowParams params;
     params.width = 320;
     params.height = 200;
+    params.noHostingThread = true;
     auto window = Window::create(s_device, params, ChannelRecorder::kChannel);
     ASSERT_TRUE(platform::pushKey(window->handle(), kKeyA, true));
     ASSERT_TRUE(platform::pushKey(window->handle(), Window::kEnterKey, true, false, true));
@@ -256,4 +258,155 @@ TEST_F(SwapChainWindowTest, KeysGoOutOnTheWindowsChannelExceptAltEnter)
     ASSERT_TRUE(platform::pushKey(other->handle(), kKeyA, true));
     pump();
     EXPECT_EQ(recorder.keys, expected);
+}
+
+namespace {
+
+// Records what full screen asks of the display, which grants it.
+struct FullscreenRecorder
+{
+    FullscreenRecorder()
+    {
+        platform::setFullscreenTest([this](platform::WindowHandle, bool fullscreen,
+                                           const platform::FullscreenRequest& request) {
+            asked.push_back({fullscreen, request});
+            return true;
+        });
+    }
+    ~FullscreenRecorder() { platform::setFullscreenTest({}); }
+
+    std::vector<std::pair<bool, platform::FullscreenRequest>> asked;
+};
+
+// A monitor whose desktop runs 1920 x 1080 at 60 Hz.
+MonitorRef testMonitor(std::vector<DisplayMode> modes = {DisplayMode::make(1280, 720, 60, 1),
+                                                         DisplayMode::make(1280, 720, 75, 1),
+                                                         DisplayMode::make(1920, 1080, 60, 1)})
+{
+    return MonitorRef(new Monitor(std::make_shared<FixedOutput>("Test screen", 1920, 1080, std::move(modes)),
+                                  "Test screen", 1920.0f, 1080.0f));
+}
+
+} // namespace
+
+TEST_F(SwapChainWindowTest, FullScreenSwitchesToTheChosenModeAndBackToTheWindowedPlace)
+{
+    FullscreenRecorder recorder;
+    auto window = make();
+    window->setWindowed(30, 40, 300, 180);
+    const MonitorRef monitor = testMonitor();
+    const DisplayMode small = DisplayMode::make(1280, 720, 75, 1);
+
+    window->setFullscreen(monitor, small);
+    ASSERT_EQ(recorder.asked.size(), 1u);
+    EXPECT_TRUE(recorder.asked[0].first);
+    const platform::FullscreenRequest& request = recorder.asked[0].second;
+    EXPECT_TRUE(request.exclusive);
+    EXPECT_EQ(request.width, 1280u);
+    EXPECT_EQ(request.height, 720u);
+    EXPECT_EQ(request.refreshRate, 75u);
+    EXPECT_GE(request.display, 0); // the display holding the window
+    EXPECT_TRUE(window->isFullscreen());
+    EXPECT_FALSE(window->isWindowed());
+    EXPECT_EQ(window->getFullscreenMode(), small);
+    platform::FullscreenRequest applied;
+    ASSERT_TRUE(platform::getWindowFullscreenRequest(window->handle(), applied));
+    EXPECT_TRUE(applied.exclusive);
+    EXPECT_EQ(applied.width, 1280u);
+
+    window->setFullscreen(monitor, small); // already there
+    EXPECT_EQ(recorder.asked.size(), 1u);
+
+    window->restoreWindowed();
+    ASSERT_EQ(recorder.asked.size(), 2u);
+    EXPECT_FALSE(recorder.asked[1].first);
+    EXPECT_TRUE(window->isWindowed());
+    EXPECT_FALSE(platform::getWindowFullscreenRequest(window->handle(), applied));
+    EXPECT_EQ(window->getWindowedSize().width, 300u);
+    EXPECT_EQ(window->getWindowedSize().height, 180u);
+    EXPECT_EQ(window->getWidth(), 300u);
+    EXPECT_EQ(window->getHeight(), 180u);
+    EXPECT_EQ(window->backBuffer()->desc().width, 300u);
+    // The stored mode stays for the next Alt+Enter.
+    EXPECT_EQ(window->getFullscreenMode(), small);
+}
+
+TEST_F(SwapChainWindowTest, TheDesktopsModeOrNoModeKeepsDesktopFullScreen)
+{
+    const MonitorRef monitor = testMonitor();
+    const struct
+    {
+        DisplayMode asked;
+        bool exclusive;
+        uint32_t width;
+    } cases[] = {
+        {DisplayMode::make(1920, 1080, 60, 1), false, 0},
+        {DisplayMode(), false, 0},
+        {DisplayMode::make(1600, 900, 60, 1), false, 0}, // closest: the desktop's own
+        {DisplayMode::make(1280, 720, 0, 0), true, 1280},
+        {DisplayMode::make(1024, 600, 60, 1), true, 1280},
+    };
+    FullscreenRecorder recorder;
+    auto window = make();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.asked.width);
+        recorder.asked.clear();
+        window->setFullscreen(monitor, c.asked);
+        ASSERT_EQ(recorder.asked.size(), 1u);
+        EXPECT_EQ(recorder.asked[0].second.exclusive, c.exclusive);
+        EXPECT_EQ(recorder.asked[0].second.width, c.width);
+        EXPECT_EQ(window->getFullscreenMode(), c.asked);
+        window->restoreWindowed();
+    }
+}
+
+TEST_F(SwapChainWindowTest, AnOutputWithoutModesFailsTheSwitch)
+{
+    FullscreenRecorder recorder;
+    auto window = make();
+    EXPECT_THROW(window->setFullscreen(testMonitor({}), DisplayMode::make(1280, 720, 60, 1)), Zentrel::DxException);
+    EXPECT_TRUE(recorder.asked.empty());
+    EXPECT_TRUE(window->isWindowed());
+}
+
+TEST_F(SwapChainWindowTest, QueriesAnswerFromTheConsumedState)
+{
+    auto window = make();
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_EQ(window->getWidthF(), 320.0f);
+    EXPECT_EQ(window->getHeightF(), 200.0f);
+    EXPECT_EQ(window->getPosition().x, window->state().x);
+    EXPECT_FALSE(window->isMouseInside());
+    ASSERT_TRUE(platform::pushMouseMove(window->handle(), 170, 90));
+    pump();
+    EXPECT_TRUE(window->isMouseInside());
+    EXPECT_EQ(window->getMousePosition().x, 10.0f); // from the centre (160, 100), y up
+    EXPECT_EQ(window->getMousePosition().y, 10.0f);
+}
+
+TEST_F(SwapChainWindowTest, WithTheHostingThreadJobsRunThereAndFailuresComeBack)
+{
+    WindowParams params;
+    params.title = "Hosted";
+    params.width = 320;
+    params.height = 200;
+    auto window = Window::create(s_device, params);
+    auto other = Window::create(s_device, params);
+    EXPECT_NE(window->getWindowThreadId(), Zentrel::getCurrentThreadId());
+    EXPECT_EQ(other->getWindowThreadId(), window->getWindowThreadId()); // one hosting thread
+    EXPECT_EQ(platform::getWindowThreadId(window->handle()), window->getWindowThreadId());
+    EXPECT_EQ(window->getWidth(), 320u);
+
+    window->setWindowed(10, 20, 240, 160); // the state is taken after the job
+    EXPECT_EQ(window->getWidth(), 240u);
+    EXPECT_EQ(window->getWindowedSize().height, 160u);
+    EXPECT_EQ(window->backBuffer()->desc().width, 240u);
+
+    FullscreenRecorder recorder;
+    window->setFullscreen(testMonitor(), DisplayMode::make(1280, 720, 60, 1));
+    EXPECT_TRUE(window->isFullscreen());
+    EXPECT_THROW(window->setFullscreen(testMonitor({}), DisplayMode::make(800, 600, 60, 1)), Zentrel::Exception);
+    window.reset();
+    other.reset();
 }

@@ -39,6 +39,7 @@ class WindowPresentTest : public ::testing::Test
         params.title = "Present test";
         params.width = width;
         params.height = height;
+        params.noHostingThread = true;
         return Window::create(m_device->getDevice(), params);
     }
 
@@ -124,6 +125,7 @@ TEST_F(WindowPresentTest, ClosingTheRegisteredWindowEndsTheProgramInTheNextFrame
     params.title = "Close test";
     params.width = 32;
     params.height = 32;
+    params.noHostingThread = true;
     auto window = Display::get(0, params);
     nextFrame();
     // The frame's pump sees the close; the next frame posts the quit message before

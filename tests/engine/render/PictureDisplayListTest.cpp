@@ -5,6 +5,7 @@
 #include "engine/gfx/Context.h"
 #include "engine/render/Anim.h"
 #include "engine/render/GpuPictures.h"
+#include "engine/render/Surface.h"
 #include "tests/engine/Core/ResourceTestSupport.h"
 #include "tools/datakit/AnimWriter.h"
 #include "tools/datakit/ImageWriter.h"
@@ -148,6 +149,51 @@ TEST_F(PictureDisplayListTest, AnAnimFrameDrawsItsOwnMeshWithItsColourAndAlpha)
     EXPECT_EQ(at(pixels, 11, 4), (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(at(pixels, 21, 3), (std::array<int, 3>{0, 0, 0}));
     EXPECT_EQ(at(pixels, 7, 3), (std::array<int, 3>{0, 0, 0}));
+}
+
+TEST_F(PictureDisplayListTest, APaintedSurfaceDrawsCentredOnItsHalfSizeAndRepaintsOnTheNextDraw)
+{
+    // 7 x 4, red with a green last column; centred on (3, 2).
+    Zentrel::IntrusivePtr<Surface> surface = Surface::create(7, 4);
+    for (uint32_t y = 0; y < 4; ++y)
+        for (uint32_t x = 0; x < 7; ++x)
+            surface->setPixelRgb(x, y, x == 6 ? 0x00FF00 : 0xFF0000);
+    surface->setAllAlpha(255);
+    surface->setPixelAlpha(0, 0, 0); // one hole shows the background
+    float place[6];
+    {
+        Gfx::BindTargetScope bind(target.get(), nullptr);
+        Gfx::clear(0x000000);
+        placeAt(10, 4, place); // covers (7..13, 2..5)
+        const size_t retainedBefore = (*context)->getCurrentDisplayList()->retainedCount();
+        surface->draw(place, 0xFFFFFF, 255, 0);
+        EXPECT_GT((*context)->getCurrentDisplayList()->retainedCount(), retainedBefore);
+        placeAt(24, 4, place);
+        surface->draw(place, 0xFFFFFF, 0, 0); // nothing at alpha 0
+        (*context)->flush();
+    }
+    std::vector<uint8_t> pixels = readBack();
+    EXPECT_EQ(at(pixels, 7, 2), (std::array<int, 3>{0, 0, 0})); // the hole
+    EXPECT_EQ(at(pixels, 8, 2), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(at(pixels, 7, 5), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(at(pixels, 12, 3), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(at(pixels, 13, 2), (std::array<int, 3>{0, 255, 0}));
+    EXPECT_EQ(at(pixels, 13, 5), (std::array<int, 3>{0, 255, 0}));
+    for (const auto& outside : {std::array<uint32_t, 2>{6, 3}, {14, 3}, {10, 1}, {10, 6}, {24, 4}})
+        EXPECT_EQ(at(pixels, outside[0], outside[1]), (std::array<int, 3>{0, 0, 0})) << outside[0] << "," << outside[1];
+
+    // A change shows at the next draw; the list keeps the surface after its owner let go.
+    surface->setPixelRgb(3, 2, 0x0000FF);
+    {
+        Gfx::BindTargetScope bind(target.get(), nullptr);
+        placeAt(10, 4, place);
+        surface->draw(place, 0xFFFFFF, 255, 0);
+        surface = nullptr;
+        (*context)->flush();
+    }
+    pixels = readBack();
+    EXPECT_EQ(at(pixels, 10, 4), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(at(pixels, 9, 4), (std::array<int, 3>{255, 0, 0}));
 }
 
 TEST_F(PictureDisplayListTest, ADrawOnAThreadWithoutAGraphicsContextIsCountedAndDropped)

@@ -3,6 +3,7 @@
 #include "game/frontend/OptionsMenu.h"
 #include "game/frontend/PauseMenu.h"
 #include "game/sound/Snd.h"
+#include "platform/Window.h"
 #include "tests/game/frontend/OptionsFixture.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,39 @@ TEST_F(OptionsMenuTest, ScreenModeAndResolutionAreAppliedAndWritten)
     EXPECT_NE(readOptionsFile().find(line), std::string::npos) << readOptionsFile();
     EXPECT_EQ(countSound("action_denied"), 1);
     EXPECT_FALSE(isShown(app->getUiVisibleObjects(), "unapplied_options_warning"));
+}
+
+// Full screen at a chosen mode reaches the window: the display is asked for that mode of
+// the monitor (not the desktop's), and the options remember it.
+TEST_F(OptionsMenuTest, AChosenFullScreenModeIsWhatTheWindowSwitchesTo)
+{
+    std::vector<platform::FullscreenRequest> asked;
+    platform::setFullscreenTest([&asked](platform::WindowHandle, bool fullscreen,
+                                         const platform::FullscreenRequest& request) {
+        if (fullscreen)
+            asked.push_back(request);
+        return true;
+    });
+    open();
+    runSteps({
+        tap(kKeyRight), // full screen, on the desktop's 1920 x 1080
+        tap(kKeyDown), tap(kKeyLeft), // 1600 x 900
+        then([&] { EXPECT_EQ(textOf(menu->getResolution().getLabel()), "1600 x 900"); }),
+        tap(kKeyUp), tap(kKeyUp), tap(kKeyEnter), // apply
+        tap(kKeyEscape),
+    });
+    run();
+    platform::setFullscreenTest({});
+    const Zentrel::Gfx::Window& window = app->getWindow();
+    EXPECT_TRUE(window.isFullscreen());
+    EXPECT_EQ(window.getFullscreenMode().width, 1600u);
+    EXPECT_EQ(window.getFullscreenMode().height, 900u);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].exclusive);
+    EXPECT_EQ(asked[0].width, 1600u);
+    EXPECT_EQ(asked[0].height, 900u);
+    EXPECT_EQ(asked[0].refreshRate, 60u);
+    EXPECT_NE(readOptionsFile().find("fullScreenRes = 1600 x 900\r\n"), std::string::npos) << readOptionsFile();
 }
 
 // A slider moves its label at once but the volume only on apply; leaving with "yes"

@@ -17,6 +17,7 @@ WindowParams params(int32_t width, int32_t height)
     p.title = "Display test";
     p.width = width;
     p.height = height;
+    p.noHostingThread = true;
     return p;
 }
 
