@@ -75,7 +75,7 @@ TEST_F(WorldTest, AmbientEmittersRunOnTheUpdateListAndLeaveItWithTheWorld)
         AutoStart& record = AutoStart::create(world, kEntityType_AmbientSoundPlayer, 2.0f, 3.0f, 18, false);
         record.p0 = 10;
         record.p1 = 4;
-        record.u0 = 51;
+        record.p3 = 51;
         world.addAmbientSoundFromRecord(nullptr, record);
         world.addAmbientSound(nullptr, 1.0f, 1.0f, 3, 60, 30, false, 0.5f, 0.9f, 1.1f);
         ASSERT_EQ(world.getAmbientSoundCount(), 2u);
