@@ -222,3 +222,20 @@ TEST_F(WorldTest, LayersListInCreationOrderAndTheMainLayerKeepsThePlayerStart)
         order.push_back(plane->getIndex());
     EXPECT_EQ(order, (std::vector<int32_t>{20, 2, 18}));
 }
+
+TEST_F(WorldTest, TheTitleCardIsDrawnOverTheLayersWithTheCamera)
+{
+    struct Card : TitleCard
+    {
+        void draw(const Zentrel::Render::Camera2& camera) override { seen.push_back(camera.getTransform().tx); }
+        std::vector<float> seen;
+    };
+    World world(nullptr, "Harbour.kxlb", "Harbour", nullptr);
+    Card card;
+    Zentrel::Render::Camera2 camera;
+    camera.setPosition({7.0f, 2.0f});
+    world.draw(&camera);
+    world.titleCard = &card;
+    world.draw(&camera);
+    EXPECT_EQ(card.seen, (std::vector<float>{7.0f}));
+}
