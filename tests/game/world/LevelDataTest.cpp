@@ -356,8 +356,17 @@ TEST_F(LevelDataTest, RectanglesAndSceneRectanglesByKind)
     tiles.left = 20;   // 1.25 tiles: floored
     tiles.right = 40;  // 2.5: rounded
     tiles.top = 55;    // 3.4375: rounded
-    desc.sceneRects = {door, bossDoor, closed, light, sceneRect(5, 2, 0, 0, 1, 1), healing, tiles};
+    desc.sceneRects = {door,    bossDoor, closed, light, sceneRect(5, 2, 0, 0, 1, 1),
+                       healing, tiles,    sceneRect(8, 42, 5, 0, 7, 2)};
+    // Scrolling platform parents inside a kind-42 rectangle grown by half a tile.
+    desc.objects = {object("PLATFORM_SCROLLING_OBJ", 4, 1), object("PLATFORM_SCROLLING_OBJ", 8, 1)};
+    desc.objects[0].x = 4 * 16 + 7; // 4.4375: outside
+    desc.objects[1].x = 7 * 16 + 8; // 7.5: on the grown edge
     parse(desc);
+    const std::vector<AutoStart*> parents = records(kEntityType_ScrollingPlatformParent);
+    ASSERT_EQ(parents.size(), 2u);
+    EXPECT_EQ(parents[0]->ownerRect, nullptr);
+    EXPECT_EQ(parents[1]->ownerRect, world->findSceneRect(8));
 
     ASSERT_NE(world->findRect(3), nullptr);
     const LevelRect& rect = *world->findRect(3);
