@@ -20,8 +20,8 @@ namespace
 // guarded run: start-up enters the front end last; the front end runs the file select,
 // the new-game question and the intro, and starts play through the game session and
 // the save flows; the room loop reaches the pause menu and the save flow. The in-game
-// sub-screen waits for the heads-up display, which draws it; until then the room loop
-// reports it missing by name.
+// sub-screen waits for the heads-up display, which draws it; until then it returns at
+// once, so the sub-screen key in play does nothing.
 void connectParts()
 {
     setFrontEnd(&RunFrontEnd);
@@ -36,6 +36,7 @@ void connectParts()
     registerOptionsMenu(frontEndScreens());
     playServices().pauseMenu = [](AppContext& app, Zentrel::ExpiryTracker&, bool) { return RunPauseMenu(app); };
     playServices().save = &SaveData::save;
+    playServices().subScreen = [](AppContext&, Zentrel::ExpiryTracker&, GameContext*) {};
 }
 
 } // namespace

@@ -147,7 +147,7 @@ private:
                                                  surface->x + kWaterSpacing * static_cast<float>(k), surface->y,
                                                  layer, false);
             water.p0 = surface->p0;
-            water.f0 = surface->f0;
+            water.areaSize[0] = surface->areaSize[0];
             water.tint = surface->tint;
             water.p1 = 0x80;
             water.init();

@@ -355,8 +355,8 @@ private:
         if (!hasX())
             return;
         AutoStart& effect = record(type, 0.0f, 0.0f, layer);
-        effect.f0 = m_x;
-        effect.f1 = end;
+        effect.areaSize[0] = m_x;
+        effect.areaSize[1] = end;
         effect.p0 = m_lockOrMist;
         effect.init();
         m_lockOrMist = 0;
@@ -366,8 +366,8 @@ private:
     void amount(int layer, int32_t type, float value)
     {
         AutoStart& effect = record(type, 0.0f, 0.0f, layer);
-        effect.f0 = value;
-        effect.f1 = value;
+        effect.areaSize[0] = value;
+        effect.areaSize[1] = value;
         effect.init();
     }
 
@@ -453,7 +453,7 @@ private:
                 AutoStart& object = record(smoke ? kEntityType_SmokeEmitter : kEntityType_BackgroundFan, m_x,
                                            parsePixels(value), layer);
                 object.tint = m_tint;
-                object.f0 = m_value != kNoValue ? m_value : (smoke ? 1.0f : 10.0f);
+                object.areaSize[0] = m_value != kNoValue ? m_value : (smoke ? 1.0f : 10.0f);
                 object.init();
                 m_x = kNoPosition;
                 m_value = kNoValue;
@@ -497,7 +497,7 @@ private:
                 AutoStart& flag = record(kEntityType_BackgroundFlag, m_flip ? m_x - 2.0f : m_x + 2.0f,
                                          parsePixels(value), layer);
                 flag.p0 = m_value != kNoValue ? toByte(m_value + 1.0f) : 0;
-                flag.mirror = m_flip;
+                flag.flags = m_flip;
                 flag.init();
                 m_x = kNoPosition;
                 m_value = kNoValue;
@@ -535,9 +535,9 @@ private:
                 sound.p0 = 10;
                 sound.p1 = 0;
                 sound.p2 = 1;
-                sound.u0 = static_cast<uint16_t>(
+                sound.p3 = static_cast<uint16_t>(
                     std::min(255, static_cast<int>(static_cast<float>(info.sortKey) / 4500.0f * 255.0f)));
-                sound.u1 = 0;
+                sound.p4 = 0;
                 sound.init();
                 if (m_lockOrMist == 1)
                 {
@@ -545,8 +545,8 @@ private:
                     fog.p0 = 160;
                     fog.p1 = 80;
                     fog.p2 = m_alpha != kNoAlpha ? toByte(m_alpha) : 127;
-                    fog.u0 = 5;
-                    fog.f0 = 0.999f;
+                    fog.p3 = 5;
+                    fog.areaSize[0] = 0.999f;
                     fog.tint = m_tint;
                     fog.init();
                 }
@@ -573,7 +573,7 @@ private:
             AutoStart& water = record(kEntityType_AnimatedWater, hasX() ? m_x : 0.0f, parsePixels(value), layer);
             water.p0 = static_cast<uint8_t>(m_kind);
             water.p1 = hasX() ? 0x20 : 0x80;
-            water.f0 = m_alpha != kNoAlpha ? m_alpha : 1.0f;
+            water.areaSize[0] = m_alpha != kNoAlpha ? m_alpha : 1.0f;
             water.tint = m_tint;
             water.init();
             m_scene.waterTemplates[size_t(layer)] = &water;

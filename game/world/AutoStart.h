@@ -1,57 +1,85 @@
 // A placed-object record of a room: an entity type, a position on a drawing layer and
 // the parameters its entity reads when the world spawns it. The world owns every
-// record from its creation.
+// record from its creation; a record outlives the entities it makes.
 #pragma once
 
 #include "game/world/EntityTypes.h"
 
 #include <cstdint>
 
+class Drawable;
 class World;
+struct SceneRect;
 
 class AutoStart
 {
   public:
-    // Appends a record to the world's record list and returns it; with initialiseNow
-    // the record is set up at once.
+    static constexpr uint16_t kNoSceneRect = 0xFFFF;
+    static constexpr uint32_t kWhite = 0xFFFFFF;
+
+    // Appends a record to the world's record list and returns it; it takes the world's
+    // running record number. With initialiseNow the record is set up at once.
     static AutoStart& create(World& world, int32_t entityType, float x, float y, int32_t planeIndex,
                              bool initialiseNow);
 
-    // Per-type set-up of the record.
+    // Per-type set-up of the record's flags: the player start stores itself in the
+    // world and is done; records spawned with the room, dormant dash spawners, records
+    // that never respawn or never despawn, and the types that start on the floor.
     void init();
     // Creates the record's entity. The entity classes and their factory are not part
     // of the game yet, so no entity is made; a record flagged to spawn at the start
     // only counts the request.
     void spawn() { ++m_spawnRequests; }
     uint32_t getSpawnRequests() const { return m_spawnRequests; }
+    // The entity is gone for now; the record may spawn again.
+    void clearEntity() { entity = nullptr; }
+    // The entity removed itself for good: a record that does not respawn is done.
+    void onEntityRemoved();
 
-    World& getWorld() const { return *m_world; }
+    World& getWorld() const { return *world; }
     bool isInitialised() const { return m_initialised; }
 
-    int32_t entityType = 0;
-    float x = 0.0f; // tiles on the record's plane
+    Drawable* entity = nullptr;
+    uint8_t inRange = 0;
+    uint8_t spawnAtStart = 0;
+    uint8_t respawns = 1;
+    uint8_t despawns = 1;
+    uint8_t done = 0;
+    uint8_t dormant = 0;
+    uint8_t inRandomBattle = 0;
+    uint8_t fromEndlessSpawn = 0;
+    uint8_t endlessMonster = 0;
+    uint8_t snapsToFloor = 0;
+    uint8_t activated = 0;
+    float x = 0.0f; // tiles on the record's plane, y up
     float y = 0.0f;
-    int32_t planeIndex = 0;
+    // Bit 0 mirrors horizontally, bit 1 vertically.
+    uint32_t flags = 0;
+    uint16_t extraWord = 0;
+    int32_t entityType = 0;
     uint8_t p0 = 0;
     uint8_t p1 = 0;
     uint8_t p2 = 0;
-    uint16_t u0 = 0;
-    uint16_t u1 = 0;
-    float f0 = 0.0f;
-    float f1 = 0.0f;
-    uint32_t tint = 0xFFFFFF;
-    uint8_t mirror = 0;
-    // Spawned when the room starts.
-    uint8_t spawnAtStart = 0;
+    uint16_t p3 = 0;
+    uint8_t group = 0;
+    uint16_t p4 = 0;
+    uint16_t sceneRectId = 0;
+    SceneRect* sceneRect = nullptr;
+    SceneRect* ownerRect = nullptr;
+    // Width and height of the area an emitter covers.
+    float areaSize[2] = {0.0f, 0.0f};
+    uint32_t tint = kWhite;
+    uint16_t index = 0;
+    int32_t planeIndex = 0;
+    World* world;
 
   private:
     friend class World;
-    AutoStart(World& world, int32_t type, float atX, float atY, int32_t plane)
-        : entityType(type), x(atX), y(atY), planeIndex(plane), m_world(&world)
+    AutoStart(World& owner, int32_t type, float atX, float atY, int32_t plane, uint16_t number)
+        : x(atX), y(atY), entityType(type), index(number), planeIndex(plane), world(&owner)
     {
     }
 
-    World* m_world;
     bool m_initialised = false;
     uint32_t m_spawnRequests = 0;
 };

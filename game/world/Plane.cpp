@@ -1,8 +1,10 @@
 #include "game/world/Plane.h"
 
+#include "engine/Core/DataStack.h"
 #include "engine/Core/IntrusiveLinks.h"
 #include "engine/Core/PointSpace.h"
 #include "engine/Core/Profiler.h"
+#include "engine/gfx/Context.h"
 #include "engine/render/Anim.h"
 #include "engine/render/FragmentSorter.h"
 #include "engine/render/PictureDraw.h"
@@ -322,7 +324,11 @@ void Plane::draw(const Zentrel::Render::Camera2& camera)
     const Zentrel::Render::Affine2& transform = camera.getTransform();
     m_cameraPosition = snappedToOutputPixel(layerCameraPosition(transform.tx, transform.ty));
     view.setPosition(m_cameraPosition);
+    view.update();
+    World::setCameraModelTransform(view);
 
+    // The sorter's working block for this draw, on the thread's scratch stack.
+    const Zentrel::ScratchArray<uint8_t> sorterBlock(kSorterScratchBytes);
     m_sorter->begin(view);
     if (m_background)
     {
@@ -339,6 +345,14 @@ void Plane::draw(const Zentrel::Render::Camera2& camera)
             }
         }
     }
+    // The visibles stand on their cells: the layer's transform raised 1/16 tile.
+    if (Zentrel::Gfx::getCurrentRenderTargetDesc())
+    {
+        const Zentrel::Render::Affine2& t = view.getViewProjection();
+        const float raised[6] = {t.a, t.b, t.c, t.d, t.tx + t.c * kVisibleRaise, t.ty + t.d * kVisibleRaise};
+        Zentrel::Gfx::setModelTransform2D(raised, 0.0f, 1.0f);
+    }
     m_visibleList->draw(m_sorter);
     m_sorter->flush();
+    World::setCameraModelTransform(view);
 }

@@ -34,6 +34,10 @@ public:
     static constexpr uint32_t kSorterFragments = 2000;
     static constexpr uint32_t kSorterParameterBytes = 64000;
     static constexpr float kVisibleListScale = 0.0625f;
+    // The scratch-stack block each draw pushes for the fragment sorter.
+    static constexpr size_t kSorterScratchBytes = 0x3000;
+    // How far the visible list is raised when drawn, in tiles.
+    static constexpr float kVisibleRaise = 0.0625f;
     static constexpr int kImageSlots = 100;
     static constexpr int kBoltImages = 4;
     // The view in tiles; the layer's camera is placed from its lower left corner.

@@ -5,6 +5,7 @@
 #include "engine/Core/IntrusiveLinks.h"
 #include "engine/Core/Process.h"
 #include "engine/Core/Profiler.h"
+#include "engine/gfx/Context.h"
 #include "engine/gfx/StockQuads.h"
 #include "game/app/GameContext.h"
 #include "game/app/Global.h"
@@ -17,16 +18,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace
 {
-
-World::LevelDataParser& levelDataParser()
-{
-    static World::LevelDataParser parser;
-    return parser;
-}
 
 constexpr int32_t kPathTypeFirst = 209; // Path_TL, Path_TM, Path_TR
 constexpr int32_t kPathTypeLast = 211;
@@ -53,11 +49,6 @@ struct World::Emitter
     Zentrel::Process::Node node;
 };
 
-void World::setLevelDataParser(LevelDataParser parser)
-{
-    levelDataParser() = std::move(parser);
-}
-
 World::World(GameContext* owner, std::string dataFileName, std::string levelName, AppContext* app)
     : m_owner(owner), m_app(app), m_dataFileName(cutName(std::move(dataFileName))),
       m_levelName(cutName(std::move(levelName))), m_process(Zentrel::Process::create())
@@ -78,6 +69,7 @@ World::World(GameContext* owner, std::string dataFileName, std::string levelName
     const auto holds = [this](const char* part) { return m_levelName.find(part) != std::string::npos; };
     dungeonLevel = holds("LAB") || holds("PSEWER") ? 1 : 0;
     islandStage = holds("IS_") ? 1 : 0;
+    m_cameraShake = std::make_unique<CameraShake>();
 }
 
 World::~World()
@@ -87,18 +79,19 @@ World::~World()
     while (m_objectFirst)
         delete m_objectFirst;
     m_records.clear();
+    sceneRects.clear();
+    rects.clear();
+    lights.clear();
+    enemyFactories.clear();
     // Emitters before the layers: each stops its voice and leaves the update list.
     m_ambientSounds.clear();
+    cameraPushes.clear();
+    cameraMagnets.clear();
     for (std::unique_ptr<Plane>& plane : m_planes)
         plane.reset();
     delete conversationManager;
     conversationManager = nullptr;
-}
-
-void World::ParseVeskoData(Zentrel::File file, TilemapHolder& tilemap)
-{
-    if (levelDataParser())
-        levelDataParser()(*this, file, tilemap);
+    m_cameraShake.reset();
 }
 
 void World::update()
@@ -161,6 +154,18 @@ bool World::isEnemyType(int32_t type)
     }
 }
 
+int32_t World::getLevelMusic() const
+{
+    if (m_levelMusicOverride != kNoMusicOverride)
+        return m_levelMusicOverride;
+    return LevelTables::getMusicForLevel(levelIndex);
+}
+
+void World::resumeMusic() const
+{
+    Snd::PlayMusic(m_musicTrack, LevelTables::kMusicFadeStep);
+}
+
 bool World::preloadMusic(int32_t track)
 {
     if (track > kHighestMusicTrack)
@@ -217,7 +222,8 @@ bool World::requestWarp(const char* level, int32_t levelIndex, int32_t musicTrac
 
 AutoStart& World::addRecord(int32_t entityType, float x, float y, int32_t planeIndex)
 {
-    m_records.push_back(std::unique_ptr<AutoStart>(new AutoStart(*this, entityType, x, y, planeIndex)));
+    m_records.push_back(
+        std::unique_ptr<AutoStart>(new AutoStart(*this, entityType, x, y, planeIndex, m_nextRecordIndex++)));
     return *m_records.back();
 }
 
@@ -272,6 +278,17 @@ const Zentrel::Render::Vec2& World::getPlayerStart() const
     return main ? main->getPlayerStart() : m_playerStart;
 }
 
+void World::setCameraModelTransform(const Zentrel::Render::Camera2& camera)
+{
+    if (!Zentrel::Gfx::getCurrentRenderTargetDesc())
+        return;
+    Zentrel::Render::Camera2 current = camera;
+    current.update();
+    const Zentrel::Render::Affine2& t = current.getViewProjection();
+    const float model[6] = {t.a, t.b, t.c, t.d, t.tx, t.ty};
+    Zentrel::Gfx::setModelTransform2D(model, 0.0f, 1.0f);
+}
+
 std::vector<World::LetterboxBar> World::letterboxBars(float t)
 {
     if (t == 0.0f)
@@ -282,8 +299,18 @@ std::vector<World::LetterboxBar> World::letterboxBars(float t)
 void World::draw(const Zentrel::Render::Camera2* camera)
 {
     const Zentrel::Render::Camera2 fallback;
-    for (Plane* plane = m_planeFirst; plane; plane = plane->m_next)
-        plane->draw(camera ? *camera : fallback);
+    const Zentrel::Render::Camera2& view = camera ? *camera : fallback;
+    {
+        // The world's target description (none on a thread without graphics).
+        std::optional<Zentrel::Gfx::RenderTargetScope> target;
+        if (const Zentrel::Gfx::RenderTargetDesc* current = Zentrel::Gfx::getCurrentRenderTargetDesc())
+            target.emplace(*current);
+        setCameraModelTransform(view);
+        for (Plane* plane = m_planeFirst; plane; plane = plane->m_next)
+            plane->draw(view);
+        if (titleCard)
+            titleCard->draw(view);
+    }
     for (const LetterboxBar& bar : letterboxBars(getLetterboxValue()))
     {
         const float affine[6] = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, bar.centreY};
@@ -299,8 +326,8 @@ void World::addAmbientSoundFromRecord(Plane* plane, const AutoStart& record)
     values.params[0] = record.p0;
     values.params[1] = record.p1;
     values.params[2] = record.p2;
-    values.params[3] = record.u0;
-    values.params[4] = record.u1;
+    values.params[3] = record.p3;
+    values.params[4] = record.p4;
     m_ambientSounds.push_back(std::make_unique<Emitter>(*this, std::make_unique<AmbientSound>(plane, values)));
 }
 
@@ -328,4 +355,28 @@ void World::pauseAmbientSounds()
 AmbientSound& World::getAmbientSound(size_t i) const
 {
     return *m_ambientSounds.at(i)->sound;
+}
+
+// ---- The level object file's records ----
+
+LevelRect* World::findRect(uint16_t id) const
+{
+    for (const std::unique_ptr<LevelRect>& rect : rects)
+        if (rect->id == id)
+            return rect.get();
+    return nullptr;
+}
+
+SceneRect* World::findSceneRect(uint8_t index) const
+{
+    for (const std::unique_ptr<SceneRect>& rect : sceneRects)
+        if (rect->index == index)
+            return rect.get();
+    return nullptr;
+}
+
+void World::addLight(std::unique_ptr<Light> light)
+{
+    lights.push_back(std::move(light));
+    lit = 1;
 }

@@ -9,12 +9,16 @@
 #include "engine/Core/NoCopy.h"
 #include "game/app/Tween.h"
 #include "game/world/AutoStart.h"
+#include "game/world/CameraShake.h"
+#include "game/world/LevelRecords.h"
+#include "game/world/Light.h"
 #include "game/world/Plane.h"
 #include "game/world/EntityTypes.h"
 #include "game/world/LevelTables.h"
 #include "game/world/Tilemap.h"
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +42,14 @@ class GameCamera;
 class GameContext;
 class Object;
 class Tavessa;
+
+// A boss title card, drawn by the world over its layers while set.
+class TitleCard
+{
+public:
+    virtual ~TitleCard() = default;
+    virtual void draw(const Zentrel::Render::Camera2& camera) = 0;
+};
 
 class World : Zentrel::NoCopy, Zentrel::NoMove
 {
@@ -96,8 +108,8 @@ public:
 
     // Fills the world from its level object file and hands back the collision map.
     using LevelDataParser = std::function<void(World& world, const Zentrel::File& file, TilemapHolder& tilemap)>;
-    // The level object format is read by the parser installed here; without one a
-    // world gets no records, no map and no level music from its file.
+    // Tests install a parser of their own here in place of the level object reader;
+    // null restores the reader.
     static void setLevelDataParser(LevelDataParser parser);
 
     // The world of one room, owned by the context; dataFileName is the level name
@@ -109,7 +121,46 @@ public:
     // conversation manager.
     virtual ~World();
 
+    // ---- The level object file (LevelData.cpp) ----
+    // Reads the room's level object file: the placed-object records, the camera zones,
+    // the marker tables, the rectangles and scene rectangles with their effects, the
+    // collision map (into the holder, replacing what it held) and the records of its
+    // special tiles, and the water levels. A damaged file raises a Zentrel::Exception
+    // naming the file and the fault.
     void ParseVeskoData(Zentrel::File file, TilemapHolder& tilemap);
+    // Draws a random whole number in 0..n-1.
+    using RandomInt = std::function<int32_t(int32_t n)>;
+    // The reader over the bytes of a file of that name, with the random choices
+    // (ladder pieces, switch blocks, crumbling runs, fish) drawn from randomInt.
+    void parseLevelData(const uint8_t* data, size_t size, const std::string& fileName, TilemapHolder& tilemap,
+                        const RandomInt& randomInt);
+    // The tile code of a collision byte of the level file.
+    virtual uint8_t collisionCodeToTile(uint8_t byte) const;
+
+    // Makes the controller of an enemy-factory record on the main layer; registered by
+    // the enemy factory. Without a maker no controller is made.
+    using EnemyFactoryMaker = std::function<std::unique_ptr<EnemyFactoryController>(Plane* mainPlane, AutoStart& record)>;
+    static void setEnemyFactoryMaker(EnemyFactoryMaker maker);
+
+    // The first rectangle with the id, or null.
+    LevelRect* findRect(uint16_t id) const;
+    // The first scene rectangle with the index, or null.
+    SceneRect* findSceneRect(uint8_t index) const;
+    // Appends the light; the world is lit from then on.
+    void addLight(std::unique_ptr<Light> light);
+
+    std::vector<std::unique_ptr<LevelRect>> rects;
+    std::vector<std::unique_ptr<SceneRect>> sceneRects;
+    std::vector<std::unique_ptr<Light>> lights;
+    std::vector<std::unique_ptr<CameraPush>> cameraPushes;
+    std::vector<std::unique_ptr<CameraMagnet>> cameraMagnets;
+    std::vector<std::unique_ptr<EnemyFactoryController>> enemyFactories;
+    // The light list is not empty.
+    uint8_t lit = 0;
+    // Drawn over the layers while set; not owned.
+    TitleCard* titleCard = nullptr;
+    CameraShake* getCameraShake() const { return m_cameraShake.get(); }
+    // ---- end of the level object file ----
 
     // The per-frame step: the talk target reset, the light pulse, the update list,
     // the thunder flash, the letterbox, the platforms, the placed-object pass (which
@@ -159,13 +210,16 @@ public:
     static int32_t getMusicForLevel(int32_t index) { return LevelTables::getMusicForLevel(index); }
     static const char* EntityNameFromIndex(int32_t type, bool quiet) { return EntityTypes::nameFromIndex(type, quiet); }
 
-    // The music track of the room's level (-1 none), as the level data gives it.
-    int32_t getLevelMusic() const { return m_levelMusic; }
-    void setLevelMusic(int32_t track) { m_levelMusic = track; }
+    // The music track of the room's level in the current story (-1 none), from the
+    // level tables, unless a test set one.
+    int32_t getLevelMusic() const;
+    void setLevelMusic(int32_t track) { m_levelMusicOverride = track; }
     // False above track 54; otherwise makes the track's music volume the loaded one.
     bool preloadMusic(int32_t track);
     void setMusicTrack(int32_t track) { m_musicTrack = track; }
     int32_t getMusicTrack() const { return m_musicTrack; }
+    // Plays the room's track again, as the room started it.
+    void resumeMusic() const;
 
     void setAmbientColorRGB(uint8_t r, uint8_t g, uint8_t b);
     uint32_t getAmbientColor() const { return m_ambientColor; }
@@ -205,9 +259,13 @@ public:
     // Called last in every update: offers the nearest talker.
     virtual void updateTalkTarget() {}
 
-    // Draws every layer in creation order with the camera (a default one when
-    // null), then the letterbox bars when the letterbox is out.
+    // With the world's render target current and the camera's model transform, draws
+    // every layer in creation order with the camera (a default one when null) and the
+    // title card; then, on the previous target, the letterbox bars when the letterbox
+    // is out.
     virtual void draw(const Zentrel::Render::Camera2* camera);
+    // The camera's world-to-screen transform as the 2-D model transform, depths 0 to 1.
+    static void setCameraModelTransform(const Zentrel::Render::Camera2& camera);
     // The bars at letterbox value t: centre y and height of each, in virtual-screen
     // units; no bars at 0.
     struct LetterboxBar
@@ -291,7 +349,8 @@ private:
     std::string m_levelName;
     Zentrel::IntrusivePtr<Zentrel::Process> m_process;
     Tavessa* m_player = nullptr;
-    int32_t m_levelMusic = -1;
+    static constexpr int32_t kNoMusicOverride = INT32_MIN;
+    int32_t m_levelMusicOverride = kNoMusicOverride;
     int32_t m_musicTrack = -1;
     uint32_t m_ambientColor = 0xFFFFFF;
     bool m_ambientChanged = false;
@@ -301,6 +360,8 @@ private:
     float m_iceFrictionScalar = 0.0f;
     float m_knockbackDecay = 0.0f;
     uint16_t m_nextObjectId = 0;
+    uint16_t m_nextRecordIndex = 0;
+    std::unique_ptr<CameraShake> m_cameraShake;
     Object* m_objectFirst = nullptr;
     Object* m_objectLast = nullptr;
     Object* m_killFirst = nullptr;

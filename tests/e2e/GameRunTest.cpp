@@ -145,6 +145,40 @@ TEST_F(GameRun, FirstRunFromTheTitleThroughTheFileSelectToANewFilesIntro)
     }
 }
 
+TEST_F(GameRun, ANewFileStartsInTheIslandsFirstRoomAndQuitsThroughThePauseMenu)
+{
+    // Escape skips the intro; in the room Escape pauses. Up from Continue wraps to
+    // Exit game, and Enter answers the exit question with OK.
+    const std::string script = "wait screen Title\n"
+                               "wait 40\n"
+                               "press Enter\n"
+                               "wait screen FileSelect\n"
+                               "wait 90\n"
+                               "press Enter\n"
+                               "wait screen IntroSequence\n"
+                               "wait 20\n"
+                               "press Escape\n"
+                               "wait screen Level_LHI_01\n"
+                               "wait 120\n"
+                               "press Escape\n"
+                               "wait screen Pause\n"
+                               "wait 30\n"
+                               "press Up\n"
+                               "wait 25\n"
+                               "press Enter\n"
+                               "wait 30\n"
+                               "press Enter\n"
+                               "wait 600\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, "wait screen Level_LHI_01")) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, "wait screen Pause")) << result.errorOutput;
+    // The program ended at the answer, before the script did.
+    EXPECT_FALSE(contains(result.errorOutput, "finished")) << result.errorOutput;
+    EXPECT_FALSE(contains(result.errorOutput, "Cannot find file")) << result.errorOutput;
+}
+
 TEST_F(GameRun, ConfirmingTheExitOnTheTitleEndsTheProgramQuietly)
 {
     // Enter answers OK: the program ends before the script does.

@@ -8,6 +8,8 @@
 #include "engine/render/formats/TextureFile.h"
 #include "engine/text/Font.h"
 #include "engine/text/TextSheet.h"
+#include "game/app/Global.h"
+#include "game/world/World.h"
 #include "tests/engine/Core/ResourceTestSupport.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tools/make-sample-data/PixelFont.h"
@@ -146,7 +148,10 @@ TEST_F(SampleDataTest, EveryFileOpensFromItsVolumeThroughTheEngineReaders)
                 config.load(reinterpret_cast<const char*>(data), size);
                 EXPECT_FLOAT_EQ(config.getFloat("gravity", 0), -0.4f);
                 EXPECT_EQ(config.getInt("tavessa_getHitInvulnerabilityTicks", 0), 60);
+                EXPECT_EQ(config.getInt("LHI_01_music", -1), 0);
             }
+            else if (endsWith(name, ".kxlb") || endsWith(name, ".SCN"))
+                EXPECT_GT(size, 0u); // the rooms' own test reads them
             else if (name == "pv25logo_colors.bin")
                 colourBytes = size;
             else if (name == "Credits_HD.txt")
@@ -296,6 +301,37 @@ TEST_F(SampleDataTest, TheIslandStripsTileAndTheIslandNamesFitTheirField)
     const auto groups = held(Zentrel::Text::TextSheet::load("Collectables.text"));
     for (const char* prefix : {"ST_", "IW_", "ID_", "IG_", "IS_", "IP_", "II_"})
         EXPECT_TRUE(groups->hasKey((std::string(prefix) + "GROUP_01").c_str())) << prefix;
+}
+
+TEST_F(SampleDataTest, TheFirstRoomParsesAndItsPlayFieldIsAsLargeAsItsMap)
+{
+    ASSERT_NO_FATAL_FAILURE(mountAll());
+    Global::create();
+    {
+        World world(nullptr, "LHI_01.kxlb", "LHI_01", nullptr);
+        TilemapHolder map;
+        world.ParseVeskoData(File::open("LHI_01.kxlb"), map);
+        ASSERT_NE(map.get(), nullptr);
+        EXPECT_EQ(world.getPlayerStart(), (Zentrel::Render::Vec2{4.0f, 3.0f}));
+        // The heroine starts in the air above solid ground, inside the room's rectangle 0.
+        const Tilemap& tiles = *map.get();
+        EXPECT_EQ(tiles.getTile(4, 3), kTile_Empty);
+        EXPECT_EQ(tiles.getTile(4, 2), kTile_Block);
+        ASSERT_NE(world.findRect(0), nullptr);
+        EXPECT_FLOAT_EQ(world.findRect(0)->right, float(tiles.getWidth()));
+        EXPECT_FLOAT_EQ(world.findRect(0)->top, float(tiles.getHeight()));
+        EXPECT_FALSE(world.getRecords().empty()) << "the ladder";
+        EXPECT_GT(world.waterSurfaceY, 0.0f);
+        EXPECT_EQ(world.getLevelMusic(), -1) << "no tunables loaded here";
+
+        // The main layer takes its bounds from the play field after the map: they agree.
+        const File field = File::open("LHI_01_PF.image");
+        const auto image = Zentrel::Render::ImageFile::parse(field.getData(), field.getSize(), "LHI_01_PF.image");
+        EXPECT_FLOAT_EQ(float(image.mesh.width) * 0.0625f, float(tiles.getWidth()));
+        EXPECT_FLOAT_EQ(float(image.mesh.height) * 0.0625f, float(tiles.getHeight()));
+        EXPECT_EQ(tiles.getWidth(), 48);
+        EXPECT_EQ(tiles.getHeight(), 20);
+    }
 }
 
 // The guarded start-up of a program whose data lacks a volume: mounts the boot

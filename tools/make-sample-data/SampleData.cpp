@@ -5,6 +5,7 @@
 #include "tools/datakit/TextSheetWriter.h"
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/EndingArt.h"
+#include "tools/make-sample-data/Island.h"
 #include "tools/make-sample-data/IntroPictures.h"
 #include "tools/make-sample-data/IslandPictures.h"
 #include "tools/make-sample-data/OptionsPictures.h"
@@ -508,7 +509,7 @@ std::vector<SampleVolume> buildVolumes()
     // Mounted first at start-up: the tunables, the mix table, the cursor.
     volumes.push_back({"Boot.vol",
                        {
-                           {"Global.cfg", [] { return textBytes(kGlobalConfig); }},
+                           {"Global.cfg", [] { return textBytes(kGlobalConfig + islandMusicConfig()); }},
                            {"SoundMix.text", mixSheetBytes},
                            {"MouseCursor.image", mouseCursor},
                        }});
@@ -743,6 +744,9 @@ std::vector<SampleVolume> buildVolumes()
     islands.files.push_back({"WharrowTown_Evil.image", [] { return islandPicture(0, true); }});
     volumes.push_back(std::move(islands));
     volumes.push_back({"MUSIC_m_sailing.vol", {musicFile("m_sailing")}});
+    // The island's rooms.
+    for (SampleVolume& room : islandVolumes())
+        volumes.push_back(std::move(room));
 
     // The sample data has three tunes: the jukebox's other tracks play them again.
     const std::pair<const char*, const char*> jukebox[] = {

@@ -206,10 +206,10 @@ TEST_F(SceneFileTest, FlagsPropsTowersAndObjectsWithoutPosition)
     EXPECT_FLOAT_EQ(flags[0]->x, 0.0f);
     EXPECT_FLOAT_EQ(flags[0]->y, 3.0f);
     EXPECT_EQ(flags[0]->p0, 3);
-    EXPECT_EQ(flags[0]->mirror, 1);
+    EXPECT_EQ(flags[0]->flags, 1u);
     EXPECT_FLOAT_EQ(flags[1]->x, 2.0f);
     EXPECT_EQ(flags[1]->p0, 0);
-    EXPECT_EQ(flags[1]->mirror, 1);
+    EXPECT_EQ(flags[1]->flags, 1u);
     const AutoStart& prop = *other.getRecords()[2];
     EXPECT_EQ(prop.planeIndex, 10);
     EXPECT_EQ(prop.p0, 2);
@@ -225,9 +225,9 @@ TEST_F(SceneFileTest, WaterfallsWaterAndTheirSharedAlpha)
           "_FG_WATERFALL_X:0", "_FG_WATERFALL_Y:0"});
     const auto sounds = records(kEntityType_AmbientSoundPlayer);
     ASSERT_EQ(sounds.size(), 3u);
-    EXPECT_EQ(sounds[0]->u0, 113);
-    EXPECT_EQ(sounds[1]->u0, 255);
-    EXPECT_EQ(sounds[2]->u0, 255);
+    EXPECT_EQ(sounds[0]->p3, 113);
+    EXPECT_EQ(sounds[1]->p3, 255);
+    EXPECT_EQ(sounds[2]->p3, 255);
     EXPECT_EQ(sounds[0]->p0, 10);
     EXPECT_EQ(sounds[0]->p2, 1);
     const auto fogs = records(kEntityType_FogEmitter);
@@ -241,10 +241,10 @@ TEST_F(SceneFileTest, WaterfallsWaterAndTheirSharedAlpha)
     ASSERT_EQ(water.size(), 2u);
     EXPECT_FLOAT_EQ(water[0]->x, 0.0f);
     EXPECT_EQ(water[0]->p1, 0x80);
-    EXPECT_FLOAT_EQ(water[0]->f0, 1.0f);
+    EXPECT_FLOAT_EQ(water[0]->areaSize[0], 1.0f);
     EXPECT_EQ(water[1]->p1, 0x20);
     EXPECT_EQ(water[1]->p0, 1);
-    EXPECT_FLOAT_EQ(water[1]->f0, 0.2f);
+    EXPECT_FLOAT_EQ(water[1]->areaSize[0], 0.2f);
     EXPECT_EQ(scene.waterTemplates[20], water[0]);
     EXPECT_EQ(scene.waterTemplates[21], water[1]);
 }
@@ -257,15 +257,15 @@ TEST_F(SceneFileTest, WeatherSmokeFansAndCrowds)
           "_FG_CROWD_X:16", "_FG_CROWD_Y:0"});
     const auto snow = records(kEntityType_SnowEffect);
     ASSERT_EQ(snow.size(), 2u);
-    EXPECT_FLOAT_EQ(snow[0]->f0, 0.5f);
-    EXPECT_FLOAT_EQ(snow[0]->f1, 2.0f);
+    EXPECT_FLOAT_EQ(snow[0]->areaSize[0], 0.5f);
+    EXPECT_FLOAT_EQ(snow[0]->areaSize[1], 2.0f);
     EXPECT_EQ(snow[0]->p0, 1);
-    EXPECT_FLOAT_EQ(snow[1]->f0, 0.25f);
+    EXPECT_FLOAT_EQ(snow[1]->areaSize[0], 0.25f);
     ASSERT_EQ(records(kEntityType_SandEffect).size(), 1u);
-    EXPECT_FLOAT_EQ(records(kEntityType_SandEffect)[0]->f1, 0.75f);
+    EXPECT_FLOAT_EQ(records(kEntityType_SandEffect)[0]->areaSize[1], 0.75f);
     ASSERT_EQ(records(kEntityType_EmberEffect).size(), 1u);
-    EXPECT_FLOAT_EQ(records(kEntityType_SmokeEmitter)[0]->f0, 3.0f);
-    EXPECT_FLOAT_EQ(records(kEntityType_BackgroundFan)[0]->f0, 10.0f);
+    EXPECT_FLOAT_EQ(records(kEntityType_SmokeEmitter)[0]->areaSize[0], 3.0f);
+    EXPECT_FLOAT_EQ(records(kEntityType_BackgroundFan)[0]->areaSize[0], 10.0f);
     const auto crowd = records(kEntityType_BackgroundCrowd);
     ASSERT_EQ(crowd.size(), 5u);
     for (size_t i = 0; i < crowd.size(); ++i)

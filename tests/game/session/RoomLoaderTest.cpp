@@ -235,3 +235,20 @@ TEST_F(RoomLoaderTest, AMissingSceneFileLeavesTheDefaultsAndAMissingLevelFileIsA
     EXPECT_EQ(context.world, nullptr);
     EXPECT_EQ(context.worldActive, 0);
 }
+
+TEST_F(RoomLoaderTest, ARoomResumesItsOwnMusicAfterAnother)
+{
+    writePlainRoom("Harbour");
+    levelMusic["Harbour"] = 3;
+    std::vector<int32_t> tracks;
+    onceVisible([&](World& world) {
+        tracks.push_back(world.getMusicTrack());
+        Snd::PlayMusic(7, 1.0f); // a boss fight's music
+        tracks.push_back(Snd::getRequestedTrack());
+        world.resumeMusic();
+        tracks.push_back(Snd::getRequestedTrack());
+        world.gameOverRequest = 1;
+    });
+    EXPECT_EQ(play("Harbour"), kSessionGameOver);
+    EXPECT_EQ(tracks, (std::vector<int32_t>{3, 7, 3}));
+}

@@ -75,7 +75,7 @@ TEST_F(WorldTest, AmbientEmittersRunOnTheUpdateListAndLeaveItWithTheWorld)
         AutoStart& record = AutoStart::create(world, kEntityType_AmbientSoundPlayer, 2.0f, 3.0f, 18, false);
         record.p0 = 10;
         record.p1 = 4;
-        record.u0 = 51;
+        record.p3 = 51;
         world.addAmbientSoundFromRecord(nullptr, record);
         world.addAmbientSound(nullptr, 1.0f, 1.0f, 3, 60, 30, false, 0.5f, 0.9f, 1.1f);
         ASSERT_EQ(world.getAmbientSoundCount(), 2u);
@@ -221,4 +221,21 @@ TEST_F(WorldTest, LayersListInCreationOrderAndTheMainLayerKeepsThePlayerStart)
     for (Plane* plane = world.getFirstPlane(); plane; plane = plane->getNext())
         order.push_back(plane->getIndex());
     EXPECT_EQ(order, (std::vector<int32_t>{20, 2, 18}));
+}
+
+TEST_F(WorldTest, TheTitleCardIsDrawnOverTheLayersWithTheCamera)
+{
+    struct Card : TitleCard
+    {
+        void draw(const Zentrel::Render::Camera2& camera) override { seen.push_back(camera.getTransform().tx); }
+        std::vector<float> seen;
+    };
+    World world(nullptr, "Harbour.kxlb", "Harbour", nullptr);
+    Card card;
+    Zentrel::Render::Camera2 camera;
+    camera.setPosition({7.0f, 2.0f});
+    world.draw(&camera);
+    world.titleCard = &card;
+    world.draw(&camera);
+    EXPECT_EQ(card.seen, (std::vector<float>{7.0f}));
 }

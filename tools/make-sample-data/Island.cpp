@@ -1,0 +1,120 @@
+#include "tools/make-sample-data/Island.h"
+
+#include "engine/Core/Format.h"
+#include "tools/datakit/LevelWriter.h"
+#include "tools/datakit/SceneWriter.h"
+#include "tools/make-sample-data/LevelArt.h"
+
+namespace sample_data
+{
+
+constexpr int kPixelsPerTile = 16;
+
+// The tile codes the maps use.
+enum : uint8_t
+{
+    kEmpty = 0,
+    kLadder = 5,
+    kOneWay = 7,
+    kBlock = 18,
+    kSlopeUpUpper = 22,
+    kSlopeUpLower = 23,
+    kWater = 24,
+};
+
+const std::vector<IslandRoom>& islandRooms()
+{
+    static const std::vector<IslandRoom> rooms = {
+        {"LHI_01",
+         "the hub a new file starts in: a slope, a ladder to a ledge, a higher ledge and a pool",
+         0, // "m_orvelle_land"
+         4.0f,
+         3.0f,
+         {
+             "#..............................................#",
+             "#..............................................#",
+             "#..............................................#",
+             "#..............................................#",
+             "#..............................................#",
+             "#..............................................#",
+             "#..............................................#",
+             "#..............................................#",
+             "#.........................======...............#",
+             "#..............................................#",
+             "#..............................................#",
+             "#..............................................#",
+             "#................H======.......................#",
+             "#................H.............................#",
+             "#................H.............................#",
+             "#................H.............................#",
+             "#.........uU###..H.............................#",
+             "##############################wwwwww############",
+             "##############################wwwwww############",
+             "################################################",
+         }},
+    };
+    return rooms;
+}
+
+uint8_t islandTileCode(char cell)
+{
+    switch (cell)
+    {
+    case '#': return kBlock;
+    case '=': return kOneWay;
+    case 'H': return kLadder;
+    case 'w': return kWater;
+    case 'u': return kSlopeUpLower;
+    case 'U': return kSlopeUpUpper;
+    default: return kEmpty;
+    }
+}
+
+Bytes islandLevelFile(const IslandRoom& room)
+{
+    const int width = static_cast<int>(room.map.front().size());
+    const int height = static_cast<int>(room.map.size());
+    datakit::LevelDesc desc;
+    desc.gridWidth = static_cast<uint32_t>(width);
+    desc.gridHeight = static_cast<uint32_t>(height);
+    for (const std::string& row : room.map)
+        for (char cell : row)
+            desc.grid.push_back(datakit::editorByteOfTile(islandTileCode(cell)));
+    datakit::LevelObject start;
+    start.className = "PLAYER_START_OBJ";
+    start.x = static_cast<int16_t>(room.startX * kPixelsPerTile);
+    start.y = static_cast<int16_t>(room.startY * kPixelsPerTile);
+    desc.objects = {start};
+    // Rectangle 0 spans the room.
+    desc.rects = {{0, height * kPixelsPerTile, width * kPixelsPerTile, 0, 0}};
+    return datakit::writeLevel(desc);
+}
+
+std::vector<SampleVolume> islandVolumes()
+{
+    std::vector<SampleVolume> volumes;
+    for (const IslandRoom& room : islandRooms())
+    {
+        const std::string level = room.level;
+        volumes.push_back({"SCENE_" + level + ".vol",
+                           {
+                               {level + ".kxlb", [&room] { return islandLevelFile(room); }},
+                               {level + ".SCN",
+                                [] { return datakit::bytesOf(datakit::writeScene({"_TINT:FFFFFF", "_MG_ALPHA:230"})); }},
+                               {level + "_PF.image", [&room] { return playFieldPicture(room); }},
+                               {level + "_BG.image", [&room] { return skyPicture(room); }},
+                               {level + "_MG.image", [&room] { return hillsPicture(room); }},
+                           }});
+    }
+    return volumes;
+}
+
+std::string islandMusicConfig()
+{
+    std::string lines = "\n; The island's rooms: the music track of each\n";
+    for (const IslandRoom& room : islandRooms())
+        lines += Zentrel::format("%s_music = %d\n", room.level, room.musicTrack);
+    return lines;
+}
+
+} // namespace sample_data

@@ -1,0 +1,37 @@
+// The sample island: its rooms, each with its map, its objects and its music, and the
+// volumes and tunables made from them. Island.cpp holds the one list of rooms.
+#pragma once
+
+#include "tools/make-sample-data/SampleData.h"
+
+#include <string>
+#include <vector>
+
+namespace sample_data
+{
+
+// A room's map, one character per tile, top row first:
+//   '#' solid block   '=' one-way ledge   'H' ladder   'w' water
+//   'u' 'U' the lower and upper halves of a slope rising to the right   '.' air
+struct IslandRoom
+{
+    const char* level;
+    const char* about;
+    int32_t musicTrack;
+    float startX; // the heroine's start, tiles
+    float startY;
+    std::vector<std::string> map;
+};
+
+const std::vector<IslandRoom>& islandRooms();
+
+// The tile code of a map character.
+uint8_t islandTileCode(char cell);
+// The room's level object file.
+Bytes islandLevelFile(const IslandRoom& room);
+// "SCENE_<level>.vol" of every room: its level object file, scene file and pictures.
+std::vector<SampleVolume> islandVolumes();
+// The rooms' lines of "Global.cfg": "<level>_music = <track>".
+std::string islandMusicConfig();
+
+} // namespace sample_data

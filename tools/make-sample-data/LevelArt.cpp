@@ -1,0 +1,107 @@
+#include "tools/make-sample-data/LevelArt.h"
+
+#include "tools/make-sample-data/Canvas.h"
+
+#include <cmath>
+
+namespace sample_data
+{
+namespace
+{
+
+constexpr int kTile = 16; // pixels per tile
+
+Canvas roomCanvas(const IslandRoom& room)
+{
+    return Canvas(static_cast<int>(room.map.front().size()) * kTile, static_cast<int>(room.map.size()) * kTile);
+}
+
+// Origin at the lower left corner, one unit per pixel.
+Bytes roomImage(const Canvas& canvas, bool opaque)
+{
+    return datakit::writeImage(makeImage(canvas, 1, 0, 0, opaque));
+}
+
+bool solidAt(const IslandRoom& room, int column, int row)
+{
+    return row >= 0 && row < static_cast<int>(room.map.size()) && room.map[size_t(row)][size_t(column)] == '#';
+}
+
+void drawTile(Canvas& c, const IslandRoom& room, int column, int row)
+{
+    const int x = column * kTile;
+    const int y = row * kTile;
+    const Rgba rock = rgb(0x6B4F3A);
+    const Rgba grass = rgb(0x4C9A2A);
+    switch (room.map[size_t(row)][size_t(column)])
+    {
+    case '#':
+        c.fillRect(x, y, kTile, kTile, rock);
+        c.fillRect(x + 2, y + 9, 4, 3, mix(rock, kInk, 0.3f));
+        // Grass on top of a block with air above it.
+        if (!solidAt(room, column, row - 1))
+            c.fillRect(x, y, kTile, 4, grass);
+        break;
+    case '=':
+        c.fillRect(x, y, kTile, 5, rgb(0xA8773F));
+        c.fillRect(x + 7, y + 5, 2, 6, mix(rgb(0xA8773F), kInk, 0.4f));
+        break;
+    case 'H':
+        c.fillRect(x + 3, y, 2, kTile, rgb(0x8C6239));
+        c.fillRect(x + 11, y, 2, kTile, rgb(0x8C6239));
+        for (int rung = 2; rung < kTile; rung += 5)
+            c.fillRect(x + 3, y + rung, 10, 2, rgb(0xC49A6C));
+        break;
+    case 'w':
+        c.fillRect(x, y, kTile, kTile, withAlpha(rgb(0x2A7FBF), 170));
+        if (row > 0 && room.map[size_t(row - 1)][size_t(column)] != 'w')
+            c.fillRect(x, y, kTile, 2, withAlpha(kCream, 200));
+        break;
+    case 'u': // the lower half of a slope rising to the right
+        c.fillPolygon({{float(x), float(y + kTile)}, {float(x + kTile), float(y + kTile / 2)},
+                       {float(x + kTile), float(y + kTile)}},
+                      rock);
+        break;
+    case 'U':
+        c.fillPolygon({{float(x), float(y + kTile / 2)}, {float(x + kTile), float(y)},
+                       {float(x + kTile), float(y + kTile)}, {float(x), float(y + kTile)}},
+                      rock);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+Bytes playFieldPicture(const IslandRoom& room)
+{
+    Canvas c = roomCanvas(room);
+    for (int row = 0; row < static_cast<int>(room.map.size()); ++row)
+        for (int column = 0; column < static_cast<int>(room.map[size_t(row)].size()); ++column)
+            drawTile(c, room, column, row);
+    return roomImage(c, false);
+}
+
+Bytes skyPicture(const IslandRoom& room)
+{
+    Canvas c = roomCanvas(room);
+    c.verticalGradient(0, c.height(), rgb(0x3A7BD5), rgb(0xBFE6F5));
+    c.fillCircle(float(c.width()) * 0.8f, float(c.height()) * 0.2f, 18.0f, withAlpha(rgb(0xFFF4C2), 230));
+    return roomImage(c, true);
+}
+
+Bytes hillsPicture(const IslandRoom& room)
+{
+    Canvas c = roomCanvas(room);
+    const float base = float(c.height());
+    for (int hill = 0; hill < 5; ++hill)
+    {
+        const float cx = float(c.width()) * (0.1f + 0.2f * float(hill));
+        c.fillEllipse(cx, base, 90.0f + 20.0f * float(hill % 2), 120.0f - 15.0f * float(hill % 3),
+                      withAlpha(rgb(0x5E8C61), 220));
+    }
+    return roomImage(c, false);
+}
+
+} // namespace sample_data
