@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class Drawable;
 class World;
 
 class AutoStart
@@ -43,6 +44,22 @@ class AutoStart
     uint8_t mirror = 0;
     // Spawned when the room starts.
     uint8_t spawnAtStart = 0;
+
+    // The entity made from the record and how its end is told back.
+    Drawable* entity = nullptr; // null when there is none
+    uint8_t respawns = 1;       // the record survives its entity's removal
+    uint8_t despawns = 1;       // copied into the entity: far entities are despawned
+    uint8_t done = 0;           // finished: the next record pass deletes it
+    uint32_t flags = 0;         // bit 0 mirrors horizontally, bit 1 vertically
+    // The entity was despawned or deleted: the record may spawn it again.
+    void clearEntity() { entity = nullptr; }
+    // The entity is gone for good: a record that does not respawn is done.
+    void onEntityRemoved()
+    {
+        entity = nullptr;
+        if (!respawns)
+            done = 1;
+    }
 
   private:
     friend class World;

@@ -12,6 +12,7 @@
 #include "game/npc/ConversationManager.h"
 #include "game/sound/AmbientSound.h"
 #include "game/sound/Snd.h"
+#include "game/world/AnimCollision.h"
 #include "game/world/Object.h"
 
 #include <algorithm>
@@ -87,6 +88,9 @@ World::~World()
     while (m_objectFirst)
         delete m_objectFirst;
     m_records.clear();
+    // The collision tables once no drawable uses them.
+    while (m_animCollisionFirst)
+        delete m_animCollisionFirst;
     // Emitters before the layers: each stops its voice and leaves the update list.
     m_ambientSounds.clear();
     for (std::unique_ptr<Plane>& plane : m_planes)
@@ -105,7 +109,9 @@ void World::update()
 {
     const Zentrel::ProfileZone zone(0x8000);
     resetTalkTarget();
+    updateLightPulse();
     m_process->run();
+    updateThunderFlash();
     m_ambientChanged = false;
     stepLetterbox();
     updatePlatforms();

@@ -5,6 +5,7 @@
 #include "tools/datakit/TextSheetWriter.h"
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/EndingArt.h"
+#include "tools/make-sample-data/HeroineArt.h"
 #include "tools/make-sample-data/IntroPictures.h"
 #include "tools/make-sample-data/IslandPictures.h"
 #include "tools/make-sample-data/OptionsPictures.h"
@@ -587,6 +588,8 @@ std::vector<SampleVolume> buildVolumes()
                             {"Controls_01.image", controllerPicture},
                             {"Configure_LabelFrame.texture", rowLabelFrameTexture},
                             {"Configure_ButtonFrame.texture", rowKeyFrameTexture},
+                            {"Tavessa.anim", heroineAnim},
+                            {"Tavessa.kxab", heroineCollision},
                         }};
     for (int layer = 1; layer <= 5; ++layer)
         global.files.push_back({Zentrel::format("GameOver_Top_LYR%d.image", layer),
