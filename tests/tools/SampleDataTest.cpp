@@ -147,6 +147,12 @@ TEST_F(SampleDataTest, EveryFileOpensFromItsVolumeThroughTheEngineReaders)
                 EXPECT_FLOAT_EQ(config.getFloat("gravity", 0), -0.4f);
                 EXPECT_EQ(config.getInt("tavessa_getHitInvulnerabilityTicks", 0), 60);
             }
+            else if (endsWith(name, ".kxab"))
+            {
+                // Collision boxes sit beside their anim; the world tests read the heroine's.
+                EXPECT_TRUE(File::exists((name.substr(0, name.size() - 4) + "anim").c_str()));
+                EXPECT_GT(size, 2u);
+            }
             else if (name == "pv25logo_colors.bin")
                 colourBytes = size;
             else if (name == "Credits_HD.txt")

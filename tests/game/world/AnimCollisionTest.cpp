@@ -4,6 +4,7 @@
 #include "game/world/AnimCollision.h"
 #include "game/world/Drawable.h"
 #include "tests/game/world/EntityFixture.h"
+#include "tools/make-sample-data/HeroineArt.h"
 
 #include <gtest/gtest.h>
 
@@ -223,4 +224,21 @@ TEST_F(AnimCollisionTest, AskingForAFramePastTheEndIsFatal)
     EXPECT_EXIT(t.hasCollision(10, 2), testing::ExitedWithCode(1),
                 "AnimCollision::hasCollision\\( 10, 2 \\) - Invalid frame\\.\nframe: 10\nm_frameCount: 10\nfile: "
                 "Crab.kxab\nlevel: Harbour\n\nn/a\n\\[devMenu to:n/a\\]\nRev:471949");
+}
+
+TEST_F(AnimCollisionTest, TheSampleHeroineHasABodyBoxInEveryIdleFrame)
+{
+    write("Tavessa.anim", sample_data::heroineAnim());
+    write("Tavessa.kxab", sample_data::heroineCollision());
+    auto* heroine = new Drawable(main, {0.0f, 0.0f}, nullptr, 0, 1.0f);
+    heroine->loadAnim("Tavessa.anim", {}, {}, {});
+    const AnimCollision* boxes = heroine->getAnimSequencer().getAnimCollision();
+    ASSERT_TRUE(boxes->hasTable());
+    ASSERT_EQ(boxes->getFrameCount(), sample_data::kHeroineIdleFrames);
+    for (uint32_t f = 0; f < sample_data::kHeroineIdleFrames; ++f)
+    {
+        EXPECT_TRUE(sameRect(boxes->getBox(f, 0), tiles(-0.375f, 0.375f, 0.875f, -1.0f))) << f;
+        EXPECT_TRUE(boxes->hasCollision(f, 2)) << f;
+        EXPECT_FALSE(boxes->hasCollision(f, 1)) << f;
+    }
 }
