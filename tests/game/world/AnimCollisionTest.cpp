@@ -242,3 +242,19 @@ TEST_F(AnimCollisionTest, TheSampleHeroineHasABodyBoxInEveryIdleFrame)
         EXPECT_FALSE(boxes->hasCollision(f, 1)) << f;
     }
 }
+
+TEST_F(AnimCollisionTest, SegmentBuildersTakeTheirRangesFromTheClip)
+{
+    const AnimSegment whole(crab.get(), "idle", 0.25f, -1);
+    EXPECT_EQ(whole.first, 4);
+    EXPECT_EQ(whole.end, 8);
+    EXPECT_EQ(whole.loops, -1);
+    EXPECT_EQ(whole.anim.get(), crab.get());
+    const AnimSegment from = AnimSegment::fromFrame(crab.get(), "Idle", 1, 0.5f, 2);
+    EXPECT_EQ(from.first, 5);
+    EXPECT_EQ(from.end, 8);
+    const AnimSegment part = AnimSegment::frameRange(crab.get(), "Idle", 1, 3, 1.0f, 1);
+    EXPECT_EQ(part.first, 5);
+    EXPECT_EQ(part.end, 7);
+    EXPECT_THROW(AnimSegment(crab.get(), "Swim", 0.25f, 1), Zentrel::Exception);
+}
