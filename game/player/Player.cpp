@@ -38,9 +38,12 @@ void Player::leaveWorld()
     if (!m_world)
         return;
     m_camera.reset();
-    if (m_world->getPlayer() == m_tavessa.get())
+    if (m_world->getPlayer() == m_tavessa)
         m_world->setPlayer(nullptr);
-    m_tavessa.reset();
+    // The world deletes her with its kill list or with itself.
+    if (m_tavessa)
+        m_tavessa->remove();
+    m_tavessa = nullptr;
     m_world = nullptr;
 }
 
@@ -53,8 +56,8 @@ void Player::setWorld(World* world, const char* level, int32_t door)
         return;
     m_world = world;
     const Zentrel::Render::Vec2 start = world->getPlayerStart();
-    m_tavessa = std::make_unique<Tavessa>(*world, world->getMainPlane(), start.x, start.y);
-    world->setPlayer(m_tavessa.get());
+    m_tavessa = new Tavessa(*world, world->getMainPlane(), start.x, start.y);
+    world->setPlayer(m_tavessa);
     m_camera = std::make_unique<GameCamera>(start.x, start.y);
 }
 

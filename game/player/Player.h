@@ -37,7 +37,8 @@ public:
     // (heart containers of the current save slot + 2) x 4.
     static int getMaxHealth();
 
-    // Deletes the camera and the heroine of the current world; nothing outside a world.
+    // Deletes the camera and ends the heroine (the world deletes her); nothing outside
+    // a world.
     void leaveWorld();
     // A new heroine at the world's player start on its main layer, and her camera.
     void setWorld(World* world, const char* level, int32_t door);
@@ -52,7 +53,7 @@ public:
     void drawBottomScreen();
 
     GameCamera* getCamera() const { return m_camera.get(); }
-    Tavessa* getTavessa() const { return m_tavessa.get(); }
+    Tavessa* getTavessa() const { return m_tavessa; }
     World* getWorld() const { return m_world; }
     AppContext* getApp() const { return m_app; }
 
@@ -76,7 +77,8 @@ public:
 private:
     AppContext* m_app;
     World* m_world = nullptr;
-    std::unique_ptr<Tavessa> m_tavessa;
+    // Owned by the world, as every object of a room.
+    Tavessa* m_tavessa = nullptr;
     std::unique_ptr<GameCamera> m_camera;
     uint8_t m_health = 0;
     HudMode m_hudMode = kHudPlay;

@@ -1,16 +1,39 @@
 #include "game/player/Tavessa.h"
 
+#include "engine/Core/File.h"
+#include "game/world/EntityTypes.h"
 #include "game/world/World.h"
 
+#include <cstring>
+
 Tavessa::Tavessa(World& world, Plane* plane, float x, float y)
-    : Drawable(plane, x, y), m_tick(world.getProcess(), Zentrel::Delegate<>::bind<&Tavessa::tick>(this))
+    : Drawable(plane, {x, y}, nullptr, 0, 1.0f),
+      m_tick(world.getProcess(), Zentrel::Delegate<>::bind<&Tavessa::updateHeroine>(this))
 {
+    entityType = kEntityType_Player;
+    std::strncpy(name, World::EntityNameFromIndex(kEntityType_Player, true), sizeof name - 1);
+    if (!Zentrel::File::exists(kAnimFile))
+        return;
+    loadAnim(kAnimFile, {}, AnimSequencer::StateFactory::bind<&Tavessa::animStateFactory>(this), {});
+    getAnimSequencer().requestState(kAnimStandingIdle, 0);
 }
 
 Tavessa::~Tavessa() = default;
 
-void Tavessa::tick()
+void Tavessa::updateHeroine()
 {
     if (inputCooldown != 0)
         --inputCooldown;
+}
+
+void Tavessa::animStateFactory(AnimSequencer* sequencer, int32_t state)
+{
+    switch (state)
+    {
+    case kAnimStandingIdle:
+        sequencer->addSegment(AnimSegment(getAnim(), "Standing_Idle", 0.25f, -1), 0);
+        break;
+    default:
+        animStateFactoryFatal("Tavessa", static_cast<uint32_t>(state));
+    }
 }

@@ -1,5 +1,5 @@
 // The heroine: a drawable on the room's main layer with the state the room loop
-// reads and writes. Her tick joins the world's update list.
+// reads and writes. She plays "Tavessa.anim" when the data holds it, standing idle.
 #pragma once
 
 #include "engine/Core/Process.h"
@@ -12,6 +12,8 @@ class World;
 class Tavessa : public Drawable
 {
 public:
+    static constexpr const char* kAnimFile = "Tavessa.anim";
+
     // Behaviour states the room loop knows.
     enum State : int32_t
     {
@@ -21,6 +23,14 @@ public:
         kStateRestore = 48,
     };
 
+    // Animation states she has so far.
+    enum AnimState : int32_t
+    {
+        kAnimStandingIdle = 0,
+        kAnimStateCount,
+    };
+
+    // The world owns her, as every object of a room.
     Tavessa(World& world, Plane* plane, float x, float y);
     ~Tavessa() override;
 
@@ -33,8 +43,11 @@ public:
             --freezeFrames;
     }
 
-    // Once per world update: counts the input cooldown down.
-    void tick();
+    // Once per world update, after her drawable and sequencer steps: counts the
+    // input cooldown down.
+    void updateHeroine();
+    // Queues the segments of an animation state; other states end the program.
+    void animStateFactory(AnimSequencer* sequencer, int32_t state);
 
     int32_t behaviourState = 0;
     uint8_t freezeFrames = 0;

@@ -54,7 +54,7 @@ class MultiAnim : Zentrel::NoCopy, Zentrel::NoMove
     // the table's end). Joins the update list of the layer's world.
     MultiAnim(Plane* plane, const char* fileName, const char* animName, float baseDepth, float depthStep,
               std::span<const int32_t> depthSteps);
-    ~MultiAnim();
+    virtual ~MultiAnim();
 
     // Starts the named sequence; the sequence's index, or -1 (then nothing plays and
     // the puppet keeps its last pose). Blend and speed -1.0 take the defaults. On the

@@ -13,6 +13,7 @@
 #include "game/npc/ConversationManager.h"
 #include "game/sound/AmbientSound.h"
 #include "game/sound/Snd.h"
+#include "game/world/AnimCollision.h"
 #include "game/world/Object.h"
 
 #include <algorithm>
@@ -83,6 +84,9 @@ World::~World()
     rects.clear();
     lights.clear();
     enemyFactories.clear();
+    // The collision tables once no drawable uses them.
+    while (m_animCollisionFirst)
+        delete m_animCollisionFirst;
     // Emitters before the layers: each stops its voice and leaves the update list.
     m_ambientSounds.clear();
     cameraPushes.clear();
@@ -98,7 +102,9 @@ void World::update()
 {
     const Zentrel::ProfileZone zone(0x8000);
     resetTalkTarget();
+    updateLightPulse();
     m_process->run();
+    updateThunderFlash();
     m_ambientChanged = false;
     stepLetterbox();
     updatePlatforms();
@@ -373,10 +379,4 @@ SceneRect* World::findSceneRect(uint8_t index) const
         if (rect->index == index)
             return rect.get();
     return nullptr;
-}
-
-void World::addLight(std::unique_ptr<Light> light)
-{
-    lights.push_back(std::move(light));
-    lit = 1;
 }

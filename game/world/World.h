@@ -11,10 +11,10 @@
 #include "game/world/AutoStart.h"
 #include "game/world/CameraShake.h"
 #include "game/world/LevelRecords.h"
-#include "game/world/Light.h"
 #include "game/world/Plane.h"
 #include "game/world/EntityTypes.h"
 #include "game/world/LevelTables.h"
+#include "game/world/Light.h"
 #include "game/world/Tilemap.h"
 
 #include <array>
@@ -36,8 +36,11 @@ class Camera2;
 }
 
 class AmbientSound;
+class AnimCollision;
 class AppContext;
 class ConversationManager;
+class Drawable;
+struct Rect;
 class GameCamera;
 class GameContext;
 class Object;
@@ -94,6 +97,7 @@ public:
         uint8_t triggerMode = 0; // 0 none, 1 heroine x above, 2 heroine x below
         float triggerX = 0.0f;   // tiles
         uint16_t triggerTime = 0; // frames
+        uint16_t flashCountdown = 0; // frames of the trigger's white flash left
     };
 
     // One node of a moving platform's path.
@@ -329,6 +333,27 @@ public:
     std::array<Zentrel::Render::Vec2, kEnemyTargetCount> enemyTargets{};
     std::array<Zentrel::Render::Vec2, kLevelMarkerCount> levelMarkers{};
 
+    // --- Drawables, animation collision tables and lights ---
+    // Every drawable of the world, in creation order.
+    Drawable* getFirstDrawable() const { return m_drawableFirst; }
+    // The cached collision table whose name hash matches, or null.
+    AnimCollision* findAnimCollision(uint32_t nameHash) const;
+    AnimCollision* getFirstAnimCollision() const { return m_animCollisionFirst; }
+
+    // Frees the light (nothing for one the world does not hold).
+    void removeLight(Light* light);
+    // The colour the lights and the ambient colour give the rect, 0xRRGGBB: the
+    // ambient colour without lights or for a rect with no area.
+    uint32_t getLightColorAt(const Rect& rect) const;
+    void setAmbientColor(uint32_t colour);
+    // The random lightning weather: true when it owns the frame.
+    bool updateLightning();
+    // Steps the lightning, the pulse's trigger line and the pulse itself.
+    void updateLightPulse();
+    // Thunder after a lightning flash: the drawables brighten to white on even
+    // frames, then every tint is restored.
+    void updateThunderFlash();
+
 protected:
     // The placed-object pass: deletes the kill list, runs the records and deletes
     // the kill list again, so that objects killed while spawning are gone before
@@ -336,7 +361,9 @@ protected:
     void updateAutoStarts();
 
 private:
+    friend class AnimCollision;
     friend class AutoStart;
+    friend class Drawable;
     friend class Object;
     friend class Plane;
     AutoStart& addRecord(int32_t entityType, float x, float y, int32_t planeIndex);
@@ -373,4 +400,10 @@ private:
     std::vector<std::unique_ptr<AutoStart>> m_records;
     std::vector<std::vector<PathNode>> m_paths;
     std::vector<std::unique_ptr<Emitter>> m_ambientSounds;
+
+    // --- Drawables and animation collision tables ---
+    Drawable* m_drawableFirst = nullptr;
+    Drawable* m_drawableLast = nullptr;
+    AnimCollision* m_animCollisionFirst = nullptr;
+    AnimCollision* m_animCollisionLast = nullptr;
 };

@@ -152,6 +152,12 @@ TEST_F(SampleDataTest, EveryFileOpensFromItsVolumeThroughTheEngineReaders)
             }
             else if (endsWith(name, ".kxlb") || endsWith(name, ".SCN"))
                 EXPECT_GT(size, 0u); // the rooms' own test reads them
+            else if (endsWith(name, ".kxab"))
+            {
+                // Collision boxes sit beside their anim; the world tests read the heroine's.
+                EXPECT_TRUE(File::exists((name.substr(0, name.size() - 4) + "anim").c_str()));
+                EXPECT_GT(size, 2u);
+            }
             else if (name == "pv25logo_colors.bin")
                 colourBytes = size;
             else if (name == "Credits_HD.txt")

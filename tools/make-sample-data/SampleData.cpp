@@ -6,6 +6,7 @@
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/EndingArt.h"
 #include "tools/make-sample-data/Island.h"
+#include "tools/make-sample-data/HeroineArt.h"
 #include "tools/make-sample-data/IntroPictures.h"
 #include "tools/make-sample-data/IslandPictures.h"
 #include "tools/make-sample-data/OptionsPictures.h"
@@ -588,6 +589,8 @@ std::vector<SampleVolume> buildVolumes()
                             {"Controls_01.image", controllerPicture},
                             {"Configure_LabelFrame.texture", rowLabelFrameTexture},
                             {"Configure_ButtonFrame.texture", rowKeyFrameTexture},
+                            {"Tavessa.anim", heroineAnim},
+                            {"Tavessa.kxab", heroineCollision},
                         }};
     for (int layer = 1; layer <= 5; ++layer)
         global.files.push_back({Zentrel::format("GameOver_Top_LYR%d.image", layer),

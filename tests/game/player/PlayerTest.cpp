@@ -4,6 +4,7 @@
 #include "game/player/Tavessa.h"
 #include "game/world/World.h"
 #include "tests/game/sound/FakeAudio.h"
+#include "tests/game/world/FramesOnce.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,8 @@ TEST_F(PlayerTest, TheUpdateClearsTheSaveRequestAndEndsHeroineOnlyFrames)
 {
     Tavessa& heroine = *player.getTavessa();
     player.saveRequest = 1;
-    heroine.getAnimSequencer().start(nullptr, 2);
+    entity_test::FramesOnce twoFrames{2};
+    twoFrames.playOn(heroine.getAnimSequencer());
     player.freezeWorld();
     player.update();
     EXPECT_EQ(player.saveRequest, 0);

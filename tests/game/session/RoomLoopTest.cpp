@@ -1,6 +1,7 @@
 #include "game/npc/ConversationManager.h"
 #include "game/npc/ShopBusy.h"
 #include "tests/game/session/SessionFixture.h"
+#include "tests/game/world/FramesOnce.h"
 
 #include <gtest/gtest.h>
 
@@ -261,6 +262,7 @@ TEST_F(RoomLoopTest, TheHeroineAloneTheFlareAndHitStopsHoldTheWorld)
     float heroineAlpha = 0.0f;
     uint32_t heroineFlags = 8;
     uint32_t sequencerSteps = 0;
+    entity_test::FramesOnce fourFrames{4};
     everyFrame = [&] {
         // The flare sequence plays for three frames.
         Player* player = Global::getPlayer();
@@ -276,13 +278,14 @@ TEST_F(RoomLoopTest, TheHeroineAloneTheFlareAndHitStopsHoldTheWorld)
         switch (step++)
         {
         case 0:
-            heroine.getAnimSequencer().start(nullptr, 4);
+            // Her sequencer takes the first step in this world update.
+            fourFrames.playOn(heroine.getAnimSequencer());
             heroine.getVisible().setFlagBit3();
             heroine.getVisible().setAlpha(0.5f);
             player->freezeWorld();
             break;
         case 1:
-            sequencerSteps = heroine.getAnimSequencer().getSteps();
+            sequencerSteps = heroine.getAnimSequencer().getStateTicks();
             heroineFlags = heroine.getVisible().getFlags();
             heroineAlpha = heroine.getVisible().getAlpha();
             player->flareFlags[0] = 1;
@@ -299,8 +302,9 @@ TEST_F(RoomLoopTest, TheHeroineAloneTheFlareAndHitStopsHoldTheWorld)
     };
     EXPECT_EQ(play("Harbour"), kSessionCredits);
     ASSERT_EQ(updatedAt.size(), 4u);
-    // Four frames of the heroine's animation, three of the flare, two of the hit stop.
-    EXPECT_EQ(updatedAt[1] - updatedAt[0], 5u);
+    // Four frames of the heroine's animation (one of them in the world update that
+    // started it), three of the flare, two of the hit stop.
+    EXPECT_EQ(updatedAt[1] - updatedAt[0], 4u);
     EXPECT_EQ(updatedAt[2] - updatedAt[1], 3u);
     EXPECT_EQ(updatedAt[3] - updatedAt[2], 3u);
     EXPECT_EQ(sequencerSteps, 4u);
