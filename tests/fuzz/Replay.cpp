@@ -1,6 +1,7 @@
 // The regression replay: every stored input under regressions/<format>/ goes through
 // its format's target, and every seed the writers make parses cleanly.
 #include "tests/fuzz/FuzzTarget.h"
+#include "tests/support/HeapPeak.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@ namespace
 namespace fs = std::filesystem;
 
 const fs::path kRegressions = ZENTREL_FUZZ_REGRESSIONS;
+// What scripts/fuzz lets one allocation take; no input of a few hundred bytes needs it.
+constexpr size_t kHeapLimit = size_t(256) << 20;
 
 zentrel_fuzz::Input readInput(const fs::path& path)
 {
@@ -35,7 +38,9 @@ TEST(FuzzReplay, EveryStoredInputEndsInTheEnginesOwnError)
             SCOPED_TRACE(file.path().string());
             const zentrel_fuzz::Input input = readInput(file.path());
             // A sanitizer report ends the run; an exception other than the engine's fails here.
+            const zentrel_test::HeapPeak heap;
             EXPECT_NO_THROW(zentrel_fuzz::runInput(target.entry, input.data(), input.size()));
+            EXPECT_LT(heap.bytesAboveStart(), kHeapLimit);
             ++replayed;
         }
     }
