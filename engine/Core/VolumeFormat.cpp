@@ -50,6 +50,13 @@ uint32_t parseVolumeTocLength(const uint8_t* head, uint32_t decompressedLength, 
     return length;
 }
 
+void checkVolumeLengths(uint32_t compressedLength, uint32_t decompressedLength, const std::string& volumeName)
+{
+    if (decompressedLength > maxInflatedLength(compressedLength))
+        damaged(volumeName, "its decompressed length %u is more than its %u compressed bytes can hold",
+                decompressedLength, compressedLength);
+}
+
 const FileEntry* VolumeToc::lookup(uint32_t hash) const
 {
     if (buckets.empty())
@@ -181,6 +188,7 @@ CompressedStreamReader::~CompressedStreamReader() = default;
 void CompressedStreamReader::reset(File::Stream& stream, uint32_t compressedLength, uint32_t decompressedLength,
                                    const std::string& volumeName)
 {
+    checkVolumeLengths(compressedLength, decompressedLength, volumeName);
     m_inflater->reset(ZlibMode::Raw);
     m_stream = &stream;
     m_name = volumeName;
@@ -259,7 +267,7 @@ void CompressedStreamReader::skip(uint64_t count)
 
 void VolumeContents::clear()
 {
-    tocBlock.reset();
+    tocBlock = std::vector<uint8_t>();
     tocLength = 0;
     toc = VolumeToc();
     files.reset();
@@ -277,12 +285,19 @@ bool readVolumeContents(CompressedStreamReader& reader, uint32_t decompressedLen
     reader.read(head, kVolumeTocHeadSize);
     out.bytesRead = kVolumeTocHeadSize;
     const uint32_t tocLength = parseVolumeTocLength(head, decompressedLength, volumeName);
-    out.tocBlock.reset(new uint8_t[tocLength]);
+    // The block doubles as the stream delivers it: a length the stream cannot back
+    // fails at the stream's end, having cost no more than the stream held.
+    out.tocBlock.assign(head, head + kVolumeTocHeadSize);
+    while (out.tocBlock.size() < tocLength)
+    {
+        const size_t have = out.tocBlock.size();
+        const size_t step = std::min<size_t>(tocLength - have, std::max<size_t>(have, kStep));
+        out.tocBlock.resize(have + step);
+        reader.read(out.tocBlock.data() + have, uint32_t(step));
+        out.bytesRead += uint32_t(step);
+    }
     out.tocLength = tocLength;
-    std::memcpy(out.tocBlock.get(), head, kVolumeTocHeadSize);
-    reader.read(out.tocBlock.get() + kVolumeTocHeadSize, tocLength - kVolumeTocHeadSize);
-    out.bytesRead = tocLength;
-    parseVolumeToc(out.tocBlock.get(), tocLength, decompressedLength, volumeName, out.toc);
+    parseVolumeToc(out.tocBlock.data(), tocLength, decompressedLength, volumeName, out.toc);
 
     // One block for all the files, laid out in data order so that it is written front to back.
     const std::vector<uint32_t> order = out.toc.dataOrder();

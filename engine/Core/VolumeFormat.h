@@ -32,6 +32,21 @@ struct VolumeHeader
 
 VolumeHeader parseVolumeHeader(const uint8_t* bytes);
 
+// Deflate turns one compressed byte into at most 1032 decompressed bytes (a 258-byte
+// match coded in two bits), so a compressed stream of n bytes never holds more than
+// 1032 n bytes, plus a little for the shortest streams.
+inline constexpr uint64_t kDeflateMaxRatio = 1032;
+inline constexpr uint64_t kDeflateRatioSlack = 258;
+
+// The largest decompressed length a compressed stream of that length can hold.
+constexpr uint64_t maxInflatedLength(uint32_t compressedLength)
+{
+    return uint64_t(compressedLength) * kDeflateMaxRatio + kDeflateRatioSlack;
+}
+
+// Raises when the decompressed length is more than the compressed length can hold.
+void checkVolumeLengths(uint32_t compressedLength, uint32_t decompressedLength, const std::string& volumeName);
+
 // The table-of-contents length of a 28-byte head, checked against the head's size
 // and the decompressed length.
 uint32_t parseVolumeTocLength(const uint8_t* head, uint32_t decompressedLength, const std::string& volumeName);
@@ -70,7 +85,8 @@ public:
     CompressedStreamReader(const CompressedStreamReader&) = delete;
     CompressedStreamReader& operator=(const CompressedStreamReader&) = delete;
 
-    // Starts a new stream at the file's current position.
+    // Starts a new stream at the file's current position; raises when the
+    // decompressed length is more than the compressed length can hold.
     void reset(File::Stream& stream, uint32_t compressedLength, uint32_t decompressedLength,
                const std::string& volumeName);
     // Inflates exactly count bytes into the destination or raises.
@@ -99,7 +115,7 @@ private:
 // without data point at shared zero bytes).
 struct VolumeContents
 {
-    std::unique_ptr<uint8_t[]> tocBlock;
+    std::vector<uint8_t> tocBlock; // tocLength bytes
     uint32_t tocLength = 0;
     VolumeToc toc;
     VolumeBlock files;
@@ -110,7 +126,8 @@ struct VolumeContents
 
 // Reads a volume's stream (the reader already reset on it) into the contents: the
 // table of contents, then every file in data-offset order, then the bytes after the
-// last file up to the decompressed length. shouldStop is asked before every step of
+// last file up to the decompressed length. The table of contents grows with the bytes
+// the stream delivers, so a damaged length costs no more memory than the stream holds. shouldStop is asked before every step of
 // at most 64 KB; when it answers true the read stops and the result is false.
 bool readVolumeContents(CompressedStreamReader& reader, uint32_t decompressedLength, const std::string& volumeName,
                         VolumeContents& out, const std::function<bool()>& shouldStop = {});

@@ -8,6 +8,15 @@
 
 namespace Zentrel::Render
 {
+namespace
+{
+
+bool insideExtent(int32_t value)
+{
+    return value >= -kMaxPictureExtent && value <= kMaxPictureExtent;
+}
+
+} // namespace
 
 AtlasData AtlasData::parse(const ByteReader& bytes, uint64_t blob)
 {
@@ -43,7 +52,7 @@ MeshData MeshData::parse(const ByteReader& bytes, uint64_t blob, size_t pageCoun
     mesh.vertexKind = bytes.u8(blob + 5, "the vertex kind");
     mesh.width = bytes.i32(blob + 8, "the mesh width");
     mesh.height = bytes.i32(blob + 12, "the mesh height");
-    if (mesh.width < 0 || mesh.height < 0)
+    if (mesh.width < 0 || mesh.height < 0 || mesh.width > kMaxPictureExtent || mesh.height > kMaxPictureExtent)
         bytes.fail(format("a mesh of %d x %d pixels", mesh.width, mesh.height));
     const uint32_t rangeCount = bytes.u32(blob + 16, "the range count");
     mesh.opaqueRangeCount = bytes.u32(blob + 20, "the opaque range count");
@@ -100,6 +109,8 @@ ImageFile ImageFile::parse(const uint8_t* data, size_t size, const std::string& 
     ImageFile image;
     image.originX = bytes.i32(8, "the origin");
     image.originY = bytes.i32(12, "the origin");
+    if (!insideExtent(image.originX) || !insideExtent(image.originY))
+        bytes.fail(format("origin (%d, %d) lies beyond %d pixels", image.originX, image.originY, kMaxPictureExtent));
     image.atlas = AtlasData::parse(bytes, bytes.u32(20, "the atlas offset"));
     image.mesh = MeshData::parse(bytes, bytes.u32(16, "the mesh offset"), image.atlas.pages.size());
     return image;
@@ -158,6 +169,9 @@ AnimFile AnimFile::parse(const uint8_t* data, size_t size, const std::string& na
         frame.originY = bytes.i32(record + 8, "a frame's origin");
         if (frame.meshIndex >= meshCount)
             bytes.fail(format("frame %u uses mesh %u of %u", i, frame.meshIndex, meshCount));
+        if (!insideExtent(frame.originX) || !insideExtent(frame.originY))
+            bytes.fail(format("frame %u origin (%d, %d) lies beyond %d pixels", i, frame.originX, frame.originY,
+                              kMaxPictureExtent));
     }
 
     anim.atlas = AtlasData::parse(bytes, atlasBlob);

@@ -16,6 +16,10 @@
 namespace Zentrel::Render
 {
 
+// The largest mesh side and frame origin distance, in pixels: within it every sum of
+// an origin and a size fits a 32-bit integer with room to spare.
+inline constexpr int32_t kMaxPictureExtent = 65535;
+
 struct AtlasPageData
 {
     uint32_t log2Side = 0;

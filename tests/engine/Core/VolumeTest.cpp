@@ -1,4 +1,6 @@
 #include "engine/Core/DataLibrary.h"
+#include "engine/Core/Deflate.h"
+#include "engine/Core/VolumeFormat.h"
 #include "engine/Core/Exception.h"
 #include "engine/Core/ExitHook.h"
 #include "engine/Core/File.h"
@@ -8,6 +10,7 @@
 #include "engine/Core/Environment.h"
 #include "tests/engine/Core/ResourceTestSupport.h"
 #include "tests/support/ErrorText.h"
+#include "tests/support/HeapPeak.h"
 #include "tools/datakit/DataLibraryWriter.h"
 #include "tools/datakit/VolumeWriter.h"
 
@@ -69,6 +72,20 @@ protected:
     {
         EXPECT_EQ(Volume::getMountedCount(), 0u);
         Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", nullptr);
+    }
+
+    // Polls until a load fails and returns its message.
+    static std::string waitForFailure()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        std::string error;
+        while ((error = errorOf([] { Volume::isAnyLoading(); })) == "no error")
+        {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return "still loading";
+            std::this_thread::yield();
+        }
+        return error;
     }
 
     // Polls as the start-up does, with a time-out instead of frames.
@@ -443,4 +460,78 @@ TEST_F(VolumeTest, AMatchRunningOverTheEndOfAReadIsReadWhole)
         ASSERT_TRUE(runs->isLoaded()) << tail;
         ASSERT_EQ(contentsOf(File::open("Run.bin")), asString(files[0].data)) << tail;
     }
+}
+
+// A damaged length must not make the loader allocate what the file claims: a few
+// hundred bytes of volume that claim 4 GB cost a few hundred bytes.
+TEST_F(VolumeTest, ADecompressedLengthTheStreamCannotHoldIsRefusedWithoutItsMemory)
+{
+    if (!zentrel_test::HeapPeak::kAvailable)
+        GTEST_SKIP() << "needs the address sanitizer's allocation hooks";
+    const std::vector<VolumeFile> files = {{"Global.cfg", datakit::bytesOf("volume = 1\n"), {}}};
+    const datakit::VolumeImage image = datakit::writeVolume(files);
+    Bytes loose = image.file;
+    datakit::putU32(loose, 12, 0xFFFFFFFF);
+    dir.write("Huge.vol", loose);
+    datakit::LibraryFile inLibrary = datakit::libraryVolume("Vast.vol", files);
+    inLibrary.loadedLength = 0xFFFFFFFF;
+    dir.write("Game.data", datakit::writeDataLibrary({inLibrary}));
+    resources.setRecord(datakit::writeExecutableRecord({false, dir / "Game.data", {}}));
+
+    ASSERT_EQ(inLibrary.stored.size(), image.compressedLength);
+    for (const char* name : {"Huge.vol", "Vast.vol"})
+    {
+        zentrel_test::HeapPeak heap;
+        VolumeRef volume = Volume::mount(name);
+        EXPECT_EQ(waitForFailure(), "Volume \"" + std::string(name) +
+                                        "\" is damaged: its decompressed length 4294967295 is more than its " +
+                                        std::to_string(image.compressedLength) + " compressed bytes can hold");
+        EXPECT_LT(heap.bytesAboveStart(), size_t(4) << 20) << name;
+    }
+}
+
+// The stated length at the most the stream could hold passes the length check; a
+// table of contents that claims all of it then grows only as far as the stream goes.
+TEST_F(VolumeTest, ATableOfContentsAtTheLengthLimitCostsOnlyWhatTheStreamHolds)
+{
+    if (!zentrel_test::HeapPeak::kAvailable)
+        GTEST_SKIP() << "needs the address sanitizer's allocation hooks";
+    // One stored deflate block holding the 28-byte head, then a megabyte the stream
+    // never reaches: about a gigabyte is within the limit.
+    const uint32_t compressed = 5 + kVolumeTocHeadSize + (1u << 20);
+    const uint32_t limit = uint32_t(maxInflatedLength(compressed));
+    for (uint32_t stated : {limit, limit + 1})
+    {
+        Bytes file(16, 0);
+        datakit::putU32(file, 8, compressed);
+        datakit::putU32(file, 12, stated);
+        datakit::append(file, {0x01, kVolumeTocHeadSize, 0, uint8_t(~kVolumeTocHeadSize), 0xFF});
+        Bytes head(kVolumeTocHeadSize, 0);
+        datakit::putU32(head, 20, stated);
+        datakit::append(file, head);
+        file.resize(16 + compressed, 0);
+        dir.write("Edge.vol", file);
+        zentrel_test::HeapPeak heap;
+        VolumeRef edge = Volume::mount("Edge.vol");
+        const std::string error = waitForFailure();
+        EXPECT_NE(error.find(stated == limit ? "compressed stream ends" : "compressed bytes can hold"),
+                  std::string::npos)
+            << error;
+        EXPECT_LT(heap.bytesAboveStart(), size_t(4) << 20) << stated;
+    }
+}
+
+// Deflate's best case, long runs of zeros at the highest level, stays within the limit.
+TEST_F(VolumeTest, AVolumeAsCompressedAsDeflateAllowsStillLoads)
+{
+    datakit::VolumeOptions options;
+    options.level = 9;
+    const std::vector<VolumeFile> files = {{"Zeros.bin", Bytes(size_t(8) << 20, 0), {}}};
+    const datakit::VolumeImage image = datakit::writeVolume(files, options);
+    ASSERT_GT(image.decompressedLength, uint64_t(image.compressedLength) * 1000);
+    dir.write("Zeros.vol", image.file);
+    VolumeRef zeros = Volume::mount("Zeros.vol");
+    waitForLoads();
+    ASSERT_TRUE(zeros->isLoaded());
+    EXPECT_EQ(File::open("Zeros.bin").getSize(), files[0].data.size());
 }

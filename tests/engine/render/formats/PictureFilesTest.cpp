@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -239,6 +240,50 @@ TEST(AnimFileTest, DamagedAnimsRaiseNamingTheFileAndFault)
         const datakit::Bytes part(good.begin(), good.begin() + std::ptrdiff_t(cut));
         EXPECT_THROW(AnimFile::parse(part.data(), part.size(), "Cut.anim"), Zentrel::Exception) << cut;
     }
+}
+
+TEST(AnimFileTest, OriginsAndSizesOutsideTheSaneRangeAreDamaged)
+{
+    // Beyond 65535 pixels a bound's subtraction could overflow 32 bits; at the limit
+    // it is exact.
+    struct Case
+    {
+        int32_t width, originX, originY;
+        const char* fault; // null: accepted
+    } cases[] = {
+        {30, INT32_MIN, 0, "frame 0 origin (-2147483648, 0)"},
+        {393216, -2147483643, 0, "frame 0 origin (-2147483643, 0)"},
+        {393216, 0, 0, "393216 x 40"},
+        {30, 0, 65536, "frame 0 origin (0, 65536)"},
+        {65536, 0, 0, "65536 x 40"},
+        {65535, -65535, 65535, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        datakit::AnimDesc desc = sampleAnim();
+        desc.meshes[0] = datakit::wholePageMesh(c.width, 40);
+        desc.frames[0].originX = c.originX;
+        desc.frames[0].originY = c.originY;
+        const datakit::Bytes bytes = datakit::writeAnim(desc);
+        if (c.fault)
+        {
+            expectFault([&] { AnimFile::parse(bytes.data(), bytes.size(), "Far.anim"); }, "Far.anim", c.fault);
+            continue;
+        }
+        const AnimFile anim = AnimFile::parse(bytes.data(), bytes.size(), "Far.anim");
+        int32_t l, t, r, b;
+        anim.getFrameBounds(0, l, t, r, b);
+        EXPECT_EQ(l, 65535);
+        EXPECT_EQ(t, -65535);
+        EXPECT_EQ(r, 131070);
+        EXPECT_EQ(b, -65495);
+    }
+    // A still image's origin has the same range.
+    datakit::ImageDesc image = datakit::pageImage(2, checkerPixels(2), 4, 4);
+    image.originY = -65536;
+    const datakit::Bytes bytes = datakit::writeImage(image);
+    expectFault([&] { ImageFile::parse(bytes.data(), bytes.size(), "Far.image"); }, "Far.image",
+                "origin (0, -65536)");
 }
 
 } // namespace
