@@ -14,3 +14,9 @@ void Tavessa::tick()
     if (inputCooldown != 0)
         --inputCooldown;
 }
+
+void Tavessa::stopVoice()
+{
+    if (voice != 0 && Snd::exists() && Snd::audio().isVoicePlaying(&voice))
+        Snd::audio().stopVoice(&voice);
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/Core/Process.h"
+#include "game/sound/Snd.h"
 #include "game/world/Drawable.h"
 
 #include <cstdint>
@@ -36,10 +37,15 @@ public:
     // Once per world update: counts the input cooldown down.
     void tick();
 
+    // Stops her voice clip when it still plays.
+    void stopVoice();
+
     int32_t behaviourState = 0;
     uint8_t freezeFrames = 0;
     // Frames in which a button press does not act.
     uint8_t inputCooldown = 0;
+    // Her current voice clip.
+    Snd::VoiceHandle voice = 0;
 
 private:
     Zentrel::Process::Node m_tick;

@@ -9,6 +9,7 @@
 #include "game/app/GameContext.h"
 #include "game/app/Global.h"
 #include "game/app/VolumeLists.h"
+#include "game/bosses/BossTitleCard.h"
 #include "game/npc/ConversationManager.h"
 #include "game/sound/AmbientSound.h"
 #include "game/sound/Snd.h"
@@ -279,11 +280,33 @@ std::vector<World::LetterboxBar> World::letterboxBars(float t)
     return {{kScreenHalfHeight, t * kLetterboxHeight}, {-kScreenHalfHeight, t * kLetterboxHeight}};
 }
 
+void World::showLetterbox()
+{
+    if (letterboxShown)
+        return;
+    letterbox.setDuration(0.25f, false);
+    letterbox.setEasing(Tween::QuadOut, true);
+    letterbox.forward = 1;
+    letterboxShown = 1;
+}
+
+void World::hideLetterbox()
+{
+    if (!letterboxShown)
+        return;
+    letterbox.setDuration(0.25f, false);
+    letterbox.setEasing(Tween::QuadIn, true);
+    letterbox.forward = 0;
+    letterboxShown = 0;
+}
+
 void World::draw(const Zentrel::Render::Camera2* camera)
 {
     const Zentrel::Render::Camera2 fallback;
     for (Plane* plane = m_planeFirst; plane; plane = plane->m_next)
         plane->draw(camera ? *camera : fallback);
+    if (titleCard)
+        titleCard->draw();
     for (const LetterboxBar& bar : letterboxBars(getLetterboxValue()))
     {
         const float affine[6] = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, bar.centreY};

@@ -33,6 +33,7 @@ class Camera2;
 
 class AmbientSound;
 class AppContext;
+class BossTitleCard;
 class ConversationManager;
 class GameCamera;
 class GameContext;
@@ -194,6 +195,9 @@ public:
     void setPlayerStart(float x, float y);
     const Zentrel::Render::Vec2& getPlayerStart() const;
 
+    // Slide the letterbox bars in (or out) over 0.25 s; nothing when they already are.
+    void showLetterbox();
+    void hideLetterbox();
     // Steps the letterbox by 1/60 s.
     void stepLetterbox() { letterbox.update(1.0f / 60.0f); }
     float getLetterboxValue() const { return letterbox.getValue(); }
@@ -206,7 +210,8 @@ public:
     virtual void updateTalkTarget() {}
 
     // Draws every layer in creation order with the camera (a default one when
-    // null), then the letterbox bars when the letterbox is out.
+    // null), then the title card when one is shown, then the letterbox bars when the
+    // letterbox is out.
     virtual void draw(const Zentrel::Render::Camera2* camera);
     // The bars at letterbox value t: centre y and height of each, in virtual-screen
     // units; no bars at 0.
@@ -247,6 +252,9 @@ public:
     uint8_t cutsceneCount = 0;
     // Owned; set by the room loader.
     ConversationManager* conversationManager = nullptr;
+    // The boss or area title card drawn over the layers; not owned: whoever shows a
+    // card clears this before deleting it.
+    BossTitleCard* titleCard = nullptr;
     // The layer the scene file marks: crushing ceilings are created on it.
     Plane* markedPlane = nullptr;
     // The three counts of the level file's header.
