@@ -12,7 +12,7 @@
 #include "game/frontend/UiResources.h"
 #include "game/npc/ConversationPortrait.h"
 #include "game/npc/ConversationTextBubble.h"
-#include "game/sound/Snd.h"
+#include "game/npc/ConversationSound.h"
 #include "game/world/World.h"
 
 #include <algorithm>
@@ -52,12 +52,6 @@ constexpr Trade kTrades[] = {
     {24, 2, 75},  // SuperAngryFood
     {20, 9, 800}, // MedFood
 };
-
-void playOnce(const char* name, int32_t priority)
-{
-    Snd::VoiceHandle voice = 0;
-    Snd::playSound(&voice, name, priority, 1, 1.0f, 0.0f, -1.0f);
-}
 
 bool contains(const char* text, const char* part) { return text && std::strstr(text, part) != nullptr; }
 
@@ -342,29 +336,25 @@ void ConversationManager::updateOptions()
     const uint32_t now = Global::getFrameCount();
     const bool repeatDue = now - m_lastMoveFrame > kMoveRepeatFrames;
     if (move.y < 0.0f && (repeatDue || m_lastMoveUp))
-    {
-        m_selectedOption = std::min(m_selectedOption + 1, m_lastOption);
-        m_lastMoveFrame = now;
-        if (!m_lastMoveDown)
-            playOnce(kMoveSound, 15);
-        m_lastMoveUp = 0;
-        m_lastMoveDown = 1;
-        placeOptionArrow();
-    }
+        moveSelection(true, now);
     else if (move.y > 0.0f && (repeatDue || m_lastMoveDown))
-    {
-        m_selectedOption = std::max(m_selectedOption - 1, 0);
-        m_lastMoveFrame = now;
-        if (!m_lastMoveUp)
-            playOnce(kMoveSound, 15);
-        m_lastMoveUp = 1;
-        m_lastMoveDown = 0;
-        placeOptionArrow();
-    }
+        moveSelection(false, now);
     else if (GameControls::isAdvancePressed() && areBubblesOpen())
         answer();
     else
         placeOptionArrow();
+}
+
+void ConversationManager::moveSelection(bool down, uint32_t now)
+{
+    m_selectedOption = down ? std::min(m_selectedOption + 1, m_lastOption) : std::max(m_selectedOption - 1, 0);
+    m_lastMoveFrame = now;
+    // Only a change of direction is heard.
+    if (!(down ? m_lastMoveDown : m_lastMoveUp))
+        playConversationSound(kMoveSound, 15);
+    m_lastMoveUp = down ? 0 : 1;
+    m_lastMoveDown = down ? 1 : 0;
+    placeOptionArrow();
 }
 
 void ConversationManager::updateLine()
@@ -373,7 +363,7 @@ void ConversationManager::updateLine()
     placeAdvanceArrow();
     if (GameControls::isCancelPressed() && m_skippable)
     {
-        playOnce(kAdvanceSound, 3);
+        playConversationSound(kAdvanceSound, 3);
         if (!m_optionLineAhead)
             endConversation();
         else
@@ -390,7 +380,7 @@ void ConversationManager::updateLine()
                                                          : GameControls::isAdvancePressed();
     if (!advance)
         return;
-    playOnce(kAdvanceSound, 3);
+    playConversationSound(kAdvanceSound, 3);
     if (hasRow(lineRow(int64_t(m_lineIndex) + 1)))
     {
         advanceLine();
@@ -566,7 +556,7 @@ void ConversationManager::applyPayment()
         else
             m_backpack->setBackpackCount(slotIndex, count - trade.amount);
         slot.addGems(trade.gems);
-        playOnce(kTradeSound, 15);
+        playConversationSound(kTradeSound, 15);
         return;
     }
     m_resultKey = getCell(firstLine, kRefusal);

@@ -143,6 +143,7 @@ private:
     void updateBetweenLines();
     void updateOpening();
     void updateOptions();
+    void moveSelection(bool down, uint32_t now);
     void updateLine();
     void endConversation();
 

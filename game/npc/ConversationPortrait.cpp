@@ -3,7 +3,7 @@
 #include "engine/Core/File.h"
 #include "game/app/AppContext.h"
 #include "game/frontend/UiResources.h"
-#include "game/sound/Snd.h"
+#include "game/npc/ConversationSound.h"
 
 namespace
 {
@@ -14,12 +14,6 @@ constexpr float kLayerDepthStep = -4.0f;
 std::string layerName(const std::string& speaker, int layer)
 {
     return speaker + "_LYR" + std::to_string(layer) + ".image";
-}
-
-void playOnce(const char* name)
-{
-    Snd::VoiceHandle voice = 0;
-    Snd::playSound(&voice, name, 15, 1, 1.0f, 0.0f, -1.0f);
 }
 
 } // namespace
@@ -84,20 +78,12 @@ void ConversationPortrait::place(const char* speaker)
     base.setPosition(m_hiddenX, m_hiddenY);
 }
 
-void ConversationPortrait::slideIn(uint32_t easing, float seconds)
+void ConversationPortrait::startSlide(int32_t state, uint32_t easing, float seconds)
 {
     m_slide.setDuration(seconds, true);
     m_slide.setEasing(easing, true);
-    m_slideState = kSlidingIn;
-    playOnce(kSlideInSound);
-}
-
-void ConversationPortrait::slideOut(uint32_t easing, float seconds)
-{
-    m_slide.setDuration(seconds, true);
-    m_slide.setEasing(easing, true);
-    m_slideState = kSlidingOut;
-    playOnce(kSlideOutSound);
+    m_slideState = state;
+    playConversationSound(state == kSlidingIn ? kSlideInSound : kSlideOutSound, 15);
 }
 
 void ConversationPortrait::setLayerAlpha(float alpha)

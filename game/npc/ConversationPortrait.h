@@ -35,8 +35,8 @@ public:
 
     // Loads the speaker's layers and puts them off screen, standing still.
     void place(const char* speaker);
-    void slideIn(uint32_t easing, float seconds);
-    void slideOut(uint32_t easing, float seconds);
+    void slideIn(uint32_t easing, float seconds) { startSlide(kSlidingIn, easing, seconds); }
+    void slideOut(uint32_t easing, float seconds) { startSlide(kSlidingOut, easing, seconds); }
     bool isSlideDone() const { return m_slide.elapsed >= m_slide.duration; }
 
     // Whether the speaker has a portrait: "<speaker>.image" or "<speaker>_LYR1.image".
@@ -52,6 +52,7 @@ public:
     float getHiddenY() const { return m_hiddenY; }
 
 private:
+    void startSlide(int32_t state, uint32_t easing, float seconds);
     void loadLayers(const std::string& speaker);
     void update();
     void setLayerAlpha(float alpha);

@@ -5,7 +5,7 @@
 #include "game/frontend/UiResources.h"
 #include "game/npc/ConversationManager.h"
 #include "game/player/Tavessa.h"
-#include "game/sound/Snd.h"
+#include "game/npc/ConversationSound.h"
 #include "game/world/World.h"
 
 #include <algorithm>
@@ -18,12 +18,6 @@ constexpr float kTick = 1.0f / 60.0f;
 constexpr float kDepth = -4.0f;
 constexpr float kTextInsetX = 32.0f + 10.0f;
 constexpr float kTextInsetY = 24.0f + 25.0f;
-
-void playOnce(const char* name, int32_t priority)
-{
-    Snd::VoiceHandle voice = 0;
-    Snd::playSound(&voice, name, priority, 1, 1.0f, 0.0f, -1.0f);
-}
 
 // "[RRGGBB]" starts highlighted text and "[/RRGGBB]" ends it; both become the glyph
 // queue's style switches. Every other character is copied.
@@ -71,21 +65,23 @@ ConversationTextBubble::ConversationTextBubble(ConversationManager* manager, Zen
 
 ConversationTextBubble::~ConversationTextBubble() = default;
 
-void ConversationTextBubble::slideUp(uint32_t easing, float seconds)
+void ConversationTextBubble::restartSlide(uint32_t easing, float seconds)
 {
     m_slide.setDuration(seconds, true);
     m_slide.setEasing(easing, true);
     m_slide.paused = 0;
-    playOnce(kSlideSound, 4);
+    playConversationSound(kSlideSound, 4);
+}
+
+void ConversationTextBubble::slideUp(uint32_t easing, float seconds)
+{
+    restartSlide(easing, seconds);
     m_state = kOpening;
 }
 
 void ConversationTextBubble::close(bool expire, uint32_t easing, float seconds)
 {
-    m_slide.setDuration(seconds, true);
-    m_slide.setEasing(easing, true);
-    m_slide.paused = 0;
-    playOnce(kSlideSound, 4);
+    restartSlide(easing, seconds);
     m_state = kClosing;
     m_expireWhenClosed = expire ? 1 : 0;
     m_text.progress = 0.0f;
@@ -107,7 +103,7 @@ void ConversationTextBubble::setText(const char* text)
             World* world = m_manager ? m_manager->getWorld() : nullptr;
             if (Tavessa* heroine = world ? world->getPlayer() : nullptr)
                 heroine->stopVoice();
-            playOnce(voice.c_str(), 20);
+            playConversationSound(voice.c_str(), 20);
         }
         shown.erase(0, lastHash + 1);
     }

@@ -86,6 +86,7 @@ public:
 
 private:
     void update();
+    void restartSlide(uint32_t easing, float seconds);
     void showPage(int32_t page);
 
     int32_t m_state = kWaiting;
