@@ -7,6 +7,7 @@
 #include "engine/persist/BitBuffer.h"
 #include "engine/persist/Persist.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -191,6 +192,17 @@ void SaveSlot::setCursedBatDefeated(int id, bool on)
         Achievements::unlock("DestroyingTheDarkMagic");
     if (defeated >= 20)
         Achievements::unlock("PreparedForBattle");
+}
+
+void SaveSlot::addGems(uint32_t amount)
+{
+    setU32(Currency, uint32_t(std::min<uint64_t>(uint64_t(getGems()) + amount, kMaxGems)));
+}
+
+void SaveSlot::spendGems(uint32_t amount)
+{
+    if (getGems() >= amount)
+        setU32(Currency, getGems() - amount);
 }
 
 bool SaveSlot::isHeartSquidCollected(int id) const { return testBit(HeartSquids, 32, id); }

@@ -140,6 +140,17 @@ public:
     void addOwnedItemOrder(uint8_t item);
     uint8_t getItemOrderEntry(int index) const;
 
+    static constexpr uint32_t kMaxGems = 999;
+    static constexpr int kBackpackSlots = 12;
+
+    uint32_t getGems() const { return u32(Currency); }
+    // Adds to the gem count, which stops at 999.
+    void addGems(uint32_t amount);
+    // Takes the amount when the count holds it; otherwise leaves the count alone.
+    void spendGems(uint32_t amount);
+    // How often a heart squid was handed in (collected or not).
+    uint16_t getHeartSquidCount() const { return u16(HeartSquidCalls); }
+
     bool markTreatEaten(int kind);
     bool countBrokenBones();
     bool countSpecialWeaponryKill();

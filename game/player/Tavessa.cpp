@@ -37,3 +37,9 @@ void Tavessa::animStateFactory(AnimSequencer* sequencer, int32_t state)
         animStateFactoryFatal("Tavessa", static_cast<uint32_t>(state));
     }
 }
+
+void Tavessa::stopVoice()
+{
+    if (voice != 0 && Snd::exists() && Snd::audio().isVoicePlaying(&voice))
+        Snd::audio().stopVoice(&voice);
+}

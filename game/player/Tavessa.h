@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/Core/Process.h"
+#include "game/sound/Snd.h"
 #include "game/world/Drawable.h"
 
 #include <cstdint>
@@ -49,10 +50,15 @@ public:
     // Queues the segments of an animation state; other states end the program.
     void animStateFactory(AnimSequencer* sequencer, int32_t state);
 
+    // Stops her voice clip when it still plays.
+    void stopVoice();
+
     int32_t behaviourState = 0;
     uint8_t freezeFrames = 0;
     // Frames in which a button press does not act.
     uint8_t inputCooldown = 0;
+    // Her current voice clip.
+    Snd::VoiceHandle voice = 0;
 
 private:
     Zentrel::Process::Node m_tick;

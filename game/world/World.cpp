@@ -302,6 +302,26 @@ std::vector<World::LetterboxBar> World::letterboxBars(float t)
     return {{kScreenHalfHeight, t * kLetterboxHeight}, {-kScreenHalfHeight, t * kLetterboxHeight}};
 }
 
+void World::showLetterbox()
+{
+    if (letterboxShown)
+        return;
+    letterbox.setDuration(0.25f, false);
+    letterbox.setEasing(Tween::QuadOut, true);
+    letterbox.forward = 1;
+    letterboxShown = 1;
+}
+
+void World::hideLetterbox()
+{
+    if (!letterboxShown)
+        return;
+    letterbox.setDuration(0.25f, false);
+    letterbox.setEasing(Tween::QuadIn, true);
+    letterbox.forward = 0;
+    letterboxShown = 0;
+}
+
 void World::draw(const Zentrel::Render::Camera2* camera)
 {
     const Zentrel::Render::Camera2 fallback;

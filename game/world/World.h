@@ -15,6 +15,7 @@
 #include "game/world/EntityTypes.h"
 #include "game/world/LevelTables.h"
 #include "game/world/Light.h"
+#include "game/world/TitleCard.h"
 #include "game/world/Tilemap.h"
 
 #include <array>
@@ -46,13 +47,6 @@ class GameContext;
 class Object;
 class Tavessa;
 
-// A boss title card, drawn by the world over its layers while set.
-class TitleCard
-{
-public:
-    virtual ~TitleCard() = default;
-    virtual void draw(const Zentrel::Render::Camera2& camera) = 0;
-};
 
 class World : Zentrel::NoCopy, Zentrel::NoMove
 {
@@ -252,6 +246,9 @@ public:
     void setPlayerStart(float x, float y);
     const Zentrel::Render::Vec2& getPlayerStart() const;
 
+    // Slide the letterbox bars in (or out) over 0.25 s; nothing when they already are.
+    void showLetterbox();
+    void hideLetterbox();
     // Steps the letterbox by 1/60 s.
     void stepLetterbox() { letterbox.update(1.0f / 60.0f); }
     float getLetterboxValue() const { return letterbox.getValue(); }

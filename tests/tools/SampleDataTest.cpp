@@ -196,7 +196,8 @@ TEST_F(SampleDataTest, EveryKeyHasItsTextInEveryLanguage)
     for (const sample_data::TextSheet& expected : sample_data::languageSheets())
     {
         const auto sheet = held(Zentrel::Text::TextSheet::load(expected.name.c_str()));
-        EXPECT_EQ(sheet->getColumnCount(), sample_data::kLanguageCount);
+        // The conversation and title-card sheets have data columns besides.
+        EXPECT_GE(sheet->getColumnCount(), sample_data::kLanguageCount);
         for (const sample_data::TextEntry& row : expected.rows)
         {
             for (size_t l = 0; l < sample_data::kLanguageCount; ++l)
@@ -337,6 +338,45 @@ TEST_F(SampleDataTest, TheFirstRoomParsesAndItsPlayFieldIsAsLargeAsItsMap)
         EXPECT_FLOAT_EQ(float(image.mesh.height) * 0.0625f, float(tiles.getHeight()));
         EXPECT_EQ(tiles.getWidth(), 48);
         EXPECT_EQ(tiles.getHeight(), 20);
+    }
+}
+
+TEST_F(SampleDataTest, TheSampleTalksNameTheirSpeakersPortraitsAndBranches)
+{
+    ASSERT_NO_FATAL_FAILURE(mountAll());
+    const auto talks = held(Zentrel::Text::TextSheet::load("Conversations.text"));
+    std::set<std::string> speakers;
+    for (int i = 0; talks->hasKey(("possibleName" + std::to_string(i)).c_str()); ++i)
+        speakers.insert(talks->getString(("possibleName" + std::to_string(i)).c_str(), "leftCharacter"));
+    std::vector<std::string> emotions;
+    for (int i = 0; talks->hasKey(("possibleEmotion" + std::to_string(i)).c_str()); ++i)
+        emotions.push_back(talks->getString(("possibleEmotion" + std::to_string(i)).c_str(), "leftCharacter"));
+    EXPECT_EQ(speakers, (std::set<std::string>{"Mira", "Tavessa"}));
+    EXPECT_EQ(emotions.size(), 2u);
+    // Every speaker and emotion has both portrait layers.
+    for (const std::string& speaker : speakers)
+        for (const std::string& stem : {speaker, speaker + "_" + emotions[0], speaker + "_" + emotions[1]})
+            for (const char* layer : {"_LYR1.image", "_LYR2.image"})
+                EXPECT_TRUE(File::exists((stem + layer).c_str())) << stem << layer;
+    // The shop's answer costs 5 gems and refuses to a line of its own.
+    EXPECT_STREQ(talks->getString("sampleShopOption0", "leftCharacter"), "sampleShopPaid");
+    EXPECT_STREQ(talks->getString("sampleShopPaid0", "leftCharacter"), "5");
+    EXPECT_TRUE(talks->hasKey((std::string(talks->getString("sampleShopPaid0", "rightCharacter")) + "0").c_str()));
+    EXPECT_STREQ(talks->getString("sampleQuestion0", "rightCharacter"), "Option");
+    for (const char* picture : {"textbox_main.image", "textbox_option.image", "textbox_arrow.image",
+                                "advance_arrow.image", "Conversation.font", "BossDesc.font"})
+        EXPECT_TRUE(File::exists(picture)) << picture;
+
+    // Title cards: every area and the sample boss have a name, a description and
+    // colours; the outlines are dark.
+    const auto cards = held(Zentrel::Text::TextSheet::load("BossInfo.text"));
+    for (const char* key : {"SpiderBoss", "WharrowTown", "IceIsland"})
+    {
+        const std::string base = key;
+        EXPECT_FALSE(std::string(cards->getString((base + "_Desc").c_str(), "English")).empty()) << key;
+        EXPECT_STRNE(cards->getString((base + "_Name").c_str(), "red"), "") << key;
+        EXPECT_STREQ(cards->getString((base + "_NameStroke").c_str(), "green"), "11") << key;
+        EXPECT_STREQ(cards->getString((base + "_DescStroke").c_str(), "blue"), "20") << key;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/Core/Format.h"
 #include "tools/datakit/TextSheetWriter.h"
 #include "tools/datakit/VolumeWriter.h"
+#include "tools/make-sample-data/ConversationArt.h"
 #include "tools/make-sample-data/EndingArt.h"
 #include "tools/make-sample-data/Island.h"
 #include "tools/make-sample-data/HeroineArt.h"
@@ -466,6 +467,7 @@ Bytes languageSheetBytes(const TextSheet& sheet)
         source.columns.push_back(language.column);
     for (const TextEntry& row : sheet.rows)
         source.rows.push_back({row.key, std::vector<std::string>(std::begin(row.text), std::end(row.text))});
+    addDataColumns(sheet.name, source);
     return datakit::writeTextSheet(source);
 }
 
@@ -595,6 +597,7 @@ std::vector<SampleVolume> buildVolumes()
     for (int layer = 1; layer <= 5; ++layer)
         global.files.push_back({Zentrel::format("GameOver_Top_LYR%d.image", layer),
                                 [layer] { return gameOverLayer(layer); }});
+    appendConversationFiles(global.files);
     // The file buttons' font, which the tally after a finished game uses too.
     global.files.push_back(fontFile("FileSelectButton.font", 5));
     // The four unlockable variants of the file select's top-screen art, which the
@@ -772,8 +775,8 @@ const std::vector<TextSheet>& languageSheets()
         {"pc.text", kPcText},
         {"Desktop.text", kDesktopText},
         {"SaveInfo.text", saveInfoRows()},
-        {"Conversations.text", kConversationText},
-        {"BossInfo.text", kBossInfoText},
+        {"Conversations.text", withConversationRows(kConversationText)},
+        {"BossInfo.text", withTitleCardRows(kBossInfoText)},
     };
     return sheets;
 }

@@ -334,3 +334,24 @@ TEST_F(SaveSlotTest, PersistedImageHoldsBothBlocksInOrder)
     Zentrel::Persist::loadAll(reader);
     EXPECT_TRUE(SaveData::getSlot(0).getStoryFlag(0));
 }
+
+TEST_F(SaveSlotTest, GemsStopAt999AndASpendLargerThanTheCountTakesNothing)
+{
+    SaveSlot slot;
+    slot.addGems(998);
+    EXPECT_EQ(slot.u32(SaveSlot::Currency), 998u);
+    slot.spendGems(5);
+    EXPECT_EQ(slot.getGems(), 993u);
+    slot.addGems(10);
+    EXPECT_EQ(slot.getGems(), 999u);
+    slot.addGems(0xFFFFFFFFu);
+    EXPECT_EQ(slot.getGems(), 999u) << "a huge amount does not wrap";
+    slot.spendGems(1000);
+    EXPECT_EQ(slot.getGems(), 999u);
+    slot.spendGems(999);
+    EXPECT_EQ(slot.getGems(), 0u);
+
+    slot.collectHeartSquid(3, false);
+    slot.collectHeartSquid(4, true);
+    EXPECT_EQ(slot.getHeartSquidCount(), 2);
+}

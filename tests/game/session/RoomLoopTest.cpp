@@ -107,7 +107,10 @@ TEST_F(RoomLoopTest, APauseIsRefusedWhileTheRoomCannotPauseAndIsNotRememberedFor
         {"heroine state 35", [](World& world, bool on) { heroineOf(world).behaviourState = on ? 35 : 0; }, false},
         {"a conversation runs",
          [](World& world, bool on) {
-             world.conversationManager->setState(on ? ConversationManager::kShowingLine : ConversationManager::kIdle);
+             if (on)
+                 world.conversationManager->startConversation("talk", false, false, false);
+             else
+                 world.conversationManager->clear(true);
          },
          false},
         {"the shop menu is open", [](World&, bool on) { g_shopBusy = on ? 1 : 0; }, false},
@@ -366,4 +369,65 @@ TEST_F(RoomLoopTest, RoomAchievementsAndTheEndingReport)
     slot.setCursedBatDefeated(60, true);
     play("ENDING_A");
     EXPECT_EQ(events, (std::vector<std::string>{"BadEnding", "GoodEnding"}));
+}
+
+TEST_F(RoomLoopTest, AConversationRunsInTheFrameStepAndThePauseIsRefusedUntilItEnds)
+{
+    writePlainRoom("Harbour");
+    int startFrame = 0;
+    int pauseFrame = 0;
+    int refusedStarts = 0;
+    std::vector<int32_t> lines;
+    std::string endKey;
+    // Effects end at once, so that the typing never fills the sound slots.
+    everyFrame = [this] {
+        for (auto& [handle, voice] : audio.voices)
+            voice.playing = false;
+    };
+    script = [&](World& world, int frame) {
+        ConversationManager& talk = *world.conversationManager;
+        if (startFrame == 0)
+        {
+            if (Transition::isFullyVisible())
+            {
+                startFrame = frame;
+                talk.startConversation("talk", false, false, false);
+            }
+            return;
+        }
+        if (talk.isRunning())
+        {
+            if (lines.empty() || lines.back() != talk.getLineIndex())
+                lines.push_back(talk.getLineIndex());
+            // Start both pauses and cancels; this talk cannot be skipped. Pressed
+            // while a line shows, the talk still runs when the pause is asked for.
+            if (frame % 8 == 4 && talk.getState() == ConversationManager::kShowingLine)
+            {
+                input.pad = GameControls::PadStart;
+                ++refusedStarts;
+            }
+            else if (frame % 8 == 0)
+                input.pad = GameControls::PadA;
+            return;
+        }
+        if (talk.isFinished())
+        {
+            endKey = talk.getConversationKey();
+            talk.clear(true);
+            return;
+        }
+        if (pauseFrame == 0)
+        {
+            pauseFrame = frame;
+            input.pad = GameControls::PadStart;
+        }
+        else if (frame == pauseFrame + 2)
+            world.islandExitRequest = 1;
+    };
+    EXPECT_EQ(play("Harbour"), kSessionIslandSelect);
+    EXPECT_EQ(lines, (std::vector<int32_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(endKey, "talk");
+    EXPECT_GT(refusedStarts, 5);
+    EXPECT_EQ(log, std::vector<std::string>{"pause menu"}) << "only the start after the talk pauses";
+    EXPECT_EQ(played(ConversationManager::kAdvanceSound), 5);
 }

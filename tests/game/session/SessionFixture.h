@@ -24,6 +24,7 @@
 #include "platform/Window.h"
 #include "tests/game/app/AppFixture.h"
 #include "tests/game/app/RecordingAchievements.h"
+#include "tests/game/npc/ConversationFiles.h"
 #include "tests/game/sound/FakeAudio.h"
 #include "tools/datakit/ImageWriter.h"
 #include "tools/datakit/SceneWriter.h"
@@ -104,6 +105,10 @@ protected:
         });
         platform::setForegroundTest([this] { return foreground; });
 
+        // Every room makes a conversation manager.
+        const frontend_test::ResourceFiles files(resourceDir.path());
+        files.write("Conversations.text", npc_test::conversationSheet(npc_test::sampleRows()));
+        npc_test::writeConversationFiles(files);
         // A small window keeps the software rasteriser's share of each frame small.
         programDir.write("options.txt", datakit::bytesOf("windowedRes = 320 x 180\r\nwindowed = true\r\n"));
         AppContext::Setup setup;

@@ -239,3 +239,24 @@ TEST_F(WorldTest, TheTitleCardIsDrawnOverTheLayersWithTheCamera)
     world.draw(&camera);
     EXPECT_EQ(card.seen, (std::vector<float>{7.0f}));
 }
+
+TEST_F(WorldTest, TheLetterboxSlidesInOnceAndOutAgain)
+{
+    World world(nullptr, "Harbour.kxlb", "Harbour", nullptr);
+    world.showLetterbox();
+    for (int frame = 0; frame < 5; ++frame)
+        world.stepLetterbox();
+    const float partWay = world.getLetterboxValue();
+    EXPECT_GT(partWay, 0.0f);
+    world.showLetterbox();
+    EXPECT_EQ(world.getLetterboxValue(), partWay) << "a second show restarts nothing";
+    for (int frame = 0; frame < 15; ++frame)
+        world.stepLetterbox();
+    EXPECT_FLOAT_EQ(world.getLetterboxValue(), 1.0f);
+    world.hideLetterbox();
+    EXPECT_FALSE(world.letterboxShown);
+    EXPECT_FLOAT_EQ(world.getLetterboxValue(), 1.0f) << "the bars slide out from where they are";
+    for (int frame = 0; frame < 16; ++frame)
+        world.stepLetterbox();
+    EXPECT_FLOAT_EQ(world.getLetterboxValue(), 0.0f);
+}

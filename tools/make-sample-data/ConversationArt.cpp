@@ -1,0 +1,349 @@
+#include "tools/make-sample-data/ConversationArt.h"
+
+#include "tools/datakit/ImageWriter.h"
+#include "tools/make-sample-data/Canvas.h"
+#include "tools/make-sample-data/Pictures.h"
+
+#include <map>
+#include <utility>
+
+namespace sample_data
+{
+namespace
+{
+
+// ---------------------------------------------------------------------------
+// Conversations: two speakers, Mira (a harbour keeper) and Tavessa, each with a
+// plain and an emotion portrait.
+
+const char* const kSpeakers[] = {"Mira", "Tavessa"};
+const char* const kEmotions[] = {"happy", "angry"};
+
+// The cells beside the text: speaker or option marker, branch, auto progress time,
+// the branch of a refused trade.
+struct Cells
+{
+    Cells(std::string left = {}, std::string right = {}, std::string autoProgress = {}, std::string refusal = {})
+        : left(std::move(left)), right(std::move(right)), autoProgress(std::move(autoProgress)),
+          refusal(std::move(refusal))
+    {
+    }
+    std::string left;
+    std::string right;
+    std::string autoProgress;
+    std::string refusal;
+};
+
+struct Line
+{
+    TextEntry text;
+    Cells cells;
+};
+
+const std::vector<Line>& talkLines()
+{
+    static const std::vector<Line> lines = {
+        // Two speakers, an emotion change and a line without speaker.
+        {{"sampleGreeting0",
+          {"Welcome to [F4D35E]Wharrowtown[/F4D35E], traveller!", "Bienvenue à [F4D35E]Wharrowtown[/F4D35E], voyageuse !",
+           "¡Bienvenida a [F4D35E]Wharrowtown[/F4D35E], viajera!", "Willkommen in [F4D35E]Wharrowtown[/F4D35E], Reisende!",
+           "Benvenuta a [F4D35E]Wharrowtown[/F4D35E], viaggiatrice!"}},
+         {"Mira"}},
+        {{"sampleGreeting1",
+          {"Thanks. It looks quiet here.", "Merci. C’est calme, ici.", "Gracias. Parece tranquilo.",
+           "Danke. Hier ist es ruhig.", "Grazie. Sembra tranquillo."}},
+         {"", "Tavessa"}},
+        {{"sampleGreeting2",
+          {"Quiet? Not with those bats about!", "Calme ? Pas avec ces chauves-souris !",
+           "¿Tranquilo? ¡No con esos murciélagos!", "Ruhig? Nicht mit diesen Fledermäusen!",
+           "Tranquillo? Non con quei pipistrelli!"}},
+         {"Mira_angry"}},
+        {{"sampleGreeting3",
+          {"The wind howls over the harbour.", "Le vent hurle sur le port.", "El viento aúlla sobre el puerto.",
+           "Der Wind heult über dem Hafen.", "Il vento ulula sul porto."}},
+         {}},
+        // A question with two answers.
+        {{"sampleQuestion0",
+          {"Care for a tip?", "Un conseil ?", "¿Quieres un consejo?", "Einen Tipp?", "Vuoi un consiglio?"}},
+         {"Mira", "Option"}},
+        {{"sampleQuestionOption0",
+          {"Yes, please.", "Oui, merci.", "Sí, por favor.", "Ja, bitte.", "Sì, grazie."}},
+         {"sampleTipYes"}},
+        {{"sampleQuestionOption1", {"No, thanks.", "Non, merci.", "No, gracias.", "Nein, danke.", "No, grazie."}},
+         {"sampleTipNo"}},
+        {{"sampleTipYes0",
+          {"Hold the jump button to leap higher.", "Maintiens le saut pour bondir plus haut.",
+           "Mantén el salto para llegar más alto.", "Halte Springen gedrückt, um höher zu springen.",
+           "Tieni premuto il salto per saltare più in alto."}},
+         {"Mira_happy"}},
+        {{"sampleTipNo0",
+          {"Suit yourself.", "Comme tu veux.", "Como quieras.", "Wie du willst.", "Come vuoi."}},
+         {"Mira_angry"}},
+        // A map for 5 gems, with the branch taken when the gems do not suffice.
+        {{"sampleShop0",
+          {"A map costs 5 gems. Buy one?", "Une carte coûte 5 gemmes. Tu la prends ?",
+           "Un mapa cuesta 5 gemas. ¿Lo compras?", "Eine Karte kostet 5 Edelsteine. Kaufen?",
+           "Una mappa costa 5 gemme. La compri?"}},
+         {"Mira", "Option"}},
+        {{"sampleShopOption0", {"Buy", "Acheter", "Comprar", "Kaufen", "Compra"}}, {"sampleShopPaid"}},
+        {{"sampleShopOption1", {"Leave", "Partir", "Salir", "Gehen", "Esci"}}, {"sampleShopNo"}},
+        {{"sampleShopPaid0",
+          {"Here you are. Safe travels!", "La voici. Bon voyage !", "Aquí tienes. ¡Buen viaje!",
+           "Bitte sehr. Gute Reise!", "Ecco a te. Buon viaggio!"}},
+         {"5", "sampleShopPoor"}},
+        {{"sampleShopPoor0",
+          {"You have not got enough gems.", "Tu n’as pas assez de gemmes.", "No tienes gemas suficientes.",
+           "Du hast nicht genug Edelsteine.", "Non hai abbastanza gemme."}},
+         {"Mira_angry"}},
+        {{"sampleShopNo0",
+          {"Come back any time.", "Reviens quand tu veux.", "Vuelve cuando quieras.", "Komm jederzeit wieder.",
+           "Torna quando vuoi."}},
+         {"Mira"}},
+    };
+    return lines;
+}
+
+// ---------------------------------------------------------------------------
+// Title cards: one sample boss and the areas of the island select, each with a name
+// and a description; fills in colour, outlines dark.
+
+struct Card
+{
+    std::string key;
+    std::string description[kLanguageCount];
+    uint32_t fill;
+};
+
+const std::vector<Card>& cards()
+{
+    static const std::vector<Card> list = {
+        {"SpiderBoss",
+         {"Queen of the Tomb Webs", "Reine des toiles du tombeau", "Reina de las telarañas", "Königin der Grabnetze",
+          "Regina delle ragnatele"},
+         0xF25F5C},
+        {"WharrowTown",
+         {"A quiet harbour town", "Un port tranquille", "Un puerto tranquilo", "Eine ruhige Hafenstadt",
+          "Un porto tranquillo"},
+         0xF4D35E},
+        {"WaterfallIsland",
+         {"Where the rivers fall", "Là où tombent les rivières", "Donde caen los ríos", "Wo die Flüsse fallen",
+          "Dove cadono i fiumi"},
+         0xA8DADC},
+        {"DesertIsland",
+         {"Sand as far as the eye sees", "Du sable à perte de vue", "Arena hasta el horizonte", "Sand bis zum Horizont",
+          "Sabbia a perdita d’occhio"},
+         0xE9C46A},
+        {"Grave",
+         {"Rest is not for the living", "Le repos n’est pas pour les vivants", "El descanso no es para los vivos",
+          "Ruhe ist nicht für Lebende", "Il riposo non è per i vivi"},
+         0xB8B8D1},
+        {"SpookyIsland",
+         {"Something stirs in the fog", "Quelque chose bouge dans la brume", "Algo se mueve en la niebla",
+          "Etwas regt sich im Nebel", "Qualcosa si muove nella nebbia"},
+         0x9D8DF1},
+        {"BogIsland",
+         {"Mind your step", "Attention où tu marches", "Cuidado dónde pisas", "Pass auf, wohin du trittst",
+          "Attento a dove metti i piedi"},
+         0x8AB17D},
+        {"IceIsland",
+         {"Cold winds, colder hearts", "Vents froids, cœurs plus froids", "Vientos fríos, corazones más fríos",
+          "Kalte Winde, kältere Herzen", "Venti freddi, cuori più freddi"},
+         0xCAF0F8},
+    };
+    return list;
+}
+
+const std::string kBossName[kLanguageCount] = {"Webmother", "Mère-Toile", "Madre Telaraña", "Netzmutter",
+                                                "Madre Ragnatela"};
+constexpr uint32_t kOutline = 0x0B0B14;
+constexpr uint32_t kDescFill = 0xF1FAEE;
+
+std::vector<std::string> colourCells(uint32_t colour)
+{
+    return {std::to_string(colour >> 16 & 0xFF), std::to_string(colour >> 8 & 0xFF), std::to_string(colour & 0xFF)};
+}
+
+// Appends the columns and fills them: cells(key) gives a row's data cells, empty
+// when it has none.
+template <typename CellsOf>
+void fillColumns(datakit::TextSheetSource& source, const std::vector<std::string>& columns, CellsOf cellsOf)
+{
+    const size_t first = source.columns.size();
+    source.columns.insert(source.columns.end(), columns.begin(), columns.end());
+    for (datakit::TextRow& row : source.rows)
+    {
+        row.strings.resize(first, "");
+        std::vector<std::string> cells = cellsOf(row.key);
+        cells.resize(columns.size());
+        row.strings.insert(row.strings.end(), cells.begin(), cells.end());
+    }
+}
+
+// A data-only row: empty language cells, then the data cells.
+datakit::TextRow dataRow(const std::string& key, size_t languageColumns, std::vector<std::string> cells)
+{
+    datakit::TextRow row{key, std::vector<std::string>(languageColumns)};
+    row.strings.insert(row.strings.end(), cells.begin(), cells.end());
+    return row;
+}
+
+// ---------------------------------------------------------------------------
+// Pictures: each canvas pixel is two units.
+
+Bytes centred(const Canvas& canvas) { return datakit::writeImage(makeCentredImage(canvas, 2)); }
+
+// A box of navy with a gold trim.
+Bytes textBox(int width, int height)
+{
+    Canvas c(width, height);
+    c.fillRoundRect(2, 2, float(width - 4), float(height - 4), 14, withAlpha(kNavy, 235));
+    c.strokeRoundRect(2, 2, float(width - 4), float(height - 4), 14, 3, kGold);
+    return centred(c);
+}
+
+Bytes optionArrow()
+{
+    Canvas c(24, 24);
+    c.fillPolygon({{22, 12}, {4, 2}, {4, 22}}, kGold);
+    return centred(c);
+}
+
+Bytes advanceArrow()
+{
+    Canvas c(20, 16);
+    c.fillPolygon({{10, 15}, {1, 2}, {19, 2}}, kCream);
+    return centred(c);
+}
+
+struct Look
+{
+    Rgba skin;
+    Rgba hair;
+    Rgba coat;
+    Rgba backdrop;
+};
+
+Look lookOf(const std::string& speaker)
+{
+    if (speaker == "Tavessa")
+        return {rgb(0xE8B796), rgb(0x7B2D26), kTeal, withAlpha(rgb(0x2A9D8F), 120)};
+    return {rgb(0xC68B59), kGrey, kFlag, withAlpha(rgb(0x7B4BB7), 120)};
+}
+
+// Layer 1: the backdrop, the body and the head; layer 2: hair and face, drawn for
+// the emotion ("" plain).
+Bytes portraitLayer(const std::string& speaker, const std::string& emotion, int layer)
+{
+    const Look look = lookOf(speaker);
+    Canvas c(160, 240);
+    if (layer == 1)
+    {
+        c.fillCircle(80, 110, 76, look.backdrop);
+        c.fillRoundRect(24, 160, 112, 90, 30, look.coat);
+        c.fillEllipse(80, 100, 42, 50, look.skin);
+        return centred(c);
+    }
+    c.fillEllipse(80, 62, 46, 28, look.hair);
+    c.fillCircle(64, 98, 5, kInk);
+    c.fillCircle(96, 98, 5, kInk);
+    if (emotion == "angry")
+    {
+        c.line({52, 84}, {72, 92}, 4, kInk);
+        c.line({108, 84}, {88, 92}, 4, kInk);
+        c.line({66, 130}, {94, 130}, 4, kInk);
+    }
+    else if (emotion == "happy")
+    {
+        c.ring(80, 118, 18, 13, kInk, 200, 340);
+    }
+    else
+        c.line({68, 128}, {92, 128}, 3, kInk);
+    return centred(c);
+}
+
+} // namespace
+
+std::vector<TextEntry> withConversationRows(std::vector<TextEntry> rows)
+{
+    for (const Line& line : talkLines())
+        rows.push_back(line.text);
+    return rows;
+}
+
+std::vector<TextEntry> withTitleCardRows(std::vector<TextEntry> rows)
+{
+    for (const Card& card : cards())
+    {
+        TextEntry description{card.key + "_Desc", {}};
+        std::copy(std::begin(card.description), std::end(card.description), std::begin(description.text));
+        rows.push_back(description);
+    }
+    TextEntry boss{"SpiderBoss_Name", {}};
+    std::copy(std::begin(kBossName), std::end(kBossName), std::begin(boss.text));
+    rows.push_back(boss);
+    return rows;
+}
+
+void addDataColumns(const std::string& sheetName, datakit::TextSheetSource& source)
+{
+    const size_t languages = source.columns.size();
+    if (sheetName == "Conversations.text")
+    {
+        std::map<std::string, Cells> cells;
+        for (const Line& line : talkLines())
+            cells[line.text.key] = line.cells;
+        fillColumns(source, {"leftCharacter", "rightCharacter", "auto progress time", "suppress name prefix"},
+                    [&](const std::string& key) -> std::vector<std::string> {
+                        const auto found = cells.find(key);
+                        if (found == cells.end())
+                            return {};
+                        const Cells& c = found->second;
+                        return {c.left, c.right, c.autoProgress, c.refusal};
+                    });
+        int index = 0;
+        for (const char* speaker : kSpeakers)
+            source.rows.push_back(dataRow("possibleName" + std::to_string(index++), languages, {speaker}));
+        index = 0;
+        for (const char* emotion : kEmotions)
+            source.rows.push_back(dataRow("possibleEmotion" + std::to_string(index++), languages, {emotion}));
+    }
+    else if (sheetName == "BossInfo.text")
+    {
+        std::map<std::string, uint32_t> fills;
+        for (const Card& card : cards())
+        {
+            fills[card.key + "_Name"] = card.fill;
+            fills[card.key + "_Desc"] = kDescFill;
+        }
+        fillColumns(source, {"red", "green", "blue"}, [&](const std::string& key) -> std::vector<std::string> {
+            const auto found = fills.find(key);
+            return found == fills.end() ? std::vector<std::string>{} : colourCells(found->second);
+        });
+        for (const Card& card : cards())
+            for (const char* stroke : {"_NameStroke", "_DescStroke"})
+                source.rows.push_back(dataRow(card.key + stroke, languages, colourCells(kOutline)));
+    }
+}
+
+void appendConversationFiles(std::vector<SampleFile>& files)
+{
+    files.push_back({"textbox_main.image", [] { return textBox(440, 120); }});
+    files.push_back({"textbox_option.image", [] { return textBox(300, 56); }});
+    files.push_back({"textbox_arrow.image", optionArrow});
+    files.push_back({"advance_arrow.image", advanceArrow});
+    files.push_back({"Conversation.font", [] { return pixelFont(4); }});
+    files.push_back({"BossDesc.font", [] { return pixelFont(5); }});
+    for (const char* speaker : kSpeakers)
+        for (const char* emotionName : {"", "happy", "angry"})
+        {
+            const std::string emotion = emotionName;
+            const std::string stem = emotion.empty() ? speaker : std::string(speaker) + "_" + emotion;
+            for (int layer = 1; layer <= 2; ++layer)
+                files.push_back({stem + "_LYR" + std::to_string(layer) + ".image",
+                                 [speaker = std::string(speaker), emotion, layer] {
+                                     return portraitLayer(speaker, emotion, layer);
+                                 }});
+        }
+}
+
+} // namespace sample_data
