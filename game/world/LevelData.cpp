@@ -529,15 +529,23 @@ private:
         m_tilemap.tilemap = Tilemap::create(m_width, m_height, kTile_Empty);
         m_map = m_tilemap.get();
 
-        firstPass();
+        // The passes run row by row: a grid with a side of 0 has rows without cells,
+        // up to 2^31 of them, and nothing to pass over.
+        const bool hasCells = cells != 0;
+        if (hasCells)
+            firstPass();
         m_world.waterBaseLevel = static_cast<float>(m_height);
         m_fishCountdown =
             static_cast<int32_t>((static_cast<uint32_t>(m_random(45)) + Global::getFrameCount()) % 45u);
-        scan(&LevelDataReader::stampCell);
-        scan(&LevelDataReader::waterAndCrumblingCell);
+        if (hasCells)
+        {
+            scan(&LevelDataReader::stampCell);
+            scan(&LevelDataReader::waterAndCrumblingCell);
+        }
         if (m_world.waterBaseLevel == static_cast<float>(m_height))
             m_world.waterBaseLevel = 0.0f;
-        restoreMarks();
+        if (hasCells)
+            restoreMarks();
     }
 
     uint8_t at(int32_t x, int32_t y) const { return m_map->getTile(x, y); }

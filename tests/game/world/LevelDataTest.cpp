@@ -543,6 +543,23 @@ TEST_F(LevelDataTest, TheGridIsReadTopRowFirstAndPitsMakeTheirEffect)
     EXPECT_EQ(tilemap.get()->getWidth(), 4);
 }
 
+TEST_F(LevelDataTest, AGridWithASideOfZeroKeepsItsSizeAndHoldsNothing)
+{
+    // No cells to read, however long the other side: the map keeps the stated size.
+    for (const auto& [width, height] : {std::pair<uint32_t, uint32_t>{0, 0x7FFFFFFF}, {0x7FFFFFFF, 0}, {0, 0}})
+    {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        LevelDesc desc;
+        desc.gridWidth = width;
+        desc.gridHeight = height;
+        parse(desc);
+        EXPECT_EQ(tilemap.get()->getWidth(), int32_t(width));
+        EXPECT_EQ(tilemap.get()->getHeight(), int32_t(height));
+        EXPECT_TRUE(world->getRecords().empty());
+        EXPECT_EQ(world->waterBaseLevel, 0.0f);
+    }
+}
+
 TEST_F(LevelDataTest, ConveyorRunsAreCutIntoPieces)
 {
     constexpr int32_t kBelt = kEntityType_ConveyorBelt;
