@@ -328,6 +328,11 @@ TEST_F(SampleDataTest, TheFirstRoomParsesAndItsPlayFieldIsAsLargeAsItsMap)
         EXPECT_FLOAT_EQ(world.findRect(0)->right, float(tiles.getWidth()));
         EXPECT_FLOAT_EQ(world.findRect(0)->top, float(tiles.getHeight()));
         EXPECT_FALSE(world.getRecords().empty()) << "the ladder";
+        // A light by the ladder lights the room.
+        ASSERT_EQ(world.lights.size(), 1u);
+        EXPECT_FLOAT_EQ(world.lights[0]->x, 17.5f);
+        EXPECT_FLOAT_EQ(world.lights[0]->radiusY, 3.0f);
+        EXPECT_EQ(world.lit, 1);
         EXPECT_GT(world.waterSurfaceY, 0.0f);
         EXPECT_EQ(world.getLevelMusic(), -1) << "no tunables loaded here";
 

@@ -22,6 +22,9 @@ enum : uint8_t
     kWater = 24,
 };
 
+// The kind of scene rectangle (its first data word) that lights the room.
+constexpr uint8_t kSceneLight = 12;
+
 const std::vector<IslandRoom>& islandRooms()
 {
     static const std::vector<IslandRoom> rooms = {
@@ -51,7 +54,13 @@ const std::vector<IslandRoom>& islandRooms()
              "##############################wwwwww############",
              "##############################wwwwww############",
              "################################################",
-         }},
+         },
+         // A warm light by the ladder.
+         {{17.5f, 5.5f, 3.0f, 255, 196, 120}},
+         // The layers pulse between white and a pale blue once she passes x = 10, with a
+         // white flash.
+         {"_TINT_PULSE1:FFFFFF", "_TINT_PULSE2:C8D8FF", "_TINT_PULSE_TIME:120", "_TINT_PULSE_TRIG_GTX:160",
+          "_TINT_PULSE_TRIG_TIME:30"}},
     };
     return rooms;
 }
@@ -87,6 +96,20 @@ Bytes islandLevelFile(const IslandRoom& room)
     desc.objects = {start};
     // Rectangle 0 spans the room.
     desc.rects = {{0, height * kPixelsPerTile, width * kPixelsPerTile, 0, 0}};
+    // A warm light beside the ladder.
+    for (const IslandLight& light : room.lights)
+    {
+        datakit::LevelSceneRect rect;
+        rect.data[0] = kSceneLight;
+        rect.left = static_cast<int32_t>((light.x - light.radius) * kPixelsPerTile);
+        rect.right = static_cast<int32_t>((light.x + light.radius) * kPixelsPerTile);
+        rect.bottom = static_cast<int32_t>((light.y - light.radius) * kPixelsPerTile);
+        rect.top = static_cast<int32_t>((light.y + light.radius) * kPixelsPerTile);
+        rect.data[1] = light.r;
+        rect.data[2] = light.g;
+        rect.data[3] = light.b;
+        desc.sceneRects.push_back(rect);
+    }
     return datakit::writeLevel(desc);
 }
 
@@ -100,7 +123,11 @@ std::vector<SampleVolume> islandVolumes()
                            {
                                {level + ".kxlb", [&room] { return islandLevelFile(room); }},
                                {level + ".SCN",
-                                [] { return datakit::bytesOf(datakit::writeScene({"_TINT:FFFFFF", "_MG_ALPHA:230"})); }},
+                                [&room] {
+                                    std::vector<std::string> lines = {"_TINT:FFFFFF", "_MG_ALPHA:230"};
+                                    lines.insert(lines.end(), room.sceneLines.begin(), room.sceneLines.end());
+                                    return datakit::bytesOf(datakit::writeScene(lines));
+                                }},
                                {level + "_PF.image", [&room] { return playFieldPicture(room); }},
                                {level + "_BG.image", [&room] { return skyPicture(room); }},
                                {level + "_MG.image", [&room] { return hillsPicture(room); }},

@@ -13,6 +13,15 @@ namespace sample_data
 // A room's map, one character per tile, top row first:
 //   '#' solid block   '=' one-way ledge   'H' ladder   'w' water
 //   'u' 'U' the lower and upper halves of a slope rising to the right   '.' air
+// A point light: centre and half size in tiles, and its colour.
+struct IslandLight
+{
+    float x;
+    float y;
+    float radius;
+    uint8_t r, g, b;
+};
+
 struct IslandRoom
 {
     const char* level;
@@ -21,6 +30,9 @@ struct IslandRoom
     float startX; // the heroine's start, tiles
     float startY;
     std::vector<std::string> map;
+    std::vector<IslandLight> lights;
+    // Lines of the room's scene file after its tint and layer alpha.
+    std::vector<std::string> sceneLines;
 };
 
 const std::vector<IslandRoom>& islandRooms();
