@@ -120,3 +120,19 @@ uint8_t hexDigitValue(char c)
         return static_cast<uint8_t>(c - 'a' + 10);
     return 255;
 }
+
+Rect mirrorRect(const Rect& box, uint32_t flip)
+{
+    Rect out = box;
+    if (flip & 1u)
+    {
+        out.left = -box.right;
+        out.right = -box.left;
+    }
+    if (flip & 2u)
+    {
+        out.top = -box.bottom;
+        out.bottom = -box.top;
+    }
+    return out;
+}

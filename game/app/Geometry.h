@@ -29,6 +29,8 @@ struct CollisionQuad
 };
 
 // A rectangle rotated by the angle (radians); invalid when it has no area.
+// The box mirrored about its origin by flip bits: bit 0 across x, bit 1 across y.
+Rect mirrorRect(const Rect& box, uint32_t flip);
 void makeCollisionQuad(float angle, float x0, float x1, float y0, float y1, CollisionQuad& out);
 
 // x in [left, right), y in [bottom, top), from the game's random generator; with

@@ -303,18 +303,7 @@ void AnimSequencer::applyFrame()
 
 Rect AnimSequencer::mirrored(const Rect& box) const
 {
-    Rect r = box;
-    if (m_flipFlags & 1u)
-    {
-        r.left = -box.right;
-        r.right = -box.left;
-    }
-    if (m_flipFlags & 2u)
-    {
-        r.top = -box.bottom;
-        r.bottom = -box.top;
-    }
-    return r;
+    return mirrorRect(box, m_flipFlags);
 }
 
 void AnimSequencer::setAnimCollision(AnimCollision* table)

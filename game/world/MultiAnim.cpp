@@ -20,23 +20,6 @@ float lerp(float a, float b, float t)
     return a + (b - a) * t;
 }
 
-// Mirrors a box about the frame's origin by flip bits (bit 0 across x, bit 1 across y).
-Rect mirrored(const Rect& box, uint32_t flip)
-{
-    Rect out = box;
-    if (flip & 1u)
-    {
-        out.left = -box.right;
-        out.right = -box.left;
-    }
-    if (flip & 2u)
-    {
-        out.top = -box.bottom;
-        out.bottom = -box.top;
-    }
-    return out;
-}
-
 void grow(Rect& box, bool& has, const CollisionQuad& quad)
 {
     for (const Vec2& corner : quad.corners)
@@ -278,7 +261,7 @@ void MultiAnim::poseNode(uint32_t n, const MultiAnimPose& a, const MultiAnimPose
     for (uint32_t kind = 0; kind < kBoxKinds; ++kind)
     {
         CollisionQuad& quad = m_nodeQuads[n][kind];
-        const Rect box = m_boxLookup && hasFrames ? mirrored(m_boxLookup(frame, kind), flip) : Rect{};
+        const Rect box = m_boxLookup && hasFrames ? mirrorRect(m_boxLookup(frame, kind), flip) : Rect{};
         makeCollisionQuad(turn, box.left, box.right, box.top, box.bottom, quad);
         for (Vec2& corner : quad.corners)
             corner = {corner.x + point.x, corner.y + point.y};
@@ -326,7 +309,7 @@ void MultiAnim::getNodeBox(uint32_t node, uint32_t kind, Rect& out) const
     if (node >= m_tables.nodeCount || !m_boxLookup) return;
     const Rect box = m_boxLookup(node, kind);
     if (box.left == box.right) return;
-    out = mirrored(box, m_nodes[node].sprite.getFlip());
+    out = mirrorRect(box, m_nodes[node].sprite.getFlip());
     const float dx = m_nodeOffsets[node].x + m_position.x;
     const float dy = m_nodeOffsets[node].y + m_position.y;
     out.left += dx;
