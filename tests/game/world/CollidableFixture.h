@@ -38,7 +38,12 @@ public:
             hurtReaction(*this);
         Collidable::onHurt(hit);
     }
-    void onTouch(Collidable* other) override { touched.push_back(other); }
+    void onTouch(Collidable* other) override
+    {
+        touched.push_back(other);
+        if (touchReaction)
+            touchReaction(other);
+    }
     void InitState() override
     {
         initStates.push_back(state);
@@ -50,6 +55,7 @@ public:
     std::vector<int32_t> initStates;
     int hurtCalls = 0;
     std::function<void(Body&)> hurtReaction;
+    std::function<void(Collidable*)> touchReaction;
 };
 
 class CollidableTest : public entity_test::EntityTest

@@ -479,6 +479,25 @@ TEST_F(CollidableTest, TouchTestsOfferOverlappingCollidablesOfTheMaskedCategorie
     EXPECT_EQ(toucher->getActiveTouchMask(), 1);
 }
 
+TEST_F(CollidableTest, ACollidableDeletedDuringATouchIsSkipped)
+{
+    const std::string shape = boxes("Touch", box(-8, 8, 16, 0));
+    Body* toucher = make(0.0f, 0.0f, shape);
+    Body* first = make(0.25f, 0.0f, shape);
+    Body* second = make(0.25f, 0.0f, shape);
+    Body* third = make(0.25f, 0.0f, shape);
+    for (Body* b : {first, second, third})
+        b->collisionCategory = 2;
+    toucher->touchMask = 2;
+    toucher->touchEnabled = 1;
+    toucher->touchReaction = [second](Collidable* other) {
+        if (other->getCollidableNext() == second)
+            delete second;
+    };
+    toucher->updateCollision();
+    EXPECT_EQ(toucher->touched, (std::vector<Collidable*>{first, third}));
+}
+
 TEST_F(CollidableTest, ContactPointLiesInTheHurtBoxAtTheAttackHeightOrItsCentre)
 {
     Body* a = make(0.0f, 0.0f, boxes("Reach", {}, box(0, 32, 16, 0)));
