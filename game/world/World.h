@@ -351,6 +351,10 @@ public:
     // frames, then every tint is restored.
     void updateThunderFlash();
 
+    // --- Liveness for holders outside the world (the follow camera) ---
+    // Expires when the world is deleted.
+    std::weak_ptr<void> getLifeToken() const { return m_lifeToken; }
+
 protected:
     // The placed-object pass: deletes the kill list, runs the records and deletes
     // the kill list again, so that objects killed while spawning are gone before
@@ -403,4 +407,7 @@ private:
     Drawable* m_drawableLast = nullptr;
     AnimCollision* m_animCollisionFirst = nullptr;
     AnimCollision* m_animCollisionLast = nullptr;
+
+    // --- Liveness for holders outside the world ---
+    std::shared_ptr<int> m_lifeToken = std::make_shared<int>(0);
 };
