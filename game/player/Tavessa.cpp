@@ -6,7 +6,7 @@
 
 
 Tavessa::Tavessa(World& world, Plane* plane, float x, float y)
-    : Drawable(plane, {x, y}, nullptr, 0, 1.0f),
+    : Collidable(plane, {x, y}, nullptr),
       m_tick(world.getProcess(), Zentrel::Delegate<>::bind<&Tavessa::updateHeroine>(this))
 {
     setEntityType(kEntityType_Player);

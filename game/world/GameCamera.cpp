@@ -4,7 +4,7 @@
 #include "game/app/Global.h"
 #include "game/player/Player.h"
 #include "game/player/Tavessa.h"
-#include "game/world/Drawable.h"
+#include "game/world/Collidable.h"
 #include "game/world/World.h"
 
 #include <algorithm>
@@ -34,7 +34,7 @@ bool within(float x, float y, float centreX, float centreY, float radius)
 
 } // namespace
 
-GameCamera::GameCamera(World* world, Target* target, float minX, float minY, float maxX, float maxY)
+GameCamera::GameCamera(World* world, Collidable* target, float minX, float minY, float maxX, float maxY)
     : m_world(world), m_target(target), m_worldLife(world->getLifeToken()), m_minX(minX), m_minY(minY),
       m_maxX(maxX), m_maxY(maxY)
 {
@@ -99,10 +99,10 @@ void GameCamera::follow(Vec2& goal, float& stepX)
 
     // The body box relative to the camera.
     Rect box;
-    m_target->getAnimSequencer().getBox(0, box);
-    const float left = box.left + position.x - c.x;
-    const float right = box.right + position.x - c.x;
-    const float top = box.top + position.y - c.y;
+    m_target->getCollisionBox(box, Collidable::kBoxBody);
+    const float left = box.left - c.x;
+    const float right = box.right - c.x;
+    const float top = box.top - c.y;
     Vec2 moved = c;
     if (goal.x - c.x > kClampHalfWidth - right)
         moved.x = goal.x - kClampHalfWidth + right;

@@ -11,15 +11,13 @@
 #include <cstdint>
 #include <memory>
 
-class Drawable;
+class Collidable;
 class World;
 
 class GameCamera : public Zentrel::Render::Camera2
 {
 public:
     using Vec2 = Zentrel::Render::Vec2;
-    // The follow camera's target.
-    using Target = Drawable;
 
     // The 1920 x 1080 virtual screen at 400 units across, in tiles of 16 units.
     static constexpr float kViewWidth = 25.0f;
@@ -38,7 +36,7 @@ public:
 
     // Follows the target in the world (neither null), inside the bounds (tiles).
     // Reads its tunables from "Global.cfg" and places itself at once.
-    GameCamera(World* world, Target* target, float minX, float minY, float maxX, float maxY);
+    GameCamera(World* world, Collidable* target, float minX, float minY, float maxX, float maxY);
     // Frees the world's camera push and magnet zones while the world lives; a world
     // deleted first has freed them itself.
     virtual ~GameCamera();
@@ -72,7 +70,7 @@ public:
 
     float getLeadOffset() const { return m_leadOffset; }
     uint16_t getPushCount() const { return m_pushCount; }
-    Target* getTarget() const { return m_target; }
+    Collidable* getTarget() const { return m_target; }
     World* getWorld() const { return m_world; }
 
 private:
@@ -87,7 +85,7 @@ private:
     static bool heroinePosition(Vec2& out);
 
     World* m_world;
-    Target* m_target;
+    Collidable* m_target;
     std::weak_ptr<void> m_worldLife;
     uint8_t m_initialised = 0;
     uint8_t m_followDisabled = 0;

@@ -1,6 +1,7 @@
 #include "game/app/Global.h"
 #include "game/player/Player.h"
 #include "game/player/Tavessa.h"
+#include "game/world/Collidable.h"
 #include "game/world/GameCamera.h"
 #include "game/world/World.h"
 
@@ -112,6 +113,29 @@ TEST_F(GameCameraTest, WithSpeedZeroOnlyTheBoxJumpsMoveIt)
     frame();
     EXPECT_NEAR(at().y, 21.5f, kPixel) << "below, the box's top decides nothing for a point";
     (void)c;
+}
+
+TEST_F(GameCameraTest, TheBodyBoxWidensWhatTheCameraKeepsInView)
+{
+    // A body four tiles wide: at 56 its right edge is 8 tiles right of the camera.
+    struct WideBody : Collidable
+    {
+        using Collidable::Collidable;
+        void getCollisionBox(Rect& out, uint32_t) override
+        {
+            out = {getPosition().x - 2.0f, getPosition().x + 2.0f, getPosition().y + 1.0f, getPosition().y};
+        }
+    };
+    enter(100, 40, 50.0f, 20.0f);
+    WideBody* body = new WideBody(world.getMainPlane(), {50.0f, 20.0f}, nullptr);
+    GameCamera follow(&world, body, 0.0f, 0.0f, 100.0f, 40.0f);
+    body->setPosition({56.0f, 20.0f});
+    follow.update();
+    EXPECT_NEAR(follow.getTransform().tx, 56.0f - 12.5f + 8.0f, kPixel);
+    // The heroine at the same place, a point, leaves her camera where it was.
+    heroine().setPosition({56.0f, 20.0f});
+    frame();
+    EXPECT_EQ(at(), (P{50.0f, 20.0f}));
 }
 
 TEST_F(GameCameraTest, ARoomTheSizeOfTheScreenKeepsTheCameraAtItsCentre)
