@@ -81,6 +81,12 @@ void GameCamera::setBlendFrames(uint8_t frames)
     m_blendFrames = std::min(frames, static_cast<uint8_t>(kBlendSteps));
 }
 
+void GameCamera::clampLimits(Vec2& min, Vec2& max) const
+{
+    min = {m_minX + kClampHalfWidth, m_minY + kClampHalfHeight};
+    max = {m_maxX - kClampHalfWidth, m_maxY - kClampHalfHeight};
+}
+
 bool GameCamera::heroinePosition(Vec2& out)
 {
     const Player* player = Global::getPlayer();
@@ -112,11 +118,10 @@ void GameCamera::follow(Vec2& goal, float& stepX)
         moved.y = goal.y - kClampHalfHeight;
     else if (kClampHalfHeight - top < c.y - goal.y)
         moved.y = goal.y + kClampHalfHeight - top;
-    const float xMin = m_minX + kClampHalfWidth;
-    const float xMax = m_maxX - kClampHalfWidth;
-    const float yMin = m_minY + kClampHalfHeight;
-    const float yMax = m_maxY - kClampHalfHeight;
-    if (moved.x >= xMin && moved.x <= xMax && moved.y >= yMin && moved.y <= yMax)
+    Vec2 min;
+    Vec2 max;
+    clampLimits(min, max);
+    if (moved.x >= min.x && moved.x <= max.x && moved.y >= min.y && moved.y <= max.y)
         setPosition(moved);
 
     if (m_lead == 0.0f)
@@ -188,10 +193,9 @@ void GameCamera::update()
     if (m_worldLife.expired())
         return;
     setViewSize(kViewWidth, kViewHeight);
-    const float xMin = m_minX + kClampHalfWidth;
-    const float xMax = m_maxX - kClampHalfWidth;
-    const float yMin = m_minY + kClampHalfHeight;
-    const float yMax = m_maxY - kClampHalfHeight;
+    Vec2 min;
+    Vec2 max;
+    clampLimits(min, max);
     float stepX = m_speed;
     const float stepY = m_speed;
 
@@ -205,8 +209,9 @@ void GameCamera::update()
     applyPushes(goal);
     applyMagnets(goal);
 
-    goal.x = std::min(std::max(goal.x, xMin), xMax);
-    goal.y = std::min(std::max(goal.y, yMin), yMax);
+    // In a room smaller than the screen the maximum wins.
+    goal.x = std::min(std::max(goal.x, min.x), max.x);
+    goal.y = std::min(std::max(goal.y, min.y), max.y);
 
     if (!m_initialised)
         m_initialised = 1;

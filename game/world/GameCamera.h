@@ -81,6 +81,8 @@ private:
     // Steps 3 and 4: the goal from the target, keeping her body box on screen (which
     // may move the camera at once), then the lead.
     void follow(Vec2& goal, float& stepX);
+    // The range the view centre keeps to: the bounds less half a 25 x 15 screen.
+    void clampLimits(Vec2& min, Vec2& max) const;
     // Where the world's heroine stands; false without one.
     static bool heroinePosition(Vec2& out);
 
