@@ -3,6 +3,7 @@
 #include "engine/Core/Format.h"
 #include "tools/datakit/LevelWriter.h"
 #include "tools/datakit/SceneWriter.h"
+#include "tools/make-sample-data/CameraZones.h"
 #include "tools/make-sample-data/LevelArt.h"
 
 namespace sample_data
@@ -94,6 +95,8 @@ Bytes islandLevelFile(const IslandRoom& room)
     start.x = static_cast<int16_t>(room.startX * kPixelsPerTile);
     start.y = static_cast<int16_t>(room.startY * kPixelsPerTile);
     desc.objects = {start};
+    const std::vector<datakit::LevelObject> cameraObjects = cameraZoneObjects(room.level);
+    desc.objects.insert(desc.objects.end(), cameraObjects.begin(), cameraObjects.end());
     // Rectangle 0 spans the room.
     desc.rects = {{0, height * kPixelsPerTile, width * kPixelsPerTile, 0, 0}};
     // A warm light beside the ladder.

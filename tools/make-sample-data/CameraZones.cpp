@@ -1,0 +1,63 @@
+#include "tools/make-sample-data/CameraZones.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace sample_data
+{
+
+namespace
+{
+
+constexpr float kPixelsPerTile = 16.0f;
+
+int16_t pixels(float tiles)
+{
+    return static_cast<int16_t>(std::lround(tiles * kPixelsPerTile));
+}
+
+} // namespace
+
+const std::vector<RoomCameraZones>& cameraZones()
+{
+    static const std::vector<RoomCameraZones> zones = {
+        // By the start the view rises to show the ladder's ledge; on the ledges it
+        // looks further up, toward the higher ledge.
+        {"LHI_01", {{7.0f, 10.0f, 9}}, {{24.0f, 9.0f, 5, 3, 90, 10}}},
+    };
+    return zones;
+}
+
+std::vector<datakit::LevelObject> cameraZoneObjects(const char* level)
+{
+    std::vector<datakit::LevelObject> objects;
+    for (const RoomCameraZones& room : cameraZones())
+    {
+        if (std::strcmp(room.level, level) != 0)
+            continue;
+        for (const CameraMagnetZone& zone : room.magnets)
+        {
+            datakit::LevelObject magnet;
+            magnet.className = "CAMERA_MAGNET_OBJ";
+            magnet.x = pixels(zone.x);
+            magnet.y = pixels(zone.y);
+            magnet.p0 = zone.radius;
+            objects.push_back(magnet);
+        }
+        for (const CameraPushZone& zone : room.pushes)
+        {
+            datakit::LevelObject push;
+            push.className = "CAMERA_PUSH_OBJ";
+            push.x = pixels(zone.x);
+            push.y = pixels(zone.y);
+            push.p0 = zone.radius;
+            push.p1 = zone.strength;
+            push.p2 = zone.easeTime;
+            push.p4 = zone.angle;
+            objects.push_back(push);
+        }
+    }
+    return objects;
+}
+
+} // namespace sample_data
