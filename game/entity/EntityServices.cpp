@@ -63,6 +63,8 @@ Drawable* EntityServices::spawnPickupByLootId(Plane*, float, float, uint8_t, Cre
     return nullptr;
 }
 
+void EntityServices::hideAfterImage(Drawable&) {}
+
 ScopedEntityServices::ScopedEntityServices(EntityServices& services) : m_previous(&EntityServices::get())
 {
     EntityServices::install(&services);

@@ -54,6 +54,9 @@ public:
     // The pickup of a loot kind dropped by the creature (or null): kind 0 makes
     // nothing; gem kinds spill gems and return null; any other kind returns the pickup.
     virtual Drawable* spawnPickupByLootId(Plane* plane, float x, float y, uint8_t lootKind, Creature* dropper);
+    // The after-image (an object of entity type 236) becomes transparent when its
+    // hide flag is set.
+    virtual void hideAfterImage(Drawable& afterImage);
 };
 
 // Installs services for the life of the scope and brings back the ones installed
