@@ -39,6 +39,7 @@ class Camera2;
 class AmbientSound;
 class AnimCollision;
 class AppContext;
+class Collidable;
 class ConversationManager;
 class Drawable;
 struct Rect;
@@ -354,6 +355,15 @@ public:
     // frames, then every tint is restored.
     void updateThunderFlash();
 
+    // --- Collidables and the hit list ---
+    // Every collidable of the world, in creation order.
+    Collidable* getFirstCollidable() const { return m_collidableFirst; }
+    // The collidables registered for hit tests, in the order they joined.
+    Collidable* getFirstInHitList() const { return m_hitFirst; }
+    // Shows a rising damage number at (x, y) (red when critical); the floating
+    // numbers connect it. Nothing is shown while it is empty.
+    std::function<void(float x, float y, int32_t value, bool critical)> damageNumberSink;
+
     // ---- Services for the entities (WorldServices.cpp) ----
     // A rising number the HUD draws (damage, healing).
     struct FloatingNumber
@@ -473,6 +483,16 @@ private:
     Drawable* m_drawableLast = nullptr;
     AnimCollision* m_animCollisionFirst = nullptr;
     AnimCollision* m_animCollisionLast = nullptr;
+
+    // --- Collidables and the hit list ---
+    friend class Collidable;
+    Collidable* m_collidableFirst = nullptr;
+    Collidable* m_collidableLast = nullptr;
+    Collidable* m_hitFirst = nullptr;
+    Collidable* m_hitLast = nullptr;
+    // The member a walk over the list visits next; moved on when that member leaves.
+    Collidable* m_collidableWalkNext = nullptr;
+    Collidable* m_hitWalkNext = nullptr;
 
     // --- Services ---
     std::vector<FloatingNumber> m_floatingNumbers;
