@@ -420,6 +420,13 @@ public:
     // unsigned 16-bit value, so -1 names no object.
     int32_t countDrawablesOfType(int32_t type) const;
     Drawable* findDrawableOfType(int32_t type) const;
+    int32_t countInHitListOfType(int32_t type) const;
+    int32_t countDungeonCollidablesOfType(int32_t type) const;
+    // Every body of the type leaves the hit list and is killed; withEffect, a
+    // "PopcornExplosion.anim" plays once at the centre of its body box first.
+    void removeAllOfType(int32_t type, bool withEffect);
+    // Every body of the type dies at once.
+    void slayAllOfType(int32_t type);
     // Every after-image asked to hide becomes transparent.
     void hideAfterImages();
 
@@ -495,6 +502,9 @@ private:
     Collidable* m_hitWalkNext = nullptr;
 
     // --- Services ---
+    // Calls fn on every body of the type; a body may leave the list meanwhile.
+    template <typename Fn>
+    void forEachBodyOfType(int32_t type, Fn fn);
     std::vector<FloatingNumber> m_floatingNumbers;
     TalkTarget* m_talkTarget = nullptr;
     Object* m_talkObject = nullptr;

@@ -6,6 +6,7 @@
 #include "game/entity/EntityServices.h"
 #include "game/entity/TalkTarget.h"
 #include "game/player/Tavessa.h"
+#include "game/world/Collidable.h"
 #include "game/world/Drawable.h"
 #include "game/world/World.h"
 
@@ -165,6 +166,57 @@ Drawable* World::findDrawableOfType(int32_t type) const
         if (isOfType(*drawable, type))
             return drawable;
     return nullptr;
+}
+
+int32_t World::countInHitListOfType(int32_t type) const
+{
+    int32_t count = 0;
+    for (const Collidable* body = m_hitFirst; body; body = body->getHitListNext())
+        count += isOfType(*body, type) ? 1 : 0;
+    return count;
+}
+
+int32_t World::countDungeonCollidablesOfType(int32_t type) const
+{
+    int32_t count = 0;
+    for (const Collidable* body = m_collidableFirst; body; body = body->getCollidableNext())
+        count += isOfType(*body, type) ? 1 : 0;
+    return count;
+}
+
+template <typename Fn>
+void World::forEachBodyOfType(int32_t type, Fn fn)
+{
+    Collidable* const outerWalk = m_collidableWalkNext;
+    for (Collidable* body = m_collidableFirst; body; body = m_collidableWalkNext)
+    {
+        m_collidableWalkNext = body->getCollidableNext();
+        if (isOfType(*body, type))
+            fn(*body);
+    }
+    m_collidableWalkNext = outerWalk;
+}
+
+void World::removeAllOfType(int32_t type, bool withEffect)
+{
+    forEachBodyOfType(type, [withEffect](Collidable& body) {
+        if (withEffect)
+        {
+            // A body without a body box gives (x, x, y, y): its position.
+            Rect box;
+            body.getCollisionBox(box, Collidable::kBoxBody);
+            EntityServices::get().makeEffectPlayer(body.getPlane(), (box.left + box.right) / 2.0f,
+                                                   (box.top + box.bottom) / 2.0f, "PopcornExplosion.anim", 1,
+                                                   body.getFacing(), true, 0.25f, false);
+        }
+        body.removeFromHitList();
+        body.kill();
+    });
+}
+
+void World::slayAllOfType(int32_t type)
+{
+    forEachBodyOfType(type, [](Collidable& body) { body.die(); });
 }
 
 void World::hideAfterImages()

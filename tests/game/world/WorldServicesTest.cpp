@@ -3,6 +3,7 @@
 #include "game/entity/EntityServices.h"
 #include "game/entity/TalkTarget.h"
 #include "game/player/Tavessa.h"
+#include "game/world/Collidable.h"
 #include "game/world/Drawable.h"
 #include "game/world/World.h"
 #include "tests/game/world/EntityFixture.h"
@@ -352,4 +353,124 @@ TEST_F(EndlessSpawnTest, OnSolidGroundACellFifteenToTwentySixTilesAway)
         sawDifferentRows |= out.y != firstY;
     }
     EXPECT_TRUE(sawDifferentRows);
+}
+
+namespace
+{
+
+// A body whose body box a test sets, recording its deaths.
+class Crab : public Collidable
+{
+public:
+    Crab(Plane* plane, float x, float y, int16_t type) : Collidable(plane, {x, y}, nullptr) { entityType = type; }
+    void getCollisionBox(Rect& out, uint32_t box) override
+    {
+        if (box == kBoxBody && hasBody)
+            out = body;
+        else
+            Collidable::getCollisionBox(out, box);
+    }
+    void die() override
+    {
+        ++deaths;
+        Collidable::die();
+    }
+    bool hasBody = false;
+    Rect body;
+    int deaths = 0;
+};
+
+struct EffectRecorder : EntityServices
+{
+    struct Effect
+    {
+        Plane* plane;
+        float x;
+        float y;
+        std::string file;
+        int32_t loops;
+        float facing;
+        bool destroyWhenDone;
+        float clipSpeed;
+        bool keepOnWater;
+    };
+    std::vector<Effect> effects;
+    Drawable* makeEffectPlayer(Plane* plane, float x, float y, const char* animFile, int32_t loops, float facing,
+                               bool destroyWhenDone, float clipSpeed, bool keepOnWaterSurface) override
+    {
+        effects.push_back({plane, x, y, animFile, loops, facing, destroyWhenDone, clipSpeed, keepOnWaterSurface});
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(WorldServicesTest, RemoveAllOfTypeKillsTheTypeWithAPopcornAtEachBodyCentre)
+{
+    EffectRecorder recorder;
+    const ScopedEntityServices scope(recorder);
+    auto* boxed = new Crab(main, 10.0f, 5.0f, kEntityType_Projectile);
+    boxed->hasBody = true;
+    boxed->body = {9.0f, 12.0f, 8.0f, 4.0f};
+    boxed->setFacing(-1.0f);
+    boxed->addToHitList();
+    auto* bare = new Crab(main, 3.0f, 2.0f, kEntityType_Projectile);
+    auto* other = new Crab(main, 0.0f, 0.0f, kEntityType_BackgroundTorch);
+    other->addToHitList();
+    EXPECT_EQ(world->countInHitListOfType(kEntityType_Projectile), 1);
+    EXPECT_EQ(world->countDungeonCollidablesOfType(kEntityType_Projectile), 2);
+    EXPECT_EQ(world->countInHitListOfType(-1), 0);
+    EXPECT_EQ(world->countDungeonCollidablesOfType(-1), 0);
+
+    world->removeAllOfType(kEntityType_Projectile, true);
+    ASSERT_EQ(recorder.effects.size(), 2u);
+    const EffectRecorder::Effect& first = recorder.effects[0];
+    EXPECT_EQ(first.plane, main);
+    EXPECT_FLOAT_EQ(first.x, 10.5f);
+    EXPECT_FLOAT_EQ(first.y, 6.0f);
+    EXPECT_EQ(first.file, "PopcornExplosion.anim");
+    EXPECT_EQ(first.loops, 1);
+    EXPECT_EQ(first.facing, -1.0f);
+    EXPECT_TRUE(first.destroyWhenDone);
+    EXPECT_FLOAT_EQ(first.clipSpeed, 0.25f);
+    EXPECT_FALSE(first.keepOnWater);
+    EXPECT_FLOAT_EQ(recorder.effects[1].x, 3.0f); // no body box: its position
+    EXPECT_FLOAT_EQ(recorder.effects[1].y, 2.0f);
+    EXPECT_EQ(recorder.effects[1].facing, 1.0f);
+
+    EXPECT_TRUE(boxed->isKilled());
+    EXPECT_TRUE(bare->isKilled());
+    EXPECT_FALSE(boxed->isInHitList());
+    EXPECT_FALSE(other->isKilled());
+    EXPECT_TRUE(other->isInHitList());
+
+    auto* quiet = new Crab(main, 0.0f, 0.0f, kEntityType_BackgroundTorch);
+    world->removeAllOfType(kEntityType_BackgroundTorch, false);
+    EXPECT_EQ(recorder.effects.size(), 2u);
+    EXPECT_TRUE(quiet->isKilled());
+    EXPECT_TRUE(other->isKilled());
+    world->deleteKilledObjects();
+    EXPECT_EQ(world->getFirstCollidable(), nullptr);
+}
+
+TEST_F(WorldServicesTest, SlayAllOfTypeKillsOnlyThatType)
+{
+    auto* a = new Crab(main, 0.0f, 0.0f, kEntityType_Projectile);
+    auto* b = new Crab(main, 0.0f, 0.0f, kEntityType_BackgroundTorch);
+    auto* c = new Crab(main, 0.0f, 0.0f, kEntityType_Projectile);
+    world->slayAllOfType(kEntityType_Projectile);
+    world->slayAllOfType(-1);
+    EXPECT_EQ(a->deaths, 1);
+    EXPECT_EQ(b->deaths, 0);
+    EXPECT_EQ(c->deaths, 1);
+}
+
+TEST_F(WorldServicesTest, HitDamageNumbersReachTheFloatingNumbers)
+{
+    ASSERT_TRUE(world->damageNumberSink);
+    world->damageNumberSink(1.0f, 2.0f, -3, true);
+    const std::vector<World::FloatingNumber> seen = numbers();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].value, -3);
+    EXPECT_EQ(seen[0].colour, 0xFF0000u);
 }
