@@ -59,6 +59,9 @@ public:
     uint8_t inputCooldown = 0;
     // Her current voice clip.
     Snd::VoiceHandle voice = 0;
+    // Set by her controls in a frame in which interact was pressed.
+    uint8_t interactPressed = 0;
+    bool isInteractPressed() const { return interactPressed != 0; }
 
 private:
     Zentrel::Process::Node m_tick;

@@ -131,4 +131,5 @@ void AutoStart::init()
     }
     if (snapsToFloorType(type))
         snapsToFloor = 1;
+    preload();
 }

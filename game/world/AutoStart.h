@@ -26,11 +26,11 @@ class AutoStart
     // world and is done; records spawned with the room, dormant dash spawners, records
     // that never respawn or never despawn, and the types that start on the floor.
     void init();
-    // Creates the record's entity. The entity classes and their factory are not part
-    // of the game yet, so no entity is made; a record flagged to spawn at the start
-    // only counts the request.
-    void spawn() { ++m_spawnRequests; }
-    uint32_t getSpawnRequests() const { return m_spawnRequests; }
+    // Creates the record's entity through the creator registered for its type (the
+    // entity factory, EntityFactory.cpp); nothing while dormant, done or with an entity.
+    void spawn();
+    // Mounts in the background the volumes the type's class will need (once, from init).
+    void preload();
     // The entity is gone for now; the record may spawn again.
     void clearEntity() { entity = nullptr; }
     // The entity removed itself for good: a record that does not respawn is done.
@@ -81,5 +81,4 @@ class AutoStart
     }
 
     bool m_initialised = false;
-    uint32_t m_spawnRequests = 0;
 };

@@ -71,6 +71,9 @@ World::World(GameContext* owner, std::string dataFileName, std::string levelName
     dungeonLevel = holds("LAB") || holds("PSEWER") ? 1 : 0;
     islandStage = holds("IS_") ? 1 : 0;
     m_cameraShake = std::make_unique<CameraShake>();
+    damageNumberSink = [this](float x, float y, int32_t value, bool critical) {
+        addDamageNumber(x, y, value, critical);
+    };
 }
 
 World::~World()

@@ -47,6 +47,7 @@ class GameCamera;
 class GameContext;
 class Object;
 class Tavessa;
+class TalkTarget;
 
 
 class World : Zentrel::NoCopy, Zentrel::NoMove
@@ -254,12 +255,14 @@ public:
     void stepLetterbox() { letterbox.update(1.0f / 60.0f); }
     float getLetterboxValue() const { return letterbox.getValue(); }
 
-    // Called first in every update: forgets the last frame's talk target.
-    virtual void resetTalkTarget() {}
+    // Called first in every update: forgets the last frame's talk target and counts
+    // the game state's shared frame countdown down by one when it runs.
+    virtual void resetTalkTarget();
     // Runs the moving platforms.
     virtual void updatePlatforms() {}
-    // Called last in every update: offers the nearest talker.
-    virtual void updateTalkTarget() {}
+    // Called last in every update: the talk target starts talking when the heroine
+    // presses interact, else it shows or hides its prompt.
+    virtual void updateTalkTarget();
 
     // With the world's render target current and the camera's model transform, draws
     // every layer in creation order with the camera (a default one when null) and the
@@ -364,6 +367,79 @@ public:
     // --- Liveness for holders outside the world (the follow camera) ---
     // Expires when the world is deleted.
     std::weak_ptr<void> getLifeToken() const { return m_lifeToken; }
+    // ---- Services for the entities (WorldServices.cpp) ----
+    // A rising number the HUD draws (damage, healing).
+    struct FloatingNumber
+    {
+        float x;
+        float y;
+        int32_t value;
+        uint32_t colour; // 0xRRGGBB
+        float vx;
+        float vy;
+        int32_t lifetime; // updates left
+    };
+    static constexpr float kTalkDistance = 20.0f;
+
+    // Appends a number; nothing for value 0 unless forced.
+    void addFloatingNumber(float x, float y, float vx, float vy, int32_t value, int32_t lifetime, uint32_t colour,
+                           bool force);
+    // A number rising 1/16 tile per update for 60 updates: red when critical, else
+    // green for a value of 0 or more and white below 0. Nothing for 0.
+    void addDamageNumber(float x, float y, int32_t value, bool critical);
+    // Ages every number by one update: one whose lifetime drops below 1 goes, the
+    // others move by their velocity, which then slows to 95 %.
+    void updateFloatingNumbers();
+    // Steps a cursor (starting at kNoFloatingNumber) to the next number and reads it;
+    // false past the last.
+    static constexpr int32_t kNoFloatingNumber = -1;
+    bool nextFloatingNumber(int32_t& cursor, Zentrel::Render::Vec2& position, int32_t& value,
+                            uint32_t& colour) const;
+    size_t getFloatingNumberCount() const { return m_floatingNumbers.size(); }
+
+    // One more running scripted sequence when active, one less otherwise; the count
+    // stays within 0..255.
+    void setCutsceneActive(bool active);
+
+    // A character offers itself for talking during its tick; the nearest offer of the
+    // frame stands (the first of equally near ones).
+    void offerTalkTarget(TalkTarget* npc, float distance, float reserve);
+    // This frame's talk target while its object lives, else null.
+    TalkTarget* getTalkTarget() const;
+    float talkDistance = kTalkDistance;
+    float talkReserve = kTalkDistance;
+
+    // Asks for a warp to the named level with its level index and music track when
+    // none is pending; the requester writes the door. False, and nothing stored, when
+    // a warp is pending or the name is empty or longer than 31 characters.
+    bool requestWarp(const char* levelName);
+
+    // The room's event bits.
+    void setEventFlags(uint16_t bits) { eventFlags = static_cast<uint16_t>(eventFlags | bits); }
+    void clearEventFlags(uint16_t bits) { eventFlags = static_cast<uint16_t>(eventFlags & ~bits); }
+    bool hasEventFlags(uint16_t bits) const { return (eventFlags & bits) != 0; }
+
+    // Operations over the objects of one entity type; the type is taken as an
+    // unsigned 16-bit value, so -1 names no object.
+    int32_t countDrawablesOfType(int32_t type) const;
+    Drawable* findDrawableOfType(int32_t type) const;
+    int32_t countInHitListOfType(int32_t type) const;
+    int32_t countDungeonCollidablesOfType(int32_t type) const;
+    // Every body of the type leaves the hit list and is killed; withEffect, a
+    // "PopcornExplosion.anim" plays once at the centre of its body box first.
+    void removeAllOfType(int32_t type, bool withEffect);
+    // Every body of the type dies at once.
+    void slayAllOfType(int32_t type);
+    // Every after-image asked to hide becomes transparent.
+    void hideAfterImages();
+
+    // A spawn point for the endless-area spawner beside (x, y) in its scene rectangle:
+    // a solid cell 15 to 26 tiles to one side (chosen by chance among the solid cells
+    // met from the top down), else a point 15 tiles to that side; with a range, a
+    // random point within it instead.
+    void findEndlessSpawnPoint(Zentrel::Render::Vec2& out, float x, float y, const SceneRect& rect, int32_t range,
+                               bool useArrivalSide) const;
+    // ---- end of the services ----
 
 protected:
     // The placed-object pass: deletes the kill list, runs the records and deletes
@@ -430,4 +506,11 @@ private:
 
     // --- Liveness for holders outside the world ---
     std::shared_ptr<int> m_lifeToken = std::make_shared<int>(0);
+    // --- Services ---
+    // Calls fn on every body of the type; a body may leave the list meanwhile.
+    template <typename Fn>
+    void forEachBodyOfType(int32_t type, Fn fn);
+    std::vector<FloatingNumber> m_floatingNumbers;
+    TalkTarget* m_talkTarget = nullptr;
+    Object* m_talkObject = nullptr;
 };

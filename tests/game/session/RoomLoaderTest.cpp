@@ -140,7 +140,12 @@ TEST_F(RoomLoaderTest, MountsTheRoomsVolumesAndBuildsItsLayersFromTheScene)
     EXPECT_EQ(paths[1][1].id, -1) << "a node no record names";
     EXPECT_TRUE(records(world, 209).empty());
     ASSERT_EQ(records(world, kEntityType_AmbientSoundPlayer).size(), 1u);
-    EXPECT_EQ(records(world, kEntityType_AmbientSoundPlayer)[0]->getSpawnRequests(), 1u);
+    // Spawned with the room: an emitter of the world, the record done.
+    const AutoStart& sound = *records(world, kEntityType_AmbientSoundPlayer)[0];
+    EXPECT_EQ(sound.done, 1);
+    EXPECT_EQ(sound.inRange, 1);
+    EXPECT_EQ(sound.entity, nullptr);
+    EXPECT_GE(world.getAmbientSoundCount(), 1u);
 
     ASSERT_NE(world.getPlayer(), nullptr);
     EXPECT_EQ(world.getPlayer()->getPlane(), &main);
