@@ -58,7 +58,9 @@ void Player::setWorld(World* world, const char* level, int32_t door)
     const Zentrel::Render::Vec2 start = world->getPlayerStart();
     m_tavessa = new Tavessa(*world, world->getMainPlane(), start.x, start.y);
     world->setPlayer(m_tavessa);
-    m_camera = std::make_unique<GameCamera>(start.x, start.y);
+    // The camera keeps to the main layer's bounds: left, bottom, right, top.
+    const float* bounds = world->getMainPlane()->getBounds();
+    m_camera = std::make_unique<GameCamera>(world, m_tavessa, bounds[0], bounds[1], bounds[2], bounds[3]);
 }
 
 void Player::update()
@@ -74,6 +76,8 @@ void Player::update()
         if (done)
             heroineOnly = 0;
     }
+    if (m_camera)
+        m_camera->update();
 }
 
 bool Player::regenerateHealth()

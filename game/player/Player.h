@@ -40,11 +40,12 @@ public:
     // Deletes the camera and ends the heroine (the world deletes her); nothing outside
     // a world.
     void leaveWorld();
-    // A new heroine at the world's player start on its main layer, and her camera.
+    // A new heroine at the world's player start on its main layer, and her camera
+    // inside the main layer's bounds.
     void setWorld(World* world, const char* level, int32_t door);
     // The per-frame step after the world's: clears the save request, and the
     // heroine-only flag once her animation has finished (in the restore state once
-    // the health is full).
+    // the health is full); then the camera follows her.
     void update();
     // One step of a health refill, on every tenth frame: true at full health.
     bool regenerateHealth();

@@ -4,14 +4,12 @@
 #include "game/world/EntityTypes.h"
 #include "game/world/World.h"
 
-#include <cstring>
 
 Tavessa::Tavessa(World& world, Plane* plane, float x, float y)
     : Drawable(plane, {x, y}, nullptr, 0, 1.0f),
       m_tick(world.getProcess(), Zentrel::Delegate<>::bind<&Tavessa::updateHeroine>(this))
 {
-    entityType = kEntityType_Player;
-    std::strncpy(name, World::EntityNameFromIndex(kEntityType_Player, true), sizeof name - 1);
+    setEntityType(kEntityType_Player);
     if (!Zentrel::File::exists(kAnimFile))
         return;
     loadAnim(kAnimFile, {}, AnimSequencer::StateFactory::bind<&Tavessa::animStateFactory>(this), {});

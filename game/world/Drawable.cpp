@@ -9,6 +9,7 @@
 #include "game/world/Plane.h"
 #include "game/world/World.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -52,6 +53,15 @@ Drawable::Drawable(Plane* plane, Position position, AutoStart* record, uint8_t m
     }
     if (!world.lit)
         restoreTint();
+}
+
+void Drawable::setEntityType(int16_t type)
+{
+    entityType = type;
+    const char* typeName = World::EntityNameFromIndex(type, false);
+    const size_t length = std::min(std::strlen(typeName), sizeof name - 1);
+    std::memcpy(name, typeName, length);
+    name[length] = '\0';
 }
 
 Drawable::~Drawable()
@@ -281,7 +291,8 @@ bool Drawable::isOnScreen()
     GameCamera* camera = getWorld()->getCamera();
     if (!camera)
         return false;
-    camera->update();
+    // The matrices only: the follow step runs once per frame from the player part.
+    camera->Zentrel::Render::Camera2::update();
     const Position& p = getPosition();
     return camera->testCircle({p.x, p.y}, visible().getRadius()) != Zentrel::Render::Camera2::kOutside;
 }

@@ -137,6 +137,12 @@ public:
     // 1/8 tile.
     void snapToGround();
 
+    // Stores the entity type and copies its kEntityType_ name into the object's name,
+    // cut to fit the buffer and always terminated. Unknown types are fatal errors, as
+    // is kEntityType_Invalid.
+    void setEntityType(int16_t type);
+    int16_t getEntityType() const { return entityType; }
+
     uint8_t inRandomBattle = 0;
     uint8_t despawns = 1;
     uint8_t noWorldTint = 0;

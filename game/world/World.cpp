@@ -89,6 +89,8 @@ World::~World()
         delete m_animCollisionFirst;
     // Emitters before the layers: each stops its voice and leaves the update list.
     m_ambientSounds.clear();
+    // The camera zones no follow camera freed (a camera frees them only while its
+    // world lives).
     cameraPushes.clear();
     cameraMagnets.clear();
     for (std::unique_ptr<Plane>& plane : m_planes)

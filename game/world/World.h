@@ -420,6 +420,10 @@ public:
     // numbers connect it. Nothing is shown while it is empty.
     std::function<void(float x, float y, int32_t value, bool critical)> damageNumberSink;
 
+    // --- Liveness for holders outside the world (the follow camera) ---
+    // Expires when the world is deleted.
+    std::weak_ptr<void> getLifeToken() const { return m_lifeToken; }
+
 protected:
     // The placed-object pass: deletes the kill list, runs the records and deletes
     // the kill list again, so that objects killed while spawning are gone before
@@ -495,4 +499,7 @@ private:
     // The member a walk over the list visits next; moved on when that member leaves.
     Collidable* m_collidableWalkNext = nullptr;
     Collidable* m_hitWalkNext = nullptr;
+
+    // --- Liveness for holders outside the world ---
+    std::shared_ptr<int> m_lifeToken = std::make_shared<int>(0);
 };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -278,4 +279,27 @@ TEST_F(DrawableTest, OnScreenNeedsTheWorldsCamera)
 {
     Probe* d = new Probe(main);
     EXPECT_FALSE(d->isOnScreen()) << "no camera yet";
+}
+
+TEST_F(DrawableTest, TheEntityTypeStoresItsNumberAndItsName)
+{
+    const struct
+    {
+        int16_t type;
+        const char* name;
+    } cases[] = {
+        {245, "kEntityType_ControllerButton"},
+        {110, "kEntityType_Dagron"},
+        {121, "kEntityType_GloamlordBullet"},
+        {static_cast<int16_t>(kEntityType_Last + 1), "Entity Type not found"},
+    };
+    for (const auto& c : cases)
+    {
+        Probe* d = new Probe(main);
+        // A longer name before shows that the copy ends the new one.
+        std::memset(d->name, 'x', sizeof d->name);
+        d->setEntityType(c.type);
+        EXPECT_EQ(d->getEntityType(), c.type);
+        EXPECT_STREQ(d->name, c.name) << c.type;
+    }
 }

@@ -1,0 +1,249 @@
+#include "game/world/GameCamera.h"
+
+#include "game/app/Geometry.h"
+#include "game/app/Global.h"
+#include "game/player/Player.h"
+#include "game/player/Tavessa.h"
+#include "game/world/Drawable.h"
+#include "game/world/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+constexpr float kTunableScale = 0.0625f; // tunables are in pixels of 16 per tile
+constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kPi = 3.14159265f;
+
+// A whole-number tunable kept inside the 16 bits that hold it.
+uint16_t tunableFrames(const char* key)
+{
+    const int32_t value = Global::getConfigInt(key, 0);
+    return static_cast<uint16_t>(std::clamp<int32_t>(value, 0, std::numeric_limits<uint16_t>::max()));
+}
+
+bool within(float x, float y, float centreX, float centreY, float radius)
+{
+    const float dx = x - centreX;
+    const float dy = y - centreY;
+    return std::sqrt(dx * dx + dy * dy) < radius;
+}
+
+} // namespace
+
+GameCamera::GameCamera(World* world, Target* target, float minX, float minY, float maxX, float maxY)
+    : m_world(world), m_target(target), m_worldLife(world->getLifeToken()), m_minX(minX), m_minY(minY),
+      m_maxX(maxX), m_maxY(maxY)
+{
+    m_leadTime = tunableFrames("camera_3ds_leadTime");
+    m_yOffset = Global::getConfigFloat("camera_3ds_yOffset", 0.0f);
+    m_lead = Global::getConfigFloat("camera_3ds_lead", 0.0f);
+    m_leadSpeed = Global::getConfigFloat("camera_3ds_leadSpeed", 0.0f) * kTunableScale;
+    m_speed = Global::getConfigFloat("camera_3ds_speed", 0.0f) * kTunableScale;
+    m_normalSpeed = m_speed;
+    setViewSize(kViewWidth, kViewHeight);
+    GameCamera::update();
+}
+
+GameCamera::~GameCamera()
+{
+    if (m_worldLife.expired())
+        return;
+    m_world->cameraPushes.clear();
+    m_world->cameraMagnets.clear();
+}
+
+void GameCamera::setBounds(const Vec2& min, const Vec2& max)
+{
+    m_minX = min.x;
+    m_minY = min.y;
+    m_maxX = max.x;
+    m_maxY = max.y;
+}
+
+void GameCamera::getBounds(Vec2& min, Vec2& max) const
+{
+    min = {m_minX, m_minY};
+    max = {m_maxX, m_maxY};
+}
+
+void GameCamera::startCatchUp(float speed)
+{
+    m_speed = speed;
+    m_catchUp = 1;
+}
+
+void GameCamera::setBlendFrames(uint8_t frames)
+{
+    m_blendFrames = std::min(frames, static_cast<uint8_t>(kBlendSteps));
+}
+
+bool GameCamera::heroinePosition(Vec2& out)
+{
+    const Player* player = Global::getPlayer();
+    const Tavessa* heroine = player ? player->getTavessa() : nullptr;
+    if (!heroine)
+        return false;
+    out = heroine->getPosition();
+    return true;
+}
+
+void GameCamera::follow(Vec2& goal, float& stepX)
+{
+    const Vec2 c{getTransform().tx, getTransform().ty};
+    const Vec2 position = m_target->getPosition();
+    goal = {position.x, position.y + m_yOffset};
+
+    // The body box relative to the camera.
+    Rect box;
+    m_target->getAnimSequencer().getBox(0, box);
+    const float left = box.left + position.x - c.x;
+    const float right = box.right + position.x - c.x;
+    const float top = box.top + position.y - c.y;
+    Vec2 moved = c;
+    if (goal.x - c.x > kClampHalfWidth - right)
+        moved.x = goal.x - kClampHalfWidth + right;
+    else if (left + kClampHalfWidth < c.x - goal.x)
+        moved.x = goal.x + kClampHalfWidth + left;
+    if (goal.y - c.y > kClampHalfHeight)
+        moved.y = goal.y - kClampHalfHeight;
+    else if (kClampHalfHeight - top < c.y - goal.y)
+        moved.y = goal.y + kClampHalfHeight - top;
+    const float xMin = m_minX + kClampHalfWidth;
+    const float xMax = m_maxX - kClampHalfWidth;
+    const float yMin = m_minY + kClampHalfHeight;
+    const float yMax = m_maxY - kClampHalfHeight;
+    if (moved.x >= xMin && moved.x <= xMax && moved.y >= yMin && moved.y <= yMax)
+        setPosition(moved);
+
+    if (m_lead == 0.0f)
+        return;
+    const bool facingRight = m_target->getFacing() > 0.0f;
+    if (facingRight != (m_lastFacingRight != 0))
+    {
+        m_lastFacingRight = facingRight ? 1 : 0;
+        m_leadDelay = m_leadTime;
+    }
+    if (m_leadDelay == 0)
+    {
+        m_leadFacing = m_lastFacingRight;
+        m_leadOffset += m_lastFacingRight ? m_leadSpeed : -m_leadSpeed;
+        m_leadOffset = std::clamp(m_leadOffset, -m_lead, m_lead);
+    }
+    else
+        --m_leadDelay;
+    goal.x += m_leadOffset;
+    if (!m_catchUp && m_target->getVelocityX() != 0.0f)
+        stepX = m_speed + std::fabs(m_leadOffset);
+}
+
+void GameCamera::applyPushes(Vec2& goal)
+{
+    Vec2 heroine;
+    bool active = false;
+    if (heroinePosition(heroine))
+        for (const std::unique_ptr<CameraPush>& zone : m_world->cameraPushes)
+        {
+            if (!within(heroine.x, heroine.y, zone->x, zone->y, zone->radius))
+                continue;
+            active = true;
+            m_pushLength = static_cast<uint16_t>(zone->easeTime * 3);
+            const float angle = static_cast<float>(zone->angle) * kDegreesToRadians;
+            m_pushOffset = {std::cos(angle) * zone->strength, std::sin(angle) * zone->strength};
+        }
+    if (active)
+    {
+        if (m_pushCount < m_pushLength)
+            ++m_pushCount;
+    }
+    else if (m_pushCount > 0)
+        --m_pushCount;
+    if (m_pushLength == 0)
+        return;
+    const float ease =
+        1.0f - (std::cos(static_cast<float>(m_pushCount) / static_cast<float>(m_pushLength) * kPi) + 1.0f) * 0.5f;
+    goal.x += m_pushOffset.x * ease;
+    goal.y += m_pushOffset.y * ease;
+}
+
+void GameCamera::applyMagnets(Vec2& goal) const
+{
+    Vec2 heroine;
+    if (!heroinePosition(heroine))
+        return;
+    for (const std::unique_ptr<CameraMagnet>& zone : m_world->cameraMagnets)
+        if (zone->active && within(heroine.x, heroine.y, zone->x, zone->y, zone->radius))
+        {
+            goal = {zone->x, zone->y};
+            return;
+        }
+}
+
+void GameCamera::update()
+{
+    // A camera that outlived its world has nothing left to follow.
+    if (m_worldLife.expired())
+        return;
+    setViewSize(kViewWidth, kViewHeight);
+    const float xMin = m_minX + kClampHalfWidth;
+    const float xMax = m_maxX - kClampHalfWidth;
+    const float yMin = m_minY + kClampHalfHeight;
+    const float yMax = m_maxY - kClampHalfHeight;
+    float stepX = m_speed;
+    const float stepY = m_speed;
+
+    Vec2 goal{getTransform().tx, getTransform().ty};
+    const bool targetAlive = m_target && m_world->isObjectAlive(m_target);
+    if (!m_followDisabled && Global::getHealth() != 0 && targetAlive)
+        follow(goal, stepX);
+    // The camera may have jumped to keep her box on screen.
+    const Vec2 c{getTransform().tx, getTransform().ty};
+
+    applyPushes(goal);
+    applyMagnets(goal);
+
+    goal.x = std::min(std::max(goal.x, xMin), xMax);
+    goal.y = std::min(std::max(goal.y, yMin), yMax);
+
+    if (!m_initialised)
+        m_initialised = 1;
+    else
+    {
+        const Vec2 step{std::clamp(goal.x - c.x, -stepX, stepX), std::clamp(goal.y - c.y, -stepY, stepY)};
+        goal = {c.x + step.x, c.y + step.y};
+        if (m_catchUp && step.x * step.x + step.y * step.y <= kCatchUpDoneSquared)
+        {
+            m_speed = m_normalSpeed;
+            m_catchUp = 0;
+        }
+    }
+
+    if (std::fabs(goal.x - m_lastPosition.x) < kJitterUnit)
+        goal.x = m_lastPosition.x;
+    if (std::fabs(goal.y - m_lastPosition.y) < kJitterUnit)
+        goal.y = m_lastPosition.y;
+    m_lastPosition = goal;
+
+    CameraShake& shake = *m_world->getCameraShake();
+    Vec2 shown = goal;
+    if (std::fabs(shake.dx) >= kSmallestShake)
+        shown.x += shake.dx;
+    if (std::fabs(shake.dy) >= kSmallestShake)
+        shown.y += shake.dy;
+    shake.step();
+
+    ::Vec2 snapped;
+    snapToOutputPixel(snapped, {shown.x, shown.y});
+    if (m_blendFrames == 0)
+        setPosition({snapped.x, snapped.y});
+    else
+    {
+        const float t = static_cast<float>(kBlendSteps - m_blendFrames) / static_cast<float>(kBlendSteps);
+        setPosition({c.x + (snapped.x - c.x) * t, c.y + (snapped.y - c.y) * t});
+        --m_blendFrames;
+    }
+    Camera2::update();
+}
