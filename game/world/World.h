@@ -410,6 +410,9 @@ public:
     // Every body that moves through the tiles, and every creature, in creation order.
     DungeonCollidable* getFirstDungeonCollidable() const { return m_dungeonFirst; }
     Creature* getFirstCreature() const { return m_creatureFirst; }
+    // A follow camera of the world's own in place of the owner's (a world without an
+    // owner); null goes back to the owner's.
+    void setCamera(GameCamera* camera) { m_cameraOverride = camera; }
 
     // --- Collidables and the hit list ---
     // Every collidable of the world, in creation order.
@@ -489,6 +492,7 @@ private:
     DungeonCollidable* m_dungeonLast = nullptr;
     Creature* m_creatureFirst = nullptr;
     Creature* m_creatureLast = nullptr;
+    GameCamera* m_cameraOverride = nullptr;
 
     // --- Collidables and the hit list ---
     friend class Collidable;
