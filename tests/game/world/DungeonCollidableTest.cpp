@@ -305,3 +305,46 @@ TEST_F(DungeonCollidableTest, LaddersRopesAndTheSpawnRecord)
     delete snapped;
     EXPECT_EQ(world->getFirstDungeonCollidable(), nullptr);
 }
+
+TEST_F(DungeonCollidableTest, ThePointMoverStopsAtTheFaceItEnteredThrough)
+{
+    Tilemap& map = setFilledMap(8, 8);
+    for (int x = 0; x < 8; ++x)
+        map.setTile(x, 0, kTile_Block), map.setTile(x, 1, kTile_Block);
+    for (int y = 2; y < 6; ++y)
+        map.setTile(5, y, kTile_Block);
+    struct Case
+    {
+        const char* what;
+        Drawable::Position spawn, moved, velocity;
+        bool bounce;
+        Drawable::Position stop, after;
+        int32_t ground, wall;
+    };
+    const Case cases[] = {
+        {"a drop lands on the top face", {2.5f, 3.0f}, {2.5f, 1.5f}, {0.0f, -0.5f}, false, {2.5f, 2.0f}, {0.0f, 0.0f},
+         kTile_Block, 0},
+        {"a slanted drop bounces at half speed", {2.5f, 3.0f}, {2.7f, 1.5f}, {0.2f, -0.5f}, true,
+         {2.5f + 0.2f / 1.5f, 2.0f}, {0.1f, 0.25f}, kTile_Block, 0},
+        {"a throw to the right stops a pixel before the wall", {4.0f, 3.0f}, {5.3f, 3.0f}, {0.5f, 0.0f}, false,
+         {5.0f - 0.0625f, 3.0f}, {0.0f, 0.0f}, 0, kTile_Block},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Body* shard = bodyAt(c.spawn.x, c.spawn.y);
+        shard->setPosition(c.moved);
+        shard->setVelocity(c.velocity);
+        EXPECT_TRUE(shard->traceTiles(c.bounce, c.bounce, 0.5f, false));
+        EXPECT_NEAR(shard->getPosition().x, c.stop.x, 1e-5f);
+        EXPECT_NEAR(shard->getPosition().y, c.stop.y, 1e-5f);
+        EXPECT_NEAR(shard->getVelocityX(), c.after.x, 1e-5f);
+        EXPECT_NEAR(shard->getVelocityY(), c.after.y, 1e-5f);
+        EXPECT_EQ(shard->getGroundTile(), c.ground);
+        EXPECT_EQ(shard->getWallTile(), c.wall);
+        // The next move starts from where it stopped: in open air nothing is met.
+        shard->setPosition({shard->getPosition().x, shard->getPosition().y + 0.5f});
+        EXPECT_FALSE(shard->traceTiles(false, false, 1.0f, false));
+        delete shard;
+    }
+}
