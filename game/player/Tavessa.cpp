@@ -4,9 +4,8 @@
 #include "game/world/EntityTypes.h"
 #include "game/world/World.h"
 
-
 Tavessa::Tavessa(World& world, Plane* plane, float x, float y)
-    : Collidable(plane, {x, y}, nullptr),
+    : Creature(plane, {x, y}, nullptr),
       m_tick(world.getProcess(), Zentrel::Delegate<>::bind<&Tavessa::updateHeroine>(this))
 {
     setEntityType(kEntityType_Player);

@@ -1,16 +1,17 @@
-// The heroine: a collidable on the room's main layer with the state the room loop
-// reads and writes; the follow camera keeps her body box on screen. She plays "Tavessa.anim" when the data holds it, standing idle.
+// The heroine: a creature on the room's main layer (she falls and stands on the
+// ground) with the state the room loop reads and writes. She plays "Tavessa.anim"
+// when the data holds it, standing idle.
 #pragma once
 
 #include "engine/Core/Process.h"
 #include "game/sound/Snd.h"
-#include "game/world/Collidable.h"
+#include "game/world/Creature.h"
 
 #include <cstdint>
 
 class World;
 
-class Tavessa : public Collidable
+class Tavessa : public Creature
 {
 public:
     static constexpr const char* kAnimFile = "Tavessa.anim";

@@ -134,6 +134,8 @@ void World::deleteKilledObjects()
 
 GameCamera* World::getCamera() const
 {
+    if (m_cameraOverride)
+        return m_cameraOverride;
     return m_owner ? m_owner->player.getCamera() : nullptr;
 }
 

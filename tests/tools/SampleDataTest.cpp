@@ -319,10 +319,11 @@ TEST_F(SampleDataTest, TheFirstRoomParsesAndItsPlayFieldIsAsLargeAsItsMap)
         TilemapHolder map;
         world.ParseVeskoData(File::open("LHI_01.kxlb"), map);
         ASSERT_NE(map.get(), nullptr);
-        EXPECT_EQ(world.getPlayerStart(), (Zentrel::Render::Vec2{4.0f, 3.0f}));
+        EXPECT_EQ(world.getPlayerStart(), (Zentrel::Render::Vec2{4.0f, 5.0f}));
         // The heroine starts in the air above solid ground, inside the room's rectangle 0.
         const Tilemap& tiles = *map.get();
         EXPECT_EQ(tiles.getTile(4, 3), kTile_Empty);
+        EXPECT_EQ(tiles.getTile(4, 4), kTile_Empty);
         EXPECT_EQ(tiles.getTile(4, 2), kTile_Block);
         ASSERT_NE(world.findRect(0), nullptr);
         EXPECT_FLOAT_EQ(world.findRect(0)->right, float(tiles.getWidth()));

@@ -13,6 +13,7 @@ namespace sample_data
 // A room's map, one character per tile, top row first:
 //   '#' solid block   '=' one-way ledge   'H' ladder   'w' water
 //   'u' 'U' the lower and upper halves of a slope rising to the right   '.' air
+//   and the terrain cells of Terrain.h
 // A point light: centre and half size in tiles, and its colour.
 struct IslandLight
 {

@@ -1,6 +1,7 @@
 #include "tools/make-sample-data/LevelArt.h"
 
 #include "tools/make-sample-data/Canvas.h"
+#include "tools/make-sample-data/Terrain.h"
 
 #include <cmath>
 
@@ -68,6 +69,7 @@ void drawTile(Canvas& c, const IslandRoom& room, int column, int row)
                       rock);
         break;
     default:
+        drawTerrainTile(c, room.map[size_t(row)][size_t(column)], x, y);
         break;
     }
 }

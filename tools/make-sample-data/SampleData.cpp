@@ -13,6 +13,7 @@
 #include "tools/make-sample-data/OptionsPictures.h"
 #include "tools/make-sample-data/Pictures.h"
 #include "tools/make-sample-data/Sounds.h"
+#include "tools/make-sample-data/Terrain.h"
 
 #include <filesystem>
 #include <fstream>
@@ -598,6 +599,7 @@ std::vector<SampleVolume> buildVolumes()
         global.files.push_back({Zentrel::format("GameOver_Top_LYR%d.image", layer),
                                 [layer] { return gameOverLayer(layer); }});
     appendConversationFiles(global.files);
+    appendSplashFiles(global.files);
     // The file buttons' font, which the tally after a finished game uses too.
     global.files.push_back(fontFile("FileSelectButton.font", 5));
     // The four unlockable variants of the file select's top-screen art, which the
@@ -785,6 +787,7 @@ const std::vector<MixRow>& soundMix()
 {
     static const std::vector<MixRow> rows = {
         {"menu_tap_select_item", 0.6f, 0.05f},
+        {"player_splash_water", 0.8f, 0.1f},
         {"interface_pause_01", 0.8f, 0.0f},
         {"interface_pause_02", 0.8f, 0.0f},
         {"interface_pause_04", 0.8f, 0.0f},

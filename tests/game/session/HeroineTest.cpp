@@ -1,6 +1,9 @@
+#include "engine/Core/Random.h"
 #include "game/world/AnimCollision.h"
 #include "tests/game/session/SessionFixture.h"
+#include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/HeroineArt.h"
+#include "tools/make-sample-data/Island.h"
 
 #include <gtest/gtest.h>
 
@@ -49,4 +52,43 @@ TEST_F(HeroineTest, SheStandsIdleShowingHerAnimFromTheRoomsFirstFrame)
     EXPECT_EQ(frames[14], 3u);
     EXPECT_EQ(frames[17], 0u) << "the idle loops";
     EXPECT_TRUE(hasBoxes);
+}
+
+TEST_F(HeroineTest, SheFallsFromTheStartOfTheFirstRoomAndSettlesOnTheFloor)
+{
+    resourceDir.write("Tavessa.anim", sample_data::heroineAnim());
+    resourceDir.write("Tavessa.kxab", sample_data::heroineCollision());
+    // The sample island's first room, read by the level reader.
+    for (const sample_data::SampleVolume& volume : sample_data::islandVolumes())
+    {
+        if (volume.name != "SCENE_LHI_01.vol")
+            continue;
+        std::vector<datakit::VolumeFile> files;
+        for (const sample_data::SampleFile& file : volume.files)
+            files.push_back({file.name, file.make(), {}});
+        resourceDir.write(volume.name, datakit::writeVolume(files).file);
+    }
+    World::setLevelDataParser([this](World& world, const Zentrel::File& file, TilemapHolder& tilemap) {
+        onLevel(world, tilemap);
+        world.parseLevelData(file.getData(), file.getSize(), file.getName(), tilemap, &Zentrel::randomInt);
+    });
+    std::vector<float> heights;
+    int32_t groundTile = 0;
+    bool onGround = false;
+    script = [&](World& world, int frame) {
+        Tavessa& heroine = heroineOf(world);
+        heights.push_back(heroine.getPosition().y);
+        groundTile = heroine.getGroundTile();
+        onGround = heroine.isOnGround();
+        if (frame == 60)
+            world.endingRequest = 1;
+    };
+    play("LHI_01");
+    ASSERT_GE(heights.size(), 60u);
+    EXPECT_EQ(heights.front(), 5.0f) << "at the player start";
+    EXPECT_LT(heights[5], 5.0f) << "falling";
+    EXPECT_EQ(heights.back(), 4.0f) << "her body box stands on the floor's top at y = 3";
+    EXPECT_EQ(heights[heights.size() - 20], 4.0f) << "and stays there";
+    EXPECT_EQ(groundTile, kTile_Block);
+    EXPECT_TRUE(onGround);
 }

@@ -41,6 +41,8 @@ protected:
         world.getMainPlane()->setTilemap(map);
         world.setPlayerStart(x, y);
         player.setWorld(&world, "Harbour", 0);
+        // She would fall through the empty map: the camera follows where the test puts her.
+        heroine().disableGravity();
         return *player.getCamera();
     }
 
