@@ -351,6 +351,10 @@ public:
     // frames, then every tint is restored.
     void updateThunderFlash();
 
+    // --- Particle effects ---
+    // The object id counter, moved on by one: ids for records that are not objects.
+    uint16_t takeObjectId() { return m_nextObjectId++; }
+
 protected:
     // The placed-object pass: deletes the kill list, runs the records and deletes
     // the kill list again, so that objects killed while spawning are gone before
