@@ -10,16 +10,6 @@ ChipBurst::ChipBurst(Plane* plane, Position position, uint8_t count, int16_t typ
 {
 }
 
-int32_t ChipBurst::cellOf(float v)
-{
-    constexpr float kLimit = 1.0e9f;
-    if (!(v > -kLimit))
-        return -1000000000;
-    if (!(v < kLimit))
-        return 1000000000;
-    return int32_t(std::floor(v));
-}
-
 void ChipBurst::moveChip(ChipParticle& r, float gravityScale)
 {
     const float g = getWorld()->getGravity();
@@ -35,7 +25,7 @@ void ChipBurst::moveChip(ChipParticle& r, float gravityScale)
     {
         const Zentrel::Render::Vec2 p{origin.x + r.x, origin.y + r.y};
         const Zentrel::Render::Vec2 n{p.x + r.vx, p.y + r.vy};
-        const uint8_t code = map->getTile(cellOf(n.x), cellOf(n.y));
+        const uint8_t code = map->getTile(floorCell(n.x), floorCell(n.y));
         if (code < 32 && (kOpenCodes >> code & 1u))
         {
             move(r);

@@ -21,9 +21,6 @@ public:
 protected:
     ChipBurst(Plane* plane, Position position, uint8_t count, int16_t type);
 
-    // The whole cell index of a coordinate, held inside the range of an int.
-    static int32_t cellOf(float v);
-
     // One tick of motion of a record that still lives; gravityScale multiplies the
     // gravity of open cells. In a room without a collision map it falls freely.
     void moveChip(ChipParticle& r, float gravityScale);
