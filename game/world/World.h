@@ -41,7 +41,9 @@ class AnimCollision;
 class AppContext;
 class Collidable;
 class ConversationManager;
+class Creature;
 class Drawable;
+class DungeonCollidable;
 struct Rect;
 class GameCamera;
 class GameContext;
@@ -404,6 +406,11 @@ public:
     bool isUnderCrushingCeiling(float x) const;
     // ---- end of the tile, water and area queries ----
 
+    // --- Bodies in the terrain and creatures ---
+    // Every body that moves through the tiles, and every creature, in creation order.
+    DungeonCollidable* getFirstDungeonCollidable() const { return m_dungeonFirst; }
+    Creature* getFirstCreature() const { return m_creatureFirst; }
+
     // --- Collidables and the hit list ---
     // Every collidable of the world, in creation order.
     Collidable* getFirstCollidable() const { return m_collidableFirst; }
@@ -474,6 +481,14 @@ private:
     Drawable* m_waterFirst = nullptr;
     Drawable* m_waterLast = nullptr;
     std::vector<Drawable*> m_crushingCeilings;
+
+    // --- Bodies in the terrain and creatures ---
+    friend class DungeonCollidable;
+    friend class Creature;
+    DungeonCollidable* m_dungeonFirst = nullptr;
+    DungeonCollidable* m_dungeonLast = nullptr;
+    Creature* m_creatureFirst = nullptr;
+    Creature* m_creatureLast = nullptr;
 
     // --- Collidables and the hit list ---
     friend class Collidable;
