@@ -3,6 +3,7 @@
 #include "engine/Core/Format.h"
 #include "tools/datakit/LevelWriter.h"
 #include "tools/datakit/SceneWriter.h"
+#include "tools/make-sample-data/EffectArt.h"
 #include "tools/make-sample-data/LevelArt.h"
 
 namespace sample_data
@@ -61,6 +62,7 @@ const std::vector<IslandRoom>& islandRooms()
          // white flash.
          {"_TINT_PULSE1:FFFFFF", "_TINT_PULSE2:C8D8FF", "_TINT_PULSE_TIME:120", "_TINT_PULSE_TRIG_GTX:160",
           "_TINT_PULSE_TRIG_TIME:30"}},
+        smokeAndMistRoom(),
     };
     return rooms;
 }
