@@ -299,6 +299,7 @@ TEST_F(EmittersTest, PlacedFogAndSmokeTakeTheirSettingsFromTheRecord)
         {-2.0f, 1.0f, 40, 80},
         {0.0f, 1.0f, 40, 80},
         {1e30f, 1e30f, 65535, 255},
+        {0.01f, 0.01f, 0, 0}, // makes nothing
     };
     for (const auto& c : cases)
     {
@@ -315,8 +316,11 @@ TEST_F(EmittersTest, PlacedFogAndSmokeTakeTheirSettingsFromTheRecord)
         EXPECT_EQ(smoke->getParticleVisible().getDepth(), SmokeEmitter::kMainPlaneDepth);
         step(3);
         smoke->forEachParticle([](EmitterParticle& r) { EXPECT_TRUE(std::isfinite(r.scale)); });
-        drawnQuads(*smoke);
-        EXPECT_EQ(smoke->getRenderer().getBatches()[0].vertices[0].colour & 0xFFFFFFu, 0x102030u);
+        EXPECT_EQ(drawnQuads(*smoke) > 0, c.count > 0);
+        if (c.count)
+        {
+            EXPECT_EQ(smoke->getRenderer().getBatches()[0].vertices[0].colour & 0xFFFFFFu, 0x102030u);
+        }
         smoke->kill();
         step();
     }
