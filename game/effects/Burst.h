@@ -4,39 +4,11 @@
 #pragma once
 
 #include "engine/Core/Random.h"
-#include "game/effects/ParticleEffect.h"
+#include "game/effects/ParticleRecords.h"
 #include "game/world/World.h"
 
 #include <cmath>
 #include <cstdint>
-
-// The record of chips and slime blobs: scaled and framed, 40 bytes.
-struct ChipParticle
-{
-    static constexpr ParticleLayout kLayout = ParticleLayout::ScaledFramed;
-    float x, y, z;
-    uint8_t frame;
-    uint8_t alpha;
-    float scale;
-    uint8_t life;
-    float vx, vy, vz;
-    uint16_t objectId;
-};
-static_assert(sizeof(ChipParticle) == 40 && offsetof(ChipParticle, scale) == 16 && offsetof(ChipParticle, life) == 20 &&
-              offsetof(ChipParticle, vx) == 24 && offsetof(ChipParticle, objectId) == 36);
-
-// The record of dust puffs: scaled, 36 bytes.
-struct PuffParticle
-{
-    static constexpr ParticleLayout kLayout = ParticleLayout::Scaled;
-    float x, y, z;
-    uint8_t alpha;
-    float scale;
-    uint8_t life;
-    float vx, vy, vz;
-};
-static_assert(sizeof(PuffParticle) == 36 && offsetof(PuffParticle, scale) == 16 && offsetof(PuffParticle, life) == 20 &&
-              offsetof(PuffParticle, vx) == 24);
 
 // Where and how hard a burst throws: (vx, vy) is the burst's direction and strength,
 // not a particle's velocity.
@@ -109,10 +81,10 @@ protected:
             if constexpr (Record::kLayout != ParticleLayout::Scaled)
                 p->frame = uint8_t(Zentrel::randomInt(shape.frameCells));
             p->scale = Zentrel::randomFloatRange(0.5f, 1.5f) * shape.sizeFactor;
-            if constexpr (requires { p->objectId; })
+            if constexpr (requires { p->extra.objectId; })
             {
                 if (shape.objectIds)
-                    p->objectId = this->getWorld()->takeObjectId();
+                    p->extra.objectId = this->getWorld()->takeObjectId();
             }
         }
     }

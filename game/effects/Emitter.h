@@ -7,25 +7,10 @@
 
 #include "engine/Core/Random.h"
 #include "game/app/Global.h"
-#include "game/effects/ParticleEffect.h"
+#include "game/effects/ParticleRecords.h"
 #include "game/world/World.h"
 
 #include <cstdint>
-
-// The record of the emitters: scaled and framed, 36 bytes.
-struct EmitterParticle
-{
-    static constexpr ParticleLayout kLayout = ParticleLayout::ScaledFramed;
-    float x, y, z;
-    uint8_t frame;
-    uint8_t alpha;
-    float scale;
-    uint8_t life;
-    float vx, vy;
-    float vz; // always 0
-};
-static_assert(sizeof(EmitterParticle) == 36 && offsetof(EmitterParticle, scale) == 16 &&
-              offsetof(EmitterParticle, life) == 20 && offsetof(EmitterParticle, vx) == 24);
 
 template <typename Record>
 class Emitter : public ParticleEffect<Record>
@@ -74,6 +59,17 @@ protected:
     virtual uint16_t nextSpawnTimer() = 0;
     // Fills a new particle (at the emitter's position, as pushParticle left it).
     virtual void initParticle(Record& r) = 0;
+
+    // A tick of age, then the move by the velocity; false, unmoved, when the life
+    // has run out.
+    static bool ageAndDrift(Record& r)
+    {
+        if (--r.life == 0)
+            return false;
+        r.x += r.vx;
+        r.y += r.vy;
+        return true;
+    }
 
     // (randomInt(2n) + randomInt(2n)) / 2, the sum taken in 8 bits.
     static uint8_t averageTimer(uint32_t n)

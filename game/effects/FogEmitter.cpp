@@ -69,10 +69,8 @@ void FogEmitter::initParticle(EmitterParticle& r)
 
 bool FogEmitter::updateParticle(EmitterParticle& r)
 {
-    if (--r.life == 0)
+    if (!ageAndDrift(r))
         return false;
-    r.x += r.vx;
-    r.y += r.vy;
     r.vx *= 0.999f;
     const World& world = *getWorld();
     Zentrel::Render::Vec2 p;

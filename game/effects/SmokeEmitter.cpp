@@ -99,10 +99,8 @@ void SmokeEmitter::initParticle(EmitterParticle& r)
 
 bool SmokeEmitter::updateParticle(EmitterParticle& r)
 {
-    if (--r.life == 0)
+    if (!ageAndDrift(r))
         return false;
-    r.x += r.vx;
-    r.y += r.vy;
     r.vx *= 0.999f;
     r.vy += 0.0001f;
     const float before = r.scale;

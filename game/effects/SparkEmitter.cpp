@@ -29,24 +29,22 @@ void SparkEmitter::initParticle(SparkParticle& r)
     r.alpha = 255;
     r.scale = Zentrel::randomFloatRange(0.25f, 0.75f);
     r.life = uint8_t(Zentrel::randomInt(randomLife) + baseLife);
-    r.bounces = Zentrel::randomInt(2) != 0 ? 1 : 0;
-    r.previousX = r.previousY = 0.0f;
+    r.extra.bounces = Zentrel::randomInt(2) != 0 ? 1 : 0;
+    r.extra.previousX = r.extra.previousY = 0.0f;
 }
 
 bool SparkEmitter::updateParticle(SparkParticle& r)
 {
-    if (--r.life == 0)
+    if (!ageAndDrift(r))
         return false;
-    r.x += r.vx;
-    r.y += r.vy;
     r.vy -= gravity;
-    if (r.bounces)
+    if (r.extra.bounces)
     {
         const Position& e = getPosition();
         if (getWorld()->isSolidAt(e.x + r.x, e.y + r.y))
         {
-            const int32_t dx = std::abs(truncCell(r.previousX + e.x) - truncCell(r.x + e.x));
-            const int32_t dy = std::abs(truncCell(r.previousY + e.y) - truncCell(r.y + e.y));
+            const int32_t dx = std::abs(truncCell(r.extra.previousX + e.x) - truncCell(r.x + e.x));
+            const int32_t dy = std::abs(truncCell(r.extra.previousY + e.y) - truncCell(r.y + e.y));
             if (dy < dx)
                 r.vx = -0.75f * r.vx;
             else if (dy == dx)
@@ -57,8 +55,8 @@ bool SparkEmitter::updateParticle(SparkParticle& r)
             else
                 r.vy = -0.75f * r.vy;
         }
-        r.previousX = r.x;
-        r.previousY = r.y;
+        r.extra.previousX = r.x;
+        r.extra.previousY = r.y;
     }
     if (r.life < 31)
         r.alpha = uint8_t(r.life * 4);

@@ -4,25 +4,6 @@
 
 #include "game/effects/Emitter.h"
 
-// The record of the sparks: the emitters' record with a bounce flag and the position
-// at the end of the previous tick, 48 bytes.
-struct SparkParticle
-{
-    static constexpr ParticleLayout kLayout = ParticleLayout::ScaledFramed;
-    float x, y, z;
-    uint8_t frame;
-    uint8_t alpha;
-    float scale;
-    uint8_t life;
-    float vx, vy;
-    float vz; // always 0
-    uint8_t bounces;
-    float previousX;
-    float previousY;
-};
-static_assert(sizeof(SparkParticle) == 48 && offsetof(SparkParticle, bounces) == 36 &&
-              offsetof(SparkParticle, previousX) == 40);
-
 class SparkEmitter : public Emitter<SparkParticle>
 {
 public:

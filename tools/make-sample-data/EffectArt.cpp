@@ -2,11 +2,9 @@
 
 #include "engine/Core/Format.h"
 #include "tools/datakit/AnimWriter.h"
-#include "tools/datakit/TextureWriter.h"
 #include "tools/make-sample-data/Canvas.h"
 #include "tools/make-sample-data/Synth.h"
 
-#include <bit>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -25,15 +23,7 @@ Bytes cellTexture(int cells, int side, const std::function<void(Canvas&, int cel
     Canvas c(cells * side, side);
     for (int i = 0; i < cells; ++i)
         draw(c, i, float(i * side));
-    datakit::TextureDesc desc;
-    desc.log2Width = uint8_t(std::bit_width(uint32_t(c.width())) - 1);
-    desc.log2Height = uint8_t(std::bit_width(uint32_t(c.height())) - 1);
-    desc.alphaFlags = 3; // clear and partly clear texels
-    datakit::Bytes level;
-    for (const Rgba& p : c.pixels())
-        datakit::appendU32(level, p.word());
-    desc.levelData.push_back(std::move(level));
-    return datakit::writeTexture(desc);
+    return canvasTexture(c);
 }
 
 // A jagged chip: a polygon of n corners around the centre, its radius varied by cell.

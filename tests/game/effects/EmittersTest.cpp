@@ -189,9 +189,9 @@ TEST_F(EmittersTest, SparksBounceByTheColumnsAndRowsTheyCrossed)
         SCOPED_TRACE(c.vxSign * 10 + c.vySign);
         SparkParticle* spark = nullptr;
         sparks->forEachParticle([&](SparkParticle& r) { spark = &r; });
-        spark->bounces = 1;
+        spark->extra.bounces = 1;
         spark->life = 90;
-        spark->previousX = c.previousX, spark->previousY = c.previousY;
+        spark->extra.previousX = c.previousX, spark->extra.previousY = c.previousY;
         spark->vx = 0.1f, spark->vy = 0.1f;
         spark->x = c.x - 0.1f, spark->y = c.y - 0.1f;
         sparks->gravity = 0.0f;
@@ -199,7 +199,7 @@ TEST_F(EmittersTest, SparksBounceByTheColumnsAndRowsTheyCrossed)
         step();
         EXPECT_FLOAT_EQ(spark->vx, 0.1f * c.vxSign);
         EXPECT_FLOAT_EQ(spark->vy, 0.1f * c.vySign);
-        EXPECT_FLOAT_EQ(spark->previousX, spark->x);
+        EXPECT_FLOAT_EQ(spark->extra.previousX, spark->x);
     }
 }
 

@@ -107,7 +107,7 @@ TEST_F(ParticleBurstsTest, ABurstThrowsWhatTheBudgetAllowsAndGoesOnceTheLastHasD
 TEST_F(ParticleBurstsTest, RecordsStartInTheSpreadWithTheClassesLifeAlphaAndDirection)
 {
     auto* chips = new BreakParticles(main, 5, 5, 0.5f, 0.25f, 0.6f, 0.8f, 40, 1, 2.0f);
-    const uint16_t firstId = chips->getParticles().getData()[0].objectId;
+    const uint16_t firstId = chips->getParticles().getData()[0].extra.objectId;
     uint16_t id = firstId;
     chips->forEachParticle(
         [&](ChipParticle& r)
@@ -126,7 +126,7 @@ TEST_F(ParticleBurstsTest, RecordsStartInTheSpreadWithTheClassesLifeAlphaAndDire
             EXPECT_GE((r.vx * 0.6f + r.vy * 0.8f) / speed, std::cos(3.1415927f / 4) - 1e-5f);
             EXPECT_EQ(r.vz, std::fabs(r.vy));
             EXPECT_EQ(r.z, World::sortKeyToHalfDepth(6200.0f));
-            EXPECT_EQ(r.objectId, id++);
+            EXPECT_EQ(r.extra.objectId, id++);
         });
     // The records took consecutive ids of the world's counter, which moved on.
     EXPECT_EQ(world->takeObjectId(), id);
