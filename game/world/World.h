@@ -502,6 +502,9 @@ public:
     void findEndlessSpawnPoint(Zentrel::Render::Vec2& out, float x, float y, const SceneRect& rect, int32_t range,
                                bool useArrivalSide) const;
     // ---- end of the services ----
+    // --- Particle effects ---
+    // The object id counter, moved on by one: ids for records that are not objects.
+    uint16_t takeObjectId() { return m_nextObjectId++; }
 
 protected:
     // The placed-object pass: deletes the kill list, runs the records and deletes

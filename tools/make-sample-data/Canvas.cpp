@@ -1,8 +1,10 @@
 #include "tools/make-sample-data/Canvas.h"
 
 #include "engine/Core/Exception.h"
+#include "tools/datakit/TextureWriter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace sample_data
@@ -369,6 +371,24 @@ datakit::AnimDesc makeAnim(const std::vector<Canvas>& frames, int scale, std::ve
             anim.pages.push_back(datakit::rgbaPage(log2Of(side), page));
     }
     return anim;
+}
+
+} // namespace sample_data
+
+namespace sample_data
+{
+
+datakit::Bytes canvasTexture(const Canvas& canvas)
+{
+    datakit::TextureDesc desc;
+    desc.log2Width = uint8_t(std::bit_width(uint32_t(canvas.width())) - 1);
+    desc.log2Height = uint8_t(std::bit_width(uint32_t(canvas.height())) - 1);
+    desc.alphaFlags = 3;
+    datakit::Bytes level;
+    for (const Rgba& p : canvas.pixels())
+        datakit::appendU32(level, p.word());
+    desc.levelData.push_back(std::move(level));
+    return datakit::writeTexture(desc);
 }
 
 } // namespace sample_data

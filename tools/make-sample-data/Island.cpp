@@ -4,6 +4,7 @@
 #include "tools/datakit/LevelWriter.h"
 #include "tools/datakit/SceneWriter.h"
 #include "tools/make-sample-data/CameraZones.h"
+#include "tools/make-sample-data/EffectArt.h"
 #include "tools/make-sample-data/LevelArt.h"
 #include "tools/make-sample-data/Terrain.h"
 
@@ -64,6 +65,7 @@ const std::vector<IslandRoom>& islandRooms()
          // white flash.
          {"_TINT_PULSE1:FFFFFF", "_TINT_PULSE2:C8D8FF", "_TINT_PULSE_TIME:120", "_TINT_PULSE_TRIG_GTX:160",
           "_TINT_PULSE_TRIG_TIME:30"}},
+        smokeAndMistRoom(),
     };
     return rooms;
 }

@@ -379,15 +379,7 @@ Bytes windowFrameTexture()
     c.fillRoundRect(40, 40, 176, 176, 26, withAlpha(rgb(0x0F1A30), 235));
     c.strokeRoundRect(40, 40, 176, 176, 26, 4, kFoam);
     c.strokeRoundRect(49, 49, 158, 158, 18, 1.5f, withAlpha(kGold, 200));
-    datakit::TextureDesc desc;
-    desc.log2Width = 8;
-    desc.log2Height = 8;
-    desc.alphaFlags = 3; // clear and partly clear texels
-    datakit::Bytes level;
-    for (const Rgba& p : c.pixels())
-        datakit::appendU32(level, p.word());
-    desc.levelData.push_back(std::move(level));
-    return datakit::writeTexture(desc);
+    return canvasTexture(c);
 }
 
 Bytes controllerButtonsAnim()

@@ -7,6 +7,7 @@
 #include "tools/make-sample-data/ConversationArt.h"
 #include "tools/make-sample-data/EndingArt.h"
 #include "tools/make-sample-data/Island.h"
+#include "tools/make-sample-data/EffectArt.h"
 #include "tools/make-sample-data/HeroineArt.h"
 #include "tools/make-sample-data/IntroPictures.h"
 #include "tools/make-sample-data/IslandPictures.h"
@@ -600,6 +601,7 @@ std::vector<SampleVolume> buildVolumes()
                                 [layer] { return gameOverLayer(layer); }});
     appendConversationFiles(global.files);
     appendSplashFiles(global.files);
+    appendEffectFiles(global.files);
     // The file buttons' font, which the tally after a finished game uses too.
     global.files.push_back(fontFile("FileSelectButton.font", 5));
     // The four unlockable variants of the file select's top-screen art, which the
@@ -821,6 +823,8 @@ const std::vector<MixRow>& soundMix()
         {"ship_wheelspin_single_tick", 0.6f, 0.1f},
         {"island_select", 0.9f, 0.0f},
         {"m_sailing", 1.0f, 0.0f},
+        // The particle effects and debris pieces.
+        {"splat", 0.8f, 0.1f}, {"Bone", 0.7f, 0.0f}, {"enemy_stomp", 0.8f, 0.0f},
     };
     return rows;
 }
