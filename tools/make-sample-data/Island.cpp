@@ -3,6 +3,7 @@
 #include "engine/Core/Format.h"
 #include "tools/datakit/LevelWriter.h"
 #include "tools/datakit/SceneWriter.h"
+#include "tools/make-sample-data/AmbientArt.h"
 #include "tools/make-sample-data/LevelArt.h"
 
 namespace sample_data
@@ -27,7 +28,8 @@ constexpr uint8_t kSceneLight = 12;
 
 const std::vector<IslandRoom>& islandRooms()
 {
-    static const std::vector<IslandRoom> rooms = {
+    static const std::vector<IslandRoom> rooms = [] {
+    std::vector<IslandRoom> list = {
         {"LHI_01",
          "the hub a new file starts in: a slope, a ladder to a ledge, a higher ledge and a pool",
          0, // "m_orvelle_land"
@@ -62,6 +64,11 @@ const std::vector<IslandRoom>& islandRooms()
          {"_TINT_PULSE1:FFFFFF", "_TINT_PULSE2:C8D8FF", "_TINT_PULSE_TIME:120", "_TINT_PULSE_TRIG_GTX:160",
           "_TINT_PULSE_TRIG_TIME:30"}},
     };
+    // The ambient effects' rooms: bubbles and drips, a death pit, embers, sand, snow.
+    for (IslandRoom& room : ambientRooms())
+        list.push_back(std::move(room));
+    return list;
+    }();
     return rooms;
 }
 
@@ -88,12 +95,20 @@ Bytes islandLevelFile(const IslandRoom& room)
     desc.gridHeight = static_cast<uint32_t>(height);
     for (const std::string& row : room.map)
         for (char cell : row)
-            desc.grid.push_back(datakit::editorByteOfTile(islandTileCode(cell)));
+        {
+            uint8_t code = islandTileCode(cell);
+            for (const IslandTile& own : room.tiles)
+                if (own.cell == cell)
+                    code = own.code;
+            desc.grid.push_back(datakit::editorByteOfTile(code));
+        }
     datakit::LevelObject start;
     start.className = "PLAYER_START_OBJ";
     start.x = static_cast<int16_t>(room.startX * kPixelsPerTile);
     start.y = static_cast<int16_t>(room.startY * kPixelsPerTile);
     desc.objects = {start};
+    desc.objects.insert(desc.objects.end(), room.objects.begin(), room.objects.end());
+    desc.sceneRects = room.sceneRects;
     // Rectangle 0 spans the room.
     desc.rects = {{0, height * kPixelsPerTile, width * kPixelsPerTile, 0, 0}};
     // A warm light beside the ladder.

@@ -6,6 +6,7 @@
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/ConversationArt.h"
 #include "tools/make-sample-data/EndingArt.h"
+#include "tools/make-sample-data/AmbientArt.h"
 #include "tools/make-sample-data/Island.h"
 #include "tools/make-sample-data/HeroineArt.h"
 #include "tools/make-sample-data/IntroPictures.h"
@@ -598,6 +599,7 @@ std::vector<SampleVolume> buildVolumes()
         global.files.push_back({Zentrel::format("GameOver_Top_LYR%d.image", layer),
                                 [layer] { return gameOverLayer(layer); }});
     appendConversationFiles(global.files);
+    appendAmbientFiles(global.files);
     // The file buttons' font, which the tally after a finished game uses too.
     global.files.push_back(fontFile("FileSelectButton.font", 5));
     // The four unlockable variants of the file select's top-screen art, which the
@@ -818,6 +820,8 @@ const std::vector<MixRow>& soundMix()
         {"ship_wheelspin_single_tick", 0.6f, 0.1f},
         {"island_select", 0.9f, 0.0f},
         {"m_sailing", 1.0f, 0.0f},
+        {"water_drip_1", 0.5f, 0.1f},
+        {"water_drip_3", 0.5f, 0.1f},
     };
     return rows;
 }
