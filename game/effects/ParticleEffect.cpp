@@ -1,0 +1,94 @@
+#include "game/effects/ParticleEffect.h"
+
+#include "engine/Core/File.h"
+#include "engine/gfx/TextureResource.h"
+#include "game/app/Geometry.h"
+#include "game/app/Global.h"
+#include "game/world/Plane.h"
+#include "game/world/World.h"
+
+#include <cstring>
+
+ParticleEffectBase::ParticleEffectBase(Plane* plane, Position position, AutoStart* record, int16_t type,
+                                       ParticleStyle style)
+    : Drawable(plane, position, record, 0, 1.0f), m_style(style),
+      m_particleVisible(plane->getVisibleList(), Zentrel::Render::VisibleTransform{1, 0, 0, 1, position.x, position.y},
+                        kVisibleRadius,
+                        Zentrel::Render::CustomVisible::UserDelegate::bind<&ParticleEffectBase::drawParticles>(this)),
+      m_particleTick(getWorld()->getProcess(), Zentrel::Delegate<>::bind<&ParticleEffectBase::runTick>(this))
+{
+    entityType = type;
+    std::strncpy(name, World::EntityNameFromIndex(type, true), sizeof name - 1);
+    renderer = Zentrel::Magic::ParticleRenderer::create(kRendererCapacity);
+}
+
+ParticleEffectBase::~ParticleEffectBase()
+{
+    for (; liveCount != 0; --liveCount)
+        Global::decrementParticleCount();
+}
+
+bool ParticleEffectBase::underBudget()
+{
+    return Global::getParticleCount() < kParticleBudget;
+}
+
+void ParticleEffectBase::countParticle()
+{
+    Global::incrementParticleCount();
+    ++liveCount;
+}
+
+void ParticleEffectBase::uncountParticle()
+{
+    Global::decrementParticleCount();
+    if (liveCount != 0)
+        --liveCount;
+}
+
+void ParticleEffectBase::setParticleTexture(const char* textureName, uint32_t cellsPerRow)
+{
+    Zentrel::IntrusivePtr<Zentrel::Gfx::TextureResource> texture;
+    if (textureName && Zentrel::File::exists(textureName))
+        texture = Zentrel::Gfx::TextureResource::load(textureName);
+    renderer->setTexture(texture, cellsPerRow);
+}
+
+void ParticleEffectBase::setPosition(const Position& position)
+{
+    const Zentrel::Render::VisibleTransform& t = getVisible().getTransform();
+    const float dx = position.x - t.tx;
+    const float dy = position.y - t.ty;
+    Drawable::setPosition(position);
+    if (liveCount != 0)
+        shiftParticles(-dx, -dy);
+}
+
+void ParticleEffectBase::setTint(uint32_t colour)
+{
+    if (!m_style.tinted)
+    {
+        Drawable::setTint(colour);
+        return;
+    }
+    tint = colour;
+    renderer->setColour(swapRedBlue(colour));
+}
+
+void ParticleEffectBase::batchTransform(const Zentrel::Render::VisibleTransform& t, float offset, float out[12])
+{
+    const float m[12] = {t.a, t.b, 0.0f, t.c, t.d, 0.0f, 0.0f, 0.0f, 0.0f, t.tx + offset, t.ty + offset, 0.0f};
+    std::memcpy(out, m, sizeof m);
+}
+
+void ParticleEffectBase::drawParticles(const Zentrel::Render::Camera2& camera)
+{
+    (void)camera;
+    if (liveCount == 0)
+        return;
+    float transform[12];
+    batchTransform(getVisible().getTransform(), m_style.halfTileOffset ? 0.5f : 0.0f, transform);
+    renderer->beginBatch(transform, kBatchFlags);
+    addSpans();
+    renderer->flush();
+}
