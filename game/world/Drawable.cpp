@@ -60,6 +60,8 @@ Drawable::~Drawable()
         spawnRecord->clearEntity();
     releaseMultiAnim();
     World& world = *getWorld();
+    world.removeFromWaterList(this);
+    world.removeCrushingCeiling(this);
     Zentrel::listRemove(world.m_drawableFirst, world.m_drawableLast, this, &Drawable::m_drawableNext,
                         &Drawable::m_drawablePrev);
     m_drawableNext = m_drawablePrev = nullptr;

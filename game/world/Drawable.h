@@ -133,6 +133,9 @@ public:
     static void snapXToTile(float& x, float& y);
     // y only, raised by 1/16 tile with raise.
     static void snapToFloor(float& x, float& y, bool raise);
+    // Moves onto the world's ground surface under or around the position, raised by
+    // 1/8 tile.
+    void snapToGround();
 
     uint8_t inRandomBattle = 0;
     uint8_t despawns = 1;

@@ -351,6 +351,58 @@ public:
     // frames, then every tint is restored.
     void updateThunderFlash();
 
+    // ---- Tile, water and area queries (WorldQueries.cpp) ----
+    // Points are in tiles; a point's cell is its coordinates truncated toward zero.
+    // Every test reads the main layer's map: cells outside it (or without one) are 0.
+    // Water counts only strictly below the water level.
+    using Point = Zentrel::Render::Vec2;
+    // The code of the point's cell.
+    uint8_t getTileAt(float x, float y) const;
+    uint8_t getTile(int32_t ix, int32_t iy) const;
+    // Neither water nor solid.
+    static bool isPassableTileType(uint8_t code);
+    bool isSolidTile(int32_t ix, int32_t iy) const;
+    bool isSolidAt(float x, float y) const;
+    bool isSolidNo26At(int32_t ix, int32_t iy) const;
+    bool isSlopeTileAt(float x, float y) const;
+    bool isTileMask1F80At(float x, float y) const;
+    bool isTile27At(float x, float y) const;
+    bool isWaterAt(float x, float y) const;
+    // The four corners of the box of half size r, each in water.
+    bool isBoxInWater(float x, float y, float r) const;
+    // Not water, and in none of the solid, one-way and slope sets.
+    bool isOpenTile(int32_t ix, int32_t iy) const;
+    bool isOpenAt(float x, float y) const;
+    // Moves the point vertically onto the boundary between open and blocked space,
+    // within 1/16 tile under the top of the blocked space; the point itself when no
+    // boundary lies within 4 tiles. Returns out.
+    Point& snapToSurface(Point& out, const Point& point) const;
+    // The point on the water surface above or below the point; (0, 0) when none is
+    // found within 16 tiles. Returns out.
+    Point& findWaterSurface(Point& out, const Point& point) const;
+
+    // The objects in water, in the order they entered.
+    void addToWaterList(Drawable* object);
+    // Unlinks the object (nothing for one not in the list).
+    void removeFromWaterList(Drawable* object);
+    bool isInWaterList(const Drawable* object) const;
+    Drawable* getFirstInWater() const { return m_waterFirst; }
+    // The object of the water list other than exclude nearest to (x, y), strictly
+    // within r on each axis and in distance; the first of two equally near; null when
+    // there is none.
+    Drawable* findNearestInWater(float x, float y, float r, const Drawable* exclude) const;
+
+    // Copies into out, in list order and at most n, the scene rectangles that hold
+    // the point (its y raised by 0.25); returns how many.
+    size_t getSceneRectsAt(float x, float y, SceneRect** out, size_t n) const;
+
+    // The timed crushing ceilings: each joins at construction and leaves when deleted.
+    void addCrushingCeiling(Drawable* ceiling);
+    void removeCrushingCeiling(Drawable* ceiling);
+    // Some crushing ceiling's body box spans the column x (edges included).
+    bool isUnderCrushingCeiling(float x) const;
+    // ---- end of the tile, water and area queries ----
+
 protected:
     // The placed-object pass: deletes the kill list, runs the records and deletes
     // the kill list again, so that objects killed while spawning are gone before
@@ -403,4 +455,9 @@ private:
     Drawable* m_drawableLast = nullptr;
     AnimCollision* m_animCollisionFirst = nullptr;
     AnimCollision* m_animCollisionLast = nullptr;
+
+    // --- Water list and crushing ceilings ---
+    Drawable* m_waterFirst = nullptr;
+    Drawable* m_waterLast = nullptr;
+    std::vector<Drawable*> m_crushingCeilings;
 };
