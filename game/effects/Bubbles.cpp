@@ -2,6 +2,7 @@
 
 #include "engine/Core/Random.h"
 #include "game/effects/EffectTerrain.h"
+#include "game/world/EntityTypes.h"
 #include "game/world/TileCodes.h"
 #include "game/world/World.h"
 

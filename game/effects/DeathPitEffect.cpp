@@ -2,6 +2,7 @@
 
 #include "engine/Core/Random.h"
 #include "game/app/Global.h"
+#include "game/world/EntityTypes.h"
 
 #include <cmath>
 

@@ -1,5 +1,6 @@
 #include "game/effects/EffectTerrain.h"
 
+#include "game/world/TileCodes.h"
 #include "game/world/Tilemap.h"
 #include "game/world/World.h"
 
@@ -24,15 +25,10 @@ int32_t sumOfCells(float a, float b)
     return sum > INT32_MIN && sum <= INT32_MAX ? int32_t(sum) : kNoCell;
 }
 
-const Tilemap* roomTilemap(const Object& object)
-{
-    const Zentrel::IntrusivePtr<Tilemap>* map = object.getTilemapRef();
-    return map ? map->get() : nullptr;
-}
-
 bool siteAccepts(const Drawable& effect, float dx, float dy, const SiteRule& rule)
 {
-    const Tilemap* map = roomTilemap(effect);
+    const Zentrel::IntrusivePtr<Tilemap>* ref = effect.getTilemapRef();
+    const Tilemap* map = ref ? ref->get() : nullptr;
     if (!map)
         return false;
     const Drawable::Position& origin = effect.getPosition();
@@ -48,7 +44,7 @@ bool siteAccepts(const Drawable& effect, float dx, float dy, const SiteRule& rul
     const World& world = *effect.getWorld();
     const auto passes = [&](int32_t column, float x) {
         return rule.cellTest(world, map->getTile(column, row), x, y) &&
-               codeIn(map->getTile(column, row + rule.neighbourRow), rule.neighbourCodes);
+               isTileInMask(map->getTile(column, row + rule.neighbourRow), rule.neighbourCodes);
     };
     if (cellA != cellB && !passes(cellA, ax))
         return false;

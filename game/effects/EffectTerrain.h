@@ -1,5 +1,5 @@
-// What the ambient emitters ask of the room's collision map: the cell of a point,
-// the code of a cell, and the site test with which bubbles and drips choose where a
+// What the ambient emitters ask of the room's collision map beyond the world's tile
+// queries: the cell of a coordinate, and the site test with which bubbles and drips choose where a
 // new particle appears. In a room without a collision map every cell reads as
 // nothing: no site passes and no cell is solid, water or an updraft.
 #pragma once
@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-class Tilemap;
 class World;
 
 namespace effect_terrain
@@ -23,13 +22,6 @@ int32_t cellOf(float coordinate);
 // The cells of two coordinates added up; kNoCell when either has none or the sum
 // leaves the range of a cell index.
 int32_t sumOfCells(float a, float b);
-// The room's collision map of the object's world, or null.
-const Tilemap* roomTilemap(const Object& object);
-// Whether bit (code mod 32) of the mask is set.
-constexpr bool codeIn(uint8_t code, uint32_t mask)
-{
-    return ((mask >> (code % 32)) & 1u) != 0;
-}
 
 // The one test a sampled cell must pass (its code, and the sample point in it).
 using CellTest = bool (*)(const World& world, uint8_t code, float x, float y);

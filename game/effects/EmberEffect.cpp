@@ -1,6 +1,7 @@
 #include "game/effects/EmberEffect.h"
 
 #include "engine/Core/Random.h"
+#include "game/world/EntityTypes.h"
 
 EmberEffect::EmberEffect(Plane* layer, const Position& position, AutoStart* record)
     : WeatherEffect(layer, position, record, kCapacity, kEntityType_EmberEffect, "FX_embers.texture")

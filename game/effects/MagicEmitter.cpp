@@ -4,6 +4,7 @@
 #include "game/app/Geometry.h"
 #include "game/player/Tavessa.h"
 #include "game/world/AutoStart.h"
+#include "game/world/EntityTypes.h"
 #include "game/world/World.h"
 
 #include <algorithm>

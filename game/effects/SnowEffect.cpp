@@ -3,6 +3,7 @@
 #include "engine/Core/Process.h"
 #include "engine/Core/Random.h"
 #include "game/player/Tavessa.h"
+#include "game/world/EntityTypes.h"
 #include "game/world/Plane.h"
 #include "game/world/World.h"
 

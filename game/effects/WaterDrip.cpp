@@ -3,8 +3,8 @@
 #include "engine/Core/Random.h"
 #include "game/app/Global.h"
 #include "game/effects/EffectTerrain.h"
+#include "game/world/EntityTypes.h"
 #include "game/world/TileCodes.h"
-#include "game/world/Tilemap.h"
 #include "game/world/World.h"
 
 #include <cmath>
@@ -135,17 +135,15 @@ void WaterDrip::tickDrop(DripParticle& d)
 
 void WaterDrip::land(DripParticle& d)
 {
-    const Tilemap* map = effect_terrain::roomTilemap(*this);
-    if (!map)
-        return;
     const Position& origin = getPosition();
     const float px = origin.x + d.x;
     const float py = origin.y + d.y - 0.375f;
-    const uint8_t code = map->getTile(effect_terrain::cellOf(px), effect_terrain::cellOf(py));
+    // Without a map every cell is open: the drop falls until its time is up.
+    const uint8_t code = getWorld()->getTileAt(px, py);
     if (World::isPassableTileType(code))
         return;
     const char* sound = nullptr;
-    if (effect_terrain::codeIn(code, kTileMask_Solid))
+    if (isTileInMask(code, kTileMask_Solid))
     {
         d.frame = kFrameGroundSplash;
         sound = "water_drip_1";

@@ -1,6 +1,7 @@
 #include "game/effects/WeatherEffect.h"
 
 #include "engine/Core/Random.h"
+#include "game/world/EntityTypes.h"
 #include "game/world/Plane.h"
 #include "game/world/World.h"
 

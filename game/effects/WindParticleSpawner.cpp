@@ -4,8 +4,8 @@
 #include "game/app/Geometry.h"
 #include "game/app/Global.h"
 #include "game/effects/EffectTerrain.h"
+#include "game/world/EntityTypes.h"
 #include "game/world/TileCodes.h"
-#include "game/world/Tilemap.h"
 #include "game/world/World.h"
 
 WindParticleSpawner::WindParticleSpawner(Plane* plane, float x, float y, AutoStart* record, uint8_t strengthValue)
@@ -22,13 +22,13 @@ WindParticleSpawner::WindParticleSpawner(Plane* plane, float x, float y, AutoSta
 
 float WindParticleSpawner::updraftStrength(int32_t cellX, int32_t cellY) const
 {
-    const Tilemap* map = effect_terrain::roomTilemap(*this);
-    if (!map || map->getTile(cellX, cellY) != kTile_Updraft)
+    const World& world = *getWorld();
+    if (world.getTile(cellX, cellY) != kTile_Updraft)
         return 0.0f;
     int32_t n = 1;
     for (int32_t j = -1; j <= 1; ++j)
         for (int32_t i = -1; i <= 1; ++i)
-            if ((i != 0 || j != 0) && map->getTile(cellX + i, cellY + j) == kTile_Updraft)
+            if ((i != 0 || j != 0) && world.getTile(cellX + i, cellY + j) == kTile_Updraft)
                 ++n;
     return Zentrel::randomFloatRange(0.0f, 0.1875f) * float(n) / 9.0f + 0.0625f;
 }

@@ -86,11 +86,11 @@ TEST_F(EffectPlayerTest, FadingTakesAlphaOffOnEvenFramesAndRemovesItAtZero)
 {
     struct Case
     {
-        uint32_t startFrame; // the global frame count before the first frame
+        uint32_t startFrame; // parity of the global frame count before the first frame (which counts on)
         int frames;          // frames until removal
     };
     // From 1.0 in steps of 0.25: four even frames, so seven or eight frames in all.
-    for (const Case& c : {Case{0, 7}, Case{1, 8}})
+    for (const Case& c : {Case{0, 8}, Case{1, 7}})
     {
         while (Global::getFrameCount() % 2 != c.startFrame)
             Global::incrementFrameCount();
