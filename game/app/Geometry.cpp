@@ -14,9 +14,23 @@ constexpr float kOutputPixelsPerTile = kVirtualHeight * 16.0f / 240.0f;
 
 } // namespace
 
+Vec2 Rect::getCenter() const
+{
+    if (isZero())
+        return {};
+    return {(left + right) / 2.0f, (top + bottom) / 2.0f};
+}
+
+Vec2 Rect::getHalfExtents() const
+{
+    if (isZero())
+        return {};
+    return {(right - left) / 2.0f, (top - bottom) / 2.0f};
+}
+
 void makeCollisionQuad(float angle, float x0, float x1, float y0, float y1, CollisionQuad& out)
 {
-    out.flag = 0;
+    out.unbuilt = 0;
     out.valid = (x0 != x1 && y0 != y1) ? 1 : 0;
     if (!out.valid || angle == 0.0f || std::fabs(angle) == 6.2831855f)
     {

@@ -19,13 +19,32 @@ struct Rect
     float bottom = 0.0f;
 
     bool hasArea() const { return left != right && top != bottom; }
+    bool isZero() const { return left == 0.0f && right == 0.0f && top == 0.0f && bottom == 0.0f; }
+    // The middle point; (0, 0) for the all-zero rectangle.
+    Vec2 getCenter() const;
+    // Half the width and half the height; (0, 0) for the all-zero rectangle.
+    Vec2 getHalfExtents() const;
+    bool operator==(const Rect& other) const
+    {
+        return left == other.left && right == other.right && top == other.top && bottom == other.bottom;
+    }
 };
 
+// Four corners of a possibly rotated box. A default quad is unbuilt and invalid;
+// makeCollisionQuad builds it, valid when its box has area.
 struct CollisionQuad
 {
     uint8_t valid = 0;
-    uint8_t flag = 0;
+    uint8_t unbuilt = 1;
     Vec2 corners[4];
+
+    // Moves the four corners; returns the moved quad.
+    CollisionQuad translate(float dx, float dy)
+    {
+        for (Vec2& c : corners)
+            c.x += dx, c.y += dy;
+        return *this;
+    }
 };
 
 // A rectangle rotated by the angle (radians); invalid when it has no area.

@@ -7,6 +7,9 @@
 #include "game/world/Plane.h"
 #include "game/world/World.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 
 ParticleEffectBase::ParticleEffectBase(Plane* plane, Position position, AutoStart* record, int16_t type,
@@ -31,6 +34,40 @@ ParticleEffectBase::~ParticleEffectBase()
 bool ParticleEffectBase::underBudget()
 {
     return Global::getParticleCount() < kParticleBudget;
+}
+
+int32_t ParticleEffectBase::wholeSortKey(float key)
+{
+    constexpr float kLimit = 2147483520.0f; // the largest float below 2^31
+    if (std::isnan(key))
+        return 0;
+    if (key <= -kLimit)
+        return INT32_MIN;
+    if (key >= kLimit)
+        return INT32_MAX;
+    return int32_t(key);
+}
+
+namespace
+{
+
+constexpr float kCellLimit = 1.0e9f;
+
+float cellRange(float v)
+{
+    return std::isnan(v) ? 0.0f : std::clamp(v, -kCellLimit, kCellLimit);
+}
+
+} // namespace
+
+int32_t ParticleEffectBase::floorCell(float v)
+{
+    return int32_t(std::floor(cellRange(v)));
+}
+
+int32_t ParticleEffectBase::truncCell(float v)
+{
+    return int32_t(cellRange(v));
 }
 
 void ParticleEffectBase::countParticle()

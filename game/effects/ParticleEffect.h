@@ -68,6 +68,13 @@ public:
 
     // Whether the game-wide count leaves room for one more particle.
     static bool underBudget();
+    // A sort key computed in floats as a whole number, truncated toward zero and held
+    // inside the range of an int (NaN gives 0).
+    static int32_t wholeSortKey(float key);
+    // The column or row of a coordinate, rounded down or toward zero, held inside
+    // +-10^9 (NaN gives 0): outside every map, never an overflow.
+    static int32_t floorCell(float v);
+    static int32_t truncCell(float v);
     // The batch transform of a drawable's render visible: its 2x2 block in the upper
     // left of a 3x3 matrix with a zero third row and column, then the translation,
     // moved by offset on both axes.

@@ -39,8 +39,11 @@ class Camera2;
 class AmbientSound;
 class AnimCollision;
 class AppContext;
+class Collidable;
 class ConversationManager;
+class Creature;
 class Drawable;
+class DungeonCollidable;
 struct Rect;
 class GameCamera;
 class GameContext;
@@ -403,6 +406,24 @@ public:
     bool isUnderCrushingCeiling(float x) const;
     // ---- end of the tile, water and area queries ----
 
+    // --- Bodies in the terrain and creatures ---
+    // Every body that moves through the tiles, and every creature, in creation order.
+    DungeonCollidable* getFirstDungeonCollidable() const { return m_dungeonFirst; }
+    Creature* getFirstCreature() const { return m_creatureFirst; }
+
+    // --- Collidables and the hit list ---
+    // Every collidable of the world, in creation order.
+    Collidable* getFirstCollidable() const { return m_collidableFirst; }
+    // The collidables registered for hit tests, in the order they joined.
+    Collidable* getFirstInHitList() const { return m_hitFirst; }
+    // Shows a rising damage number at (x, y) (red when critical); the floating
+    // numbers connect it. Nothing is shown while it is empty.
+    std::function<void(float x, float y, int32_t value, bool critical)> damageNumberSink;
+
+    // --- Particle effects ---
+    // The object id counter, moved on by one: ids for records that are not objects.
+    uint16_t takeObjectId() { return m_nextObjectId++; }
+
 protected:
     // The placed-object pass: deletes the kill list, runs the records and deletes
     // the kill list again, so that objects killed while spawning are gone before
@@ -460,4 +481,22 @@ private:
     Drawable* m_waterFirst = nullptr;
     Drawable* m_waterLast = nullptr;
     std::vector<Drawable*> m_crushingCeilings;
+
+    // --- Bodies in the terrain and creatures ---
+    friend class DungeonCollidable;
+    friend class Creature;
+    DungeonCollidable* m_dungeonFirst = nullptr;
+    DungeonCollidable* m_dungeonLast = nullptr;
+    Creature* m_creatureFirst = nullptr;
+    Creature* m_creatureLast = nullptr;
+
+    // --- Collidables and the hit list ---
+    friend class Collidable;
+    Collidable* m_collidableFirst = nullptr;
+    Collidable* m_collidableLast = nullptr;
+    Collidable* m_hitFirst = nullptr;
+    Collidable* m_hitLast = nullptr;
+    // The member a walk over the list visits next; moved on when that member leaves.
+    Collidable* m_collidableWalkNext = nullptr;
+    Collidable* m_hitWalkNext = nullptr;
 };

@@ -2,6 +2,7 @@
 // ground and water surfaces, the objects in water, the scene rectangles at a point
 // and the crushing ceilings overhead.
 #include "engine/Core/IntrusiveLinks.h"
+#include "game/world/CellIndex.h"
 #include "game/app/Geometry.h"
 #include "game/world/Drawable.h"
 #include "game/world/World.h"
@@ -16,18 +17,6 @@ constexpr float kFine = 0.0625f;
 constexpr int kCoarseSteps = 4;
 constexpr int kFineSteps = 16;
 constexpr int kWaterCoarseSteps = 16;
-// Coordinates are clamped to this before conversion; anything beyond lies outside
-// every map.
-constexpr float kCellLimit = static_cast<float>(1 << 30);
-
-// The cell of a coordinate, truncated toward zero; NaN lands outside every map.
-int32_t cellOf(float v)
-{
-    if (std::isnan(v))
-        return INT32_MIN;
-    return static_cast<int32_t>(std::clamp(v, -kCellLimit, kCellLimit));
-}
-
 } // namespace
 
 uint8_t World::getTile(int32_t ix, int32_t iy) const
@@ -39,7 +28,7 @@ uint8_t World::getTile(int32_t ix, int32_t iy) const
 
 uint8_t World::getTileAt(float x, float y) const
 {
-    return getTile(cellOf(x), cellOf(y));
+    return getTile(cellTrunc(x), cellTrunc(y));
 }
 
 bool World::isPassableTileType(uint8_t code)
