@@ -78,7 +78,7 @@ void Bubbles::trySpawn()
     }
     if (!underBudget() || liveCount >= kCapacity)
         return;
-    const int32_t r = effect_terrain::cellOf(range);
+    const int32_t r = truncCell(range);
     const float dy = float(Zentrel::randomIntRange(-r, r));
     const float dx = Zentrel::randomFloatRange(-range, range);
     if (!effect_terrain::siteAccepts(*this, dx, dy, kBubbleSite))

@@ -9,22 +9,6 @@
 #include <cmath>
 #include <limits>
 
-namespace
-{
-
-// The integer sort key of a layer depth, held inside the range of a visible's key.
-int32_t sortKeyOf(float depth)
-{
-    const float key = World::depthToSortKey(depth);
-    if (!(key > -2147483648.0f))
-        return INT32_MIN;
-    if (!(key < 2147483648.0f))
-        return INT32_MAX;
-    return static_cast<int32_t>(key);
-}
-
-} // namespace
-
 float WeatherStrength::sanitise(float strength)
 {
     if (!std::isfinite(strength))
@@ -60,7 +44,7 @@ WeatherEffect::WeatherEffect(Plane* layer, Position position, AutoStart* record,
 {
     setParticleTexture(texture, 4);
     Zentrel::Render::CustomVisible& visible = getParticleVisible();
-    visible.setDepth(sortKeyOf(layer->getDepth()));
+    visible.setDepth(wholeSortKey(World::depthToSortKey(layer->getDepth())));
     visible.setDrawParam(layer->getDepth());
     visible.setRadius(std::numeric_limits<float>::max());
 }

@@ -3,7 +3,6 @@
 #include "engine/Core/Random.h"
 #include "game/app/Geometry.h"
 #include "game/app/Global.h"
-#include "game/effects/EffectTerrain.h"
 #include "game/world/EntityTypes.h"
 #include "game/world/TileCodes.h"
 #include "game/world/World.h"
@@ -73,8 +72,8 @@ void WindParticleSpawner::moveSpeck(WindParticle& p)
     {
         const Position& origin = getPosition();
         // Each coordinate is truncated on its own before the sum.
-        const int32_t cellX = effect_terrain::sumOfCells(p.x, origin.x);
-        const int32_t cellY = effect_terrain::sumOfCells(origin.y, p.y);
+        const int32_t cellX = truncCell(p.x) + truncCell(origin.x);
+        const int32_t cellY = truncCell(origin.y) + truncCell(p.y);
         const float s = updraftStrength(cellX, cellY);
         p.vy = (p.vy + s) / 2.0f;
         if (s == 0.0f)
