@@ -9,16 +9,9 @@
 
 SandEffect::SandEffect(Plane* layer, const Position& position, AutoStart* record, float strengthStart,
                        float strengthEnd, bool keepMaximum)
-    : WeatherEffect(layer, position, record, kCapacity, kEntityType_SandEffect, "FX_sand.texture")
+    : DriftingWeather(layer, position, record, kCapacity, kEntityType_SandEffect, "FX_sand.texture", strengthStart,
+                      strengthEnd, keepMaximum)
 {
-    strength.strengthStart = WeatherStrength::sanitise(strengthStart);
-    strength.strengthEnd = WeatherStrength::sanitise(strengthEnd);
-    strength.keepMaximum = keepMaximum;
-}
-
-float SandEffect::currentStrength()
-{
-    return strength.current(viewCentre().x, plane->getWidth());
 }
 
 void SandEffect::addParticle(float x, float y, uint8_t life)
@@ -89,10 +82,8 @@ void SandEffect::tickParticles()
     else if (gust < 1.0f)
         gust += 0.01f;
 
-    if (accumulator >= 1.0f || liveCount == 0)
+    if (particleDue(s))
     {
-        accumulator -= 1.0f;
-        rate = std::max(2.0f * s, kMinimumRate);
         float x;
         float y;
         if (Zentrel::randomInt(8) < 2)

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-class SandEffect : public WeatherEffect
+class SandEffect : public DriftingWeather
 {
 public:
     static constexpr uint32_t kCapacity = 100;
@@ -18,12 +18,6 @@ public:
     SandEffect(Plane* plane, const Position& position, AutoStart* record, float strengthStart, float strengthEnd,
                bool keepMaximum);
 
-    float currentStrength();
-
-    WeatherStrength strength;
-    bool started = false;
-    float rate = kMinimumRate;
-    float accumulator = 0.0f;
     uint8_t gustTicks = 0;
     uint8_t lullTicks = 0;
     float gust = 0.0f; // the wind, 0 to 1

@@ -11,22 +11,15 @@
 
 SnowEffect::SnowEffect(Plane* layer, const Position& position, AutoStart* record, float strengthStart,
                        float strengthEnd, bool keepMaximum)
-    : WeatherEffect(layer, position, record, kCapacity, kEntityType_SnowEffect, "FX_snow.texture")
+    : DriftingWeather(layer, position, record, kCapacity, kEntityType_SnowEffect, "FX_snow.texture", strengthStart,
+                      strengthEnd, keepMaximum)
 {
-    strength.strengthStart = WeatherStrength::sanitise(strengthStart);
-    strength.strengthEnd = WeatherStrength::sanitise(strengthEnd);
-    strength.keepMaximum = keepMaximum;
 }
 
 SnowEffect::~SnowEffect()
 {
     // The flakes were never counted in the game-wide count.
     liveCount = 0;
-}
-
-float SnowEffect::currentStrength()
-{
-    return strength.current(viewCentre().x, plane->getWidth());
 }
 
 float SnowEffect::heroineVelocityY() const
@@ -77,10 +70,8 @@ void SnowEffect::tickParticles()
     accumulator += rate;
 
     const float fall = heroineVelocityY();
-    if (accumulator >= 1.0f || liveCount == 0)
+    if (particleDue(s))
     {
-        accumulator -= 1.0f;
-        rate = std::max(2.0f * s, kMinimumRate);
         float x;
         float y;
         if (Zentrel::randomFloat(20.0f) < 12.5f)

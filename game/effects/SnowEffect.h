@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-class SnowEffect : public WeatherEffect
+class SnowEffect : public DriftingWeather
 {
 public:
     static constexpr uint32_t kCapacity = 200;
@@ -20,13 +20,6 @@ public:
                bool keepMaximum);
     // Snow gives nothing back to the game-wide count.
     ~SnowEffect() override;
-
-    float currentStrength();
-
-    WeatherStrength strength;
-    bool started = false;
-    float rate = kMinimumRate;
-    float accumulator = 0.0f;
 
 private:
     void tickParticles() override;

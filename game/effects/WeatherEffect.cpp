@@ -66,3 +66,24 @@ void WeatherEffect::place(WeatherParticle& p, float x, float y, uint8_t life, fl
     p.scale = Zentrel::randomFloatRange(1.0f, 1.5f);
     p.frame = uint8_t(Zentrel::randomIntRange(0, 3));
 }
+
+DriftingWeather::DriftingWeather(Plane* layer, Position position, AutoStart* record, uint32_t capacity, int16_t type,
+                                 const char* texture, float strengthStart, float strengthEnd, bool keepMaximum)
+    : WeatherEffect(layer, position, record, capacity, type, texture),
+      strength{WeatherStrength::sanitise(strengthStart), WeatherStrength::sanitise(strengthEnd), keepMaximum, 0.0f}
+{
+}
+
+float DriftingWeather::currentStrength()
+{
+    return strength.current(viewCentre().x, plane->getWidth());
+}
+
+bool DriftingWeather::particleDue(float s)
+{
+    if (accumulator < 1.0f && liveCount != 0)
+        return false;
+    accumulator -= 1.0f;
+    rate = std::max(2.0f * s, kMinimumRate);
+    return true;
+}

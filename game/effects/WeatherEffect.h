@@ -74,6 +74,30 @@ protected:
     Plane* plane;
 };
 
+// Sand and snow: a strength that follows the view across the room, a first tick
+// that fills the view, and new particles at a rate that grows with the strength.
+class DriftingWeather : public WeatherEffect
+{
+public:
+    // The strength for this tick.
+    float currentStrength();
+
+    WeatherStrength strength;
+    bool started = false;
+    float rate = kMinimumRate; // particles per tick
+    float accumulator = 0.0f;  // the fraction of the next particle
+
+protected:
+    // The strengths at the room's left and right ends (not numbers and infinities
+    // are 0; all are held to 0..16).
+    DriftingWeather(Plane* plane, Position position, AutoStart* record, uint32_t capacity, int16_t type,
+                    const char* texture, float strengthStart, float strengthEnd, bool keepMaximum);
+
+    // Whether a new particle is due (a whole one has gathered, or none lives); when it
+    // is, its share is taken off and the rate follows the strength s.
+    bool particleDue(float s);
+};
+
 template <typename Retire>
 bool WeatherEffect::age(WeatherParticle& p, float dx, float dy, bool leavesView, Zentrel::Render::Vec2 view,
                         Retire&& retire)

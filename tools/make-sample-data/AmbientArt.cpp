@@ -1,6 +1,5 @@
 #include "tools/make-sample-data/AmbientArt.h"
 
-#include "tools/datakit/TextureWriter.h"
 #include "tools/make-sample-data/Canvas.h"
 #include "tools/make-sample-data/Synth.h"
 
@@ -25,15 +24,7 @@ Bytes cellTexture(int cells, const std::function<void(Canvas&, int, float)>& dra
     Canvas canvas(1 << log2Width, kCell);
     for (int i = 0; i < cells; ++i)
         draw(canvas, i, float(i * kCell));
-    datakit::TextureDesc desc;
-    desc.log2Width = uint8_t(log2Width);
-    desc.log2Height = 4;
-    desc.alphaFlags = 3; // clear and partly clear texels
-    datakit::Bytes level;
-    for (const Rgba& p : canvas.pixels())
-        datakit::appendU32(level, p.word());
-    desc.levelData.push_back(std::move(level));
-    return datakit::writeTexture(desc);
+    return canvasTexture(canvas);
 }
 
 // A soft round glow of the colour in every cell, smaller in later cells.

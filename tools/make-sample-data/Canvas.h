@@ -104,4 +104,8 @@ datakit::ImageDesc makeCentredImage(const Canvas& canvas, int scale, bool opaque
 // frame's origin at its centre, and one clip per entry of `clips`.
 datakit::AnimDesc makeAnim(const std::vector<Canvas>& frames, int scale, std::vector<datakit::AnimClip> clips);
 
+// A ".texture" of one level holding the canvas, whose sides are powers of two, with
+// clear and partly clear texels.
+datakit::Bytes canvasTexture(const Canvas& canvas);
+
 } // namespace sample_data
