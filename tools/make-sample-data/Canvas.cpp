@@ -373,6 +373,25 @@ datakit::AnimDesc makeAnim(const std::vector<Canvas>& frames, int scale, std::ve
     return anim;
 }
 
+datakit::Bytes canvasTexture(const Canvas& canvas)
+{
+    const auto log2 = [](int side) {
+        uint8_t n = 0;
+        while ((1 << n) < side)
+            ++n;
+        return n;
+    };
+    datakit::TextureDesc desc;
+    desc.log2Width = log2(canvas.width());
+    desc.log2Height = log2(canvas.height());
+    desc.alphaFlags = 3; // clear and partly clear texels
+    datakit::Bytes level;
+    for (const Rgba& p : canvas.pixels())
+        datakit::appendU32(level, p.word());
+    desc.levelData.push_back(std::move(level));
+    return datakit::writeTexture(desc);
+}
+
 } // namespace sample_data
 
 namespace sample_data

@@ -5,6 +5,7 @@
 #include "tools/datakit/SceneWriter.h"
 #include "tools/make-sample-data/CameraZones.h"
 #include "tools/make-sample-data/EffectArt.h"
+#include "tools/make-sample-data/AmbientArt.h"
 #include "tools/make-sample-data/LevelArt.h"
 #include "tools/make-sample-data/Terrain.h"
 
@@ -30,7 +31,8 @@ constexpr uint8_t kSceneLight = 12;
 
 const std::vector<IslandRoom>& islandRooms()
 {
-    static const std::vector<IslandRoom> rooms = {
+    static const std::vector<IslandRoom> rooms = [] {
+    std::vector<IslandRoom> list = {
         {"LHI_01",
          "the hub a new file starts in: a slope, a ladder to a ledge, a higher ledge, a drop-through ledge, a "
          "conveyor pair, quicksand, a deep pool, an ice floor with an ice slope and an updraft column",
@@ -67,6 +69,11 @@ const std::vector<IslandRoom>& islandRooms()
           "_TINT_PULSE_TRIG_TIME:30"}},
         smokeAndMistRoom(),
     };
+    // The ambient effects' rooms: bubbles and drips, a death pit, embers, sand, snow.
+    for (IslandRoom& room : ambientRooms())
+        list.push_back(std::move(room));
+    return list;
+    }();
     return rooms;
 }
 
@@ -93,7 +100,13 @@ Bytes islandLevelFile(const IslandRoom& room)
     desc.gridHeight = static_cast<uint32_t>(height);
     for (const std::string& row : room.map)
         for (char cell : row)
-            desc.grid.push_back(datakit::editorByteOfTile(islandTileCode(cell)));
+        {
+            uint8_t code = islandTileCode(cell);
+            for (const IslandTile& own : room.tiles)
+                if (own.cell == cell)
+                    code = own.code;
+            desc.grid.push_back(datakit::editorByteOfTile(code));
+        }
     datakit::LevelObject start;
     start.className = "PLAYER_START_OBJ";
     start.x = static_cast<int16_t>(room.startX * kPixelsPerTile);
@@ -101,6 +114,8 @@ Bytes islandLevelFile(const IslandRoom& room)
     desc.objects = {start};
     const std::vector<datakit::LevelObject> cameraObjects = cameraZoneObjects(room.level);
     desc.objects.insert(desc.objects.end(), cameraObjects.begin(), cameraObjects.end());
+    desc.objects.insert(desc.objects.end(), room.objects.begin(), room.objects.end());
+    desc.sceneRects = room.sceneRects;
     // Rectangle 0 spans the room.
     desc.rects = {{0, height * kPixelsPerTile, width * kPixelsPerTile, 0, 0}};
     // A warm light beside the ladder.

@@ -2,6 +2,7 @@
 // volumes and tunables made from them. Island.cpp holds the one list of rooms.
 #pragma once
 
+#include "tools/datakit/LevelWriter.h"
 #include "tools/make-sample-data/SampleData.h"
 
 #include <string>
@@ -23,6 +24,13 @@ struct IslandLight
     uint8_t r, g, b;
 };
 
+// A map character of a room's own and the tile code it stands for.
+struct IslandTile
+{
+    char cell;
+    uint8_t code;
+};
+
 struct IslandRoom
 {
     const char* level;
@@ -34,6 +42,11 @@ struct IslandRoom
     std::vector<IslandLight> lights;
     // Lines of the room's scene file after its tint and layer alpha.
     std::vector<std::string> sceneLines;
+    // Map characters of the room's own, looked up before the island's.
+    std::vector<IslandTile> tiles = {};
+    // Placed objects and scene rectangles beside the player start and the lights.
+    std::vector<datakit::LevelObject> objects = {};
+    std::vector<datakit::LevelSceneRect> sceneRects = {};
 };
 
 const std::vector<IslandRoom>& islandRooms();

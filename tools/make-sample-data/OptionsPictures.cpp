@@ -1,7 +1,6 @@
 #include "tools/make-sample-data/OptionsPictures.h"
 
 #include "tools/datakit/ImageWriter.h"
-#include "tools/datakit/TextureWriter.h"
 #include "tools/make-sample-data/Canvas.h"
 
 namespace sample_data
@@ -14,19 +13,6 @@ const Rgba kFoam = rgb(0xA8DADC);
 Bytes centred(const Canvas& canvas)
 {
     return datakit::writeImage(makeCentredImage(canvas, 2));
-}
-
-Bytes texture(const Canvas& canvas)
-{
-    datakit::TextureDesc desc;
-    desc.log2Width = 7;
-    desc.log2Height = 7;
-    desc.alphaFlags = 3; // clear and partly clear texels
-    datakit::Bytes level;
-    for (const Rgba& p : canvas.pixels())
-        datakit::appendU32(level, p.word());
-    desc.levelData.push_back(std::move(level));
-    return datakit::writeTexture(desc);
 }
 
 // An arrow pointing left (or right) in a 280 x 40 canvas.
@@ -119,7 +105,7 @@ Bytes rowLabelFrameTexture()
     Canvas c(128, 128);
     c.fillRoundRect(16, 16, 96, 96, 20, withAlpha(kNavy, 235));
     c.strokeRoundRect(16, 16, 96, 96, 20, 3, kFoam);
-    return texture(c);
+    return canvasTexture(c);
 }
 
 Bytes rowKeyFrameTexture()
@@ -127,7 +113,7 @@ Bytes rowKeyFrameTexture()
     Canvas c(128, 128);
     c.fillRoundRect(14, 20, 100, 92, 16, withAlpha(kInk, 235));
     c.strokeRoundRect(14, 20, 100, 92, 16, 3, kGold);
-    return texture(c);
+    return canvasTexture(c);
 }
 
 } // namespace sample_data

@@ -6,6 +6,7 @@
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/ConversationArt.h"
 #include "tools/make-sample-data/EndingArt.h"
+#include "tools/make-sample-data/AmbientArt.h"
 #include "tools/make-sample-data/Island.h"
 #include "tools/make-sample-data/EffectArt.h"
 #include "tools/make-sample-data/HeroineArt.h"
@@ -602,6 +603,7 @@ std::vector<SampleVolume> buildVolumes()
     appendConversationFiles(global.files);
     appendSplashFiles(global.files);
     appendEffectFiles(global.files);
+    appendAmbientFiles(global.files);
     // The file buttons' font, which the tally after a finished game uses too.
     global.files.push_back(fontFile("FileSelectButton.font", 5));
     // The four unlockable variants of the file select's top-screen art, which the
@@ -825,6 +827,8 @@ const std::vector<MixRow>& soundMix()
         {"m_sailing", 1.0f, 0.0f},
         // The particle effects and debris pieces.
         {"splat", 0.8f, 0.1f}, {"Bone", 0.7f, 0.0f}, {"enemy_stomp", 0.8f, 0.0f},
+        {"water_drip_1", 0.5f, 0.1f},
+        {"water_drip_3", 0.5f, 0.1f},
     };
     return rows;
 }
