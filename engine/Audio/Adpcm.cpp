@@ -96,8 +96,15 @@ void decodeImaAdpcm(ImaAdpcmState& state, const uint8_t* data, uint32_t first, u
         return;
     int32_t predictor = state.predictor;
     uint32_t index = std::min<uint32_t>(state.stepIndex, 88);
+    // The predictor rarely leaves the 16-bit range: a predicted branch keeps the
+    // clamp off the chain from one sample to the next.
+    auto add = [&](int32_t difference) {
+        predictor += difference;
+        if (__builtin_expect(uint32_t(predictor + 32768) > 65535u, 0))
+            predictor = predictor < 0 ? -32768 : 32767;
+    };
     auto decode = [&](uint32_t nibble) {
-        predictor = std::clamp<int32_t>(predictor + kImaTables.difference[index][nibble], -32768, 32767);
+        add(kImaTables.difference[index][nibble]);
         index = kImaTables.nextIndex[index][nibble];
         return static_cast<int16_t>(predictor);
     };
@@ -110,9 +117,9 @@ void decodeImaAdpcm(ImaAdpcmState& state, const uint8_t* data, uint32_t first, u
         const uint32_t low = *byte & 15u;
         const uint32_t high = *byte >> 4;
         const uint32_t middle = kImaTables.nextIndex[index][low];
-        predictor = std::clamp<int32_t>(predictor + kImaTables.difference[index][low], -32768, 32767);
+        add(kImaTables.difference[index][low]);
         out[k] = static_cast<int16_t>(predictor);
-        predictor = std::clamp<int32_t>(predictor + kImaTables.difference[middle][high], -32768, 32767);
+        add(kImaTables.difference[middle][high]);
         out[k + 1] = static_cast<int16_t>(predictor);
         index = kImaByteTable.nextIndex[index][*byte];
     }
