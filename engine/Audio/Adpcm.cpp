@@ -73,20 +73,11 @@ constexpr ImaByteTable kImaByteTable = makeImaByteTable();
 
 int16_t decodeImaNibble(ImaAdpcmState& state, uint32_t nibble)
 {
-    const int32_t index = std::min<int32_t>(state.stepIndex, 88);
-    const int32_t step = kImaSteps[index];
-    int32_t difference = step >> 3;
-    if (nibble & 4)
-        difference += step;
-    if (nibble & 2)
-        difference += step >> 1;
-    if (nibble & 1)
-        difference += step >> 2;
-    if (nibble & 8)
-        difference = -difference;
-    const int32_t predictor = std::clamp<int32_t>(state.predictor + difference, -32768, 32767);
+    const uint32_t index = std::min<uint32_t>(state.stepIndex, 88);
+    const int32_t predictor =
+        std::clamp<int32_t>(state.predictor + kImaTables.difference[index][nibble & 15], -32768, 32767);
     state.predictor = static_cast<int16_t>(predictor);
-    state.stepIndex = static_cast<uint8_t>(std::clamp<int32_t>(index + kImaIndexChange[nibble & 15], 0, 88));
+    state.stepIndex = kImaTables.nextIndex[index][nibble & 15];
     return state.predictor;
 }
 
