@@ -1,5 +1,6 @@
 // The mixer's cost: 48 voices mixed at the device's rate, reported as the fraction
-// of real time one core spends mixing ("realtime" below: 0.05 means 5 %).
+// of real time one core spends mixing ("realtime" below: 0.05 means 5 %), for the
+// vector loops the game runs and for the plain scalar loops, side by side.
 #include "engine/Audio/Audio.h"
 #include "engine/Audio/Device.h"
 #include "engine/Audio/Global.h"
@@ -57,8 +58,9 @@ Wave* toneWave(uint8_t channels, uint32_t rate, uint32_t frames)
     return Wave::createFromBytes("bench.wave", datakit::writeWave(spec));
 }
 
-void BM_Mix48Voices(benchmark::State& state)
+void BM_Mix48Voices(benchmark::State& state, bool vector)
 {
+    setVectorMixing(vector);
     static QuietBackend backend;
     platform::setAudioBackend(&backend);
     setAudioClock(&frozenClock);
@@ -97,7 +99,9 @@ void BM_Mix48Voices(benchmark::State& state)
     mono->release();
     stereo->release();
     Global::release(global);
+    setVectorMixing(true);
 }
-BENCHMARK(BM_Mix48Voices)->Arg(512)->Arg(1470);
+BENCHMARK_CAPTURE(BM_Mix48Voices, vector, true)->Arg(512)->Arg(1470);
+BENCHMARK_CAPTURE(BM_Mix48Voices, plain, false)->Arg(512)->Arg(1470);
 
 } // namespace

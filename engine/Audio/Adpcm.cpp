@@ -18,35 +18,106 @@ constexpr int32_t kImaSteps[89] = {
 
 constexpr int32_t kImaIndexChange[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
 
+// Per step index and nibble: the signed difference and the next step index, as
+// decodeImaNibble computes them, so that the block decoder needs one lookup each.
+struct ImaTables
+{
+    int32_t difference[89][16];
+    uint8_t nextIndex[89][16];
+};
+
+constexpr ImaTables makeImaTables()
+{
+    ImaTables tables{};
+    for (int32_t index = 0; index < 89; ++index)
+    {
+        const int32_t step = kImaSteps[index];
+        for (int32_t nibble = 0; nibble < 16; ++nibble)
+        {
+            int32_t difference = step >> 3;
+            if (nibble & 4)
+                difference += step;
+            if (nibble & 2)
+                difference += step >> 1;
+            if (nibble & 1)
+                difference += step >> 2;
+            tables.difference[index][nibble] = (nibble & 8) ? -difference : difference;
+            tables.nextIndex[index][nibble] =
+                static_cast<uint8_t>(std::clamp<int32_t>(index + kImaIndexChange[nibble], 0, 88));
+        }
+    }
+    return tables;
+}
+
+constexpr ImaTables kImaTables = makeImaTables();
+
+// The step index after both nibbles of a byte, low nibble first: the block decoder's
+// chain from one index to the next takes one lookup per byte.
+struct ImaByteTable
+{
+    uint8_t nextIndex[89][256];
+};
+
+constexpr ImaByteTable makeImaByteTable()
+{
+    ImaByteTable table{};
+    for (int32_t index = 0; index < 89; ++index)
+        for (int32_t byte = 0; byte < 256; ++byte)
+            table.nextIndex[index][byte] = kImaTables.nextIndex[kImaTables.nextIndex[index][byte & 15]][byte >> 4];
+    return table;
+}
+
+constexpr ImaByteTable kImaByteTable = makeImaByteTable();
+
 } // namespace
 
 int16_t decodeImaNibble(ImaAdpcmState& state, uint32_t nibble)
 {
-    const int32_t index = std::min<int32_t>(state.stepIndex, 88);
-    const int32_t step = kImaSteps[index];
-    int32_t difference = step >> 3;
-    if (nibble & 4)
-        difference += step;
-    if (nibble & 2)
-        difference += step >> 1;
-    if (nibble & 1)
-        difference += step >> 2;
-    if (nibble & 8)
-        difference = -difference;
-    const int32_t predictor = std::clamp<int32_t>(state.predictor + difference, -32768, 32767);
+    const uint32_t index = std::min<uint32_t>(state.stepIndex, 88);
+    const int32_t predictor =
+        std::clamp<int32_t>(state.predictor + kImaTables.difference[index][nibble & 15], -32768, 32767);
     state.predictor = static_cast<int16_t>(predictor);
-    state.stepIndex = static_cast<uint8_t>(std::clamp<int32_t>(index + kImaIndexChange[nibble & 15], 0, 88));
+    state.stepIndex = kImaTables.nextIndex[index][nibble & 15];
     return state.predictor;
 }
 
 void decodeImaAdpcm(ImaAdpcmState& state, const uint8_t* data, uint32_t first, uint32_t count, int16_t* out)
 {
-    for (uint32_t k = 0; k < count; ++k)
+    if (count == 0)
+        return;
+    int32_t predictor = state.predictor;
+    uint32_t index = std::min<uint32_t>(state.stepIndex, 88);
+    // The predictor rarely leaves the 16-bit range: a predicted branch keeps the
+    // clamp off the chain from one sample to the next.
+    auto add = [&](int32_t difference) {
+        predictor += difference;
+        if (__builtin_expect(uint32_t(predictor + 32768) > 65535u, 0))
+            predictor = predictor < 0 ? -32768 : 32767;
+    };
+    auto decode = [&](uint32_t nibble) {
+        add(kImaTables.difference[index][nibble]);
+        index = kImaTables.nextIndex[index][nibble];
+        return static_cast<int16_t>(predictor);
+    };
+    uint32_t k = 0;
+    const uint8_t* byte = data + first / 2;
+    if ((first & 1) && count > 0)
+        out[k++] = decode(*byte++ >> 4);
+    for (; k + 2 <= count; k += 2, ++byte)
     {
-        const uint32_t i = first + k;
-        const uint8_t byte = data[i / 2];
-        out[k] = decodeImaNibble(state, (i & 1) ? byte >> 4 : byte & 15);
+        const uint32_t low = *byte & 15u;
+        const uint32_t high = *byte >> 4;
+        const uint32_t middle = kImaTables.nextIndex[index][low];
+        add(kImaTables.difference[index][low]);
+        out[k] = static_cast<int16_t>(predictor);
+        add(kImaTables.difference[middle][high]);
+        out[k + 1] = static_cast<int16_t>(predictor);
+        index = kImaByteTable.nextIndex[index][*byte];
     }
+    if (k < count)
+        out[k] = decode(*byte & 15);
+    state.predictor = static_cast<int16_t>(predictor);
+    state.stepIndex = static_cast<uint8_t>(index);
 }
 
 void decodeDspAdpcm(DspAdpcmState& state, const DspAdpcmCoefficients& coefficients, const uint8_t* data,

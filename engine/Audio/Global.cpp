@@ -2,6 +2,7 @@
 
 #include "engine/Audio/AsyncDecoder.h"
 #include "engine/Audio/Device.h"
+#include "engine/Audio/MixLoops.h"
 #include "engine/Audio/Wave.h"
 #include "engine/Core/Exception.h"
 #include "engine/Core/IntrusiveLinks.h"
@@ -417,20 +418,24 @@ void Global_impl::mix(uint32_t channels, float* const* buffers, uint32_t frames,
     const size_t source = size_t(kWaveMaxChannels) * 8 * frames;
     if (m_scratch16.size() < source)
         m_scratch16.resize(source);
-    if (m_scratchFloat.size() < source)
-        m_scratchFloat.resize(source);
+    // Each channel's block follows room for the resampler's history.
+    const size_t sourceFloats = size_t(kWaveMaxChannels) * (8 * size_t(frames) + kResamplerHistory);
+    if (m_scratchFloat.size() < sourceFloats)
+        m_scratchFloat.resize(sourceFloats);
     if (m_scratchOut.size() < frames)
         m_scratchOut.resize(frames);
     for (uint32_t c = 0; c < channels; ++c)
         std::fill(buffers[c], buffers[c] + frames, 0.0f);
     if (outputRate == 0 || channels == 0)
         return;
+    const bool vector = isVectorMixing();
     for (Voice* voice = m_activeFirst; voice; voice = voice->next)
         if (voice->pauseCount == 0)
-            mixVoice(*voice, channels, buffers, frames, outputRate);
+            mixVoice(*voice, channels, buffers, frames, outputRate, vector);
 }
 
-void Global_impl::mixVoice(Voice& voice, uint32_t channels, float* const* buffers, uint32_t frames, uint32_t outputRate)
+void Global_impl::mixVoice(Voice& voice, uint32_t channels, float* const* buffers, uint32_t frames, uint32_t outputRate,
+                           bool vector)
 {
     const uint32_t k = voice.channelCount;
     const uint32_t limit = 8 * frames;
@@ -443,45 +448,69 @@ void Global_impl::mixVoice(Voice& voice, uint32_t channels, float* const* buffer
     for (uint32_t c = 0; c < k; ++c)
         in16[c] = m_scratch16.data() + size_t(c) * limit;
     const uint32_t got = readVoice(voice, in16, need);
+    float* in[kWaveMaxChannels];
     for (uint32_t c = 0; c < k; ++c)
     {
-        const int16_t* from = m_scratch16.data() + size_t(c) * limit;
-        float* to = m_scratchFloat.data() + size_t(c) * limit;
-        for (uint32_t i = 0; i < got; ++i)
-            to[i] = from[i] / 32767.0f;
+        in[c] = m_scratchFloat.data() + kResamplerHistory + size_t(c) * (limit + kResamplerHistory);
+        (vector ? convertSamplesVector : convertSamplesPlain)(in16[c], in[c], got);
     }
 
     const float gain = voiceGain(voice.volume.load(std::memory_order_relaxed));
     SideGains sides{1.0f, 1.0f};
     if (channels != 1)
         sides = panLaw(k == 1 ? voice.pan.load(std::memory_order_relaxed) : 0.0f, panCentreGain());
-    float* scratch = m_scratchOut.data();
-    auto addScaled = [frames, scratch](float* out, float g) {
-        uint32_t i = 0;
-        for (; i + 4 <= frames; i += 4)
-        {
-            out[i] += scratch[i] * g;
-            out[i + 1] += scratch[i + 1] * g;
-            out[i + 2] += scratch[i + 2] * g;
-            out[i + 3] += scratch[i + 3] * g;
-        }
-        for (; i < frames; ++i)
-            out[i] += scratch[i] * g;
+    auto sideGain = [&](uint32_t index) {
+        return std::clamp(gain * ((index & 1) ? sides.right : sides.left), 0.0f, 1.0f);
     };
+    float* scratch = m_scratchOut.data();
+
+    if (!vector)
+    {
+        if (k == 1)
+        {
+            voice.resamplers[0].resample(in[0], got, scratch, frames);
+            for (uint32_t o = 0; o < channels; ++o)
+                addScaledPlain(buffers[o], scratch, sideGain(o), frames);
+            return;
+        }
+        for (uint32_t j = 0; j < k; ++j)
+        {
+            voice.resamplers[j].resample(in[j], got, scratch, frames);
+            addScaledPlain(buffers[j % channels], scratch, sideGain(j), frames);
+        }
+        return;
+    }
 
     if (k == 1)
     {
-        voice.resamplers[0].resample(m_scratchFloat.data(), got, scratch, frames);
-        for (uint32_t o = 0; o < channels; ++o)
-            addScaled(buffers[o], std::clamp(gain * ((o & 1) ? sides.right : sides.left), 0.0f, 1.0f));
+        voice.resamplers[0].resampleFast(in[0], got, scratch, frames);
+        uint32_t o = 0;
+        for (; o + 2 <= channels; o += 2)
+            addScaledPairVector(buffers[o], buffers[o + 1], scratch, sideGain(o), sideGain(o + 1), frames);
+        if (o < channels)
+            addScaledVector(buffers[o], scratch, sideGain(o), frames);
         return;
     }
     for (uint32_t j = 0; j < k; ++j)
     {
-        const float g = std::clamp(gain * ((j & 1) ? sides.right : sides.left), 0.0f, 1.0f);
-        voice.resamplers[j].resample(m_scratchFloat.data() + size_t(j) * limit, got, scratch, frames);
-        addScaled(buffers[j % channels], g);
+        voice.resamplers[j].resampleFast(in[j], got, scratch, frames);
+        addScaledVector(buffers[j % channels], scratch, sideGain(j), frames);
     }
+}
+
+namespace
+{
+std::atomic<bool> g_vectorMixing{true};
+} // namespace
+
+void setVectorMixing(bool on)
+{
+    g_vectorMixing.store(on, std::memory_order_relaxed);
+}
+
+bool isVectorMixing()
+{
+    return g_vectorMixing.load(std::memory_order_relaxed);
 }
 
 } // namespace Zentrel::Audio

@@ -132,7 +132,8 @@ private:
     bool beginNextStream(Voice& voice);
     void popNode(Voice& voice);
     void unlinkActive(Voice* voice);
-    void mixVoice(Voice& voice, uint32_t channels, float* const* buffers, uint32_t frames, uint32_t outputRate);
+    void mixVoice(Voice& voice, uint32_t channels, float* const* buffers, uint32_t frames, uint32_t outputRate,
+                  bool vector);
 
     LogicalDevice_impl* m_logicalDevice = nullptr;
     std::vector<int16_t> m_scratch16;
@@ -149,6 +150,12 @@ private:
     Voice* m_activeFirst = nullptr;
     Voice* m_activeLast = nullptr;
 };
+
+// Which form of the mixer's inner loops mix() runs: the vector loops (the default)
+// or the plain scalar ones. Both give the same samples; the plain form stays for
+// comparison in tests and benchmarks.
+void setVectorMixing(bool on);
+bool isVectorMixing();
 
 // Adds one reference to the existing audio global.
 void addGlobalReference();

@@ -40,8 +40,16 @@ struct Resampler
 
     // Produces outputs samples from the history followed by count input samples.
     void resample(const float* input, uint32_t count, float* output, uint32_t outputs);
+    // The same outputs, sample for sample, from a branch-free loop over fixed-point
+    // positions. The kResamplerHistory floats before input must be writable: the
+    // history is copied there, so that history and input are read as one block.
+    void resampleFast(float* input, uint32_t count, float* output, uint32_t outputs);
 
     void reset() { *this = Resampler(); }
+
+private:
+    // The plain loop from output o at source position pos, then the history kept.
+    void finish(const float* input, uint32_t count, float* output, uint32_t o, uint32_t outputs, double pos);
 };
 
 } // namespace Zentrel::Audio

@@ -6,6 +6,7 @@
 #include "game/app/SceneFile.h"
 #include "game/app/VolumeLists.h"
 #include "game/npc/ConversationManager.h"
+#include "game/player/InventoryManager.h"
 #include "game/sound/Snd.h"
 #include "game/world/AutoStart.h"
 #include "game/world/World.h"
@@ -196,6 +197,8 @@ void GameContext::setWorld(const char* level, int32_t door, float x, float y)
 
     world->conversationManager = new ConversationManager("Conversations.text", app->getProcesses(),
                                                          app->getVisibleObjects(), app->getUiVisibleObjects(), world);
+    // Trades in conversations take from the session's inventory.
+    world->conversationManager->setBackpack(&player.getInventory());
 
     SceneDescription scene;
     readSceneFile(name, *world, scene);

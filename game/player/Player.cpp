@@ -2,6 +2,7 @@
 
 #include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
+#include "game/player/InventoryManager.h"
 #include "game/player/Tavessa.h"
 #include "game/world/GameCamera.h"
 #include "game/world/World.h"
@@ -20,6 +21,13 @@ Player::~Player()
     if (Snd::getListener() == this)
         Snd::setListener(nullptr);
     Global::setPlayer(nullptr);
+}
+
+InventoryManager& Player::getInventory()
+{
+    if (!m_inventory)
+        m_inventory = std::make_unique<InventoryManager>();
+    return *m_inventory;
 }
 
 void Player::onHealthChanged(uint8_t health, bool showGain)

@@ -12,6 +12,7 @@
 
 class AppContext;
 class GameCamera;
+class InventoryManager;
 class Tavessa;
 class World;
 
@@ -57,6 +58,8 @@ public:
     Tavessa* getTavessa() const { return m_tavessa; }
     World* getWorld() const { return m_world; }
     AppContext* getApp() const { return m_app; }
+    // The session's inventory, made on first use (it reads "InventoryDescriptions.text").
+    InventoryManager& getInventory();
 
     void beginPause();
     void endPause();
@@ -84,4 +87,5 @@ private:
     uint8_t m_health = 0;
     HudMode m_hudMode = kHudPlay;
     HudMode m_hudModeBeforePause = kHudPlay;
+    std::unique_ptr<InventoryManager> m_inventory;
 };

@@ -11,6 +11,7 @@
 #include "tools/make-sample-data/EffectArt.h"
 #include "tools/make-sample-data/HeroineArt.h"
 #include "tools/make-sample-data/IntroPictures.h"
+#include "tools/make-sample-data/InventoryText.h"
 #include "tools/make-sample-data/IslandPictures.h"
 #include "tools/make-sample-data/OptionsPictures.h"
 #include "tools/make-sample-data/Pictures.h"
@@ -596,6 +597,9 @@ std::vector<SampleVolume> buildVolumes()
                             {"Configure_ButtonFrame.texture", rowKeyFrameTexture},
                             {"Tavessa.anim", heroineAnim},
                             {"Tavessa.kxab", heroineCollision},
+                            {"InventoryDescriptions.text", inventoryDescriptionsSheet},
+                            soundFile("pickup_coin_small"),
+                            soundFile("pickup_gem_large"),
                         }};
     for (int layer = 1; layer <= 5; ++layer)
         global.files.push_back({Zentrel::format("GameOver_Top_LYR%d.image", layer),
@@ -805,6 +809,8 @@ const std::vector<MixRow>& soundMix()
         {"interface_text_advance_prompt", 0.6f, 0.0f},
         {"vo_f_title_announce", 1.0f, 0.0f},
         {"m_item_obtain", 1.0f, 0.0f},
+        {"pickup_coin_small", 0.8f, 0.05f},
+        {"pickup_gem_large", 0.8f, 0.0f},
         {"PV_Logo_Music", 1.0f, 0.0f},
         {"m_title", 1.0f, 0.0f},
         {"m_fileselect", 1.0f, 0.0f},

@@ -156,6 +156,18 @@ std::vector<int16_t> effect(const std::string& name)
              tone(0.16f, 0.5f, n("E6"), Timbre::Bell, 0.55f)};
         seconds = 0.8f;
     }
+    else if (name == "pickup_coin_small")
+    {
+        // The inventory's pickup: two quick high blips.
+        t = {tone(0, 0.04f, n("B5"), Timbre::Square, 0.35f), tone(0.05f, 0.08f, n("E6"), Timbre::Square, 0.35f)};
+        seconds = 0.2f;
+    }
+    else if (name == "pickup_gem_large")
+    {
+        // A treasure handed over: a falling bell pair.
+        t = {tone(0, 0.15f, n("E6"), Timbre::Bell, 0.45f), tone(0.1f, 0.25f, n("B5"), Timbre::Bell, 0.45f)};
+        seconds = 0.45f;
+    }
     else
         Zentrel::throwExceptionf("Sample data: no sound named %s", name.c_str());
     return mixTones(t, seconds);

@@ -54,6 +54,36 @@ TEST(ImaAdpcm, ReadsLowNibbleFirstAndContinuesFromTheState)
     EXPECT_EQ(rest[0], all[3]);
 }
 
+TEST(ImaAdpcm, BlockDecodingMatchesNibbleByNibbleFromAnyStartAndState)
+{
+    std::vector<uint8_t> data(301);
+    uint32_t seed = 12345;
+    for (uint8_t& byte : data)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        byte = static_cast<uint8_t>(seed >> 24);
+    }
+    // Index 200 is a damaged state: read as 88.
+    const ImaAdpcmState starts[] = {{0, 0, 0}, {-32000, 60, 0}, {32767, 88, 0}, {1234, 200, 0}};
+    for (const ImaAdpcmState& start : starts)
+        for (uint32_t first : {0u, 1u, 2u, 7u})
+            for (uint32_t count : {0u, 1u, 2u, 5u, 590u})
+            {
+                ImaAdpcmState block = start;
+                std::vector<int16_t> decoded(count);
+                decodeImaAdpcm(block, data.data(), first, count, decoded.data());
+                ImaAdpcmState single = start;
+                for (uint32_t k = 0; k < count; ++k)
+                {
+                    const uint32_t i = first + k;
+                    const int16_t expected = decodeImaNibble(single, (i & 1) ? data[i / 2] >> 4 : data[i / 2] & 15);
+                    ASSERT_EQ(decoded[k], expected) << "first " << first << " sample " << k;
+                }
+                EXPECT_EQ(block.predictor, single.predictor);
+                EXPECT_EQ(block.stepIndex, single.stepIndex);
+            }
+}
+
 TEST(DspAdpcm, SampleTwentyStartsAtNibbleTwentyFour)
 {
     EXPECT_EQ(dspNibbleOfSample(0), 2u);

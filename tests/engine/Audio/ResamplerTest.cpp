@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -82,6 +83,57 @@ TEST(Resampler, ShortInputHoldsTheLastValue)
     r.resample(nullptr, 0, more, 2);
     EXPECT_FLOAT_EQ(more[0], 3);
     EXPECT_FLOAT_EQ(more[1], 3);
+}
+
+// Within one part in 10^5 of the larger of the two.
+::testing::AssertionResult sameSample(float plain, float fast)
+{
+    if (std::fabs(plain - fast) <= 1e-5f * std::max(std::fabs(plain), std::fabs(fast)))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "plain " << plain << ", fast " << fast;
+}
+
+TEST(Resampler, TheFastLoopGivesThePlainLoopsSamplesAcrossBlocks)
+{
+    struct Case
+    {
+        float step;
+        float sourceShare; // of the frames needed that each block is given
+    };
+    // Common rate ratios, pitches, a step too small and one too large for the fast
+    // loop's fixed point, and blocks that run short of input.
+    const Case cases[] = {{1.0f, 1.0f},    {22050.0f / 48000.0f, 1.0f}, {44100.0f / 48000.0f * 1.37f, 1.0f},
+                          {2.0f, 1.0f},    {7.93f, 1.0f},               {0.0001f, 1.0f},
+                          {70000.0f, 1.0f}, {0.613f, 0.5f},             {1.9f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        Resampler plain;
+        Resampler fast;
+        plain.step = fast.step = c.step;
+        uint32_t seed = 99;
+        for (uint32_t outputs : {1u, 37u, 512u, 3u, 1470u, 64u})
+        {
+            const uint32_t needed = plain.framesNeeded(outputs);
+            ASSERT_EQ(fast.framesNeeded(outputs), needed);
+            const uint32_t count =
+                std::min<uint32_t>(uint32_t(float(needed) * c.sourceShare), 8 * 1470);
+            std::vector<float> input(kResamplerHistory + count);
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                input[kResamplerHistory + i] = float(int32_t(seed >> 16) - 32768) / 32767.0f;
+            }
+            std::vector<float> expected(outputs), actual(outputs);
+            plain.resample(input.data() + kResamplerHistory, count, expected.data(), outputs);
+            fast.resampleFast(input.data() + kResamplerHistory, count, actual.data(), outputs);
+            for (uint32_t o = 0; o < outputs; ++o)
+                ASSERT_TRUE(sameSample(expected[o], actual[o])) << "step " << c.step << " block " << outputs
+                                                                << " output " << o;
+            ASSERT_EQ(fast.historyCount, plain.historyCount) << c.step;
+            ASSERT_FLOAT_EQ(fast.position, plain.position) << c.step;
+            ASSERT_TRUE(sameSample(plain.lastOutput, fast.lastOutput)) << c.step;
+        }
+    }
 }
 
 } // namespace

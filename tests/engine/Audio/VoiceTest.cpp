@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Zentrel::Audio
@@ -483,6 +484,73 @@ TEST_F(VoiceDeathTest, RefusedFormatsEndTheProgramWithTheirMessages)
             },
             c.message);
     }
+}
+
+// A tone of a few partials, ADPCM coded as the game's waves are.
+Wave* toneWave(uint8_t channels, uint32_t rate, uint32_t frames)
+{
+    std::vector<std::vector<int16_t>> samples(channels, std::vector<int16_t>(frames));
+    for (uint8_t c = 0; c < channels; ++c)
+        for (uint32_t i = 0; i < frames; ++i)
+            samples[c][i] = static_cast<int16_t>(9000 * std::sin(0.013 * (c + 1) * i) + 3000 * std::sin(0.21 * i));
+    datakit::WaveSpec spec;
+    spec.channels = channels;
+    spec.sampleRate = rate;
+    spec.streams.push_back(datakit::imaAdpcmEncode(samples));
+    return Wave::createFromBytes("tone.wave", datakit::writeWave(spec));
+}
+
+TEST_F(VoiceTest, TheVectorLoopsMixThePlainLoopsSamples)
+{
+    Wave* mono = keep(toneWave(1, 22050, 6000));
+    Wave* stereo = keep(toneWave(2, 44100, 9000));
+    struct Play
+    {
+        Wave* wave;
+        float pitch, volume, pan;
+    };
+    const Play plays[] = {{mono, 1.0f, 1.0f, 0.0f},  {mono, 0.87f, 0.4f, -0.6f}, {stereo, 1.0f, 0.8f, 0.0f},
+                          {stereo, 1.31f, 0.55f, 0.0f}, {mono, 2.5f, 0.7f, 1.0f}, {mono, 1.0f, 0.9f, 0.3f}};
+    // Blocks of the device's sizes and odd ones, into stereo and mono outputs.
+    const std::pair<uint32_t, uint32_t> blocks[] = {{2, 512}, {2, 37}, {1, 300}, {2, 1470}, {2, 3}, {1, 1}};
+
+    auto render = [&](bool vector) {
+        setVectorMixing(vector);
+        std::vector<Voice*> voices;
+        for (const Play& play : plays)
+        {
+            Voice* voice = global->createVoice(play.wave == stereo ? 2 : 1, 10, nullptr, nullptr, 0);
+            voice->volume = play.volume;
+            voice->pan = play.pan;
+            global->startVoice(voice, play.wave, play.pitch, 1);
+            voices.push_back(voice);
+        }
+        std::vector<float> mixed;
+        for (const auto& [channels, frames] : blocks)
+        {
+            std::vector<float> left(frames), right(frames);
+            float* buffers[2] = {left.data(), right.data()};
+            global->mix(channels, buffers, frames, 48000);
+            mixed.insert(mixed.end(), left.begin(), left.end());
+            if (channels == 2)
+                mixed.insert(mixed.end(), right.begin(), right.end());
+        }
+        for (Voice* voice : voices)
+            global->recycleVoice(voice);
+        return mixed;
+    };
+    const std::vector<float> plain = render(false);
+    const std::vector<float> fast = render(true);
+    EXPECT_TRUE(isVectorMixing()) << "the default";
+    ASSERT_EQ(plain.size(), fast.size());
+    float loudest = 0.0f;
+    for (size_t i = 0; i < plain.size(); ++i)
+    {
+        loudest = std::max(loudest, std::fabs(plain[i]));
+        ASSERT_LE(std::fabs(plain[i] - fast[i]), 1e-5f * std::max(std::fabs(plain[i]), std::fabs(fast[i])))
+            << "sample " << i << ": plain " << plain[i] << ", fast " << fast[i];
+    }
+    EXPECT_GT(loudest, 0.1f) << "the voices were heard";
 }
 
 } // namespace

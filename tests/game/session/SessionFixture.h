@@ -29,6 +29,7 @@
 #include "tools/datakit/ImageWriter.h"
 #include "tools/datakit/SceneWriter.h"
 #include "tools/datakit/VolumeWriter.h"
+#include "tools/make-sample-data/InventoryText.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,8 @@ protected:
         // Every room makes a conversation manager.
         const frontend_test::ResourceFiles files(resourceDir.path());
         files.write("Conversations.text", npc_test::conversationSheet(npc_test::sampleRows()));
+        // The player's inventory, which conversations trade through.
+        files.write("InventoryDescriptions.text", sample_data::inventoryDescriptionsSheet());
         npc_test::writeConversationFiles(files);
         // A small window keeps the software rasteriser's share of each frame small.
         programDir.write("options.txt", datakit::bytesOf("windowedRes = 320 x 180\r\nwindowed = true\r\n"));

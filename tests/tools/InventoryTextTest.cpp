@@ -1,0 +1,65 @@
+// The sample item table: every one of the 85 items named in the five languages,
+// described, and numbered as the inventory reads it.
+#include "engine/Core/Language.h"
+#include "engine/text/TextSheet.h"
+#include "game/app/SaveSlot.h"
+#include "game/player/InventoryManager.h"
+#include "tools/make-sample-data/InventoryText.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace
+{
+
+using Zentrel::languageCode;
+
+bool isText(const char* text)
+{
+    return text && text[0] && text[0] != '<';
+}
+
+} // namespace
+
+TEST(InventoryText, EveryItemHasANameAndDescriptionInEachLanguage)
+{
+    auto sheet = Zentrel::IntrusivePtr<Zentrel::Text::TextSheet>::adopt(Zentrel::Text::TextSheet::fromBytes(
+        InventoryManager::kSheetName, sample_data::inventoryDescriptionsSheet()));
+    SaveData::getCurrentSlot().erase(true);
+    const InventoryManager inventory{sheet.get()};
+    const char* const codes[] = {"en", "fr", "es", "de", "it"};
+    Zentrel::Language::setSupported(
+        {languageCode("en"), languageCode("fr"), languageCode("es"), languageCode("de"), languageCode("it")});
+    for (const char* code : codes)
+    {
+        Zentrel::Language::setLanguage(languageCode(code));
+        std::set<std::string> names;
+        for (int32_t id = 0; id < kInventoryItemCount; ++id)
+        {
+            EXPECT_TRUE(isText(inventory.getItemName(id))) << code << " " << InventoryManager::getItemKey(id);
+            EXPECT_TRUE(isText(inventory.getItemDescription(id))) << code << " " << id;
+            names.insert(inventory.getItemName(id));
+        }
+        EXPECT_GE(names.size(), 80u) << code << ": names are (nearly all) distinct";
+    }
+    Zentrel::Language::setLanguage(languageCode("en"));
+
+    EXPECT_STREQ(inventory.getItemName(kTreasure_GoldenPickaxe), "Golden Pickaxe");
+    EXPECT_NE(std::string(inventory.getItemDescription(kTreasure_Pistol)),
+              sheet->getString(inventory.getItemInfo(kTreasure_Pistol).description, "English"))
+        << "abilities have a keyboard text";
+    EXPECT_EQ(inventory.getLootMaxStack(kLoot_MajorPotion), 9);
+    EXPECT_GT(inventory.getLootHpRestore(kLoot_MajorPotion), 0);
+    for (int32_t kind = kLoot_MajorPotion; kind < kLootKindCount; ++kind)
+    {
+        if (InventoryManager::getLootSlot(kind) >= 0)
+        {
+            EXPECT_GT(inventory.getLootMaxStack(kind), 0) << "a shop can sell kind " << kind;
+        }
+    }
+    EXPECT_TRUE(isText(inventory.getLootHudFrameName(kLoot_PBall)));
+    EXPECT_TRUE(isText(inventory.getItemAnimationClip(kTreasure_Cannon)));
+    EXPECT_TRUE(isText(inventory.getPickupSequence(kTreasure_Cannon)));
+}

@@ -1,0 +1,15 @@
+// The item table "InventoryDescriptions.text": the 85 items' names in the five
+// languages, their descriptions (with a keyboard variant "_pc" for the abilities),
+// HUD frames, clips, pickup conversations, health restored and stack limits.
+#pragma once
+
+#include "tools/make-sample-data/SampleData.h"
+
+namespace sample_data
+{
+
+// The rows of the items' names, in item order (treasures, then loot kinds).
+const std::vector<TextEntry>& inventoryNames();
+Bytes inventoryDescriptionsSheet();
+
+} // namespace sample_data
