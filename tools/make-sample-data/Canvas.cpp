@@ -393,21 +393,3 @@ datakit::Bytes canvasTexture(const Canvas& canvas)
 }
 
 } // namespace sample_data
-
-namespace sample_data
-{
-
-datakit::Bytes canvasTexture(const Canvas& canvas)
-{
-    datakit::TextureDesc desc;
-    desc.log2Width = uint8_t(std::bit_width(uint32_t(canvas.width())) - 1);
-    desc.log2Height = uint8_t(std::bit_width(uint32_t(canvas.height())) - 1);
-    desc.alphaFlags = 3;
-    datakit::Bytes level;
-    for (const Rgba& p : canvas.pixels())
-        datakit::appendU32(level, p.word());
-    desc.levelData.push_back(std::move(level));
-    return datakit::writeTexture(desc);
-}
-
-} // namespace sample_data
