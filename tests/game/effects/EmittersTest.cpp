@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -341,4 +342,35 @@ TEST_F(EmittersTest, DepthsFollowTheObjectAndSmokeTakesANewOne)
     EXPECT_EQ(smoke->getParticleVisible().getDepth(), -7);
     // A kind without a texture draws plain quads from one cell.
     EXPECT_EQ(smoke->cells, 1);
+}
+
+TEST_F(EmittersTest, BubblesComeEveryRateTicksOnAverageOrAfterTheAlternativeRateByChance)
+{
+    const struct
+    {
+        uint8_t altChance;
+        int mostTimer, meanLow, meanHigh;
+    } cases[] = {{0, 7, 2, 5}, {1, 199, 70, 130}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.altChance));
+        Drawable* followed = object(5, 12);
+        auto* bubbles = new BubbleEmitter(main, followed, 0, 0, 4, 0, {0, 0}, c.altChance, 100, 0.25f, 0.5f);
+        std::vector<int> timers;
+        for (int i = 0; i < 3000 && timers.size() < 40; ++i)
+        {
+            step();
+            if (bubbles->getLiveCount() == 1 && bubbles->getParticles().getCount() == 1 &&
+                lives(*bubbles)[0] == BubbleEmitter::kLife)
+                timers.push_back(bubbles->spawnTimer);
+        }
+        ASSERT_GE(timers.size(), 20u);
+        EXPECT_LE(*std::max_element(timers.begin(), timers.end()), c.mostTimer);
+        const float mean = float(std::accumulate(timers.begin(), timers.end(), 0)) / float(timers.size());
+        EXPECT_GE(mean, float(c.meanLow));
+        EXPECT_LE(mean, float(c.meanHigh));
+        followed->kill();
+        bubbles->kill();
+        step();
+    }
 }
