@@ -46,22 +46,28 @@ bool endsWith(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// The sample data is made once for all tests; each test mounts it afresh.
+// The sample data set as the build made it (make-sample-data, which runs the same
+// writer): made once for every test, read and never written by them.
+class BuiltSampleData
+{
+public:
+    const std::string& path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path = ZENTREL_SAMPLE_DATA;
+};
+
+// Each test mounts the set afresh.
 class SampleDataTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    void SetUp() override
     {
-        s_data = new TempDir();
-        sample_data::writeSampleData(s_data->path());
+        ASSERT_TRUE(std::filesystem::exists(*s_data / "sample-data.txt"))
+            << "the build makes the sample data set in " << s_data->path();
+        Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", s_data->path().c_str());
     }
-    static void TearDownTestSuite()
-    {
-        delete s_data;
-        s_data = nullptr;
-    }
-
-    void SetUp() override { Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", s_data->path().c_str()); }
     void TearDown() override
     {
         volumes.clear();
@@ -82,12 +88,13 @@ protected:
         }
     }
 
-    static TempDir* s_data;
+    static const BuiltSampleData* const s_data;
     ExeResourcesScope resources; // no data library: only the volumes count
     std::vector<VolumeRef> volumes;
 };
 
-TempDir* SampleDataTest::s_data = nullptr;
+const BuiltSampleData s_builtSampleData;
+const BuiltSampleData* const SampleDataTest::s_data = &s_builtSampleData;
 
 TEST_F(SampleDataTest, EveryFileOpensFromItsVolumeThroughTheEngineReaders)
 {

@@ -106,6 +106,10 @@ protected:
     void SetUp() override
     {
         writeFiles();
+        // A small window keeps the software rasteriser's share of each frame small; a
+        // fixture that tests the window's own size clears smallWindow first.
+        if (smallWindow)
+            programDir.write("options.txt", std::string("windowedRes = 320 x 180\r\nwindowed = true\r\n"));
         Global::create();
         Text::load();
         AppContext::Setup setup;
@@ -205,6 +209,7 @@ protected:
         files.texture("WindowFrame.texture", 8, 8);
     }
 
+    bool smallWindow = true;
     sound_test::FakeAudio audio;
     ScriptedInput input;
     std::unique_ptr<AppContext> app;

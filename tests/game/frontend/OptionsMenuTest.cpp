@@ -24,6 +24,9 @@ using GameControls::kKeyUp;
 class OptionsMenuTest : public OptionsTest
 {
 protected:
+    // The menu's screen modes start from the default window.
+    OptionsMenuTest() { smallWindow = false; }
+
     void SetUp() override
     {
         OptionsTest::SetUp();
