@@ -8,11 +8,13 @@
 #include "game/player/Tavessa.h"
 #include "game/world/Collidable.h"
 #include "game/world/Drawable.h"
+#include "game/world/DungeonCollidable.h"
 #include "game/world/World.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -179,7 +181,7 @@ int32_t World::countInHitListOfType(int32_t type) const
 int32_t World::countDungeonCollidablesOfType(int32_t type) const
 {
     int32_t count = 0;
-    for (const Collidable* body = m_collidableFirst; body; body = body->getCollidableNext())
+    for (const DungeonCollidable* body = m_dungeonFirst; body; body = body->getDungeonNext())
         count += isOfType(*body, type) ? 1 : 0;
     return count;
 }
@@ -187,14 +189,15 @@ int32_t World::countDungeonCollidablesOfType(int32_t type) const
 template <typename Fn>
 void World::forEachBodyOfType(int32_t type, Fn fn)
 {
-    Collidable* const outerWalk = m_collidableWalkNext;
-    for (Collidable* body = m_collidableFirst; body; body = m_collidableWalkNext)
-    {
-        m_collidableWalkNext = body->getCollidableNext();
+    // What one body does when it goes may delete others of the list: the bodies are
+    // taken first and each is checked to be alive before its turn.
+    std::vector<DungeonCollidable*> bodies;
+    for (DungeonCollidable* body = m_dungeonFirst; body; body = body->getDungeonNext())
         if (isOfType(*body, type))
+            bodies.push_back(body);
+    for (DungeonCollidable* body : bodies)
+        if (isObjectAlive(body))
             fn(*body);
-    }
-    m_collidableWalkNext = outerWalk;
 }
 
 void World::removeAllOfType(int32_t type, bool withEffect)

@@ -140,8 +140,8 @@ TEST_F(CreatureTest, ALootTableFromTheTunablesReplacesOnlyNone)
 
 TEST_F(CreatureTest, TheCameraHoldsBackOnlyABoxInsideIt)
 {
-    Drawable* target = new Drawable(main, {10.0f, 5.0f}, nullptr, 0, 1.0f);
     Collidable* target = new Collidable(main, {10.0f, 5.0f}, nullptr);
+    GameCamera camera(world.get(), target, 2.0f, 1.0f, 30.0f, 19.0f);
     world->setCamera(&camera);
     struct Case
     {

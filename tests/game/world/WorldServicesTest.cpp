@@ -5,6 +5,7 @@
 #include "game/player/Tavessa.h"
 #include "game/world/Collidable.h"
 #include "game/world/Drawable.h"
+#include "game/world/DungeonCollidable.h"
 #include "game/world/World.h"
 #include "tests/game/world/EntityFixture.h"
 
@@ -359,21 +360,24 @@ namespace
 {
 
 // A body whose body box a test sets, recording its deaths.
-class Crab : public Collidable
+class Crab : public DungeonCollidable
 {
 public:
-    Crab(Plane* plane, float x, float y, int16_t type) : Collidable(plane, {x, y}, nullptr) { entityType = type; }
+    Crab(Plane* plane, float x, float y, int16_t type) : DungeonCollidable(plane, {x, y}, nullptr)
+    {
+        entityType = type;
+    }
     void getCollisionBox(Rect& out, uint32_t box) override
     {
         if (box == kBoxBody && hasBody)
             out = body;
         else
-            Collidable::getCollisionBox(out, box);
+            DungeonCollidable::getCollisionBox(out, box);
     }
     void die() override
     {
         ++deaths;
-        Collidable::die();
+        DungeonCollidable::die();
     }
     bool hasBody = false;
     Rect body;
