@@ -73,15 +73,6 @@ Bytes dripTexture(uint32_t colour)
     });
 }
 
-Bytes bubbleTexture()
-{
-    return cellTexture(2, [](Canvas& c, int i, float x) {
-        const float r = i == 0 ? 6.0f : 4.0f;
-        c.ring(x + 8.0f, 8.0f, r, r - 1.2f, rgb(0xD8F3FF, 220));
-        c.fillCircle(x + 6.0f, 6.0f, 1.2f, rgb(0xFFFFFF));
-    });
-}
-
 // Specks of dust or sand of three sizes (and a fourth cell like the first).
 Bytes speckTexture(uint32_t colour)
 {
@@ -147,7 +138,6 @@ void appendAmbientFiles(std::vector<SampleFile>& files)
 {
     files.insert(files.end(),
                  {
-                     {"FX_bubble.texture", bubbleTexture},
                      {"FX_waterdrip.texture", [] { return dripTexture(0x9AD6FF); }},
                      {"FX_slimedrip.texture", [] { return dripTexture(0x8BE04E); }},
                      {"FX_slimedrip_purple.texture", [] { return dripTexture(0xB36BE0); }},

@@ -227,6 +227,7 @@ TEST_F(WeatherEffectTest, SnowOverAFallingHeroineStartsLowerAndFallsFaster)
             world->setPlaneAt(World::kMainPlane, std::make_unique<Plane>(world.get(), World::kMainPlane));
             main = world->getMainPlane();
             auto* heroine = new Tavessa(*world, main, 0.0f, 0.0f);
+            heroine->disableGravity();
             heroine->setVelocityY(c.heroineVy);
             world->setPlayer(heroine);
             Zentrel::seedRandom(seed);
