@@ -6,12 +6,30 @@ function(zentrel_library name dir)
   target_link_libraries(${name} PUBLIC zentrel_options ${ARGN})
 endfunction()
 
-# zentrel_test(NAME DIR [LIBS...])
+# zentrel_test(NAME DIR [READS_PIXELS] [LIBS...])
 # One GoogleTest binary of every .cpp file in tests/DIR, registered test by test with CTest.
+# The tests' own sources are compiled without optimisation: they run once and briefly, and
+# the libraries they test keep the build's optimisation. Under CTest the binary draws with
+# the software rasteriser's no-op driver, which creates and binds everything but skips the
+# rasterising that almost every test never looks at; a binary whose tests read back what
+# they drew says READS_PIXELS, and a single test of another binary that does asks for real
+# drawing itself (tests/support/RealDrawing.h).
 function(zentrel_test name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "READS_PIXELS" "" "")
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE test_support GTest::gtest GTest::gmock ${ARGN})
+  target_link_libraries(${name} PRIVATE test_support GTest::gtest GTest::gmock ${arg_UNPARSED_ARGUMENTS})
+  zentrel_test_sources_unoptimised(${name})
+  set(environment "")
+  if(NOT arg_READS_PIXELS)
+    set(environment PROPERTIES ENVIRONMENT "GALLIUM_NOOP=1")
+  endif()
   # The test main selects the headless drivers itself.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${environment})
+endfunction()
+
+# zentrel_test_sources_unoptimised(TARGET)
+# Compiles a test target's own sources at -O0 (the last -O given wins).
+function(zentrel_test_sources_unoptimised target)
+  target_compile_options(${target} PRIVATE -O0)
 endfunction()

@@ -13,6 +13,7 @@
 #include "game/app/Transition.h"
 #include "platform/Window.h"
 #include "tests/game/app/AppFixture.h"
+#include "tests/support/RealDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,7 @@ TEST_F(AppContextTest, StoreOverlayFreezesProcessesAndTheFadeButNotTheRest)
 
 TEST_F(AppContextTest, CoveredLayerIsDrawnFromItsDimmedCacheUntilItIsOnTopAgain)
 {
+    zentrel_test::useRealDrawing();
     AppContext app(testSetup());
     CoverNode screen(app.getVisibleObjects(), 0xFFFFFF);
     app.stepFrame();

@@ -10,6 +10,7 @@
 #include "game/app/Transition.h"
 #include "platform/Window.h"
 #include "tests/game/app/AppFixture.h"
+#include "tests/support/RealDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,7 @@ bool near(uint32_t a, uint32_t b)
 
 TEST_F(AppFixture, FadeCoversTheSceneWithItsColourAtTheLevelsOpacity)
 {
+    zentrel_test::useRealDrawing();
     AppContext::Setup setup;
     setup.adapter = app_test::makeAdapter();
     AppContext app(setup);
