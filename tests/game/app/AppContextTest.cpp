@@ -225,9 +225,13 @@ TEST_F(AppContextTest, StoreOverlayFreezesProcessesAndTheFadeButNotTheRest)
     store.release();
 }
 
-TEST_F(AppContextTest, CoveredLayerIsDrawnFromItsDimmedCacheUntilItIsOnTopAgain)
+// Reads back the pixels it drew.
+class AppContextPixelTest : zentrel_test::RealDrawing, public AppContextTest
 {
-    zentrel_test::useRealDrawing();
+};
+
+TEST_F(AppContextPixelTest, CoveredLayerIsDrawnFromItsDimmedCacheUntilItIsOnTopAgain)
+{
     AppContext app(testSetup());
     CoverNode screen(app.getVisibleObjects(), 0xFFFFFF);
     app.stepFrame();

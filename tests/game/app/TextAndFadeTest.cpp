@@ -127,9 +127,13 @@ bool near(uint32_t a, uint32_t b)
 
 } // namespace
 
-TEST_F(AppFixture, FadeCoversTheSceneWithItsColourAtTheLevelsOpacity)
+// Reads back the pixels it drew.
+class FadePixelTest : zentrel_test::RealDrawing, public AppFixture
 {
-    zentrel_test::useRealDrawing();
+};
+
+TEST_F(FadePixelTest, FadeCoversTheSceneWithItsColourAtTheLevelsOpacity)
+{
     AppContext::Setup setup;
     setup.adapter = app_test::makeAdapter();
     AppContext app(setup);
