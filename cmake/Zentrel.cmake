@@ -20,6 +20,7 @@ function(zentrel_test name dir)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support GTest::gtest GTest::gmock ${arg_UNPARSED_ARGUMENTS})
   zentrel_test_sources_unoptimised(${name})
+  zentrel_test_precompiled_headers(${name})
   set(environment "")
   if(NOT arg_READS_PIXELS)
     set(environment PROPERTIES ENVIRONMENT "GALLIUM_NOOP=1")
@@ -32,4 +33,14 @@ endfunction()
 # Compiles a test target's own sources at -O0 (the last -O given wins).
 function(zentrel_test_sources_unoptimised target)
   target_compile_options(${target} PRIVATE -O0)
+endfunction()
+
+# zentrel_test_precompiled_headers(TARGET)
+# Every test source includes GoogleTest: the test support library precompiles its header
+# and the common standard headers once, and every test target reuses that. The reusing
+# targets compile with the same options and define at least the same macros.
+function(zentrel_test_precompiled_headers target)
+  if(TARGET test_support AND NOT target STREQUAL "test_support")
+    target_precompile_headers(${target} REUSE_FROM test_support)
+  endif()
 endfunction()
