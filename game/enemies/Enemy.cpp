@@ -14,6 +14,7 @@
 #include "game/world/World.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -106,9 +107,36 @@ Enemy::~Enemy()
         Global::rememberDeath(static_cast<uint8_t>(deathLevelKey), deathRecordIndex);
 }
 
-Drawable* Enemy::getHeroine() const
+Creature* Enemy::getHeroine() const
 {
     return getWorld()->getPlayer();
+}
+
+float Enemy::distanceToHeroine(float x, float y, float lift) const
+{
+    const Creature* heroine = getHeroine();
+    if (!heroine)
+        return FLT_MAX;
+    const float dx = heroine->getPosition().x - x;
+    const float dy = heroine->getPosition().y + lift - y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+void Enemy::setUpClass(int16_t type, const char* animFile, AnimSequencer::StateFactory factory,
+                       AnimSequencer::EventHandler onEvent, int32_t initialState)
+{
+    setEntityType(type);
+    loadAnim(animFile, {}, factory, onEvent);
+    setState(initialState, true);
+}
+
+void Enemy::playSoundHere(const char* name, int32_t priority, uint32_t* voice)
+{
+    Snd::VoiceHandle discard = 0;
+    Snd::VoiceHandle* out = voice ? voice : &discard;
+    if (voice && *voice != 0 && Snd::audio().isVoicePlaying(voice))
+        Snd::audio().stopVoice(voice);
+    Snd::playSoundAt(out, getPosition().x, getPosition().y, name, priority, 1, 1.0f, -1.0f);
 }
 
 EffectPlayer* Enemy::getPoofEffect() const
@@ -153,13 +181,8 @@ void Enemy::tick()
     }
     if (spawnedByEndless && !spawnedByMonsterRect)
     {
-        if (const Drawable* heroine = getHeroine())
-        {
-            const float dx = heroine->getPosition().x - getPosition().x;
-            const float dy = heroine->getPosition().y - getPosition().y;
-            if (std::sqrt(dx * dx + dy * dy) >= kEndlessRemoveDistance)
-                removeSelf();
-        }
+        if (getHeroine() && distanceToHeroine(getPosition().x, getPosition().y, 0.0f) >= kEndlessRemoveDistance)
+            removeSelf();
     }
     if (hurtFlag && damageBlinkTicks == 0)
         hurtFlag = 0;
@@ -254,9 +277,7 @@ void Enemy::onDeathTile()
 void Enemy::playHitSound(bool killed)
 {
     (void)killed;
-    Snd::VoiceHandle voice = 0;
-    const char* name = Zentrel::randomIntRange(0, 2) == 0 ? "strike_enemy_01" : "strike_enemy_02";
-    Snd::playSoundAtObject(&voice, *this, name, 10, 1, 1.0f, -1.0f);
+    playSoundHere(Zentrel::randomIntRange(0, 2) == 0 ? "strike_enemy_01" : "strike_enemy_02");
 }
 
 bool Enemy::canBeActive()

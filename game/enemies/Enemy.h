@@ -106,7 +106,10 @@ public:
     static bool codeInMask(uint8_t code, uint32_t mask) { return ((mask >> (code % 32u)) & 1u) != 0; }
 
     // The heroine of the enemy's world, or null.
-    Drawable* getHeroine() const;
+    Creature* getHeroine() const;
+    // The straight-line distance from (x, y) to the heroine's position + (0, lift);
+    // FLT_MAX without a heroine.
+    float distanceToHeroine(float x, float y, float lift) const;
     EffectPlayer* getPoofEffect() const;
 
     // Aliases some classes use.
@@ -142,6 +145,16 @@ public:
     // Aliases some classes use.
     uint8_t& freezeOnDie() { return floatsWhenKilled; }
     uint8_t& movingContactAttack() { return contactFollowsVelocity; }
+
+protected:
+    // Steps 3 to 5 of a class constructor: the entity type and its name, the anim
+    // with the class's state factory and event handler (identity remap), and the
+    // initial behaviour state, forced.
+    void setUpClass(int16_t type, const char* animFile, AnimSequencer::StateFactory factory,
+                    AnimSequencer::EventHandler onEvent, int32_t initialState);
+    // A sound at the enemy's position, played once (range scale 1, the sound's own
+    // pitch variance); into voice when given, after stopping what it still plays.
+    void playSoundHere(const char* name, int32_t priority = 10, uint32_t* voice = nullptr);
 
 private:
     // The per-frame node, after the chain's nodes and before the class's.
