@@ -99,6 +99,7 @@ protected:
     static HitInfo heroineHit(int32_t damage, int32_t attackerType = 0)
     {
         HitInfo hit{60, damage, 0, 0x2, 0, attackerType, {0.0f, 0.0f}, {0.25f, 0.5f}, 0, 0, -1};
+        hit.attackId = Collidable::nextAttackId();
         return hit;
     }
 
