@@ -7,6 +7,7 @@
 #include "tools/make-sample-data/EffectArt.h"
 #include "tools/make-sample-data/AmbientArt.h"
 #include "tools/make-sample-data/LevelArt.h"
+#include "tools/make-sample-data/PlacedObjects.h"
 #include "tools/make-sample-data/Terrain.h"
 
 namespace sample_data
@@ -72,6 +73,9 @@ const std::vector<IslandRoom>& islandRooms()
     // The ambient effects' rooms: bubbles and drips, a death pit, embers, sand, snow.
     for (IslandRoom& room : ambientRooms())
         list.push_back(std::move(room));
+    // Placed objects the record pass brings to life: the hub's, and an arena's waves.
+    appendHubObjects(list.front().objects);
+    list.push_back(arenaRoom());
     return list;
     }();
     return rooms;
