@@ -81,6 +81,17 @@ const std::vector<IslandRoom>& islandRooms()
     return rooms;
 }
 
+datakit::LevelSceneRect sceneRectOverTiles(uint16_t kind, int32_t left, int32_t right, int32_t bottom, int32_t top)
+{
+    datakit::LevelSceneRect rect;
+    rect.data[0] = kind;
+    rect.left = left * kPixelsPerTile;
+    rect.right = right * kPixelsPerTile;
+    rect.bottom = bottom * kPixelsPerTile;
+    rect.top = top * kPixelsPerTile;
+    return rect;
+}
+
 uint8_t islandTileCode(char cell)
 {
     switch (cell)

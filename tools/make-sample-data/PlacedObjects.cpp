@@ -68,12 +68,7 @@ IslandRoom arenaRoom()
                     {}};
     room.objects = {bat(10.0f, 5.0f, 0), bat(14.0f, 6.0f, 0), bat(18.0f, 5.0f, 1), bat(22.0f, 6.0f, 1),
                     object("CHEST_PICKUPSPAWN_OBJ", 26.0f, 2.0f), object("FLUFF_WATERDRIP_OBJ", 6.0f, 8.0f)};
-    datakit::LevelSceneRect area;
-    area.data[0] = kSceneBattleArea;
-    area.left = 8 * kPixelsPerTile;
-    area.right = 28 * kPixelsPerTile;
-    area.bottom = 2 * kPixelsPerTile;
-    area.top = 8 * kPixelsPerTile;
+    datakit::LevelSceneRect area = sceneRectOverTiles(kSceneBattleArea, 8, 28, 2, 8);
     area.sceneName = "ARENA";
     room.sceneRects = {area};
     return room;

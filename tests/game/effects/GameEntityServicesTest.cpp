@@ -75,5 +75,9 @@ TEST_F(GameEntityServicesTest, PlacedEffectRecordsComeAliveThroughTheFactory)
         ASSERT_NE(record.entity, nullptr);
         EXPECT_TRUE(c.is(record.entity));
         EXPECT_EQ(record.inRange, 1);
+        // The entity knows its record: once it is despawned the record may spawn again.
+        EXPECT_EQ(record.entity->getSpawnRecord(), &record);
+        record.entity->despawn();
+        EXPECT_EQ(record.entity, nullptr);
     }
 }
