@@ -5,6 +5,7 @@
 #include "game/app/PlayServices.h"
 #include "game/app/SaveFlow.h"
 #include "game/enemies/EnemyRegistry.h"
+#include "game/effects/GameEntityServices.h"
 #include "game/frontend/EndingScreens.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/FrontEndScreens.h"
@@ -40,6 +41,7 @@ void connectParts()
     playServices().subScreen = [](AppContext&, Zentrel::ExpiryTracker&, GameContext*) {};
     // The entity factory builds the enemy classes.
     registerEnemyCreators();
+    installGameEntityServices();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "game/effects/FogEmitter.h"
 
 #include "game/world/AutoStart.h"
+#include "game/world/EntityFactory.h"
 #include "game/world/Plane.h"
 
 #include <algorithm>
@@ -26,8 +27,8 @@ FogEmitter::FogEmitter(Plane* plane, Drawable* followed, float offsetX, float of
 }
 
 FogEmitter::FogEmitter(Plane* plane, Position position, uint32_t colourValue, float baseVelocityXValue,
-                       uint8_t modeValue, int16_t depthOffsetValue)
-    : Emitter(plane, position, nullptr, kLimit, kEntityType_FogEmitter, kFogStyle), baseVelocityX(baseVelocityXValue),
+                       uint8_t modeValue, int16_t depthOffsetValue, AutoStart* record)
+    : Emitter(plane, position, record, kLimit, kEntityType_FogEmitter, kFogStyle), baseVelocityX(baseVelocityXValue),
       mode(modeValue), colour(colourValue), depthOffset(depthOffsetValue)
 {
     setParticleTexture("FX_fog2.texture", 2);
@@ -37,7 +38,7 @@ FogEmitter::FogEmitter(Plane* plane, Position position, uint32_t colourValue, fl
 
 FogEmitter* FogEmitter::fromRecord(Plane* plane, AutoStart& record)
 {
-    auto* fog = new FogEmitter(plane, Position{record.x, record.y}, record.tint, 0.0f, 0, -1);
+    auto* fog = new FogEmitter(plane, Position{record.x, record.y}, record.tint, 0.0f, 0, -1, &record);
     fog->baseLife = record.p0;
     fog->randomLife = record.p1;
     fog->maxAlpha = record.p2;
@@ -97,4 +98,10 @@ bool FogEmitter::updateParticle(EmitterParticle& r)
         r.scale = 1.005f * growth * before;
     }
     return true;
+}
+
+void FogEmitter::registerCreator()
+{
+    registerEntityCreator(kEntityType_FogEmitter,
+                          [](const EntitySpawn& spawn) -> Drawable* { return fromRecord(spawn.plane, spawn.record); });
 }

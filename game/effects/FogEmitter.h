@@ -13,12 +13,15 @@ public:
 
     FogEmitter(Plane* plane, Drawable* follow, float offsetX, float offsetY, uint32_t colour, float baseVelocityX,
                uint8_t mode, int16_t depthOffset);
-    // Without an object; sink and spread are 0 until the creator writes them.
+    // Without an object; sink and spread are 0 until the creator writes them. A placed
+    // fog names its record, which learns when the fog goes.
     FogEmitter(Plane* plane, Position position, uint32_t colour, float baseVelocityX, uint8_t mode,
-               int16_t depthOffset);
+               int16_t depthOffset, AutoStart* record = nullptr);
     // The placed fog of a record (entity type 193): its tint, lives, alpha, interval
     // and growth from the record's parameters.
     static FogEmitter* fromRecord(Plane* plane, AutoStart& record);
+    // Registers fromRecord as the entity factory's creator of its type.
+    static void registerCreator();
 
     // No more puffs; the emitter goes once the last has faded.
     void stop() { stopping = 1; }

@@ -209,13 +209,7 @@ std::vector<IslandRoom> ambientRooms()
                    {},
                    {}};
     pit.tiles = tiles;
-    datakit::LevelSceneRect healing;
-    healing.data[0] = kSceneHealing;
-    healing.left = 2 * kPixelsPerTile;
-    healing.right = 6 * kPixelsPerTile;
-    healing.bottom = 2 * kPixelsPerTile;
-    healing.top = 5 * kPixelsPerTile;
-    pit.sceneRects = {healing};
+    pit.sceneRects = {sceneRectOverTiles(kSceneHealing, 2, 6, 2, 5)};
     rooms.push_back(pit);
 
     // The weather rooms are wider than a view, so the strengths change across them.

@@ -8,6 +8,7 @@
 #include "tools/make-sample-data/EnemyArt.h"
 #include "tools/make-sample-data/AmbientArt.h"
 #include "tools/make-sample-data/LevelArt.h"
+#include "tools/make-sample-data/PlacedObjects.h"
 #include "tools/make-sample-data/Terrain.h"
 
 namespace sample_data
@@ -75,9 +76,23 @@ const std::vector<IslandRoom>& islandRooms()
         list.push_back(std::move(room));
     // Two bats, a ghost and a grave hand.
     list.push_back(enemyRoom());
+    // Placed objects the record pass brings to life: the hub's, and an arena's waves.
+    appendHubObjects(list.front().objects);
+    list.push_back(arenaRoom());
     return list;
     }();
     return rooms;
+}
+
+datakit::LevelSceneRect sceneRectOverTiles(uint16_t kind, int32_t left, int32_t right, int32_t bottom, int32_t top)
+{
+    datakit::LevelSceneRect rect;
+    rect.data[0] = kind;
+    rect.left = left * kPixelsPerTile;
+    rect.right = right * kPixelsPerTile;
+    rect.bottom = bottom * kPixelsPerTile;
+    rect.top = top * kPixelsPerTile;
+    return rect;
 }
 
 uint8_t islandTileCode(char cell)

@@ -1,11 +1,14 @@
-// The sample island's rooms of ambient effects, played in the real room loop: each
-// room's records make their effects, which run for ten seconds of frames.
+// The sample island's rooms of ambient effects and placed objects, played in the real
+// room loop with the game's entity services: each room's records make their effects
+// through the entity factory, and the effects run for ten seconds of frames.
 #include "engine/Core/Random.h"
 #include "game/app/Global.h"
-#include "game/effects/AmbientEffects.h"
+#include "game/effects/GameEntityServices.h"
 #include "game/effects/ParticleEffect.h"
 #include "game/effects/SnowEffect.h"
+#include "game/sound/AmbientSound.h"
 #include "game/world/AutoStart.h"
+#include "game/world/EntityFactory.h"
 #include "tests/game/session/SessionFixture.h"
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/AmbientArt.h"
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +32,7 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
+        registerEffectCreators();
         // The island's own level files, parsed as the game parses them.
         World::setLevelDataParser([this](World& world, const Zentrel::File& file, TilemapHolder& tilemap) {
             world.parseLevelData(file.getData(), file.getSize(), file.getName(), tilemap, &Zentrel::randomInt);
@@ -41,6 +46,12 @@ protected:
         sample_data::appendAmbientFiles(files);
         for (const sample_data::SampleFile& file : files)
             resourceDir.write(file.name, file.make());
+    }
+    void TearDown() override
+    {
+        for (int32_t type = 0; type <= kHighestEntityType; ++type)
+            registerEntityCreator(type, {});
+        SessionTest::TearDown();
     }
 
     // Writes the sample room's volume.
@@ -59,14 +70,24 @@ protected:
         FAIL() << "no sample room " << level;
     }
 
-    // On the first frame the room's ambient records make their effects; every frame
-    // the effects are checked; after kFrames the session ends.
+    // The records spawned with the room made their effects before the first frame, the
+    // others near the heroine in the first frame's record pass; from the second frame
+    // every effect is checked; after framesToPlay frames the session ends.
     void onFrame(World& world, int frame)
     {
+        // The heroine is held where she starts, near the effects, whatever the floor.
+        Tavessa* heroine = world.getPlayer();
         if (frame == 1)
+        {
+            start = heroine->getPosition();
+            firstFrame(world);
+        }
+        heroine->setPosition(start);
+        heroine->setVelocity({0.0f, 0.0f});
+        if (frame == 2)
             for (const auto& record : world.getRecords())
-                if (Drawable* effect = createAmbientEffect(world, *record))
-                    effects.push_back(static_cast<ParticleEffectBase*>(effect));
+                if (auto* effect = dynamic_cast<ParticleEffectBase*>(record->entity))
+                    effects.push_back(effect);
         uint32_t live = 0;
         for (ParticleEffectBase* effect : effects)
         {
@@ -83,19 +104,25 @@ protected:
         {
             EXPECT_EQ(uint32_t(Global::getParticleCount()), live) << frame;
         }
-        if (frame == kFrames)
+        if (frame == framesToPlay)
             world.endingRequest = 1;
     }
 
-    // Plays the room for kFrames frames; the largest live count of each effect type.
+    // Plays the room for framesToPlay frames; the largest live count of each effect type.
     std::map<int32_t, uint32_t> playRoom(const std::string& level)
     {
         writeIslandRoom(level);
         play(level.c_str());
-        EXPECT_GE(worldFrame, kFrames);
+        EXPECT_GE(worldFrame, framesToPlay);
         return most;
     }
 
+    virtual void firstFrame(World&) {}
+
+    int framesToPlay = kFrames;
+    Zentrel::Render::Vec2 start;
+    GameEntityServices services;
+    ScopedEntityServices scope{services};
     std::vector<ParticleEffectBase*> effects;
     std::map<int32_t, uint32_t> most;
 };
@@ -142,3 +169,66 @@ INSTANTIATE_TEST_SUITE_P(Weather, WeatherRoomTest,
                          [](const testing::TestParamInfo<WeatherRoom>& info) {
                              return std::string(info.param.level).substr(4);
                          });
+
+namespace
+{
+
+// What the rooms' placed objects have become by the first frame.
+class PlacedObjectsTest : public AmbientRoomsTest
+{
+protected:
+    void firstFrame(World& world) override
+    {
+        soundRecords = 0;
+        for (const auto& record : world.getRecords())
+            if (record->entityType == kEntityType_AmbientSoundPlayer && record->done)
+                ++soundRecords;
+        for (size_t i = 0; i < world.getAmbientSoundCount(); ++i)
+            soundIndices.push_back(world.getAmbientSound(i).getSoundIndex());
+        levelMarker = world.levelMarkers[0];
+        enemyTarget = world.enemyTargets[0];
+        for (const auto& record : world.getRecords())
+        {
+            if (record->entityType == kEntityType_Bat)
+                batGroups.push_back(record->group);
+            if (record->entityType == kEntityType_Chest)
+                chestInBattle = record->inRandomBattle;
+        }
+        battleAreas = 0;
+        for (const auto& rect : world.sceneRects)
+            battleAreas += rect->data[0] == 78 ? 1 : 0;
+    }
+
+    size_t soundRecords = 0;
+    std::vector<uint8_t> soundIndices;
+    Zentrel::Render::Vec2 levelMarker;
+    Zentrel::Render::Vec2 enemyTarget;
+    std::vector<uint8_t> batGroups;
+    uint8_t chestInBattle = 0;
+    int battleAreas = 0;
+};
+
+} // namespace
+
+TEST_F(PlacedObjectsTest, TheHubsSoundRecordsBecomeEmittersAndItsMarkersArePlaced)
+{
+    framesToPlay = 2;
+    playRoom("LHI_01");
+    EXPECT_GE(soundRecords, 1u);
+    EXPECT_EQ(soundIndices.size(), soundRecords) << "one emitter per sound record, each done";
+    EXPECT_NE(std::find(soundIndices.begin(), soundIndices.end(), 5), soundIndices.end()) << "the surf";
+    EXPECT_STREQ(AmbientSound::getSoundName(5), "ambience_lighthouse_surf");
+    EXPECT_EQ(levelMarker.x, 4.0f);
+    EXPECT_EQ(enemyTarget.x, 44.0f);
+}
+
+TEST_F(PlacedObjectsTest, TheArenasDripComesAliveAndItsBatsWaitInTwoWaves)
+{
+    framesToPlay = 120;
+    const auto seen = playRoom("LHI_ARENA");
+    EXPECT_GT(seen.at(kEntityType_WaterDrip), 0u);
+    std::sort(batGroups.begin(), batGroups.end());
+    EXPECT_EQ(batGroups, (std::vector<uint8_t>{0, 0, 1, 1}));
+    EXPECT_EQ(battleAreas, 1);
+    EXPECT_EQ(chestInBattle, 1);
+}
