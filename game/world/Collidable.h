@@ -234,6 +234,8 @@ public:
     static bool quadOverlapsRect(const CollisionQuad& q, const Rect& r);
     // The axis-aligned quad of a rectangle, valid when it has area.
     static CollisionQuad quadOfRect(const Rect& r);
+    // A local box turned by this body's rotation and moved to its position.
+    CollisionQuad placedQuad(const Rect& local);
 
     // ---- The global attack counter ----
     // Advances the counter and gives its new value.
