@@ -78,6 +78,11 @@ public:
     // The world stands still while the pirate flare sequence plays.
     uint8_t flareFlags[2] = {0, 0};
 
+    // Set when a boss fight starts; the boss's exit step heals the heroine and clears it.
+    void setBossHealFlag(bool on) { bossHealFlag = on ? 1 : 0; }
+    bool getBossHealFlag() const { return bossHealFlag != 0; }
+    uint8_t bossHealFlag = 0;
+
 private:
     AppContext* m_app;
     World* m_world = nullptr;

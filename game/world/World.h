@@ -166,6 +166,21 @@ public:
     // out, and nothing walks the list.
     MultiAnimEntity* multiAnimFirst = nullptr;
     MultiAnimEntity* multiAnimLast = nullptr;
+
+    // ---- The arena lock ----
+    // Seals the arena between the corners: the camera keeps inside them (its bounds
+    // are saved) and the cells around them become blocks (their codes are saved), the
+    // top row only with blockTopRow. A lock still held is undone first.
+    void lockArena(const Zentrel::Render::Vec2& min, const Zentrel::Render::Vec2& max, bool blockTopRow);
+    // Gives back the saved cells and camera bounds; nothing without a lock.
+    void unlockArena();
+    bool isArenaLocked() const { return m_arenaLocked != 0; }
+    // Cell i of the ring around the corners: the row below, the row above, the left
+    // column, the right column; true on the row above.
+    static bool perimeterCell(const Zentrel::Render::Vec2& min, const Zentrel::Render::Vec2& max, uint32_t i,
+                              int32_t& cellX, int32_t& cellY);
+    // Cells in the ring; 0 for corners out of order, not finite or too far apart.
+    static uint32_t perimeterSize(const Zentrel::Render::Vec2& min, const Zentrel::Render::Vec2& max);
     CameraShake* getCameraShake() const { return m_cameraShake.get(); }
     // ---- end of the level object file ----
 
@@ -577,6 +592,13 @@ private:
     Creature* m_creatureFirst = nullptr;
     Creature* m_creatureLast = nullptr;
     GameCamera* m_cameraOverride = nullptr;
+    // The arena lock: its corners, the camera bounds and the cell codes it replaced.
+    uint8_t m_arenaLocked = 0;
+    Zentrel::Render::Vec2 m_arenaMin;
+    Zentrel::Render::Vec2 m_arenaMax;
+    Zentrel::Render::Vec2 m_savedCameraMin;
+    Zentrel::Render::Vec2 m_savedCameraMax;
+    std::vector<uint8_t> m_arenaTiles;
 
     // --- Collidables and the hit list ---
     friend class Collidable;
