@@ -1,12 +1,15 @@
 #include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
+#include "game/bosses/BossTitleCard.h"
 #include "game/bosses/MultiAnimBoss.h"
 #include "game/player/Player.h"
 #include "game/player/Tavessa.h"
 #include "game/world/GameCamera.h"
 #include "game/world/LevelRecords.h"
+#include "tests/game/frontend/FrontEndFixtures.h"
 #include "tests/game/sound/FakeAudio.h"
 #include "tests/game/world/EntityFixture.h"
+#include "tools/datakit/TextSheetWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -26,19 +29,21 @@ constexpr int32_t kBattleState = 4;
 class TestBoss : public MultiAnimBoss
 {
 public:
-    TestBoss(Plane* plane, float x, const char* next, const char* rushNext)
+    TestBoss(Plane* plane, float x, const char* next, const char* rushNext, const char* titleKey = nullptr)
         : MultiAnimBoss(plane, x, 2.0f, nullptr, kNormalFlag, kNormalDoor, kRushFlag, kRushDoor), m_next(next),
-          m_rushNext(rushNext)
+          m_rushNext(rushNext), m_titleKey(titleKey)
     {
         battleState = kBattleState;
     }
     const char* getNextLevel() override { return m_next; }
     const char* getRushNextLevel() override { return m_rushNext; }
+    const char* getTitleKey() override { return m_titleKey; }
     void step() { tick(); }
 
 private:
     const char* m_next;
     const char* m_rushNext;
+    const char* m_titleKey;
 };
 
 // A room of 30 x 12 empty cells with the heroine at (4, 2), her camera, and the
@@ -106,6 +111,34 @@ protected:
     bool stateCreated = (Global::create(), true);
     Player player{nullptr};
     std::unique_ptr<World> world;
+};
+
+// The card texts of two bosses, one without a description.
+class TitledBossTest : public MultiAnimBossTest
+{
+protected:
+    TitledBossTest()
+    {
+        datakit::TextSheetSource sheet;
+        sheet.columns = {"English", "red", "green", "blue"};
+        sheet.rows = {{"Crab_Name", {"Crab", "1", "2", "3"}}, {"Crab_Desc", {"Claws", "1", "2", "3"}},
+                      {"Quiet_Name", {"Quiet", "1", "2", "3"}}, {"Quiet_Desc", {"", "1", "2", "3"}}};
+        const frontend_test::ResourceFiles files(dir.path());
+        files.write("BossInfo.text", datakit::writeTextSheet(sheet));
+        files.font(BossTitleCard::kNameFont, 20);
+        files.font(BossTitleCard::kDescFont, 20);
+    }
+
+    // The boss at the title card, after its first title step.
+    TestBoss* titled(const char* key)
+    {
+        TestBoss* boss = new TestBoss(world->getMainPlane(), 15.0f, nullptr, nullptr, key);
+        heroine().setPosition({12.0f, 2.0f});
+        boss->step(); // waiting: the heroine is near
+        boss->step(); // battle start: the card
+        EXPECT_EQ(boss->getState(), MultiAnimBoss::kStageTitle);
+        return boss;
+    }
 };
 
 class RushBossTest : public MultiAnimBossTest
@@ -226,4 +259,58 @@ TEST_F(RushBossTest, ARushLevelSkipsTheCountdownHealAndVictoryAndSetsTheRushFlag
     EXPECT_FALSE(SaveData::getCurrentSlot().getStoryFlag(kNormalFlag));
     EXPECT_STREQ(world->warp.level, "BOSSRUSH_3");
     EXPECT_EQ(world->warp.door, kRushDoor);
+}
+
+TEST_F(TitledBossTest, TheCardFadesInHoldsAndFadesOutBeforeTheBattle)
+{
+    TestBoss* boss = titled("Crab");
+    ASSERT_NE(boss->getTitleCard(), nullptr);
+    EXPECT_EQ(world->titleCard, boss->getTitleCard());
+    EXPECT_EQ(boss->titleStep, 0);
+
+    // The name fades in over 40 ticks, then the description over 120.
+    int ticks = 0;
+    while (boss->titleStep == 0 && ticks < 1000)
+    {
+        boss->step();
+        ++ticks;
+        EXPECT_EQ(boss->getTitleCard()->nameAlpha, boss->nameAlpha);
+        EXPECT_EQ(boss->getTitleCard()->descAlpha, boss->descAlpha);
+    }
+    EXPECT_NEAR(ticks, 40 + 120 + 1, 2);
+    EXPECT_EQ(boss->nameAlpha, 1.0f);
+    EXPECT_EQ(boss->descAlpha, 1.0f);
+    for (int i = 0; i < MultiAnimBoss::kTitleTicks; ++i)
+        boss->step();
+    EXPECT_EQ(boss->titleStep, 2);
+    ticks = 0;
+    while (boss->titleStep == 2 && ticks < 1000)
+    {
+        boss->step();
+        ++ticks;
+    }
+    EXPECT_NEAR(ticks, 60, 1);
+    EXPECT_EQ(boss->getState(), MultiAnimBoss::kStageTitle);
+    boss->step();
+    EXPECT_EQ(boss->getState(), kBattleState);
+    EXPECT_EQ(boss->getTitleCard(), nullptr);
+    EXPECT_EQ(world->titleCard, nullptr);
+    EXPECT_TRUE(player.getBossHealFlag());
+}
+
+TEST_F(TitledBossTest, ACardWithoutDescriptionShowsNoneAndADeletedBossTakesItsCardAlong)
+{
+    TestBoss* quiet = titled("Quiet");
+    EXPECT_EQ(quiet->descAlpha, 1.0f) << "nothing to fade in";
+    for (int i = 0; i < 50 && quiet->titleStep == 0; ++i)
+        quiet->step();
+    EXPECT_EQ(quiet->titleStep, 1) << "only the name fades in";
+    for (int i = 0; i < MultiAnimBoss::kTitleTicks; ++i)
+        quiet->step();
+    EXPECT_EQ(quiet->titleStep, 2);
+    EXPECT_EQ(quiet->descAlpha, 0.0f);
+
+    ASSERT_EQ(world->titleCard, quiet->getTitleCard());
+    delete quiet;
+    EXPECT_EQ(world->titleCard, nullptr);
 }
