@@ -102,24 +102,14 @@ bool MultiAnimEntity::nodesMeet(Collidable& other, uint32_t myBox, uint32_t othe
 
 bool MultiAnimEntity::overlaps(Collidable* other, uint32_t myBox, uint32_t otherBox)
 {
-    if (frozen || !other || other == this)
-        return false;
-    Rect a;
-    getCollisionBox(a, myBox);
-    Rect b;
-    other->getCollisionBox(b, otherBox);
-    return rectsOverlap(a, b) && nodesMeet(*other, myBox, otherBox);
+    Rect mine;
+    return boxesOverlap(other, myBox, otherBox, mine) && nodesMeet(*other, myBox, otherBox);
 }
 
 bool MultiAnimEntity::overlapsRotated(Collidable* other, uint32_t myBox, uint32_t otherBox)
 {
-    if (!other)
-        return false;
-    Rect local;
-    getLocalCollisionBox(local, myBox);
-    const CollisionQuad mine = placedQuad(local);
-    other->getLocalCollisionBox(local, otherBox);
-    return quadsOverlap(mine, other->placedQuad(local)) && nodesMeet(*other, myBox, otherBox);
+    CollisionQuad mine;
+    return turnedBoxesOverlap(other, myBox, otherBox, mine) && nodesMeet(*other, myBox, otherBox);
 }
 
 bool MultiAnimEntity::attackHits(CollisionQuad attack, Collidable* victim)

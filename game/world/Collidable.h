@@ -236,6 +236,12 @@ public:
     static CollisionQuad quadOfRect(const Rect& r);
     // A local box turned by this body's rotation and moved to its position.
     CollisionQuad placedQuad(const Rect& local);
+    // The first stage of overlaps: not frozen, not itself, and the two world boxes
+    // overlap; mine gets this body's box.
+    bool boxesOverlap(Collidable* other, uint32_t myBox, uint32_t otherBox, Rect& mine);
+    // The first stage of overlapsRotated: the two turned local boxes overlap; mine
+    // gets this body's quad.
+    bool turnedBoxesOverlap(Collidable* other, uint32_t myBox, uint32_t otherBox, CollisionQuad& mine);
 
     // ---- The global attack counter ----
     // Advances the counter and gives its new value.

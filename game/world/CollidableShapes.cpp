@@ -187,15 +187,31 @@ bool Collidable::quadOverlapsRect(const CollisionQuad& q, const Rect& r)
     return quadsOverlap(q, quadOfRect(r));
 }
 
-bool Collidable::overlaps(Collidable* other, uint32_t myBox, uint32_t otherBox)
+bool Collidable::boxesOverlap(Collidable* other, uint32_t myBox, uint32_t otherBox, Rect& mine)
 {
     if (frozen || !other || other == this)
         return false;
+    getCollisionBox(mine, myBox);
+    Rect theirs;
+    other->getCollisionBox(theirs, otherBox);
+    return rectsOverlap(mine, theirs);
+}
+
+bool Collidable::turnedBoxesOverlap(Collidable* other, uint32_t myBox, uint32_t otherBox, CollisionQuad& mine)
+{
+    if (!other)
+        return false;
+    Rect local;
+    getLocalCollisionBox(local, myBox);
+    mine = placedQuad(local);
+    other->getLocalCollisionBox(local, otherBox);
+    return quadsOverlap(mine, other->placedQuad(local));
+}
+
+bool Collidable::overlaps(Collidable* other, uint32_t myBox, uint32_t otherBox)
+{
     Rect a;
-    getCollisionBox(a, myBox);
-    Rect b;
-    other->getCollisionBox(b, otherBox);
-    if (!rectsOverlap(a, b))
+    if (!boxesOverlap(other, myBox, otherBox, a))
         return false;
     const MultiAnim* puppet = other->getMultiAnim();
     if (!puppet)
@@ -205,13 +221,8 @@ bool Collidable::overlaps(Collidable* other, uint32_t myBox, uint32_t otherBox)
 
 bool Collidable::overlapsRotated(Collidable* other, uint32_t myBox, uint32_t otherBox)
 {
-    if (!other)
-        return false;
-    Rect local;
-    getLocalCollisionBox(local, myBox);
-    const CollisionQuad mine = placedQuad(local);
-    other->getLocalCollisionBox(local, otherBox);
-    if (!quadsOverlap(mine, other->placedQuad(local)))
+    CollisionQuad mine;
+    if (!turnedBoxesOverlap(other, myBox, otherBox, mine))
         return false;
     const MultiAnim* puppet = other->getMultiAnim();
     if (!puppet)
