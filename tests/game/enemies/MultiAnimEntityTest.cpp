@@ -148,3 +148,19 @@ TEST_F(MultiAnimEntityTest, KilledAndDyingTakeThePlainCollidableWay)
     EXPECT_EQ(q->despawns, 1);
     EXPECT_EQ(q->getHp(), 0);
 }
+
+TEST_F(MultiAnimEntityTest, FramesMoveThePuppetAndItsNodesWithTheBody)
+{
+    TilemapHolder holder;
+    holder.tilemap = Tilemap::create(40, 10);
+    main->setTilemap(holder);
+    Puppet* p = puppet(5.0f, 5.0f);
+    p->setGravity(0.0f);
+    p->setVelocityXY(0.25f, 0.0f);
+    for (int i = 0; i < 4; ++i)
+        frame();
+    EXPECT_FLOAT_EQ(p->getMultiAnim()->getPosition().x, 6.0f);
+    CollisionQuad quad;
+    p->getMultiAnim()->getNodeQuad(1, Collidable::kBoxBody, quad);
+    EXPECT_FLOAT_EQ(quad.corners[0].x + quad.corners[2].x, 2.0f * 7.0f) << "the right node a tile to the right";
+}
