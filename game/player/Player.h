@@ -82,6 +82,11 @@ public:
     uint8_t inEndlessArea = 0;
     SceneRect* endlessAreaRect = nullptr;
 
+    // Set when a boss fight starts; the boss's exit step heals the heroine and clears it.
+    void setBossHealFlag(bool on) { bossHealFlag = on ? 1 : 0; }
+    bool getBossHealFlag() const { return bossHealFlag != 0; }
+    uint8_t bossHealFlag = 0;
+
 private:
     AppContext* m_app;
     World* m_world = nullptr;

@@ -234,6 +234,14 @@ public:
     static bool quadOverlapsRect(const CollisionQuad& q, const Rect& r);
     // The axis-aligned quad of a rectangle, valid when it has area.
     static CollisionQuad quadOfRect(const Rect& r);
+    // A local box turned by this body's rotation and moved to its position.
+    CollisionQuad placedQuad(const Rect& local);
+    // The first stage of overlaps: not frozen, not itself, and the two world boxes
+    // overlap; mine gets this body's box.
+    bool boxesOverlap(Collidable* other, uint32_t myBox, uint32_t otherBox, Rect& mine);
+    // The first stage of overlapsRotated: the two turned local boxes overlap; mine
+    // gets this body's quad.
+    bool turnedBoxesOverlap(Collidable* other, uint32_t myBox, uint32_t otherBox, CollisionQuad& mine);
 
     // ---- The global attack counter ----
     // Advances the counter and gives its new value.

@@ -20,29 +20,6 @@ void centreAndHalf(const Rect& box, Position& centre, Position& half)
     half = {h.x, h.y};
 }
 
-// The quad of a local box turned by an object's rotation and moved to its position.
-CollisionQuad placedQuad(Collidable& object, const Rect& local)
-{
-    CollisionQuad quad;
-    makeCollisionQuad(object.getRotation(), local.left, local.right, local.top, local.bottom, quad);
-    const Position& p = object.getPosition();
-    return quad.translate(p.x, p.y);
-}
-
-// True when one of the puppet's node quads of the kind overlaps the test.
-template <typename Test>
-bool anyNodeQuad(const MultiAnim& puppet, uint32_t kind, Test&& test)
-{
-    for (uint32_t node = 0; node < puppet.getNodeCount(); ++node)
-    {
-        CollisionQuad quad;
-        puppet.getNodeQuad(node, kind, quad);
-        if (test(quad))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 // ---- Motion ----
@@ -192,6 +169,14 @@ bool Collidable::quadsOverlap(const CollisionQuad& a, const CollisionQuad& b)
     return true;
 }
 
+CollisionQuad Collidable::placedQuad(const Rect& local)
+{
+    CollisionQuad quad;
+    makeCollisionQuad(getRotation(), local.left, local.right, local.top, local.bottom, quad);
+    const Position& p = getPosition();
+    return quad.translate(p.x, p.y);
+}
+
 bool Collidable::rectOverlapsQuad(const Rect& r, const CollisionQuad& q)
 {
     return quadsOverlap(quadOfRect(r), q);
@@ -202,36 +187,47 @@ bool Collidable::quadOverlapsRect(const CollisionQuad& q, const Rect& r)
     return quadsOverlap(q, quadOfRect(r));
 }
 
-bool Collidable::overlaps(Collidable* other, uint32_t myBox, uint32_t otherBox)
+bool Collidable::boxesOverlap(Collidable* other, uint32_t myBox, uint32_t otherBox, Rect& mine)
 {
     if (frozen || !other || other == this)
         return false;
-    Rect a;
-    getCollisionBox(a, myBox);
-    Rect b;
-    other->getCollisionBox(b, otherBox);
-    if (!rectsOverlap(a, b))
-        return false;
-    const MultiAnim* puppet = other->getMultiAnim();
-    if (!puppet)
-        return true;
-    return anyNodeQuad(*puppet, otherBox, [&](const CollisionQuad& q) { return rectOverlapsQuad(a, q); });
+    getCollisionBox(mine, myBox);
+    Rect theirs;
+    other->getCollisionBox(theirs, otherBox);
+    return rectsOverlap(mine, theirs);
 }
 
-bool Collidable::overlapsRotated(Collidable* other, uint32_t myBox, uint32_t otherBox)
+bool Collidable::turnedBoxesOverlap(Collidable* other, uint32_t myBox, uint32_t otherBox, CollisionQuad& mine)
 {
     if (!other)
         return false;
     Rect local;
     getLocalCollisionBox(local, myBox);
-    const CollisionQuad mine = placedQuad(*this, local);
+    mine = placedQuad(local);
     other->getLocalCollisionBox(local, otherBox);
-    if (!quadsOverlap(mine, placedQuad(*other, local)))
+    return quadsOverlap(mine, other->placedQuad(local));
+}
+
+bool Collidable::overlaps(Collidable* other, uint32_t myBox, uint32_t otherBox)
+{
+    Rect a;
+    if (!boxesOverlap(other, myBox, otherBox, a))
         return false;
     const MultiAnim* puppet = other->getMultiAnim();
     if (!puppet)
         return true;
-    return anyNodeQuad(*puppet, otherBox, [&](const CollisionQuad& q) { return quadsOverlap(mine, q); });
+    return puppet->anyNodeQuad(otherBox, [&](const CollisionQuad& q) { return rectOverlapsQuad(a, q); });
+}
+
+bool Collidable::overlapsRotated(Collidable* other, uint32_t myBox, uint32_t otherBox)
+{
+    CollisionQuad mine;
+    if (!turnedBoxesOverlap(other, myBox, otherBox, mine))
+        return false;
+    const MultiAnim* puppet = other->getMultiAnim();
+    if (!puppet)
+        return true;
+    return puppet->anyNodeQuad(otherBox, [&](const CollisionQuad& q) { return quadsOverlap(mine, q); });
 }
 
 bool Collidable::attackHits(CollisionQuad attackShape, Collidable* victim)
@@ -240,12 +236,12 @@ bool Collidable::attackHits(CollisionQuad attackShape, Collidable* victim)
         return false;
     Rect hurt;
     victim->getLocalCollisionBox(hurt, kBoxHurt);
-    if (!quadsOverlap(attackShape, placedQuad(*victim, hurt)))
+    if (!quadsOverlap(attackShape, victim->placedQuad(hurt)))
         return false;
     const MultiAnim* puppet = victim->getMultiAnim();
     if (!puppet)
         return true;
-    return anyNodeQuad(*puppet, kBoxHurt, [&](const CollisionQuad& q) { return quadsOverlap(attackShape, q); });
+    return puppet->anyNodeQuad(kBoxHurt, [&](const CollisionQuad& q) { return quadsOverlap(attackShape, q); });
 }
 
 // ---- Tiles ----

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace
@@ -206,6 +207,19 @@ void Drawable::loadAnim(const char* animFile, AnimSequencer::Remap remap, AnimSe
     anim = Zentrel::Render::Anim::load(animFile);
     m_sequencer.setDelegates(remap, stateFactory, onEvent);
     m_sequencer.setAnimCollision(getAnimCollision(animFile));
+}
+
+void Drawable::loadMultiAnim(const char* nodeFile, const char* animFile, Position position, float sortKey,
+                             float depthStep, std::span<const int32_t> depthSteps)
+{
+    anim = Zentrel::Render::Anim::load(animFile);
+    auto puppet = std::make_unique<MultiAnim>(getPlane(), nodeFile, animFile, sortKey, depthStep, depthSteps);
+    puppet->setPosition(position);
+    // The world's cache keeps the table until the world goes, after every puppet.
+    const AnimCollision* boxes = getAnimCollision(animFile);
+    puppet->setBoxLookup([boxes](uint32_t frame, uint32_t kind) { return boxes->getBox(frame, kind); });
+    setMultiAnim(puppet.release());
+    multiAnimFlag = 1;
 }
 
 std::string Drawable::collisionFileName(const char* animFile)

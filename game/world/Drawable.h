@@ -14,6 +14,7 @@
 #include "game/world/Object.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 class AnimCollision;
@@ -70,6 +71,12 @@ public:
     // by its case-insensitive hash or made and cached with this object's anim.
     AnimCollision* getAnimCollision(const char* animFile);
     static std::string collisionFileName(const char* animFile);
+    // Loads the anim, makes this object's multi-part animation on its layer from the
+    // node file (".bmanm") and the anim with the sort key, depth step and per-node
+    // depth steps, places it at the position, sets multiAnimFlag and gives it the
+    // anim's collision table. A puppet already owned is replaced.
+    void loadMultiAnim(const char* nodeFile, const char* animFile, Position position, float sortKey,
+                       float depthStep, std::span<const int32_t> depthSteps);
 
     // The per-frame step: updateState, updatePhysics, updateTint.
     void tick();

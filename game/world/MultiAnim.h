@@ -110,6 +110,18 @@ class MultiAnim : Zentrel::NoCopy, Zentrel::NoMove
     void getPartBox(uint32_t node, uint32_t kind, Rect& out) const { getNodeBox(node, kind, out); }
     // The node's rotated box of the last update; an invalid quad past the tables.
     void getNodeQuad(uint32_t node, uint32_t kind, CollisionQuad& out) const;
+    // True as soon as one node's quad of the kind passes the test.
+    template <typename Test>
+    bool anyNodeQuad(uint32_t kind, Test&& test) const
+    {
+        for (uint32_t node = 0; node < m_tables.nodeCount; ++node)
+        {
+            CollisionQuad quad;
+            getNodeQuad(node, kind, quad);
+            if (test(quad)) return true;
+        }
+        return false;
+    }
 
     uint16_t getNodeCount() const { return m_tables.nodeCount; }
     uint16_t getSequenceCount() const { return m_tables.sequenceCount; }

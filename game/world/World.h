@@ -47,6 +47,7 @@ class DungeonCollidable;
 struct Rect;
 class GameCamera;
 class GameContext;
+class MultiAnimEntity;
 class Object;
 class Tavessa;
 class TalkTarget;
@@ -161,6 +162,11 @@ public:
     uint8_t lit = 0;
     // Drawn over the layers while set; not owned.
     TitleCard* titleCard = nullptr;
+    // Entities whose body is a puppet, in creation order; they link themselves in and
+    // out, and nothing walks the list.
+    MultiAnimEntity* multiAnimFirst = nullptr;
+    MultiAnimEntity* multiAnimLast = nullptr;
+
     CameraShake* getCameraShake() const { return m_cameraShake.get(); }
     // ---- end of the level object file ----
 

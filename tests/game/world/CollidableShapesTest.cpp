@@ -1,6 +1,8 @@
 #include "game/world/Collidable.h"
+#include "game/world/MultiAnim.h"
 #include "game/world/Plane.h"
 #include "tests/game/world/CollidableFixture.h"
+#include "tests/game/world/PuppetFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +143,30 @@ TEST_F(CollidableShapesTest, AttackHitsTheHurtBoxTurnedWithTheVictim)
     victim->setRotation(-1.5707964f);
     EXPECT_FALSE(victim->attackHits(right, victim));
     EXPECT_TRUE(victim->attackHits(above, victim));
+}
+
+TEST_F(CollidableShapesTest, AnOthersPuppetNarrowsTheTestsToItsNodes)
+{
+    // The victim's own boxes are four tiles square; its puppet has one node a tile to
+    // the right, with a body box a quarter tile square and no hurt box.
+    Body* victim = make(0.0f, 0.0f, boxes("Big", box(-32, 32, 32, -32), {}, box(-32, 32, 32, -32)));
+    boxes("Small", box(-4, 4, 4, -4));
+    write("One.bmanm", puppet_test::nodesAt({{16, 0}}));
+    victim->loadMultiAnim("One.bmanm", "Small.anim", {0.0f, 0.0f}, 5950.0f, 120.0f, {});
+    ASSERT_EQ(victim->getMultiAnim()->playLooping("hold", false), 0);
+    victim->getMultiAnim()->update();
+
+    const std::string unit = boxes("Unit", box(-8, 8, 8, -8));
+    Body* atNode = make(1.0f, 0.0f, unit);
+    Body* besideNode = make(-1.0f, 0.0f, unit);
+    EXPECT_TRUE(atNode->overlaps(victim, 0, 0));
+    EXPECT_FALSE(besideNode->overlaps(victim, 0, 0)) << "inside the own box, away from the node";
+    EXPECT_TRUE(atNode->overlapsRotated(victim, 0, 0));
+    EXPECT_FALSE(besideNode->overlapsRotated(victim, 0, 0));
+    // Without a hurt box on any node nothing hits, not even over the node.
+    EXPECT_FALSE(atNode->attackHits(Collidable::quadOfRect({0.5f, 1.5f, 0.5f, -0.5f}), victim));
+    // The victim's plain boxes still decide for bodies without a puppet.
+    EXPECT_TRUE(victim->overlaps(besideNode, 0, 0));
 }
 
 TEST_F(CollidableShapesTest, IntegrateAppliesAccelerationFrictionAndSteering)

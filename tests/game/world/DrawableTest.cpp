@@ -1,3 +1,4 @@
+#include "engine/Core/Hash.h"
 #include "game/world/AutoStart.h"
 #include "game/world/Drawable.h"
 #include "game/world/MultiAnim.h"
@@ -206,6 +207,45 @@ TEST_F(DrawableTest, TheThreeEndingsTellTheRecordDifferently)
     EXPECT_EQ(r.entity, nullptr);
     EXPECT_EQ(r.done, 0);
     EXPECT_TRUE(partsDeleted);
+}
+
+TEST_F(DrawableTest, LoadingAPuppetPlacesItAndGivesItTheAnimsBoxes)
+{
+    // Anim frame 0 has a body box a tile wide and a tile high over the origin.
+    datakit::CollisionFrame boxes{};
+    boxes[0] = entity_test::box(-8, 8, 16, 0);
+    write("Parts.kxab", datakit::writeAnimCollision({{"all", {boxes}, 0}}));
+
+    Probe* d = new Probe(main, nullptr, 1.0f, 1.0f);
+    const std::vector<int32_t> steps{2};
+    d->loadMultiAnim("Parts.bmanm", "Parts.anim", {3.0f, 4.0f}, 5950.0f, 120.0f, steps);
+    ASSERT_TRUE(d->hasMultiAnim());
+    MultiAnim& puppet = *d->getMultiAnim();
+    EXPECT_EQ(d->multiAnimFlag, 1);
+    EXPECT_NE(d->getAnim(), nullptr);
+    EXPECT_EQ(puppet.getAnim(), d->getAnim());
+    EXPECT_EQ(puppet.getPlane(), main);
+    EXPECT_FLOAT_EQ(puppet.getPosition().x, 3.0f);
+    EXPECT_FLOAT_EQ(puppet.getPosition().y, 4.0f);
+    EXPECT_FLOAT_EQ(puppet.getNode(0).depth, 5950.0f - 2 * 120.0f);
+
+    ASSERT_EQ(puppet.play("stand", 1, false), 0); // a one-key sequence poses only while it repeats
+    puppet.update();
+    Rect body;
+    puppet.getBox(0, body);
+    EXPECT_FLOAT_EQ(body.left, 2.5f);
+    EXPECT_FLOAT_EQ(body.right, 3.5f);
+    EXPECT_FLOAT_EQ(body.top, 5.0f);
+    EXPECT_FLOAT_EQ(body.bottom, 4.0f);
+    Rect attack{1.0f, 2.0f, 3.0f, 4.0f};
+    puppet.getNodeBox(0, 1, attack);
+    EXPECT_EQ(attack.left, attack.right) << "frame 0 has no attack box";
+
+    // A second load replaces the first puppet; the world's table is the same one.
+    d->loadMultiAnim("Parts.bmanm", "Parts.anim", {0.0f, 0.0f}, 5950.0f, 120.0f, {});
+    EXPECT_NE(d->getMultiAnim(), nullptr);
+    EXPECT_FLOAT_EQ(d->getMultiAnim()->getPosition().x, 0.0f);
+    EXPECT_EQ(d->getAnimCollision("Parts.anim"), world->findAnimCollision(Zentrel::hashStringNoCase("Parts.kxab")));
 }
 
 TEST_F(DrawableTest, MovingToAnotherLayerKeepsThePlaceAndTheDepthAgainstTheLayer)
