@@ -73,6 +73,23 @@ protected:
         return out;
     }
 
+    // Every sound playing ends and gives back its slot.
+    void endSounds()
+    {
+        for (auto& [handle, voice] : audio.voices)
+            voice.playing = false;
+        Snd::update();
+    }
+    // Frames in which every sound ends within its frame, so none waits for a slot.
+    void stepWithShortSounds(int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            step();
+            endSounds();
+        }
+    }
+
     // Frames until the object is gone, at most limit (limit + 1 when it stays).
     int framesUntilGone(Object* object, int limit)
     {

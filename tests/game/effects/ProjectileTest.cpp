@@ -242,14 +242,15 @@ TEST_F(ProjectileTest, TheSpritePointsAlongTheLaunchDirectionUnlessToldNot)
 
 TEST_F(ProjectileTest, TheImpactSoundPlaysAtTheImpactClipWithAPitchWithinAQuarter)
 {
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 12; ++i)
     {
-        Projectile* shot = shoot(params("ShotFull.anim", 0x60, 3), 5.0f + float(i), 5.0f, 0.0f, 1.0f, "arrow_bounce");
+        Projectile* shot = shoot(params("ShotFull.anim", 0x60, 3), 5.0f, 5.0f, 0.0f, 1.0f, "arrow_bounce");
         shot->setVelocity({});
         framesUntilGone(shot, 50);
+        endSounds();
     }
     const auto voices = voicesOf("arrow_bounce");
-    ASSERT_EQ(voices.size(), 8u);
+    ASSERT_EQ(voices.size(), 12u);
     float lowest = 2.0f, highest = 0.0f;
     for (const auto& v : voices)
     {
@@ -263,7 +264,7 @@ TEST_F(ProjectileTest, TheImpactSoundPlaysAtTheImpactClipWithAPitchWithinAQuarte
     Projectile* silent = shoot(params("ShotFull.anim", 0x60, 3), 5.0f, 3.0f, 0.0f, 1.0f);
     silent->setVelocity({});
     framesUntilGone(silent, 50);
-    EXPECT_EQ(audio.playOrder.size(), 8u);
+    EXPECT_EQ(audio.playOrder.size(), 12u);
 }
 
 TEST_F(ProjectileTest, TheImpactSourceCountFallsBackToZeroOnceTheShotsAreGone)
