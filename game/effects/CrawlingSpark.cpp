@@ -6,6 +6,7 @@
 #include "game/world/EntityTypes.h"
 #include "game/world/World.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -169,10 +170,10 @@ bool CrawlingSpark::touches(float growX, float growY)
 {
     Rect box;
     getCollisionBox(box, kBoxBody);
-    const float left = box.left - growX;
-    const float right = box.right + growX;
-    const float top = box.top + growY;
-    const float bottom = box.bottom - growY;
+    const float left = std::min(box.left, box.right) - growX;
+    const float right = std::max(box.left, box.right) + growX;
+    const float top = std::max(box.top, box.bottom) + growY;
+    const float bottom = std::min(box.top, box.bottom) - growY;
     return isSolid(left, top) || isSolid(right, top) || isSolid(left, bottom) || isSolid(right, bottom);
 }
 
