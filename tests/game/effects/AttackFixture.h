@@ -56,7 +56,7 @@ protected:
     // A target whose body and hurt boxes reach half a tile either way.
     Target* target(float x, float y, uint32_t hurt = 0x1)
     {
-        boxedAnim("Target", {"Idle"}, 1, box(-8, 8, -8, 8), {}, box(-8, 8, -8, 8));
+        boxedAnim("Target", {"Idle"}, 1, box(-8, 8, 8, -8), {}, box(-8, 8, 8, -8));
         Target* t = new Target(main, x, y, hurt);
         t->loadAnim("Target.anim", {}, {}, {});
         return t;

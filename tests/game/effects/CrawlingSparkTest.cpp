@@ -34,8 +34,8 @@ protected:
                 rows[size_t(19 - y)][size_t(x)] = '#';
         rows[19 - 11][30] = '#';
         useMap(rows);
-        boxedAnim("botSpark", {"Idle"}, 2, box(-2, 2, -2, 2), box(-2, 2, -2, 2));
-        boxedAnim("OctoBomb", {"Fall", "Land", "Idle"}, 2, box(-2, 2, -2, 2), box(-2, 2, -2, 2));
+        boxedAnim("botSpark", {"Idle"}, 2, box(-2, 2, 2, -2), box(-2, 2, 2, -2));
+        boxedAnim("OctoBomb", {"Fall", "Land", "Idle"}, 2, box(-2, 2, 2, -2), box(-2, 2, 2, -2));
     }
 };
 

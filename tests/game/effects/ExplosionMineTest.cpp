@@ -22,8 +22,8 @@ protected:
     {
         makeMap(60, 20);
         // 8 frames at 0.25: a blast lasts 32 ticks.
-        boxedAnim("PopcornExplosion", {"Idle"}, 8, box(-16, 16, -16, 16), box(-16, 16, -16, 16));
-        boxedAnim("SoldierMine", {"Idle"}, 4, box(-8, 8, -4, 4), {}, box(-8, 8, -4, 4));
+        boxedAnim("PopcornExplosion", {"Idle"}, 8, box(-16, 16, 16, -16), box(-16, 16, 16, -16));
+        boxedAnim("SoldierMine", {"Idle"}, 4, box(-8, 8, 4, -4), {}, box(-8, 8, 4, -4));
     }
 
     // A camera over the point: what is near it is on screen.
@@ -58,7 +58,7 @@ TEST_F(ExplosionMineTest, AnExplosionHurtsWhatItsMaskSelectsOncePerMemoryLifetim
     EXPECT_TRUE(spared->hits.empty());
 
     // A 64-frame blast lasts 256 ticks: hit at its start, then at 120 and 240.
-    boxedAnim("PopcornExplosion", {"Idle"}, 64, box(-16, 16, -16, 16), box(-16, 16, -16, 16));
+    boxedAnim("PopcornExplosion", {"Idle"}, 64, box(-16, 16, 16, -16), box(-16, 16, 16, -16));
     Target* victim = target(30.0f, 10.0f, 0x2);
     new Explosion(main, 30.0f, 10.0f, 0x2);
     step(300);

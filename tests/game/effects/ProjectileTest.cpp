@@ -24,10 +24,10 @@ protected:
         const std::string open(40, ' ');
         const std::string wall = std::string(30, ' ') + std::string(10, '#');
         useMap({open, wall, wall, open, open, open, open, open, open, open, open, open});
-        boxedAnim("Shot", {"Idle"}, 1, box(-2, 2, -2, 2), box(-2, 2, -2, 2));
-        boxedAnim("ShotFull", {"Create", "Idle", "Impact"}, 2, box(-2, 2, -2, 2), box(-2, 2, -2, 2));
+        boxedAnim("Shot", {"Idle"}, 1, box(-2, 2, 2, -2), box(-2, 2, 2, -2));
+        boxedAnim("ShotFull", {"Create", "Idle", "Impact"}, 2, box(-2, 2, 2, -2), box(-2, 2, 2, -2));
         boxedAnim("Impact", {"Idle"}, 2, {});
-        boxedAnim("Remains", {"Idle"}, 1, box(-1, 1, -1, 1));
+        boxedAnim("Remains", {"Idle"}, 1, box(-1, 1, 1, -1));
     }
 
     // A straight enemy shot: no gravity, moves against the tiles, hits the heroine.
