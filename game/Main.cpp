@@ -4,6 +4,7 @@
 #include "game/app/GameSession.h"
 #include "game/app/PlayServices.h"
 #include "game/app/SaveFlow.h"
+#include "game/effects/GameEntityServices.h"
 #include "game/frontend/EndingScreens.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/FrontEndScreens.h"
@@ -37,6 +38,7 @@ void connectParts()
     playServices().pauseMenu = [](AppContext& app, Zentrel::ExpiryTracker&, bool) { return RunPauseMenu(app); };
     playServices().save = &SaveData::save;
     playServices().subScreen = [](AppContext&, Zentrel::ExpiryTracker&, GameContext*) {};
+    installGameEntityServices();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "game/effects/WaterDrip.h"
 #include "game/effects/WindParticleSpawner.h"
 #include "game/world/AutoStart.h"
+#include "game/world/EntityFactory.h"
 #include "game/world/World.h"
 
 namespace
@@ -51,4 +52,14 @@ Drawable* createAmbientEffect(World& world, AutoStart& record)
     default:
         return nullptr;
     }
+}
+
+void registerAmbientEffectCreators()
+{
+    for (const int32_t type : {kEntityType_Bubbles, kEntityType_WaterDrip, kEntityType_DeathPitEffect,
+                               kEntityType_WindParticleSpawner, kEntityType_HealingMagicEmitter,
+                               kEntityType_EmberEffect, kEntityType_SnowEffect, kEntityType_SandEffect})
+        registerEntityCreator(type, [](const EntitySpawn& spawn) {
+            return createAmbientEffect(spawn.record.getWorld(), spawn.record);
+        });
 }

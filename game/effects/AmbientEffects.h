@@ -11,3 +11,6 @@ class World;
 // The record's entity on the record's layer; null for another type or a layer the
 // world lacks.
 Drawable* createAmbientEffect(World& world, AutoStart& record);
+
+// Registers createAmbientEffect as the entity factory's creator of those types.
+void registerAmbientEffectCreators();

@@ -1,6 +1,7 @@
 #include "game/effects/FogEmitter.h"
 
 #include "game/world/AutoStart.h"
+#include "game/world/EntityFactory.h"
 #include "game/world/Plane.h"
 
 #include <algorithm>
@@ -97,4 +98,10 @@ bool FogEmitter::updateParticle(EmitterParticle& r)
         r.scale = 1.005f * growth * before;
     }
     return true;
+}
+
+void FogEmitter::registerCreator()
+{
+    registerEntityCreator(kEntityType_FogEmitter,
+                          [](const EntitySpawn& spawn) -> Drawable* { return fromRecord(spawn.plane, spawn.record); });
 }

@@ -19,6 +19,8 @@ public:
     // The placed fog of a record (entity type 193): its tint, lives, alpha, interval
     // and growth from the record's parameters.
     static FogEmitter* fromRecord(Plane* plane, AutoStart& record);
+    // Registers fromRecord as the entity factory's creator of its type.
+    static void registerCreator();
 
     // No more puffs; the emitter goes once the last has faded.
     void stop() { stopping = 1; }

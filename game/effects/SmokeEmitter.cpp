@@ -1,6 +1,7 @@
 #include "game/effects/SmokeEmitter.h"
 
 #include "game/world/AutoStart.h"
+#include "game/world/EntityFactory.h"
 #include "game/world/Plane.h"
 
 #include <algorithm>
@@ -111,4 +112,10 @@ bool SmokeEmitter::updateParticle(EmitterParticle& r)
         r.scale = 1.005f * 1.001f * before;
     }
     return true;
+}
+
+void SmokeEmitter::registerCreator()
+{
+    registerEntityCreator(kEntityType_SmokeEmitter,
+                          [](const EntitySpawn& spawn) -> Drawable* { return fromRecord(spawn.plane, spawn.record); });
 }

@@ -24,6 +24,8 @@ public:
     // The placed smoke of a record (entity type 188), sized by the record's first
     // float value and tinted with its tint.
     static SmokeEmitter* fromRecord(Plane* plane, AutoStart& record);
+    // Registers fromRecord as the entity factory's creator of its type.
+    static void registerCreator();
     // The scale of placed smoke: a value that is not finite and positive is 1.
     static float placedScale(float value);
 

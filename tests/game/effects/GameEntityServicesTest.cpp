@@ -1,0 +1,79 @@
+#include "game/effects/GameEntityServices.h"
+
+#include "game/effects/EffectPlayer.h"
+#include "game/effects/FogEmitter.h"
+#include "game/effects/GenericParticles.h"
+#include "game/effects/SmokeEmitter.h"
+#include "game/effects/WaterDrip.h"
+#include "game/world/EntityFactory.h"
+#include "tests/game/effects/EffectsFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class GameEntityServicesTest : public effects_test::EffectsTest
+{
+protected:
+    GameEntityServicesTest()
+    {
+        write("Poof.anim", entity_test::anim(4, {{"Idle", 0, 4}}));
+        registerEffectCreators();
+    }
+    ~GameEntityServicesTest() override
+    {
+        for (int32_t type = 0; type <= kHighestEntityType; ++type)
+            registerEntityCreator(type, {});
+    }
+
+    GameEntityServices services;
+    ScopedEntityServices scope{services};
+};
+
+} // namespace
+
+TEST_F(GameEntityServicesTest, EffectMakersBuildTheirClassesInTheWorldAndNothingWithoutALayer)
+{
+    EntityServices& made = EntityServices::get();
+    Drawable* effect = made.makeEffectPlayer(main, 2.0f, 3.0f, "Poof.anim", 1, -1.0f, true, 1.0f, false);
+    ASSERT_NE(dynamic_cast<EffectPlayer*>(effect), nullptr);
+    EXPECT_EQ(world->isObjectAlive(effect), effect);
+    EXPECT_EQ(effect->getPosition().x, 2.0f);
+    EXPECT_EQ(effect->getFacing(), -1.0f);
+
+    Drawable* puff = made.makeGenericParticles(main, 5, 5, 0, 0, 0, 1.0f, 2, "x.texture", 0, 0.5f, 12.9f);
+    auto* particles = dynamic_cast<GenericParticles*>(puff);
+    ASSERT_NE(particles, nullptr);
+    EXPECT_STREQ(particles->getTextureName(), "x.texture");
+    EXPECT_EQ(particles->getParticleVisible().getDepth(), 12);
+
+    EXPECT_EQ(made.makeEffectPlayer(nullptr, 0, 0, "Poof.anim", 1, 1, true, 1, false), nullptr);
+    EXPECT_EQ(made.makeGenericParticles(nullptr, 0, 0, 0, 0, 0, 0, 1, "x.texture", 1, 1, 0), nullptr);
+    // A depth no whole number can hold is clamped rather than converted blindly.
+    EXPECT_NE(made.makeGenericParticles(main, 0, 0, 0, 0, 0, 0, 1, "x.texture", 1, 1, std::nanf("")), nullptr);
+}
+
+TEST_F(GameEntityServicesTest, PlacedEffectRecordsComeAliveThroughTheFactory)
+{
+    struct Case
+    {
+        int32_t type;
+        bool (*is)(Drawable*);
+    };
+    const Case cases[] = {
+        {kEntityType_FogEmitter, [](Drawable* d) { return dynamic_cast<FogEmitter*>(d) != nullptr; }},
+        {kEntityType_SmokeEmitter, [](Drawable* d) { return dynamic_cast<SmokeEmitter*>(d) != nullptr; }},
+        {kEntityType_WaterDrip, [](Drawable* d) { return dynamic_cast<WaterDrip*>(d) != nullptr; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        AutoStart& record = AutoStart::create(*world, c.type, 4.0f, 5.0f, World::kMainPlane, false);
+        record.areaSize[0] = 1.0f;
+        record.spawn();
+        ASSERT_NE(record.entity, nullptr);
+        EXPECT_TRUE(c.is(record.entity));
+        EXPECT_EQ(record.inRange, 1);
+    }
+}
