@@ -3,6 +3,7 @@
 #include "game/effects/Explosion.h"
 #include "game/sound/Snd.h"
 #include "game/world/AutoStart.h"
+#include "game/world/EntityFactory.h"
 #include "game/world/EntityTypes.h"
 #include "game/world/World.h"
 
@@ -145,4 +146,10 @@ void Mine::layBlast()
     new Explosion(getPlane(), p.x < kRowTurnX ? p.x + along : p.x - along, p.y, kBlastTargets);
     if (++blastCount == kBlasts)
         remove();
+}
+
+void Mine::registerCreator()
+{
+    registerEntityCreator(kEntityType_Mine,
+                          [](const EntitySpawn& spawn) -> Drawable* { return new Mine(spawn.plane, spawn.position, &spawn.record); });
 }

@@ -33,6 +33,8 @@ public:
     static constexpr uint32_t kBlastTargets = 0x102;
 
     Mine(Plane* plane, Position position, AutoStart* record);
+    // Placed mines (entity type 122) are built by the entity factory.
+    static void registerCreator();
     ~Mine() override = default;
 
     // Any delivered hit arms it; it takes no damage.

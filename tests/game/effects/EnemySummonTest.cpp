@@ -1,4 +1,5 @@
 #include "game/effects/EnemySummon.h"
+#include "game/effects/GameEntityServices.h"
 #include "game/player/Tavessa.h"
 #include "game/world/GameCamera.h"
 #include "tests/game/effects/AttackFixture.h"
@@ -326,6 +327,23 @@ TEST_F(EnemySummonTest, HitsOnAHittableSummon)
     EXPECT_EQ(bone->getGravity(), 0.0f);
     EXPECT_EQ(voicesOf("gesture_heartbeat").size(), 1u);
     EXPECT_NE(bone->getState(), Collidable::kStateKilled) << "a summon never enters the dying state";
+}
+
+TEST_F(EnemySummonTest, TheGamesServicesMakeASummonWithItsArgumentsInOrder)
+{
+    GameEntityServices services;
+    ScopedEntityServices scope(services);
+    Owner* owner = new Owner(main);
+    Drawable* made = EntityServices::get().makeEnemySummon(owner, main, "Summon.anim", 20.0f, 10.0f, kThrow, "Fly", 1,
+                                                           "Poof", 1, 0, nullptr, "Puff", nullptr, 0, 0.5f);
+    auto* s = dynamic_cast<EnemySummon*>(made);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getOwner(), owner);
+    EXPECT_TRUE(s->isLooping());
+    EXPECT_STREQ(s->getEndClip(), "Poof");
+    EXPECT_TRUE(s->isBouncing());
+    EXPECT_FALSE(s->isIgnoringPlayer());
+    EXPECT_EQ(s->hurtCategory, 0u) << "not hittable";
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "game/effects/Explosion.h"
+#include "game/effects/GameEntityServices.h"
 #include "game/effects/Mine.h"
 #include "game/world/AutoStart.h"
+#include "game/world/EntityFactory.h"
 #include "game/world/GameCamera.h"
 #include "tests/game/effects/AttackFixture.h"
 
@@ -181,6 +183,18 @@ TEST_F(ExplosionMineTest, AMinesRecordNeverSpawnsItAgain)
     EXPECT_FALSE(mine->isInHitList());
     step(12);
     EXPECT_FALSE(alive(mine));
+}
+
+TEST_F(ExplosionMineTest, APlacedMineRecordBuildsAMine)
+{
+    registerEffectCreators();
+    AutoStart& record = AutoStart::create(*world, kEntityType_Mine, 12.0f, 10.0f, World::kMainPlane, false);
+    record.spawn();
+    registerEntityCreator(kEntityType_Mine, {});
+    auto* mine = dynamic_cast<Mine*>(record.entity);
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->getPosition(), (Drawable::Position{12.0f, 10.0f}));
+    EXPECT_EQ(record.respawns, 0);
 }
 
 } // namespace

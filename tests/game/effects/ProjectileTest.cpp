@@ -1,5 +1,6 @@
 #include "game/effects/BoneExplosion.h"
 #include "game/effects/EffectPlayer.h"
+#include "game/effects/GameEntityServices.h"
 #include "game/effects/Projectile.h"
 #include "game/effects/SlimeParticles.h"
 #include "game/player/Tavessa.h"
@@ -365,6 +366,18 @@ TEST_F(ProjectileTest, ALinkedObjectIsToldWhenTheShotGoes)
     other->kill();
     step();
     EXPECT_EQ(holder->cleared.size(), 1u);
+}
+
+TEST_F(ProjectileTest, TheGamesServicesLaunchAProjectileAlongTheDirection)
+{
+    GameEntityServices services;
+    ScopedEntityServices scope(services);
+    Drawable* made = EntityServices::get().makeProjectile(main, 5.0f, 5.0f, 0.0f, -2.0f, params(), 1,
+                                                          "Remains.anim", "arrow_bounce");
+    auto* shot = dynamic_cast<Projectile*>(made);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->getVelocity(), (Drawable::Position{0.0f, -0.25f}));
+    EXPECT_EQ(EntityServices::get().makeProjectile(nullptr, 0, 0, 1, 0, params(), 0, "", nullptr), nullptr);
 }
 
 } // namespace
