@@ -5,6 +5,7 @@
 #include "game/app/PlayServices.h"
 #include "game/app/SaveFlow.h"
 #include "game/effects/GameEntityServices.h"
+#include "game/enemies/EnemyRegistry.h"
 #include "game/frontend/EndingScreens.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/FrontEndScreens.h"
@@ -39,6 +40,8 @@ void connectParts()
     playServices().save = &SaveData::save;
     playServices().subScreen = [](AppContext&, Zentrel::ExpiryTracker&, GameContext*) {};
     installGameEntityServices();
+    // The entity factory builds the enemy classes.
+    registerEnemyCreators();
 }
 
 } // namespace

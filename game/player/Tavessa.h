@@ -67,6 +67,14 @@ public:
     // Her last pistol shot while it flies; the shot clears it when it goes.
     Projectile* pistolShot = nullptr;
 
+    // ---- Charged run ----
+    static constexpr uint8_t kChargeStateChargedRun = 3;
+    // The run-time charge state is the charged run.
+    bool isInChargedRun() const;
+    // One small magic: the streak grows, the camera shakes, her attack (the magic
+    // count) grows by one; with allowVoice she may shout.
+    void collectSmallMagic(bool allowVoice);
+
 private:
     Zentrel::Process::Node m_tick;
 };

@@ -5,6 +5,7 @@
 #include "tools/datakit/SceneWriter.h"
 #include "tools/make-sample-data/CameraZones.h"
 #include "tools/make-sample-data/EffectArt.h"
+#include "tools/make-sample-data/EnemyArt.h"
 #include "tools/make-sample-data/AmbientArt.h"
 #include "tools/make-sample-data/LevelArt.h"
 #include "tools/make-sample-data/Terrain.h"
@@ -72,6 +73,8 @@ const std::vector<IslandRoom>& islandRooms()
     // The ambient effects' rooms: bubbles and drips, a death pit, embers, sand, snow.
     for (IslandRoom& room : ambientRooms())
         list.push_back(std::move(room));
+    // Two bats, a ghost and a grave hand.
+    list.push_back(enemyRoom());
     return list;
     }();
     return rooms;

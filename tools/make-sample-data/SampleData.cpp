@@ -9,6 +9,7 @@
 #include "tools/make-sample-data/AmbientArt.h"
 #include "tools/make-sample-data/Island.h"
 #include "tools/make-sample-data/EffectArt.h"
+#include "tools/make-sample-data/EnemyArt.h"
 #include "tools/make-sample-data/HeroineArt.h"
 #include "tools/make-sample-data/IntroPictures.h"
 #include "tools/make-sample-data/InventoryText.h"
@@ -516,7 +517,7 @@ std::vector<SampleVolume> buildVolumes()
     // Mounted first at start-up: the tunables, the mix table, the cursor.
     volumes.push_back({"Boot.vol",
                        {
-                           {"Global.cfg", [] { return textBytes(kGlobalConfig + islandMusicConfig()); }},
+                           {"Global.cfg", [] { return textBytes(kGlobalConfig + islandMusicConfig() + enemyConfig()); }},
                            {"SoundMix.text", mixSheetBytes},
                            {"MouseCursor.image", mouseCursor},
                        }});
@@ -608,6 +609,7 @@ std::vector<SampleVolume> buildVolumes()
     appendSplashFiles(global.files);
     appendEffectFiles(global.files);
     appendAmbientFiles(global.files);
+    appendEnemyFiles(global.files);
     // The file buttons' font, which the tally after a finished game uses too.
     global.files.push_back(fontFile("FileSelectButton.font", 5));
     // The four unlockable variants of the file select's top-screen art, which the
@@ -763,6 +765,8 @@ std::vector<SampleVolume> buildVolumes()
     // The island's rooms.
     for (SampleVolume& room : islandVolumes())
         volumes.push_back(std::move(room));
+    for (SampleVolume& anim : enemyVolumes())
+        volumes.push_back(std::move(anim));
 
     // The sample data has three tunes: the jukebox's other tracks play them again.
     const std::pair<const char*, const char*> jukebox[] = {
