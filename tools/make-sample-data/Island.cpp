@@ -8,6 +8,7 @@
 #include "tools/make-sample-data/EnemyArt.h"
 #include "tools/make-sample-data/AmbientArt.h"
 #include "tools/make-sample-data/LevelArt.h"
+#include "tools/make-sample-data/ProjectileArt.h"
 #include "tools/make-sample-data/Terrain.h"
 
 namespace sample_data
@@ -75,6 +76,8 @@ const std::vector<IslandRoom>& islandRooms()
         list.push_back(std::move(room));
     // Two bats, a ghost and a grave hand.
     list.push_back(enemyRoom());
+    // A mine in front of two sleeping bats.
+    list.push_back(mineRoom());
     return list;
     }();
     return rooms;

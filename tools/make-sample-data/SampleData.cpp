@@ -16,6 +16,7 @@
 #include "tools/make-sample-data/IslandPictures.h"
 #include "tools/make-sample-data/OptionsPictures.h"
 #include "tools/make-sample-data/Pictures.h"
+#include "tools/make-sample-data/ProjectileArt.h"
 #include "tools/make-sample-data/Sounds.h"
 #include "tools/make-sample-data/Terrain.h"
 
@@ -610,6 +611,7 @@ std::vector<SampleVolume> buildVolumes()
     appendEffectFiles(global.files);
     appendAmbientFiles(global.files);
     appendEnemyFiles(global.files);
+    appendProjectileFiles(global.files);
     // The file buttons' font, which the tally after a finished game uses too.
     global.files.push_back(fontFile("FileSelectButton.font", 5));
     // The four unlockable variants of the file select's top-screen art, which the
