@@ -1,6 +1,7 @@
 #include "game/effects/CrawlingSpark.h"
 
 #include "engine/Core/Random.h"
+#include "game/effects/OneShotSound.h"
 #include "game/effects/SparkEmitter.h"
 #include "game/sound/Snd.h"
 #include "game/world/EntityTypes.h"
@@ -11,9 +12,6 @@
 
 namespace
 {
-
-// Where the handles of the sounds nobody stops go.
-Snd::VoiceHandle dropped = 0;
 
 constexpr float kPi = 3.1415927f;
 constexpr float kHalfPi = 1.5707964f;
@@ -221,7 +219,7 @@ void CrawlingSpark::sparkTick()
             if (m_style.landSound)
             {
                 const Position& p = getPosition();
-                Snd::playSoundAt(&dropped, p.x, p.y, m_style.landSound, 10, 1, 1.0f, -1.0f);
+                Snd::playSoundAt(&oneShotVoice, p.x, p.y, m_style.landSound, 10, 1, 1.0f, -1.0f);
             }
             crawlMode = kModeLanding;
             getAnimSequencer().requestState(1, 0);

@@ -2,6 +2,7 @@
 
 #include "game/app/Global.h"
 #include "game/effects/BubbleEmitter.h"
+#include "game/effects/OneShotSound.h"
 #include "game/player/Tavessa.h"
 #include "game/world/EntityTypes.h"
 #include "game/world/World.h"
@@ -15,10 +16,6 @@ Drawable::Position EnemySummon::sharedEndVoicePosition{};
 namespace
 {
 
-// Where the handles of the sounds nobody stops go.
-Snd::VoiceHandle dropped = 0;
-
-constexpr uint16_t kImpactSourceBit = 0x40;
 constexpr uint32_t kHittableCategory = 0x80;
 // Wall codes (mod 32) that count as a wall contact.
 constexpr uint32_t kWallCodes = 0x20C209C;
@@ -70,8 +67,6 @@ EnemySummon::~EnemySummon()
         if (getWorld()->isObjectAlive(told))
             told->onSummonDestroyed(this);
     }
-    if (countedAsImpactSource)
-        Global::changeImpactSourceCount(false);
 }
 
 void EnemySummon::setDamage(int32_t damage)
@@ -120,9 +115,9 @@ void EnemySummon::onAnimEvent(uint32_t id, uint32_t argument)
     if (velocity.x == 0.0f)
         return;
     if (id == kEventFootstepLeft)
-        Snd::playSoundAtObject(&dropped, *this, "royal_footstep_01", kPriority, 1, 1.0f, -1.0f);
+        Snd::playSoundAtObject(&oneShotVoice, *this, "royal_footstep_01", kPriority, 1, 1.0f, -1.0f);
     else if (id == kEventFootstepRight)
-        Snd::playSoundAtObject(&dropped, *this, "royal_footstep_02", kPriority, 1, 1.0f, -1.0f);
+        Snd::playSoundAtObject(&oneShotVoice, *this, "royal_footstep_02", kPriority, 1, 1.0f, -1.0f);
 }
 
 EnemySummon* EnemySummon::spawnOneShot(const char* file, float x, float y, const char* shotClip)
@@ -153,7 +148,7 @@ void EnemySummon::playEndSound()
     const Position here = getPosition();
     if (!sharedEndVoice)
     {
-        Snd::playSoundAtObject(&dropped, *this, endSound, kPriority, 1, 1.0f, endSoundPitch);
+        Snd::playSoundAtObject(&oneShotVoice, *this, endSound, kPriority, 1, 1.0f, endSoundPitch);
         return;
     }
     Position listening{0.0f, 1.0f};
@@ -208,16 +203,8 @@ void EnemySummon::summonTick()
     if (getAnimSequencer().isFinished())
         kill();
 
-    if (touchMask & kImpactSourceBit)
-    {
-        Global::updateImpactTimer(true);
-        // Counted once for its whole life, given back by the destructor.
-        if (isImpactCounted() && !countedAsImpactSource)
-        {
-            Global::changeImpactSourceCount(true);
-            countedAsImpactSource = true;
-        }
-    }
+    if (touchMask & ImpactSourceShare::kTouchBit)
+        impactShare.tick(isImpactCounted());
 
     const bool offScreen = despawnOffscreen && !isOnScreen();
     if (offScreen)
@@ -299,7 +286,7 @@ void EnemySummon::takeDamage(const HitInfo& hit)
     }
     if (weightlessWhenHit && hit.knockback.x != 0.0f)
     {
-        Snd::playSoundAtObject(&dropped, *this, "gesture_heartbeat", kPriority, 1, 1.0f, -1.0f);
+        Snd::playSoundAtObject(&oneShotVoice, *this, "gesture_heartbeat", kPriority, 1, 1.0f, -1.0f);
         setGravity(0.0f);
     }
     if (!ignoresPlayer && bounces)

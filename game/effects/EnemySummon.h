@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/Core/Process.h"
+#include "game/effects/ImpactSource.h"
 #include "game/sound/Snd.h"
 #include "game/world/DungeonCollidable.h"
 
@@ -115,6 +116,5 @@ private:
     Position previousVelocity{};
     DungeonCollidable* owner;
     float animSpeed;
-    // This summon holds one count of the impact sources.
-    bool countedAsImpactSource = false;
+    ImpactSourceShare impactShare;
 };

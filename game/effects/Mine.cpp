@@ -1,19 +1,12 @@
 #include "game/effects/Mine.h"
 
 #include "game/effects/Explosion.h"
+#include "game/effects/OneShotSound.h"
 #include "game/sound/Snd.h"
 #include "game/world/AutoStart.h"
 #include "game/world/EntityFactory.h"
 #include "game/world/EntityTypes.h"
 #include "game/world/World.h"
-
-namespace
-{
-
-// Where the handles of the sounds nobody stops go.
-Snd::VoiceHandle dropped = 0;
-
-} // namespace
 
 Mine::Mine(Plane* plane, Position position, AutoStart* record)
     : Collidable(plane, position, record),
@@ -102,7 +95,7 @@ void Mine::onAnimEvent(uint32_t id, uint32_t argument)
     if (id == 0)
     {
         const Position& p = getPosition();
-        Snd::playSoundAt(&dropped, p.x, p.y, "enemy_gatling_target_acquire", 10, 1, 0.25f, -1.0f);
+        Snd::playSoundAt(&oneShotVoice, p.x, p.y, "enemy_gatling_target_acquire", 10, 1, 0.25f, -1.0f);
     }
 }
 
@@ -141,7 +134,7 @@ void Mine::mineTick()
 void Mine::layBlast()
 {
     const Position p = getPosition();
-    Snd::playSoundAt(&dropped, p.x, p.y, "explode_airborne", 10, 1, 1.0f, -1.0f);
+    Snd::playSoundAt(&oneShotVoice, p.x, p.y, "explode_airborne", 10, 1, 1.0f, -1.0f);
     const float along = kBlastSpacing * float(blastCount);
     new Explosion(getPlane(), p.x < kRowTurnX ? p.x + along : p.x - along, p.y, kBlastTargets);
     if (++blastCount == kBlasts)

@@ -4,6 +4,7 @@
 #include "game/app/Global.h"
 #include "game/effects/BoneExplosion.h"
 #include "game/effects/EffectPlayer.h"
+#include "game/effects/OneShotSound.h"
 #include "game/effects/SlimeParticles.h"
 #include "game/player/Tavessa.h"
 #include "game/sound/Snd.h"
@@ -15,10 +16,6 @@
 namespace
 {
 
-// Where the handles of the sounds nobody stops go.
-Snd::VoiceHandle dropped = 0;
-
-constexpr uint16_t kImpactSourceBit = 0x40;
 constexpr uint32_t kHitSparkCategory = 0x100;
 constexpr int32_t kDepthBase = 6001;
 constexpr int32_t kImpactPriority = 15;
@@ -76,8 +73,6 @@ Projectile::~Projectile()
     if (link)
         if (Object* linked = world.isObjectAlive(link))
             static_cast<Drawable*>(linked)->clearLink(this);
-    if (countedAsImpactSource)
-        Global::changeImpactSourceCount(false);
 }
 
 void Projectile::setParams(ProjectileParams newParams)
@@ -146,7 +141,7 @@ bool Projectile::hasClip(const char* clip) const
 
 bool Projectile::isImpactSource() const
 {
-    return isHeroineShot || (touchMask & kImpactSourceBit);
+    return isHeroineShot || (touchMask & ImpactSourceShare::kTouchBit);
 }
 
 void Projectile::animStateFactory(AnimSequencer* sequencer, int32_t state)
@@ -183,15 +178,7 @@ void Projectile::projectileTick()
         faceDirection(velocity.x, velocity.y);
 
     if (isImpactSource())
-    {
-        Global::updateImpactTimer(true);
-        // Counted once for its whole life, given back by the destructor.
-        if (!countedAsImpactSource)
-        {
-            Global::changeImpactSourceCount(true);
-            countedAsImpactSource = true;
-        }
-    }
+        impactShare.tick(true);
 
     switch (sequencer.getState())
     {
@@ -236,7 +223,7 @@ void Projectile::endFlight()
         return;
     }
     if (impactSound)
-        Snd::playSoundAtObject(&dropped, *this, impactSound, kImpactPriority, 1, 1.0f, -1.0f);
+        Snd::playSoundAtObject(&oneShotVoice, *this, impactSound, kImpactPriority, 1, 1.0f, -1.0f);
     spawnEndEffect();
     if (isImpactSource())
         pendingRemoval = true;
@@ -266,7 +253,7 @@ void Projectile::spawnEndEffect()
 void Projectile::playImpactSound()
 {
     if (impactSound)
-        Snd::playSoundAtObjectWithPitch(&dropped, *this, impactSound, 1.0f + Zentrel::randomFloatRange(-0.25f, 0.25f),
+        Snd::playSoundAtObjectWithPitch(&oneShotVoice, *this, impactSound, 1.0f + Zentrel::randomFloatRange(-0.25f, 0.25f),
                                         kImpactPriority, 1, 1.0f);
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/Core/Process.h"
+#include "game/effects/ImpactSource.h"
 #include "game/effects/ProjectileParams.h"
 #include "game/world/DungeonCollidable.h"
 
@@ -89,6 +90,5 @@ private:
     bool showsHitSpark = false;
     bool pendingRemoval = false;
     bool isStopped = false;
-    // This projectile holds one count of the impact sources.
-    bool countedAsImpactSource = false;
+    ImpactSourceShare impactShare;
 };

@@ -31,6 +31,16 @@ enum : uint8_t
 // The kind of scene rectangle (its first data word) that lights the room.
 constexpr uint8_t kSceneLight = 12;
 
+datakit::LevelObject placedObject(const char* className, float x, float y)
+{
+    constexpr float kPixelsPerTile = 16.0f;
+    datakit::LevelObject object;
+    object.className = className;
+    object.x = int16_t(x * kPixelsPerTile);
+    object.y = int16_t(y * kPixelsPerTile);
+    return object;
+}
+
 const std::vector<IslandRoom>& islandRooms()
 {
     static const std::vector<IslandRoom> rooms = [] {

@@ -51,6 +51,9 @@ struct IslandRoom
 
 const std::vector<IslandRoom>& islandRooms();
 
+// A placed object of the class at (x, y) in tiles.
+datakit::LevelObject placedObject(const char* className, float x, float y);
+
 // The tile code of a map character.
 uint8_t islandTileCode(char cell);
 // The room's level object file.

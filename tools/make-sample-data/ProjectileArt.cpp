@@ -14,7 +14,6 @@ namespace
 {
 
 constexpr float kTurn = 6.2831853f;
-constexpr int kPixelsPerTile = 16;
 
 struct ClipFrames
 {
@@ -164,15 +163,6 @@ const char* const kShotSounds[] = {
     "gesture_heartbeat",
 };
 
-datakit::LevelObject placed(const char* className, float x, float y)
-{
-    datakit::LevelObject object;
-    object.className = className;
-    object.x = int16_t(x * float(kPixelsPerTile));
-    object.y = int16_t(y * float(kPixelsPerTile));
-    return object;
-}
-
 } // namespace
 
 void appendProjectileFiles(std::vector<SampleFile>& files)
@@ -244,26 +234,24 @@ IslandRoom mineRoom()
                     "a soldier mine on the floor whose row of blasts runs right over two sleeping bats",
                     0, // "m_orvelle_land"
                     3.0f,
-                    3.0f,
+                    4.0f,
                     {
-                        "##################################",
-                        "#................................#",
-                        "#................................#",
-                        "#................................#",
-                        "#................................#",
-                        "#................................#",
-                        "#................................#",
-                        "#................................#",
-                        "#................................#",
-                        "#................................#",
-                        "##################################",
-                        "##################################",
+                        "####################################",
+                        "#..................................#",
+                        "#..................................#",
+                        "#..................................#",
+                        "#..................................#",
+                        "#..................................#",
+                        "#..................................#",
+                        "#####..............................#",
+                        "####################################",
+                        "####################################",
                     },
                     {},
                     {}};
     // The mine stands on the floor (y = 2); the bats sleep in its row.
-    room.objects = {placed("ENEMY_SOLDIERMINE_OBJ", 14.0f, 2.25f), placed("ENEMY_BAT_OBJ", 16.5f, 2.75f),
-                    placed("ENEMY_BAT_OBJ", 19.0f, 2.75f)};
+    room.objects = {placedObject("ENEMY_SOLDIERMINE_OBJ", 14.0f, 2.25f), placedObject("ENEMY_BAT_OBJ", 16.5f, 2.75f),
+                    placedObject("ENEMY_BAT_OBJ", 19.0f, 2.75f)};
     return room;
 }
 

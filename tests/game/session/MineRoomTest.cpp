@@ -1,7 +1,6 @@
 // The sample room of the soldier mine, played in the real room loop with the island's
 // own files: a strike on the mine from its left sets off its row of blasts, which
 // kills the two bats asleep in the row and leaves the heroine unhurt.
-#include "engine/Core/Random.h"
 #include "engine/Core/Volume.h"
 #include "game/app/Transition.h"
 #include "game/effects/Explosion.h"
@@ -11,11 +10,8 @@
 #include "game/enemies/EnemyRegistry.h"
 #include "game/world/AutoStart.h"
 #include "game/world/EntityFactory.h"
-#include "tests/game/session/SessionFixture.h"
-#include "tools/datakit/VolumeWriter.h"
+#include "tests/game/session/SampleRoomFixture.h"
 #include "tools/make-sample-data/EnemyArt.h"
-#include "tools/make-sample-data/HeroineArt.h"
-#include "tools/make-sample-data/Island.h"
 #include "tools/make-sample-data/ProjectileArt.h"
 
 #include <gtest/gtest.h>
@@ -28,51 +24,24 @@ namespace
 constexpr const char* kRoom = "LHI_MINES";
 constexpr int kIdleFrames = 1800;
 
-class MineRoomTest : public session_test::SessionTest
+class MineRoomTest : public session_test::SampleRoomTest
 {
 protected:
     void SetUp() override
     {
-        SessionTest::SetUp();
+        SampleRoomTest::SetUp();
         registerEnemyCreators();
         registerEffectCreators();
-        std::vector<sample_data::SampleVolume> volumes = sample_data::enemyVolumes();
-        for (const sample_data::SampleVolume& room : sample_data::islandVolumes())
-            if (room.name == std::string("SCENE_") + kRoom + ".vol")
-                volumes.push_back(room);
-        for (const sample_data::SampleVolume& volume : volumes)
-        {
-            std::vector<datakit::VolumeFile> files;
-            for (const sample_data::SampleFile& file : volume.files)
-                files.push_back({file.name, file.make(), {}});
-            resourceDir.write(volume.name, datakit::writeVolume(files).file);
-        }
-        std::vector<sample_data::SampleFile> shared = {{"Tavessa.anim", sample_data::heroineAnim},
-                                                       {"Tavessa.kxab", sample_data::heroineCollision}};
-        sample_data::appendEnemyFiles(shared);
-        sample_data::appendProjectileFiles(shared);
-        for (const sample_data::SampleFile& file : shared)
-            resourceDir.write(file.name, file.make());
-        World::setLevelDataParser([this](World& world, const Zentrel::File& file, TilemapHolder& tilemap) {
-            onLevel(world, tilemap);
-            world.parseLevelData(file.getData(), file.getSize(), file.getName(), tilemap, &Zentrel::randomInt);
+        useSampleRoom(kRoom, [](std::vector<sample_data::SampleFile>& shared) {
+            sample_data::appendEnemyFiles(shared);
+            sample_data::appendProjectileFiles(shared);
         });
     }
     void TearDown() override
     {
         for (int32_t type = 0; type <= kHighestEntityType; ++type)
             registerEntityCreator(type, {});
-        SessionTest::TearDown();
-    }
-
-    template <typename T>
-    static std::vector<T*> all(World& world)
-    {
-        std::vector<T*> out;
-        for (Drawable* d = world.getFirstDrawable(); d; d = d->getDrawableNext())
-            if (auto* t = dynamic_cast<T*>(d); t && world.isObjectAlive(t))
-                out.push_back(t);
-        return out;
+        SampleRoomTest::TearDown();
     }
 };
 
