@@ -2,8 +2,11 @@
 
 #include "game/effects/AmbientEffects.h"
 #include "game/effects/EffectPlayer.h"
+#include "game/effects/EnemySummon.h"
 #include "game/effects/FogEmitter.h"
 #include "game/effects/GenericParticles.h"
+#include "game/effects/Mine.h"
+#include "game/effects/Projectile.h"
 #include "game/effects/SmokeEmitter.h"
 
 #include <cmath>
@@ -55,7 +58,9 @@ Drawable* GameEntityServices::makeProjectile(Plane* plane, float x, float y, flo
                                              const ProjectileParams& params, uint8_t flag, const char* text,
                                              const char* sound)
 {
-    return EntityServices::makeProjectile(plane, x, y, dx, dy, params, flag, text, sound);
+    if (!plane || !params.animFile)
+        return nullptr;
+    return new Projectile(plane, x, y, dx, dy, params, flag != 0, text, sound);
 }
 
 Drawable* GameEntityServices::makeEnemySummon(DungeonCollidable* owner, Plane* plane, const char* animFile, float x,
@@ -64,9 +69,11 @@ Drawable* GameEntityServices::makeEnemySummon(DungeonCollidable* owner, Plane* p
                                               uint8_t ignoresHeroine, const char* puffAnimFile, const char* puffClip,
                                               const char* bounceSound, uint8_t hurtable, float clipSpeed)
 {
-    return EntityServices::makeEnemySummon(owner, plane, animFile, x, y, attack, clipName, loop, impactClip,
-                                           knockedBackWhenStruck, ignoresHeroine, puffAnimFile, puffClip,
-                                           bounceSound, hurtable, clipSpeed);
+    if (!plane || !animFile || !clipName)
+        return nullptr;
+    return new EnemySummon(owner, plane, animFile, x, y, attack, clipName, loop != 0, impactClip,
+                           knockedBackWhenStruck != 0, ignoresHeroine != 0, puffAnimFile, puffClip, bounceSound,
+                           hurtable != 0, clipSpeed);
 }
 
 Drawable* GameEntityServices::makeBubblePowerUp(Plane* plane, float x, float y, AutoStart* record)
@@ -95,6 +102,7 @@ void registerEffectCreators()
     registerAmbientEffectCreators();
     FogEmitter::registerCreator();
     SmokeEmitter::registerCreator();
+    Mine::registerCreator();
 }
 
 void installGameEntityServices()

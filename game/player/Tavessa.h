@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class Projectile;
 class World;
 
 class Tavessa : public Creature
@@ -63,6 +64,8 @@ public:
     // Set by her controls in a frame in which interact was pressed.
     uint8_t interactPressed = 0;
     bool isInteractPressed() const { return interactPressed != 0; }
+    // Her last pistol shot while it flies; the shot clears it when it goes.
+    Projectile* pistolShot = nullptr;
 
     // ---- Charged run ----
     static constexpr uint8_t kChargeStateChargedRun = 3;

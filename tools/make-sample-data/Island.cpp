@@ -9,6 +9,7 @@
 #include "tools/make-sample-data/AmbientArt.h"
 #include "tools/make-sample-data/LevelArt.h"
 #include "tools/make-sample-data/PlacedObjects.h"
+#include "tools/make-sample-data/ProjectileArt.h"
 #include "tools/make-sample-data/Terrain.h"
 
 namespace sample_data
@@ -30,6 +31,16 @@ enum : uint8_t
 
 // The kind of scene rectangle (its first data word) that lights the room.
 constexpr uint8_t kSceneLight = 12;
+
+datakit::LevelObject placedObject(const char* className, float x, float y)
+{
+    constexpr float kPixelsPerTile = 16.0f;
+    datakit::LevelObject object;
+    object.className = className;
+    object.x = int16_t(x * kPixelsPerTile);
+    object.y = int16_t(y * kPixelsPerTile);
+    return object;
+}
 
 const std::vector<IslandRoom>& islandRooms()
 {
@@ -79,6 +90,8 @@ const std::vector<IslandRoom>& islandRooms()
     // Placed objects the record pass brings to life: the hub's, and an arena's waves.
     appendHubObjects(list.front().objects);
     list.push_back(arenaRoom());
+    // A mine in front of two sleeping bats.
+    list.push_back(mineRoom());
     return list;
     }();
     return rooms;

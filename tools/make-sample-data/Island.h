@@ -54,6 +54,8 @@ const std::vector<IslandRoom>& islandRooms();
 // A scene rectangle of the kind (its first data word) over the tiles left to right,
 // bottom to top.
 datakit::LevelSceneRect sceneRectOverTiles(uint16_t kind, int32_t left, int32_t right, int32_t bottom, int32_t top);
+// A placed object of the class at (x, y) in tiles.
+datakit::LevelObject placedObject(const char* className, float x, float y);
 
 // The tile code of a map character.
 uint8_t islandTileCode(char cell);

@@ -16,6 +16,7 @@
 #include "tools/make-sample-data/IslandPictures.h"
 #include "tools/make-sample-data/OptionsPictures.h"
 #include "tools/make-sample-data/Pictures.h"
+#include "tools/make-sample-data/ProjectileArt.h"
 #include "tools/make-sample-data/Sounds.h"
 #include "tools/make-sample-data/Terrain.h"
 
@@ -610,6 +611,7 @@ std::vector<SampleVolume> buildVolumes()
     appendEffectFiles(global.files);
     appendAmbientFiles(global.files);
     appendEnemyFiles(global.files);
+    appendProjectileFiles(global.files);
     // The file buttons' font, which the tally after a finished game uses too.
     global.files.push_back(fontFile("FileSelectButton.font", 5));
     // The four unlockable variants of the file select's top-screen art, which the
@@ -839,6 +841,10 @@ const std::vector<MixRow>& soundMix()
         {"splat", 0.8f, 0.1f}, {"Bone", 0.7f, 0.0f}, {"enemy_stomp", 0.8f, 0.0f},
         {"water_drip_1", 0.5f, 0.1f},
         {"water_drip_3", 0.5f, 0.1f},
+        // The shots, sparks, blasts and mines.
+        {"arrow_bounce", 0.7f, 0.1f}, {"enemy_attack_projectile_fireball_small", 0.8f, 0.1f},
+        {"enemy_gatling_target_acquire", 0.5f, 0.0f}, {"explode_airborne", 0.9f, 0.1f},
+        {"royal_footstep_01", 0.5f, 0.1f}, {"royal_footstep_02", 0.5f, 0.1f}, {"gesture_heartbeat", 0.7f, 0.0f},
     };
     return rows;
 }

@@ -1,7 +1,6 @@
 // The sample room of the first enemies, played in the real room loop with the
 // island's own files: the placed bats wake and attack the idle heroine, and the
 // heroine's blows clear the room.
-#include "engine/Core/Random.h"
 #include "engine/Core/Volume.h"
 #include "game/app/Transition.h"
 #include "game/enemies/Bat.h"
@@ -10,11 +9,8 @@
 #include "game/enemies/GraveHand.h"
 #include "game/world/AutoStart.h"
 #include "game/world/EntityFactory.h"
-#include "tests/game/session/SessionFixture.h"
-#include "tools/datakit/VolumeWriter.h"
+#include "tests/game/session/SampleRoomFixture.h"
 #include "tools/make-sample-data/EnemyArt.h"
-#include "tools/make-sample-data/HeroineArt.h"
-#include "tools/make-sample-data/Island.h"
 
 #include <gtest/gtest.h>
 
@@ -27,34 +23,14 @@ namespace
 constexpr const char* kRoom = "LHI_BATS";
 constexpr int kFrames = 300;
 
-class EnemyRoomTest : public session_test::SessionTest
+class EnemyRoomTest : public session_test::SampleRoomTest
 {
 protected:
     void SetUp() override
     {
-        SessionTest::SetUp();
+        SampleRoomTest::SetUp();
         registerEnemyCreators();
-        std::vector<sample_data::SampleVolume> volumes = sample_data::enemyVolumes();
-        for (const sample_data::SampleVolume& room : sample_data::islandVolumes())
-            if (room.name == std::string("SCENE_") + kRoom + ".vol")
-                volumes.push_back(room);
-        for (const sample_data::SampleVolume& volume : volumes)
-        {
-            std::vector<datakit::VolumeFile> files;
-            for (const sample_data::SampleFile& file : volume.files)
-                files.push_back({file.name, file.make(), {}});
-            resourceDir.write(volume.name, datakit::writeVolume(files).file);
-        }
-        // The heroine with her body box, so that she stands on the floor.
-        std::vector<sample_data::SampleFile> shared = {{"Tavessa.anim", sample_data::heroineAnim},
-                                                       {"Tavessa.kxab", sample_data::heroineCollision}};
-        sample_data::appendEnemyFiles(shared);
-        for (const sample_data::SampleFile& file : shared)
-            resourceDir.write(file.name, file.make());
-        World::setLevelDataParser([this](World& world, const Zentrel::File& file, TilemapHolder& tilemap) {
-            onLevel(world, tilemap);
-            world.parseLevelData(file.getData(), file.getSize(), file.getName(), tilemap, &Zentrel::randomInt);
-        });
+        useSampleRoom(kRoom, sample_data::appendEnemyFiles);
     }
 
     // Once the room is shown and its volumes are in, every enemy record spawns (the
@@ -64,16 +40,6 @@ protected:
         for (const auto& record : world.getRecords())
             if (World::isEnemyType(record->entityType) && hasEntityCreator(record->entityType))
                 record->spawn();
-    }
-
-    template <typename T>
-    static std::vector<T*> all(World& world)
-    {
-        std::vector<T*> out;
-        for (Drawable* d = world.getFirstDrawable(); d; d = d->getDrawableNext())
-            if (auto* t = dynamic_cast<T*>(d); t && world.isObjectAlive(t))
-                out.push_back(t);
-        return out;
     }
 };
 

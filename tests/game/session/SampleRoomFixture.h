@@ -1,0 +1,62 @@
+// A session over one room of the sample island with the island's own files: the
+// room's scene volume, the enemies' volumes, the heroine's anim and boxes and the
+// shared files a test adds; levels are parsed for real, placed records and all.
+#pragma once
+
+#include "engine/Core/Random.h"
+#include "tests/game/session/SessionFixture.h"
+#include "tools/datakit/VolumeWriter.h"
+#include "tools/make-sample-data/EnemyArt.h"
+#include "tools/make-sample-data/HeroineArt.h"
+#include "tools/make-sample-data/Island.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace session_test
+{
+
+class SampleRoomTest : public SessionTest
+{
+protected:
+    using AddFiles = std::function<void(std::vector<sample_data::SampleFile>&)>;
+
+    void useSampleRoom(const char* room, const AddFiles& addShared)
+    {
+        std::vector<sample_data::SampleVolume> volumes = sample_data::enemyVolumes();
+        for (const sample_data::SampleVolume& scene : sample_data::islandVolumes())
+            if (scene.name == std::string("SCENE_") + room + ".vol")
+                volumes.push_back(scene);
+        for (const sample_data::SampleVolume& volume : volumes)
+        {
+            std::vector<datakit::VolumeFile> files;
+            for (const sample_data::SampleFile& file : volume.files)
+                files.push_back({file.name, file.make(), {}});
+            resourceDir.write(volume.name, datakit::writeVolume(files).file);
+        }
+        // The heroine with her body box, so that she stands on the floor.
+        std::vector<sample_data::SampleFile> shared = {{"Tavessa.anim", sample_data::heroineAnim},
+                                                       {"Tavessa.kxab", sample_data::heroineCollision}};
+        addShared(shared);
+        for (const sample_data::SampleFile& file : shared)
+            resourceDir.write(file.name, file.make());
+        World::setLevelDataParser([this](World& world, const Zentrel::File& file, TilemapHolder& tilemap) {
+            onLevel(world, tilemap);
+            world.parseLevelData(file.getData(), file.getSize(), file.getName(), tilemap, &Zentrel::randomInt);
+        });
+    }
+
+    // The live drawables of the class.
+    template <typename T>
+    static std::vector<T*> all(World& world)
+    {
+        std::vector<T*> out;
+        for (Drawable* d = world.getFirstDrawable(); d; d = d->getDrawableNext())
+            if (auto* t = dynamic_cast<T*>(d); t && world.isObjectAlive(t))
+                out.push_back(t);
+        return out;
+    }
+};
+
+} // namespace session_test
