@@ -64,6 +64,20 @@ public:
     uint8_t interactPressed = 0;
     bool isInteractPressed() const { return interactPressed != 0; }
 
+    // ---- What pickups and chests ask of her (TavessaPickupHooks.cpp) ----
+    // The run-time charge state is that of the charged run.
+    bool isInChargedRun() const;
+    // Health clamped to the maximum, stored in the game state (shown as a gain) and in
+    // her hit points.
+    void setHealth(uint8_t health);
+    // The treasure her item-get pose shows.
+    void setTreasureToDisplay(int32_t itemId);
+    int32_t getTreasureToDisplay() const { return treasureToDisplay; }
+    // Asks for her item-get pose; counted until the pose itself exists.
+    void showTreasureGet();
+    uint32_t treasureGetRequests = 0;
+    int32_t treasureToDisplay = -1;
+
 private:
     Zentrel::Process::Node m_tick;
 };
