@@ -64,9 +64,15 @@ public:
     uint8_t interactPressed = 0;
     bool isInteractPressed() const { return interactPressed != 0; }
 
-    // ---- What pickups and chests ask of her (TavessaPickupHooks.cpp) ----
-    // The run-time charge state is that of the charged run.
+    // ---- Charged run ----
+    static constexpr uint8_t kChargeStateChargedRun = 3;
+    // The run-time charge state is the charged run.
     bool isInChargedRun() const;
+    // One small magic: the streak grows, the camera shakes, her attack (the magic
+    // count) grows by one; with allowVoice she may shout.
+    void collectSmallMagic(bool allowVoice);
+
+    // ---- What pickups and chests ask of her (TavessaPickupHooks.cpp) ----
     // Health clamped to the maximum, stored in the game state (shown as a gain) and in
     // her hit points.
     void setHealth(uint8_t health);

@@ -4,16 +4,6 @@
 
 #include <algorithm>
 
-namespace
-{
-constexpr uint8_t kChargeStateRun = 3;
-}
-
-bool Tavessa::isInChargedRun() const
-{
-    return Global::getChargeState() == kChargeStateRun;
-}
-
 void Tavessa::setHealth(uint8_t health)
 {
     const auto value = static_cast<uint8_t>(std::min<int>(health, Player::getMaxHealth()));

@@ -57,6 +57,8 @@ public:
     uint8_t waitForPickup = 0;
     // The loot was rolled: a second kill drops nothing.
     uint8_t lootRolled = 0;
+    // Set by an enemy killed by the heroine: its death is remembered when it goes.
+    uint8_t killedByPlayer = 0;
 
 private:
     friend class World;

@@ -1,0 +1,12 @@
+#include "game/enemies/EnemyRegistry.h"
+
+#include "game/enemies/Bat.h"
+#include "game/enemies/Ghost.h"
+#include "game/enemies/GraveHand.h"
+
+void registerEnemyCreators()
+{
+    Bat::registerCreator();
+    Ghost::registerCreator();
+    GraveHand::registerCreator();
+}
