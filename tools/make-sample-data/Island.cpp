@@ -7,6 +7,7 @@
 #include "tools/make-sample-data/EffectArt.h"
 #include "tools/make-sample-data/AmbientArt.h"
 #include "tools/make-sample-data/LevelArt.h"
+#include "tools/make-sample-data/PickupArt.h"
 #include "tools/make-sample-data/Terrain.h"
 
 namespace sample_data
@@ -72,6 +73,7 @@ const std::vector<IslandRoom>& islandRooms()
     // The ambient effects' rooms: bubbles and drips, a death pit, embers, sand, snow.
     for (IslandRoom& room : ambientRooms())
         list.push_back(std::move(room));
+    list.push_back(chestRoom());
     return list;
     }();
     return rooms;

@@ -14,6 +14,7 @@
 #include "tools/make-sample-data/InventoryText.h"
 #include "tools/make-sample-data/IslandPictures.h"
 #include "tools/make-sample-data/OptionsPictures.h"
+#include "tools/make-sample-data/PickupArt.h"
 #include "tools/make-sample-data/Pictures.h"
 #include "tools/make-sample-data/Sounds.h"
 #include "tools/make-sample-data/Terrain.h"
@@ -516,7 +517,7 @@ std::vector<SampleVolume> buildVolumes()
     // Mounted first at start-up: the tunables, the mix table, the cursor.
     volumes.push_back({"Boot.vol",
                        {
-                           {"Global.cfg", [] { return textBytes(kGlobalConfig + islandMusicConfig()); }},
+                           {"Global.cfg", [] { return textBytes(kGlobalConfig + islandMusicConfig() + pickupConfig()); }},
                            {"SoundMix.text", mixSheetBytes},
                            {"MouseCursor.image", mouseCursor},
                        }});
@@ -608,6 +609,7 @@ std::vector<SampleVolume> buildVolumes()
     appendSplashFiles(global.files);
     appendEffectFiles(global.files);
     appendAmbientFiles(global.files);
+    appendPickupFiles(global.files);
     // The file buttons' font, which the tally after a finished game uses too.
     global.files.push_back(fontFile("FileSelectButton.font", 5));
     // The four unlockable variants of the file select's top-screen art, which the
