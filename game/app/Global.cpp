@@ -112,6 +112,7 @@ void Global::resetSession(int)
     g.hudGridCursor = 0;
     g.hudPageFlag = 0;
     std::memset(g.deaths, 0, sizeof g.deaths);
+    g.deathCount = 0;
     g.dungeonId = 0;
     g.levelName[0] = 0;
 }
@@ -252,20 +253,16 @@ void Global::setBossDoorFlag(int n)
 
 void Global::rememberDeath(uint8_t room, uint8_t index)
 {
-    for (DeathRecord& d : r().deaths)
-    {
-        if (d.room == 0 && d.index == 0)
-        {
-            d = {room, index};
-            return;
-        }
-    }
+    Record& g = r();
+    if (g.deathCount < kRememberedDeaths)
+        g.deaths[g.deathCount++] = {room, index};
 }
 
 bool Global::isDeathRemembered(uint8_t room, uint8_t index)
 {
-    for (const DeathRecord& d : r().deaths)
-        if (d.room == room && d.index == index)
+    const Record& g = r();
+    for (uint16_t i = 0; i < g.deathCount && i < kRememberedDeaths; ++i)
+        if (g.deaths[i].room == room && g.deaths[i].index == index)
             return true;
     return false;
 }
@@ -273,6 +270,7 @@ bool Global::isDeathRemembered(uint8_t room, uint8_t index)
 void Global::clearRememberedDeaths()
 {
     std::memset(r().deaths, 0, sizeof r().deaths);
+    r().deathCount = 0;
     r().dungeonId = 0;
 }
 

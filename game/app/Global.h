@@ -89,6 +89,8 @@ public:
         uint8_t giveMessageShown;
         DeathRecord deaths[kRememberedDeaths];
         uint8_t dungeonId;
+        // The entries of deaths in use, from the first.
+        uint16_t deathCount;
         char levelName[kLevelNameSize];
     };
 

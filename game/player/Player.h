@@ -13,6 +13,7 @@
 class AppContext;
 class GameCamera;
 class InventoryManager;
+struct SceneRect;
 class Tavessa;
 class World;
 
@@ -77,6 +78,9 @@ public:
     uint8_t heroineOnly = 0;
     // The world stands still while the pirate flare sequence plays.
     uint8_t flareFlags[2] = {0, 0};
+    // The endless area the heroine stands in, which the world's endless spawner runs.
+    uint8_t inEndlessArea = 0;
+    SceneRect* endlessAreaRect = nullptr;
 
 private:
     AppContext* m_app;

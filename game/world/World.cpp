@@ -114,15 +114,12 @@ void World::update()
     stepLetterbox();
     updatePlatforms();
     updateAutoStarts();
+    DoEndlessAreaSpawn();
+    if (Global::getFrameCount() % kEndlessMonsterInterval == 0)
+        DoEndlessMonster();
     updateTalkTarget();
     ++m_frameCounter;
     Global::incrementPlayFrames();
-}
-
-void World::updateAutoStarts()
-{
-    deleteKilledObjects();
-    deleteKilledObjects();
 }
 
 void World::deleteKilledObjects()

@@ -506,6 +506,63 @@ public:
     // The object id counter, moved on by one: ids for records that are not objects.
     uint16_t takeObjectId() { return m_nextObjectId++; }
 
+    // ---- Placed-object records: the record pass and the endless spawners (WorldAutoStarts.cpp) ----
+    // Windows around the heroine, in main-layer tiles: a record spawns strictly inside
+    // the spawn window (and keeps its in-range latch inside or on its edge); an entity
+    // is far beyond the despawn window.
+    static constexpr float kSpawnHalfWidth = 30.0f;
+    static constexpr float kSpawnHalfHeight = 22.5f;
+    static constexpr float kDespawnHalfWidth = 32.0f;
+    static constexpr float kDespawnHalfHeight = 24.5f;
+    // Scene rectangle kinds (data[0]) of the endless spawners.
+    static constexpr uint16_t kEndlessAreaKind = 52;
+    static constexpr uint16_t kEndlessMonsterKind = 58;
+
+    // The first dormant record of the type, woken (no longer dormant); null when none.
+    AutoStart* findDormantRecord(int32_t entityType);
+    // The endless area the heroine stands in (null when none): the owner player's, or
+    // the one a world without an owner was given.
+    SceneRect* getEndlessArea() const;
+    void setEndlessArea(SceneRect* rect) { m_endlessAreaOverride = rect; }
+    // Enemies of the endless area, one wave of four after another, and a lone octo
+    // helmet from alternating sides of the screen.
+    void DoEndlessAreaSpawn();
+    // The monster sources: one enemy per countdown until the cap is alive.
+    void DoEndlessMonster();
+    // An entity made by an endless spawner is gone: its spawner's live count drops
+    // (never below 0). Nothing for another record.
+    static void onEndlessSpawnGone(const AutoStart& record);
+
+    // ---- The arena lock and enemy waves (WorldArena.cpp) ----
+    // The i-th cell around the rectangle (min, max): the row below, the row above, the
+    // left column, the right column; true on the row above.
+    static bool perimeterCell(const Zentrel::Render::Vec2& min, const Zentrel::Render::Vec2& max, int32_t i,
+                              int32_t& cellX, int32_t& cellY);
+    // Cells around the rectangle: 2 x (height + width) + 4, whole tiles.
+    static int32_t perimeterCellCount(const Zentrel::Render::Vec2& min, const Zentrel::Render::Vec2& max);
+    // Confines the camera to the rectangle and walls its border with block tiles (the
+    // row above only with blockTopRow), saving what it covers; a lock still held is
+    // undone first. False, and nothing changed, for a rectangle that is reversed, not
+    // finite or too large.
+    bool lockArena(const Zentrel::Render::Vec2& min, const Zentrel::Render::Vec2& max, bool blockTopRow);
+    // Puts back the camera bounds and the saved tiles of the lock's own rectangle;
+    // nothing without a lock.
+    void unlockArena();
+    bool isArenaLocked() const { return !arenaTiles.empty(); }
+    // Wave by wave through the enemy records strictly inside the area: while the
+    // current group has records it keeps going, else the next higher group starts.
+    void advanceEnemyWave(const SceneRect& area);
+    // The lowest enemy group inside the area becomes the current wave (999 none).
+    void startNextEnemyWave(const SceneRect& area);
+    // The records of the current group inside the area never respawn and are active.
+    void activateWaveGroup(const SceneRect& area);
+    // The chests within half a tile of the area become active.
+    void revealChestsInRect(const SceneRect& area);
+    Zentrel::Render::Vec2 savedCameraMin;
+    Zentrel::Render::Vec2 savedCameraMax;
+    std::vector<uint8_t> arenaTiles;
+    int32_t arenaTileCount = 0;
+
 protected:
     // The placed-object pass: deletes the kill list, runs the records and deletes
     // the kill list again, so that objects killed while spawning are gone before
@@ -592,4 +649,11 @@ private:
     std::vector<FloatingNumber> m_floatingNumbers;
     TalkTarget* m_talkTarget = nullptr;
     Object* m_talkObject = nullptr;
+    // --- Records and arenas ---
+    void flagDistantDrawables(const Zentrel::Render::Vec2& heroine);
+    void runRecords(const Zentrel::Render::Vec2& heroine);
+    SceneRect* m_endlessAreaOverride = nullptr;
+    // The rectangle the arena lock walled.
+    Zentrel::Render::Vec2 m_arenaMin;
+    Zentrel::Render::Vec2 m_arenaMax;
 };

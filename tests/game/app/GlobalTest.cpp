@@ -125,15 +125,18 @@ TEST_F(GlobalTest, RememberedDeaths)
     Global::rememberDeath(3, 7);
     EXPECT_TRUE(Global::isDeathRemembered(3, 7));
     EXPECT_FALSE(Global::isDeathRemembered(7, 3));
-    // A pair (0, 0) is indistinguishable from a free entry.
+    // Only the entries in use count: a free entry is no death of room 0's record 0.
+    EXPECT_FALSE(Global::isDeathRemembered(0, 0));
+    Global::rememberDeath(0, 0);
     EXPECT_TRUE(Global::isDeathRemembered(0, 0));
     for (int i = 0; i < 300; ++i)
         Global::rememberDeath(1, static_cast<uint8_t>(i));
-    EXPECT_TRUE(Global::isDeathRemembered(1, 254));
-    EXPECT_FALSE(Global::isDeathRemembered(1, 255)); // the table was full
+    EXPECT_TRUE(Global::isDeathRemembered(1, 253));
+    EXPECT_FALSE(Global::isDeathRemembered(1, 254)); // the table was full
     Global::setDungeonId(4);
     Global::clearRememberedDeaths();
     EXPECT_FALSE(Global::isDeathRemembered(3, 7));
+    EXPECT_FALSE(Global::isDeathRemembered(0, 0));
     EXPECT_EQ(Global::getDungeonId(), 0);
 }
 
