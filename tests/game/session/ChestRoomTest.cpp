@@ -132,13 +132,6 @@ TEST_F(ChestRoomTest, TheHeroineTakesTheBatsGemAndBothChestsContentsAndSaves)
             world.endingRequest = 1;
             return;
         }
-        if (frame == 21)
-        {
-            for (const auto& r : world.getRecords())
-                printf("record %d at %f %f entity %p dormant %d done %d\n", r->entityType, r->x, r->y, (void*)r->entity, r->dormant, r->done);
-            for (Drawable* d = world.getFirstDrawable(); d; d = d->getDrawableNext())
-                printf("drawable %d %s\n", d->entityType, d->name);
-        }
         switch (step)
         {
         case Step::Bat:
