@@ -10,6 +10,7 @@
 #include "game/player/InventoryManager.h"
 #include "game/player/Player.h"
 #include "game/player/Tavessa.h"
+#include "tests/game/app/PadPresses.h"
 #include "tests/game/effects/TerrainFixture.h"
 #include "tools/make-sample-data/InventoryText.h"
 
@@ -19,26 +20,6 @@
 
 namespace effects_test
 {
-
-class PadInput : public InputSource
-{
-public:
-    uint32_t pressed = 0;
-    bool isKeyDown(uint32_t) const override { return false; }
-    bool wasKeyPressed(uint32_t) const override { return false; }
-    bool wasKeyReleased(uint32_t) const override { return false; }
-    bool isKeyRepeated(uint32_t, uint32_t, uint32_t) override { return false; }
-    uint32_t padDown() const override { return pressed; }
-    uint32_t padPressed() const override { return pressed; }
-    uint32_t padReleased() const override { return 0; }
-    uint32_t padRepeated(uint32_t, uint32_t) override { return 0; }
-    Vec2 leftStick() const override { return {}; }
-    uint32_t mouseDown() const override { return 0; }
-    uint32_t mousePressed() const override { return 0; }
-    uint32_t mouseReleased() const override { return 0; }
-    Vec2 mousePosition() const override { return {}; }
-    int32_t mouseWheel() const override { return 0; }
-};
 
 class PickupRoomTest : public TerrainTest
 {
@@ -148,7 +129,7 @@ protected:
     std::unique_ptr<Player> player;
     InventoryManager* items = nullptr;
     Tavessa* heroine = nullptr;
-    PadInput pad;
+    app_test::PadPresses pad;
 };
 
 } // namespace effects_test

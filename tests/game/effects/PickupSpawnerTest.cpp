@@ -48,9 +48,9 @@ TEST_F(PickupSpawnerTest, PressingAttackWhileTouchingOpensItAndReleasesTheConten
     PickupSpawner* box = chest(Pickup::kFirstLootType + kLoot_GemLarge);
     step(3);
     EXPECT_FALSE(box->isOpened()) << "touching without attack does nothing";
-    pad.pressed = GameControls::PadX;
+    pad.pad = GameControls::PadX;
     step();
-    pad.pressed = 0;
+    pad.pad = 0;
     EXPECT_TRUE(box->isOpened());
     EXPECT_EQ(voicesOf("treasure_chest_unlock").size(), 1u);
     EXPECT_FALSE(box->isInHitList());
@@ -184,10 +184,10 @@ TEST_F(PickupSpawnerTest, AHiddenChestAppearsWithABurstOnlyWhenItsAreaRevealsIt)
     EXPECT_TRUE(box->isHidden());
     EXPECT_EQ(box->getAlpha(), 0.0f);
     EXPECT_FALSE(box->isInHitList());
-    pad.pressed = GameControls::PadX;
+    pad.pad = GameControls::PadX;
     step(3);
     EXPECT_FALSE(box->isOpened()) << "a hidden chest ignores the heroine";
-    pad.pressed = 0;
+    pad.pad = 0;
     EXPECT_TRUE(voicesOf("pickup_gem_large").empty());
 
     r.activated = 1;
@@ -197,7 +197,7 @@ TEST_F(PickupSpawnerTest, AHiddenChestAppearsWithABurstOnlyWhenItsAreaRevealsIt)
     EXPECT_TRUE(box->isInHitList());
     EXPECT_EQ(voicesOf("pickup_gem_large").size(), 1u);
     EXPECT_EQ(world->countDrawablesOfType(kEntityType_DustParticles), 1);
-    pad.pressed = GameControls::PadX;
+    pad.pad = GameControls::PadX;
     step();
     EXPECT_TRUE(box->isOpened());
 }

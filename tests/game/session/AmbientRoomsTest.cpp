@@ -6,6 +6,7 @@
 #include "game/effects/ParticleEffect.h"
 #include "game/effects/SnowEffect.h"
 #include "game/world/AutoStart.h"
+#include "tests/game/session/IslandRoomFiles.h"
 #include "tests/game/session/SessionFixture.h"
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/AmbientArt.h"
@@ -43,21 +44,7 @@ protected:
             resourceDir.write(file.name, file.make());
     }
 
-    // Writes the sample room's volume.
-    void writeIslandRoom(const std::string& level)
-    {
-        for (const sample_data::SampleVolume& volume : sample_data::islandVolumes())
-        {
-            if (volume.name != "SCENE_" + level + ".vol")
-                continue;
-            std::vector<datakit::VolumeFile> files;
-            for (const sample_data::SampleFile& file : volume.files)
-                files.push_back({file.name, file.make(), {}});
-            resourceDir.write(volume.name, datakit::writeVolume(files).file);
-            return;
-        }
-        FAIL() << "no sample room " << level;
-    }
+    void writeIslandRoom(const std::string& level) { session_test::writeIslandRoom(resourceDir, level); }
 
     // On the first frame the room's ambient records make their effects; every frame
     // the effects are checked; after kFrames the session ends.

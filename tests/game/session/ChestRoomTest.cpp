@@ -9,12 +9,11 @@
 #include "game/enemies/Bat.h"
 #include "game/player/InventoryManager.h"
 #include "game/world/EntityFactory.h"
+#include "tests/game/session/IslandRoomFiles.h"
 #include "tests/game/session/SessionFixture.h"
 #include "tools/datakit/AnimCollisionWriter.h"
 #include "tools/datakit/AnimWriter.h"
-#include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/HeroineArt.h"
-#include "tools/make-sample-data/Island.h"
 #include "tools/make-sample-data/PickupArt.h"
 
 #include <gtest/gtest.h>
@@ -31,15 +30,7 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
-        for (const sample_data::SampleVolume& volume : sample_data::islandVolumes())
-        {
-            if (volume.name != std::string("SCENE_") + kRoom + ".vol")
-                continue;
-            std::vector<datakit::VolumeFile> files;
-            for (const sample_data::SampleFile& file : volume.files)
-                files.push_back({file.name, file.make(), {}});
-            resourceDir.write(volume.name, datakit::writeVolume(files).file);
-        }
+        session_test::writeIslandRoom(resourceDir, kRoom);
         std::vector<sample_data::SampleFile> pickups;
         sample_data::appendPickupFiles(pickups);
         for (const sample_data::SampleFile& file : pickups)
