@@ -1,6 +1,11 @@
 #include "game/effects/GameEntityServices.h"
 
+#include "game/effects/AfterImage.h"
 #include "game/effects/AmbientEffects.h"
+#include "game/effects/BubblePowerUp.h"
+#include "game/effects/PBallPowerUp.h"
+#include "game/effects/Pickup.h"
+#include "game/effects/PickupSpawner.h"
 #include "game/effects/EffectPlayer.h"
 #include "game/effects/EnemySummon.h"
 #include "game/effects/FogEmitter.h"
@@ -39,8 +44,9 @@ Drawable* GameEntityServices::makeAfterImage(Plane* plane, float x, float y, con
                                              float facing, bool removeWhenDone, float clipSpeed,
                                              const char* clipName, int32_t frame)
 {
-    return EntityServices::makeAfterImage(plane, x, y, animFile, loops, facing, removeWhenDone, clipSpeed, clipName,
-                                          frame);
+    if (!plane || !animFile || !clipName)
+        return nullptr;
+    return new AfterImage(plane, x, y, animFile, loops, facing, removeWhenDone, clipSpeed, clipName, frame);
 }
 
 Drawable* GameEntityServices::makeGenericParticles(Plane* plane, float x, float y, float spreadX, float spreadY,
@@ -78,23 +84,31 @@ Drawable* GameEntityServices::makeEnemySummon(DungeonCollidable* owner, Plane* p
 
 Drawable* GameEntityServices::makeBubblePowerUp(Plane* plane, float x, float y, AutoStart* record)
 {
-    return EntityServices::makeBubblePowerUp(plane, x, y, record);
+    if (!plane)
+        return nullptr;
+    return new BubblePowerUp(plane, x, y, record);
 }
 
 Drawable* GameEntityServices::makePBallPowerUp(Plane* plane, float x, float y, uint8_t index, AutoStart* record)
 {
-    return EntityServices::makePBallPowerUp(plane, x, y, index, record);
+    if (!plane)
+        return nullptr;
+    return new PBallPowerUp(plane, x, y, index, record);
 }
 
 Drawable* GameEntityServices::spawnPickupByLootId(Plane* plane, float x, float y, uint8_t lootKind,
                                                   Creature* dropper)
 {
-    return EntityServices::spawnPickupByLootId(plane, x, y, lootKind, dropper);
+    if (!plane)
+        return nullptr;
+    return Pickup::spawnByLootId(plane, x, y, lootKind, dropper);
 }
 
 void GameEntityServices::hideAfterImage(Drawable& afterImage)
 {
-    EntityServices::hideAfterImage(afterImage);
+    auto* image = dynamic_cast<AfterImage*>(&afterImage);
+    if (image && image->isHideable)
+        image->setAlpha(0.0f);
 }
 
 void registerEffectCreators()
@@ -103,6 +117,8 @@ void registerEffectCreators()
     FogEmitter::registerCreator();
     SmokeEmitter::registerCreator();
     Mine::registerCreator();
+    Pickup::registerCreator();
+    PickupSpawner::registerCreator();
 }
 
 void installGameEntityServices()

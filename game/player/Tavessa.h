@@ -75,6 +75,18 @@ public:
     // count) grows by one; with allowVoice she may shout.
     void collectSmallMagic(bool allowVoice);
 
+    // ---- What pickups and chests ask of her (TavessaPickupHooks.cpp) ----
+    // Health clamped to the maximum, stored in the game state (shown as a gain) and in
+    // her hit points.
+    void setHealth(uint8_t health);
+    // The treasure her item-get pose shows.
+    void setTreasureToDisplay(int32_t itemId);
+    int32_t getTreasureToDisplay() const { return treasureToDisplay; }
+    // Asks for her item-get pose; counted until the pose itself exists.
+    void showTreasureGet();
+    uint32_t treasureGetRequests = 0;
+    int32_t treasureToDisplay = -1;
+
 private:
     Zentrel::Process::Node m_tick;
 };

@@ -10,6 +10,7 @@
 #include "tools/make-sample-data/LevelArt.h"
 #include "tools/make-sample-data/PlacedObjects.h"
 #include "tools/make-sample-data/ProjectileArt.h"
+#include "tools/make-sample-data/PickupArt.h"
 #include "tools/make-sample-data/Terrain.h"
 
 namespace sample_data
@@ -92,6 +93,7 @@ const std::vector<IslandRoom>& islandRooms()
     list.push_back(arenaRoom());
     // A mine in front of two sleeping bats.
     list.push_back(mineRoom());
+    list.push_back(chestRoom());
     return list;
     }();
     return rooms;

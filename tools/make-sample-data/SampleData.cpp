@@ -15,6 +15,7 @@
 #include "tools/make-sample-data/InventoryText.h"
 #include "tools/make-sample-data/IslandPictures.h"
 #include "tools/make-sample-data/OptionsPictures.h"
+#include "tools/make-sample-data/PickupArt.h"
 #include "tools/make-sample-data/Pictures.h"
 #include "tools/make-sample-data/ProjectileArt.h"
 #include "tools/make-sample-data/Sounds.h"
@@ -518,7 +519,8 @@ std::vector<SampleVolume> buildVolumes()
     // Mounted first at start-up: the tunables, the mix table, the cursor.
     volumes.push_back({"Boot.vol",
                        {
-                           {"Global.cfg", [] { return textBytes(kGlobalConfig + islandMusicConfig() + enemyConfig()); }},
+                           {"Global.cfg",
+                            [] { return textBytes(kGlobalConfig + islandMusicConfig() + enemyConfig() + pickupConfig()); }},
                            {"SoundMix.text", mixSheetBytes},
                            {"MouseCursor.image", mouseCursor},
                        }});
@@ -612,6 +614,7 @@ std::vector<SampleVolume> buildVolumes()
     appendAmbientFiles(global.files);
     appendEnemyFiles(global.files);
     appendProjectileFiles(global.files);
+    appendPickupFiles(global.files);
     // The file buttons' font, which the tally after a finished game uses too.
     global.files.push_back(fontFile("FileSelectButton.font", 5));
     // The four unlockable variants of the file select's top-screen art, which the

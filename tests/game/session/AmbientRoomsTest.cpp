@@ -9,6 +9,7 @@
 #include "game/sound/AmbientSound.h"
 #include "game/world/AutoStart.h"
 #include "game/world/EntityFactory.h"
+#include "tests/game/session/IslandRoomFiles.h"
 #include "tests/game/session/SessionFixture.h"
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/AmbientArt.h"
@@ -54,21 +55,7 @@ protected:
         SessionTest::TearDown();
     }
 
-    // Writes the sample room's volume.
-    void writeIslandRoom(const std::string& level)
-    {
-        for (const sample_data::SampleVolume& volume : sample_data::islandVolumes())
-        {
-            if (volume.name != "SCENE_" + level + ".vol")
-                continue;
-            std::vector<datakit::VolumeFile> files;
-            for (const sample_data::SampleFile& file : volume.files)
-                files.push_back({file.name, file.make(), {}});
-            resourceDir.write(volume.name, datakit::writeVolume(files).file);
-            return;
-        }
-        FAIL() << "no sample room " << level;
-    }
+    void writeIslandRoom(const std::string& level) { session_test::writeIslandRoom(resourceDir, level); }
 
     // The records spawned with the room made their effects before the first frame, the
     // others near the heroine in the first frame's record pass; from the second frame

@@ -11,6 +11,7 @@
 #include "game/effects/SlimeParticles.h"
 #include "game/effects/SmokeEmitter.h"
 #include "game/effects/SparkEmitter.h"
+#include "tests/game/session/IslandRoomFiles.h"
 #include "tests/game/session/SessionFixture.h"
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/EffectArt.h"
@@ -35,15 +36,7 @@ protected:
     {
         SessionTest::SetUp();
         // The room's own volume and the effects' files, as the sample data holds them.
-        for (const sample_data::SampleVolume& volume : sample_data::islandVolumes())
-        {
-            if (volume.name != std::string("SCENE_") + kRoom + ".vol")
-                continue;
-            std::vector<datakit::VolumeFile> files;
-            for (const sample_data::SampleFile& file : volume.files)
-                files.push_back({file.name, file.make(), {}});
-            resourceDir.write(volume.name, datakit::writeVolume(files).file);
-        }
+        session_test::writeIslandRoom(resourceDir, kRoom);
         std::vector<sample_data::SampleFile> effects;
         sample_data::appendEffectFiles(effects);
         for (const sample_data::SampleFile& file : effects)

@@ -23,6 +23,7 @@
 #include "game/world/World.h"
 #include "platform/Window.h"
 #include "tests/game/app/AppFixture.h"
+#include "tests/game/app/PadPresses.h"
 #include "tests/game/app/RecordingAchievements.h"
 #include "tests/game/npc/ConversationFiles.h"
 #include "tests/game/sound/FakeAudio.h"
@@ -45,26 +46,7 @@ namespace session_test
 {
 
 // Controls whose pad presses the test sets.
-class ScriptedInput : public InputSource
-{
-public:
-    uint32_t pad = 0;
-
-    bool isKeyDown(uint32_t) const override { return false; }
-    bool wasKeyPressed(uint32_t) const override { return false; }
-    bool wasKeyReleased(uint32_t) const override { return false; }
-    bool isKeyRepeated(uint32_t, uint32_t, uint32_t) override { return false; }
-    uint32_t padDown() const override { return pad; }
-    uint32_t padPressed() const override { return pad; }
-    uint32_t padReleased() const override { return 0; }
-    uint32_t padRepeated(uint32_t, uint32_t) override { return 0; }
-    Vec2 leftStick() const override { return {}; }
-    uint32_t mouseDown() const override { return 0; }
-    uint32_t mousePressed() const override { return 0; }
-    uint32_t mouseReleased() const override { return 0; }
-    Vec2 mousePosition() const override { return {}; }
-    int32_t mouseWheel() const override { return 0; }
-};
+using ScriptedInput = app_test::PadPresses;
 
 // A member of an update list that calls a function.
 struct Hook

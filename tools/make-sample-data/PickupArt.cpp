@@ -1,0 +1,320 @@
+#include "tools/make-sample-data/PickupArt.h"
+
+#include "tools/datakit/AnimCollisionWriter.h"
+#include "tools/datakit/AnimWriter.h"
+#include "tools/datakit/LootTableWriter.h"
+#include "tools/make-sample-data/Canvas.h"
+#include "tools/make-sample-data/InventoryText.h"
+#include "tools/make-sample-data/Synth.h"
+
+#include <cmath>
+#include <functional>
+
+namespace sample_data
+{
+namespace
+{
+
+constexpr float kTurn = 6.2831853f;
+constexpr int kItemSide = 16;
+
+using Painter = std::function<void(Canvas&, int index)>;
+
+Canvas outlined(const Canvas& c)
+{
+    Canvas out = c.dilated(1, withAlpha(kInk, 220));
+    out.draw(c, 0, 0);
+    return out;
+}
+
+// One frame per clip, each drawn by the painter on a square of the side.
+Bytes clipAnim(const std::vector<std::string>& clips, int side, const Painter& paint)
+{
+    std::vector<Canvas> frames;
+    std::vector<datakit::AnimClip> animClips;
+    for (size_t i = 0; i < clips.size(); ++i)
+    {
+        Canvas c(side, side);
+        paint(c, int(i));
+        frames.push_back(outlined(c));
+        animClips.push_back({clips[i], uint32_t(i), uint32_t(i + 1)});
+    }
+    return datakit::writeAnim(makeAnim(frames, 1, animClips));
+}
+
+// The same body box (pixels from the frame's centre) on every frame of every clip;
+// frames gives each clip's frame count (1 when empty).
+Bytes clipBoxes(const std::vector<std::string>& clips, datakit::CollisionBox body, datakit::CollisionBox attack = {},
+                std::vector<size_t> frames = {})
+{
+    std::vector<datakit::CollisionClip> out;
+    for (size_t i = 0; i < clips.size(); ++i)
+        out.push_back({clips[i],
+                       std::vector<datakit::CollisionFrame>(frames.empty() ? 1 : frames[i],
+                                                            datakit::CollisionFrame{body, attack, body, {}}),
+                       0});
+    return datakit::writeAnimCollision(out);
+}
+
+// The item table's clip of each treasure or loot kind: "Item_" and the name key
+// without its "k" and "_Name".
+std::vector<std::string> itemClips(bool treasures)
+{
+    std::vector<std::string> clips;
+    for (const TextEntry& row : inventoryNames())
+    {
+        const bool treasure = row.key.rfind("kTreasure_", 0) == 0;
+        if (treasure == treasures)
+            clips.push_back("Item_" + row.key.substr(1, row.key.size() - 6));
+    }
+    return clips;
+}
+
+Rgba hue(int index, int count)
+{
+    const float a = kTurn * float(index) / float(count);
+    return Rgba{uint8_t(150 + 100 * std::cos(a)), uint8_t(150 + 100 * std::cos(a + 2.1f)),
+                uint8_t(150 + 100 * std::cos(a + 4.2f)), 255};
+}
+
+void gem(Canvas& c, float r, Rgba colour)
+{
+    const float m = float(c.width()) / 2.0f;
+    c.fillPolygon({{m, m - r}, {m + r * 0.8f, m - r * 0.2f}, {m, m + r}, {m - r * 0.8f, m - r * 0.2f}}, colour);
+    c.fillPolygon({{m, m - r}, {m + r * 0.4f, m - r * 0.2f}, {m, m + r * 0.2f}}, mix(colour, rgb(0xFFFFFF), 0.5f));
+}
+
+void heart(Canvas& c, float r, Rgba colour)
+{
+    const float m = float(c.width()) / 2.0f;
+    c.fillCircle(m - r * 0.45f, m - r * 0.25f, r * 0.5f, colour);
+    c.fillCircle(m + r * 0.45f, m - r * 0.25f, r * 0.5f, colour);
+    c.fillPolygon({{m - r * 0.93f, m - r * 0.1f}, {m + r * 0.93f, m - r * 0.1f}, {m, m + r}}, colour);
+    c.fillCircle(m - r * 0.45f, m - r * 0.4f, r * 0.15f, rgb(0xFFFFFF, 200));
+}
+
+void bottle(Canvas& c, Rgba colour)
+{
+    c.fillRect(6, 2, 4, 4, rgb(0xB08050));
+    c.fillCircle(8, 10, 5.0f, colour);
+    c.fillCircle(6.5f, 8.5f, 1.5f, rgb(0xFFFFFF, 200));
+}
+
+const std::vector<std::string> kGemColours{"Blue", "Green", "Purple", "Red", "Yellow"};
+const uint32_t kGemRgb[] = {0x3F7FE0, 0x3FC060, 0xA050D0, 0xE04040, 0xF0D040};
+
+Bytes gemAnim(float r)
+{
+    return clipAnim(kGemColours, kItemSide, [r](Canvas& c, int i) { gem(c, r, rgb(kGemRgb[i])); });
+}
+
+constexpr datakit::CollisionBox kItemBody{-6, 6, 6, -6};
+
+// The chest: closed, then the lid swinging up over six frames.
+Bytes chestAnim()
+{
+    std::vector<Canvas> frames;
+    for (int f = 0; f < 7; ++f)
+    {
+        Canvas c(24, 24);
+        const float open = f == 0 ? 0.0f : float(f) / 6.0f;
+        c.fillRoundRect(2, 11, 20, 11, 2.0f, rgb(0x8A5A2B));
+        c.fillRect(2, 15, 20, 2, kGold);
+        const float lid = 7.0f * (1.0f - open);
+        c.fillRoundRect(2, 11 - lid - 2.0f * open, 20, lid + 1.0f, 2.0f, rgb(0xA06C35));
+        if (open > 0.0f)
+            c.fillRect(4, 12, 16, 3, withAlpha(kGold, uint8_t(255 * open)));
+        c.fillRect(11, 14, 2, 4, kGold);
+        frames.push_back(outlined(c));
+    }
+    return datakit::writeAnim(makeAnim(frames, 1, {{"Idle", 0, 1}, {"Open", 1, 7}}));
+}
+
+Bytes bubbleAnim()
+{
+    std::vector<Canvas> frames;
+    for (int f = 0; f < 2; ++f)
+    {
+        Canvas c(48, 48);
+        c.ring(24, 24, 22.0f - float(f), 20.0f - float(f), rgb(0xBFE8FF, 200));
+        c.fillCircle(16, 15, 3.0f, rgb(0xFFFFFF, 220));
+        frames.push_back(c);
+    }
+    return datakit::writeAnim(makeAnim(frames, 1, {{"Idle", 0, 2}}));
+}
+
+Bytes pikeBallAnim(Rgba colour)
+{
+    std::vector<Canvas> frames;
+    for (int f = 0; f < 4; ++f)
+    {
+        Canvas c(16, 16);
+        for (int k = 0; k < 8; ++k)
+        {
+            const float a = kTurn * (float(k) + float(f) * 0.5f) / 8.0f;
+            c.line({8, 8}, {8 + std::cos(a) * 7.5f, 8 + std::sin(a) * 7.5f}, 1.5f, rgb(0xD0D0D8));
+        }
+        c.fillCircle(8, 8, 4.5f, colour);
+        frames.push_back(outlined(c));
+    }
+    return datakit::writeAnim(makeAnim(frames, 1, {{"Idle", 0, 4}}));
+}
+
+Bytes iceTexture()
+{
+    Canvas c(16, 16);
+    c.fillPolygon({{8, 1}, {14, 7}, {9, 15}, {2, 9}}, rgb(0xCFEFFF, 230));
+    c.fillPolygon({{8, 3}, {11, 7}, {8, 9}}, rgb(0xFFFFFF, 240));
+    return canvasTexture(c);
+}
+
+Bytes pickupSound(const std::string& name)
+{
+    std::vector<Tone> t;
+    if (name == "pickup_gem_small")
+        t = {tone(0, 0.05f, 1568, Timbre::Bell, 0.4f)};
+    else if (name == "pickup_gem_med")
+        t = {tone(0, 0.05f, 1319, Timbre::Bell, 0.4f), tone(0.05f, 0.06f, 1760, Timbre::Bell, 0.35f)};
+    else if (name == "heart_small")
+        t = {tone(0, 0.06f, 880, Timbre::Triangle, 0.4f, 1175)};
+    else if (name == "heart_large")
+        t = {tone(0, 0.08f, 660, Timbre::Triangle, 0.4f), tone(0.08f, 0.08f, 880, Timbre::Triangle, 0.4f),
+             tone(0.16f, 0.1f, 1320, Timbre::Triangle, 0.4f)};
+    else if (name == "item_bounce_chest")
+        t = {tone(0, 0.03f, 500, Timbre::Pluck, 0.4f, 300)};
+    else // "treasure_chest_unlock"
+        t = {tone(0, 0.04f, 300, Timbre::Noise, 0.3f), tone(0.05f, 0.15f, 180, Timbre::Square, 0.3f, 260)};
+    return makeWave(mixTones(t, 0.35f));
+}
+
+Bytes lootTables()
+{
+    // Table 1: a large gem every time. Table 2: a small gem, a medium gem or a small
+    // heart, sometimes nothing.
+    const std::string text = datakit::writeLootTable({{kLargeGemLootTable, {{3, 100}}},
+                                                      {2, {{1, 40}, {2, 60}, {4, 80}}}});
+    return Bytes(text.begin(), text.end());
+}
+
+} // namespace
+
+void appendPickupFiles(std::vector<SampleFile>& files)
+{
+    const std::vector<std::string> treasures = itemClips(true), loot = itemClips(false);
+    files.insert(files.end(),
+                 {
+                     {"Treasure.anim",
+                      [=] {
+                          return clipAnim(treasures, kItemSide, [&](Canvas& c, int i) {
+                              c.fillPolygon({{8, 1}, {10, 6}, {15, 6}, {11, 9}, {13, 15}, {8, 11}, {3, 15}, {5, 9},
+                                             {1, 6}, {6, 6}},
+                                            mix(kGold, hue(i, int(treasures.size())), 0.4f));
+                          });
+                      }},
+                     {"Treasure.kxab", [=] { return clipBoxes(treasures, kItemBody); }},
+                     {"Loot.anim",
+                      [=] {
+                          return clipAnim(loot, kItemSide,
+                                          [&](Canvas& c, int i) { bottle(c, hue(i, int(loot.size()))); });
+                      }},
+                     {"Loot.kxab", [=] { return clipBoxes(loot, kItemBody); }},
+                     {"Gem_SM.anim", [] { return gemAnim(3.5f); }},
+                     {"Gem_MD.anim", [] { return gemAnim(5.0f); }},
+                     {"Gem_LG.anim", [] { return gemAnim(7.0f); }},
+                     {"Heart_Sml.anim",
+                      [] { return clipAnim({"Heart_Sml"}, kItemSide, [](Canvas& c, int) { heart(c, 4.5f, rgb(0xE03050)); }); }},
+                     {"Heart_Lrg.anim",
+                      [] { return clipAnim({"Heart_Lrg"}, kItemSide, [](Canvas& c, int) { heart(c, 7.0f, rgb(0xE03050)); }); }},
+                     {"PistolAmmo.anim",
+                      [] {
+                          return clipAnim({"PistolAmmo"}, kItemSide, [](Canvas& c, int) {
+                              for (int k = 0; k < 3; ++k)
+                                  c.fillRoundRect(3.0f + 4.0f * float(k), 4, 3, 9, 1.5f, rgb(0xC8A040));
+                          });
+                      }},
+                     {"Heart_Squid.anim",
+                      [] {
+                          return clipAnim({"Heart_Squid"}, kItemSide, [](Canvas& c, int) {
+                              heart(c, 5.0f, rgb(0xF070A0));
+                              for (int k = 0; k < 3; ++k)
+                                  c.line({5.0f + 3.0f * float(k), 12}, {4.0f + 3.0f * float(k), 15}, 1.2f,
+                                         rgb(0xF070A0));
+                          });
+                      }},
+                     {"AmmoBag.anim",
+                      [] {
+                          return clipAnim({"AmmoBag"}, kItemSide, [](Canvas& c, int) {
+                              c.fillEllipse(8, 10, 6, 5, rgb(0x7A5A3A));
+                              c.fillRect(6, 3, 4, 3, rgb(0x5A4028));
+                          });
+                      }},
+                     {"Chest.anim", chestAnim},
+                     {"Chest.kxab",
+                      [] { return clipBoxes({"Idle", "Open"}, {-10, 10, 2, -10}, {}, {1, 6}); }},
+                     {"BubblePowerUp.anim", bubbleAnim},
+                     {"BubblePowerUp.kxab", [] { return clipBoxes({"Idle"}, {-20, 20, 20, -20}, {-20, 20, 20, -20}, {2}); }},
+                     {"PBallPowerUp.anim", [] { return pikeBallAnim(rgb(0x707078)); }},
+                     {"PBallPowerUp.kxab", [] { return clipBoxes({"Idle"}, {-6, 6, 6, -6}, {-7, 7, 7, -7}, {4}); }},
+                     {"SuperPBallPowerUp.anim", [] { return pikeBallAnim(rgb(0xC03030)); }},
+                     {"SuperPBallPowerUp.kxab",
+                      [] { return clipBoxes({"Idle"}, {-6, 6, 6, -6}, {-7, 7, 7, -7}, {4}); }},
+                     {"FX_iceblock_particle01.texture", iceTexture},
+                     {"LootTable.txt", lootTables},
+                 });
+    for (const char* body : {"Gem_SM", "Gem_MD", "Gem_LG"})
+        files.push_back({std::string(body) + ".kxab", [] { return clipBoxes(kGemColours, kItemBody); }});
+    for (const char* single : {"Heart_Sml", "Heart_Lrg", "PistolAmmo", "Heart_Squid", "AmmoBag"})
+        files.push_back({std::string(single) + ".kxab", [single] { return clipBoxes({single}, kItemBody); }});
+    for (const char* sound :
+         {"pickup_gem_small", "pickup_gem_med", "heart_small", "heart_large", "item_bounce_chest", "treasure_chest_unlock"})
+        files.push_back({std::string(sound) + ".wave", [sound] { return pickupSound(sound); }});
+}
+
+std::string pickupConfig()
+{
+    return "\n; The sample enemies' loot tables (LootTable.txt)\n"
+           "bat_lootTable = 2\nghost_lootTable = 2\ngravehand_lootTable = 2\n";
+}
+
+IslandRoom chestRoom()
+{
+    constexpr int kPixelsPerTile = 16;
+    auto placed = [](const char* className, float x, float y) {
+        datakit::LevelObject object;
+        object.className = className;
+        object.x = int16_t(x * kPixelsPerTile);
+        object.y = int16_t(y * kPixelsPerTile);
+        return object;
+    };
+    datakit::LevelObject treasure = placed("CHEST_PICKUPSPAWN_OBJ", 8.0f, 3.0f);
+    treasure.p0 = kChestRoomTreasure;
+    treasure.p2 = kChestRoomTreasureChest;
+    datakit::LevelObject consumable = placed("CHEST_PICKUPSPAWN_OBJ", 14.0f, 3.0f);
+    consumable.p0 = kChestRoomConsumable;
+    consumable.p2 = kChestRoomConsumableChest;
+    datakit::LevelObject bat = placed("ENEMY_BAT_OBJ", 20.0f, 6.0f);
+    bat.p3 = kLargeGemLootTable;
+    IslandRoom room{"LHI_CHESTS",
+                    "two chests, a treasure and a consumable, and a bat that always drops a large gem",
+                    0,
+                    4.0f,
+                    3.0f,
+                    {
+                        "#........................#",
+                        "#........................#",
+                        "#........................#",
+                        "#........................#",
+                        "#........................#",
+                        "#........................#",
+                        "#........................#",
+                        "#........................#",
+                        "##########################",
+                        "##########################",
+                    },
+                    {},
+                    {}};
+    room.objects = {treasure, consumable, bat};
+    return room;
+}
+
+} // namespace sample_data
