@@ -63,6 +63,8 @@ public:
     // Set by her controls in a frame in which interact was pressed.
     uint8_t interactPressed = 0;
     bool isInteractPressed() const { return interactPressed != 0; }
+    // Set by the HUD when the pause page closes: her next pistol press only clears it.
+    uint8_t skipNextShot = 0;
 
 private:
     Zentrel::Process::Node m_tick;

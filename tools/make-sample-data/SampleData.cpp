@@ -10,6 +10,7 @@
 #include "tools/make-sample-data/Island.h"
 #include "tools/make-sample-data/EffectArt.h"
 #include "tools/make-sample-data/HeroineArt.h"
+#include "tools/make-sample-data/HudArt.h"
 #include "tools/make-sample-data/IntroPictures.h"
 #include "tools/make-sample-data/InventoryText.h"
 #include "tools/make-sample-data/IslandPictures.h"
@@ -608,6 +609,7 @@ std::vector<SampleVolume> buildVolumes()
     appendSplashFiles(global.files);
     appendEffectFiles(global.files);
     appendAmbientFiles(global.files);
+    appendHudFiles(global.files);
     // The file buttons' font, which the tally after a finished game uses too.
     global.files.push_back(fontFile("FileSelectButton.font", 5));
     // The four unlockable variants of the file select's top-screen art, which the
@@ -781,7 +783,7 @@ std::vector<SampleVolume> buildVolumes()
 const std::vector<TextSheet>& languageSheets()
 {
     static const std::vector<TextSheet> sheets = {
-        {"TavessaMoorn.text", kGameText},
+        {"TavessaMoorn.text", withHudRows(kGameText)},
         {"pc.text", kPcText},
         {"Desktop.text", kDesktopText},
         {"SaveInfo.text", saveInfoRows()},
