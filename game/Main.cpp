@@ -1,5 +1,6 @@
 #include "engine/Core/Exception.h"
 #include "game/app/FrontEnd.h"
+#include "game/app/GameContext.h"
 #include "game/app/GameMain.h"
 #include "game/app/GameSession.h"
 #include "game/app/PlayServices.h"
@@ -14,6 +15,7 @@
 #include "game/frontend/OptionsMenu.h"
 #include "game/frontend/PauseMenu.h"
 #include "game/frontend/SaveSelectScreen.h"
+#include "game/player/Hud.h"
 
 namespace
 {
@@ -22,8 +24,7 @@ namespace
 // guarded run: start-up enters the front end last; the front end runs the file select,
 // the new-game question and the intro, and starts play through the game session and
 // the save flows; the room loop reaches the pause menu and the save flow. The in-game
-// sub-screen waits for the heads-up display, which draws it; until then it returns at
-// once, so the sub-screen key in play does nothing.
+// sub-screen shows the heads-up display's pages.
 void connectParts()
 {
     setFrontEnd(&RunFrontEnd);
@@ -38,7 +39,10 @@ void connectParts()
     registerOptionsMenu(frontEndScreens());
     playServices().pauseMenu = [](AppContext& app, Zentrel::ExpiryTracker&, bool) { return RunPauseMenu(app); };
     playServices().save = &SaveData::save;
-    playServices().subScreen = [](AppContext&, Zentrel::ExpiryTracker&, GameContext*) {};
+    playServices().subScreen = [](AppContext& app, Zentrel::ExpiryTracker& tracker, GameContext* context) {
+        if (Hud* hud = context ? context->player.getHud() : nullptr)
+            RunSubScreen(app, tracker, *hud);
+    };
     // The entity factory builds the enemy classes.
     registerEnemyCreators();
     installGameEntityServices();

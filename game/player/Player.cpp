@@ -2,21 +2,30 @@
 
 #include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
+#include "game/player/Hud.h"
 #include "game/player/InventoryManager.h"
 #include "game/player/Tavessa.h"
 #include "game/world/GameCamera.h"
 #include "game/world/World.h"
 
 #include <algorithm>
+#include <string>
 
 Player::Player(AppContext* app) : m_app(app)
 {
     Global::setPlayer(this);
     Snd::setListener(this);
+    if (app)
+    {
+        m_hud = std::make_unique<Hud>(this);
+        m_hud->setHeartCount(getMaxHealth());
+        m_hud->setHealth(Global::getHealth());
+    }
 }
 
 Player::~Player()
 {
+    m_hud.reset();
     leaveWorld();
     if (Snd::getListener() == this)
         Snd::setListener(nullptr);
@@ -34,6 +43,11 @@ void Player::onHealthChanged(uint8_t health, bool showGain)
 {
     (void)showGain;
     m_health = health;
+    if (m_hud)
+    {
+        m_hud->setHeartCount(getMaxHealth());
+        m_hud->setHealth(health);
+    }
 }
 
 int Player::getMaxHealth()
@@ -62,6 +76,9 @@ void Player::setWorld(World* world, const char* level, int32_t door)
     leaveWorld();
     if (!world)
         return;
+    // The heart bar never slides out in the level whose name holds "ST_04".
+    if (m_hud && world->getLevelName().find("ST_04") != std::string::npos)
+        m_hud->keepVisible = 1;
     m_world = world;
     const Zentrel::Render::Vec2 start = world->getPlayerStart();
     m_tavessa = new Tavessa(*world, world->getMainPlane(), start.x, start.y);
@@ -86,6 +103,8 @@ void Player::update()
     }
     if (m_camera)
         m_camera->update();
+    if (m_hud)
+        m_hud->update();
 }
 
 bool Player::regenerateHealth()
@@ -104,23 +123,43 @@ bool Player::regenerateHealth()
 
 void Player::drawHud()
 {
-    // The HUD draws here once it exists.
+    if (m_hud)
+        m_hud->draw();
 }
 
 void Player::drawBottomScreen()
 {
-    // The HUD's bottom-screen pages draw here once they exist.
+    if (m_hud)
+        m_hud->drawBottomScreen();
 }
 
 void Player::beginPause()
 {
     m_hudModeBeforePause = m_hudMode;
     m_hudMode = kHudPause;
+    if (m_hud)
+        m_hud->openPausePage();
 }
 
 void Player::endPause()
 {
     m_hudMode = m_hudModeBeforePause;
+    if (m_hud)
+        m_hud->closePausePage();
+}
+
+bool Player::useItem(int32_t lootKind)
+{
+    const int health = Global::getHealth();
+    if (health == 0)
+        return false;
+    if (lootKind == kLoot_PirateFlare && flareTargetLevel == -1)
+        return false;
+    const int heal = getInventory().getLootHpRestore(lootKind);
+    lastUsedItem = lootKind;
+    if (heal > 0)
+        Global::setHealth(static_cast<uint8_t>(std::min({health + heal, getMaxHealth(), 255})), true);
+    return true;
 }
 
 bool Player::getListenerPosition(float& x, float& y) const

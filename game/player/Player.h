@@ -12,6 +12,7 @@
 
 class AppContext;
 class GameCamera;
+class Hud;
 class InventoryManager;
 struct SceneRect;
 class Tavessa;
@@ -27,7 +28,9 @@ public:
         kHudPause = 1,
     };
 
-    // Registers the part with the game state and the sound manager.
+    // Registers the part with the game state and the sound manager; with an
+    // application it also builds the HUD (a player part without one, as the
+    // heroine's own tests make, has none).
     explicit Player(AppContext* app);
     ~Player() override;
     Player(const Player&) = delete;
@@ -71,6 +74,22 @@ public:
 
     bool getListenerPosition(float& x, float& y) const override;
 
+    // --- The HUD's calls ---
+    // Null without an application.
+    Hud* getHud() const { return m_hud.get(); }
+    // Set by the HUD every frame: a cutscene runs or a conversation is under way.
+    bool isCutsceneOrTalk() const { return m_cutsceneOrTalk != 0; }
+    void setCutsceneOrTalk(bool on) { m_cutsceneOrTalk = on ? 1 : 0; }
+    // Uses one consumable of the loot kind; true when it was used (the HUD then takes
+    // it from the backpack). Refused at health 0 and for the pirate flare while it
+    // has nowhere to return to (flareTargetLevel -1); every other kind heals by its
+    // HP restore, up to the maximum health.
+    bool useItem(int32_t lootKind);
+    // Loot kind last used successfully (0 before any).
+    int32_t lastUsedItem = 0;
+    // Level index the pirate flare returns to; -1 while it cannot be used.
+    int32_t flareTargetLevel = -1;
+
     // A save spot of the room asked for a save this frame.
     uint8_t saveRequest = 0;
     uint16_t savePointId = 0;
@@ -97,4 +116,7 @@ private:
     HudMode m_hudMode = kHudPlay;
     HudMode m_hudModeBeforePause = kHudPlay;
     std::unique_ptr<InventoryManager> m_inventory;
+    uint8_t m_cutsceneOrTalk = 0;
+    // Made last: it reads the inventory.
+    std::unique_ptr<Hud> m_hud;
 };

@@ -86,6 +86,8 @@ public:
     void showTreasureGet();
     uint32_t treasureGetRequests = 0;
     int32_t treasureToDisplay = -1;
+    // Set by the HUD when the pause page closes: her next pistol press only clears it.
+    uint8_t skipNextShot = 0;
 
 private:
     Zentrel::Process::Node m_tick;

@@ -464,6 +464,8 @@ public:
     bool nextFloatingNumber(int32_t& cursor, Zentrel::Render::Vec2& position, int32_t& value,
                             uint32_t& colour) const;
     size_t getFloatingNumberCount() const { return m_floatingNumbers.size(); }
+    // The numbers with their updates left (the HUD fades and scales them by it).
+    const std::vector<FloatingNumber>& getFloatingNumbers() const { return m_floatingNumbers; }
 
     // One more running scripted sequence when active, one less otherwise; the count
     // stays within 0..255.

@@ -120,6 +120,12 @@ TEST_F(SampleDataTest, EveryFileOpensFromItsVolumeThroughTheEngineReaders)
                 EXPECT_GT(image.mesh.width, 0);
                 EXPECT_GT(image.mesh.totalQuads, 0u);
             }
+            else if (endsWith(name, ".raw"))
+            {
+                // A map picture: its width and height words, then every pixel.
+                ASSERT_GE(size, 4u);
+                EXPECT_EQ(size, 4u + 4u * size_t(data[0] | data[1] << 8) * size_t(data[2] | data[3] << 8));
+            }
             else if (endsWith(name, ".anim"))
             {
                 const auto anim = Zentrel::Render::AnimFile::parse(data, size, name);

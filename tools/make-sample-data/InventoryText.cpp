@@ -164,6 +164,16 @@ const std::vector<TextEntry>& inventoryNames()
     return rows;
 }
 
+std::vector<std::string> inventoryHudFrames()
+{
+    std::vector<std::string> frames;
+    for (const Item& item : kTreasures)
+        frames.push_back(std::string("Hud_Treasure_") + item.id);
+    for (const Loot& loot : kLoot)
+        frames.push_back(std::string("Hud_Loot_") + loot.id);
+    return frames;
+}
+
 Bytes inventoryDescriptionsSheet()
 {
     datakit::TextSheetSource source;

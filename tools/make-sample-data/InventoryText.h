@@ -11,5 +11,7 @@ namespace sample_data
 // The rows of the items' names, in item order (treasures, then loot kinds).
 const std::vector<TextEntry>& inventoryNames();
 Bytes inventoryDescriptionsSheet();
+// The HUD frame name of every item, in item order ("Hud_Treasure_..." and "Hud_Loot_...").
+std::vector<std::string> inventoryHudFrames();
 
 } // namespace sample_data

@@ -11,6 +11,7 @@
 #include "tools/make-sample-data/EffectArt.h"
 #include "tools/make-sample-data/EnemyArt.h"
 #include "tools/make-sample-data/HeroineArt.h"
+#include "tools/make-sample-data/HudArt.h"
 #include "tools/make-sample-data/IntroPictures.h"
 #include "tools/make-sample-data/InventoryText.h"
 #include "tools/make-sample-data/IslandPictures.h"
@@ -615,6 +616,7 @@ std::vector<SampleVolume> buildVolumes()
     appendEnemyFiles(global.files);
     appendProjectileFiles(global.files);
     appendPickupFiles(global.files);
+    appendHudFiles(global.files);
     // The file buttons' font, which the tally after a finished game uses too.
     global.files.push_back(fontFile("FileSelectButton.font", 5));
     // The four unlockable variants of the file select's top-screen art, which the
@@ -790,7 +792,7 @@ std::vector<SampleVolume> buildVolumes()
 const std::vector<TextSheet>& languageSheets()
 {
     static const std::vector<TextSheet> sheets = {
-        {"TavessaMoorn.text", kGameText},
+        {"TavessaMoorn.text", withHudRows(kGameText)},
         {"pc.text", kPcText},
         {"Desktop.text", kDesktopText},
         {"SaveInfo.text", saveInfoRows()},

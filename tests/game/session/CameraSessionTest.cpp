@@ -39,14 +39,7 @@ std::string sampleCameraTunables()
 TEST_F(CameraSessionTest, InTheFirstRoomTheCameraRestsOnTheMagnetClampedToTheRoom)
 {
     // The sample's room: its level object file, scene file and pictures.
-    for (const sample_data::SampleVolume& volume : sample_data::islandVolumes())
-        if (volume.name == "SCENE_LHI_01.vol")
-        {
-            std::vector<datakit::VolumeFile> files;
-            for (const sample_data::SampleFile& file : volume.files)
-                files.push_back({file.name, file.make(), {}});
-            resourceDir.write(volume.name, datakit::writeVolume(files).file);
-        }
+    writeSampleRoom("LHI_01");
     const std::string tunables = sampleCameraTunables();
     ASSERT_NE(tunables.find("camera_3ds_speed"), std::string::npos);
     Global::loadConfigText(tunables.c_str(), tunables.size());

@@ -31,6 +31,7 @@
 #include "tools/datakit/SceneWriter.h"
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/InventoryText.h"
+#include "tools/make-sample-data/Island.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,19 @@ protected:
         resourceDir.write("SCENE_" + level + ".vol", datakit::writeVolume(files).file);
         for (const auto& [volume, contents] : others)
             resourceDir.write(volume, datakit::writeVolume(contents).file);
+    }
+
+    // The sample island's volume of the room: its level object file, scene file and pictures.
+    void writeSampleRoom(const std::string& level)
+    {
+        for (const sample_data::SampleVolume& volume : sample_data::islandVolumes())
+            if (volume.name == "SCENE_" + level + ".vol")
+            {
+                std::vector<datakit::VolumeFile> files;
+                for (const sample_data::SampleFile& file : volume.files)
+                    files.push_back({file.name, file.make(), {}});
+                resourceDir.write(volume.name, datakit::writeVolume(files).file);
+            }
     }
 
     // A room with only its play field.
