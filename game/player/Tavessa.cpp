@@ -345,6 +345,31 @@ void Tavessa::tick()
 {
     if (inputCooldown != 0)
         --inputCooldown;
+    if (state == kTavessaState_Idle)
+        updateIdleFidget();
+    stepFireworks();
+}
+
+void Tavessa::updateIdleFidget()
+{
+    const World& world = *getWorld();
+    if (!useNClips && !useGClips && world.cutsceneCount == 0 && hp >= static_cast<int32_t>(tunables.IdleHurt))
+    {
+        if (idleFidgetTicks != 0)
+        {
+            --idleFidgetTicks;
+        }
+        else
+        {
+            getAnimSequencer().requestState(kTavessaAnim_IdleLong, 0);
+            idleFidgetTicks = static_cast<uint16_t>(Zentrel::randomIntRange(240, 480));
+        }
+    }
+    const int32_t anim = getAnimSequencer().getState();
+    const bool fidget = anim == kTavessaAnim_TimeOutVest || anim == kTavessaAnim_TimeOutPants ||
+                        anim == kTavessaAnim_TimeOutTop || anim == kTavessaAnim_IdleLong;
+    if (fidget && getAnimSequencer().isFinished())
+        getAnimSequencer().requestState(kTavessaAnim_Idle, 0);
 }
 
 // ---- Overrides whose behaviour the damage, charge and terrain code fills ----
@@ -832,13 +857,26 @@ void Tavessa::requestCameraSnap()
         camera->setBlendFrames(9);
 }
 
-void Tavessa::setFireworksClip(const char* clip)
+void Tavessa::setFireworksClip(uint32_t clip)
 {
     Zentrel::Render::Anim* anim = fireworksAnim.get();
-    if (!anim || !clip || anim->findClip(clip) < 0)
+    if (!anim || clip >= anim->getClipCount())
         return;
-    uint32_t first = 0;
-    uint32_t end = 0;
-    anim->getClipFrames(static_cast<uint32_t>(anim->getClipIndex(clip)), first, end);
-    fireworks.setAnim(anim, first);
+    anim->getClipFrames(clip, fireworksFirst, fireworksEnd);
+    fireworksTicks = 0;
+    fireworks.setAnim(anim, fireworksFirst);
+}
+
+void Tavessa::stepFireworks()
+{
+    Zentrel::Render::Anim* anim = fireworksAnim.get();
+    if (!anim || fireworksEnd <= fireworksFirst)
+        return;
+    ++fireworksTicks;
+    const uint32_t frame = fireworksFirst + fireworksTicks / 4;
+    if (frame < fireworksEnd)
+        fireworks.setAnim(anim, frame);
+    else
+        fireworksEnd = fireworksFirst;
+    fireworks.setPosition(getPosition().x, getPosition().y);
 }

@@ -201,7 +201,8 @@ public:
     void cancelIdleFidget();
     void onResumeFromPause();
     void requestCameraSnap();
-    void setFireworksClip(const char* clip);
+    // Plays clip n of "Fireworks.anim" on the fireworks visible.
+    void setFireworksClip(uint32_t clip);
 
     // ---- Operations filled by the damage, charge and climbing code ----
     void spawnDeathBurst(uint32_t loops);
@@ -341,6 +342,10 @@ public:
     uint8_t danceWithoutLamp = 0;
     uint8_t trailActive = 0;
     uint8_t onFinalIsland = 0;
+    // The fireworks clip playing: its frames and the ticks it has played.
+    uint32_t fireworksFirst = 0;
+    uint32_t fireworksEnd = 0;
+    uint32_t fireworksTicks = 0;
     // The anim of the charge overlay.
     Zentrel::IntrusivePtr<Zentrel::Render::Anim> chargeAnim;
     // Set by the Player in a frame in which the interact input is pressed.
@@ -367,8 +372,20 @@ private:
     void addFootsteps(AnimSequencer* sequencer, std::initializer_list<int32_t> frames, float speed);
     void addRunSegments(AnimSequencer* sequencer);
     void addWhipSegments(AnimSequencer* sequencer, const char* plain, const char* gClip);
+    // Idle, IdleHurt below the hurt threshold, IdleFull at full health.
     int32_t healthIdle() const;
     void playFootstep();
+    // The tile code under her feet (then under her body box's left and right edges).
+    int32_t footstepSurface();
+    // 0..2, never the variant played last.
+    int32_t nextFootstepVariant();
+    // The attack record handed to the item shown over her head.
+    static const HitInfo& itemDisplayAttack();
+    // The idle fidgets: a long idle when the countdown runs out, back to the idle
+    // when a fidget has finished.
+    void updateIdleFidget();
+    // Moves the fireworks clip on by a frame every four ticks, at her position.
+    void stepFireworks();
     void fireShot();
     void fireCannonBall();
     void showItemDisplay();
