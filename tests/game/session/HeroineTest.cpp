@@ -72,6 +72,9 @@ TEST_F(HeroineTest, SheFallsFromTheStartOfTheFirstRoomAndSettlesOnTheFloor)
         onLevel(world, tilemap);
         world.parseLevelData(file.getData(), file.getSize(), file.getName(), tilemap, &Zentrel::randomInt);
     });
+    // She falls by her own gravity tunable (pixels per tick squared).
+    const char config[] = "Tavessa_Gravity = -0.4\nTavessa_MaxFallVelocity = 12.0\n";
+    Global::loadConfigText(config, sizeof config - 1);
     std::vector<float> heights;
     int32_t groundTile = 0;
     bool onGround = false;
