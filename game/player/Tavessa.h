@@ -110,6 +110,8 @@ public:
     void onAttackLanded(HitInfo hit, int32_t result, Collidable* victim) override;
     // The entry actions of the state just entered (state entry).
     void InitState() override;
+    // The actions a behaviour state allows on entry (0 outside 0..51).
+    static uint32_t getEntryActionMask(int32_t state);
     void onDeathTile() override;
     void updateWater() override;
     void updateHazardTiles() override;
