@@ -792,13 +792,6 @@ void Tavessa::setSpecialPickup(uint8_t kind)
     copyText(pendingConversation, sizeof pendingConversation, kind < 4 ? kSpecialPickupConversations[kind] : "");
 }
 
-Object* Tavessa::liveLink(Object*& link)
-{
-    if (link && !getWorld()->isObjectAlive(link))
-        link = nullptr;
-    return link;
-}
-
 void Tavessa::setRidingObject(Object* object)
 {
     ridingObject = object;

@@ -394,6 +394,4 @@ private:
     void fireCannonBall();
     void showItemDisplay();
     void splashOnSurface();
-    // A linked object still alive, else null (the link is cleared).
-    Object* liveLink(Object*& link);
 };
