@@ -56,9 +56,8 @@ bool refusesPause(const Tavessa* heroine)
 {
     if (!heroine)
         return false;
-    const int32_t state = heroine->behaviourState;
-    return state == Tavessa::kStateDying ||
-           (state >= Tavessa::kStateNoPauseFirst && state <= Tavessa::kStateNoPauseLast);
+    const int32_t state = heroine->getState();
+    return state == kTavessaState_Dead || (state >= kTavessaState_PitFall && state <= kTavessaState_HazardRespawn);
 }
 
 bool conversationRunning(const World& world)
@@ -238,7 +237,7 @@ private:
         Tavessa* heroine = player.getTavessa();
         if (player.heroineOnly)
         {
-            stepHeroineAlone(heroine, !heroine || heroine->behaviourState != Tavessa::kStateRestore);
+            stepHeroineAlone(heroine, !heroine || heroine->getState() != kTavessaState_Restore);
             return;
         }
         if (player.flareFlags[0] || player.flareFlags[1])

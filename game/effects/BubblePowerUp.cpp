@@ -24,9 +24,9 @@ void BubblePowerUp::bubbleTick()
         if (isHeroineInvisible(*her))
             setAlpha(0.0f);
         Position at = her->getPosition();
-        if (her->behaviourState == kHeroineStateHidden)
+        if (her->state == kHeroineStateHidden)
             at = {at.x - 0.1f, at.y - 1.0f};
-        else if (her->behaviourState == kHeroineStateCarried)
+        else if (her->state == kHeroineStateCarried)
             at.y -= 1.0f;
         setPosition(at);
     }

@@ -30,7 +30,7 @@ void PBallPowerUp::ballTick()
                                          : Position{0.0f, 0.0f};
         centre = {(centre.x * 3.0f + c.x) * 0.25f, (centre.y * 3.0f + c.y) * 0.25f};
         base = her->getPosition();
-        if (her->behaviourState == kHeroineStateHidden)
+        if (her->state == kHeroineStateHidden)
             base = {base.x - 0.1f, base.y - 1.0f};
         hidden = isHeroineInvisible(*her);
     }

@@ -341,7 +341,7 @@ void Pickup::pickupTick()
         collected = 0;
     // 5. Movement.
     Tavessa* heroine = getWorld()->getPlayer();
-    const bool twirling = heroine && heroine->behaviourState == kHeroineStateTwirl;
+    const bool twirling = heroine && heroine->state == kHeroineStateTwirl;
     if (!isLoot)
     {
         setDepth(kTreasureDepth);

@@ -101,7 +101,7 @@ bool PickupSpawner::isOpeningHit(const HitInfo& hit) const
     if (hit.targetMask != kHeroineAttackMask || hit.attackKind != 0)
         return false;
     const Tavessa* heroine = getWorld()->getPlayer();
-    return !heroine || (heroine->behaviourState != kHeroineStateDownThrust && !heroine->isInChargedRun());
+    return !heroine || (heroine->state != kHeroineStateDownThrust && !heroine->isInChargedRun());
 }
 
 int32_t PickupSpawner::registerHit(HitInfo hit)

@@ -39,5 +39,5 @@ Tavessa* PowerUpCompanion::heroine() const
 
 bool PowerUpCompanion::isHeroineInvisible(const Tavessa& heroine)
 {
-    return heroine.getAlpha() == 0.0f && heroine.behaviourState != kHeroineStateHidden;
+    return heroine.getAlpha() == 0.0f && heroine.state != kHeroineStateHidden;
 }

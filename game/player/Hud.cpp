@@ -344,7 +344,7 @@ void Hud::updateSlide()
     World* w = world();
     const bool letterbox = w && w->letterboxShown != 0;
     const Tavessa* heroine = player ? player->getTavessa() : nullptr;
-    const bool itemGet = heroine && heroine->behaviourState == kItemGetState;
+    const bool itemGet = heroine && heroine->state == kItemGetState;
     const bool hideWanted = (letterbox || itemGet) && !keepVisible;
     bool snapped = false;
     if (letterbox && Transition::isFadingIn())

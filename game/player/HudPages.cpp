@@ -145,7 +145,7 @@ void Hud::refreshPage()
         background = loadImage("UI_BotBG.image");
     }
     const Tavessa* heroine = player ? player->getTavessa() : nullptr;
-    if (returnPage >= 0 && !(heroine && heroine->behaviourState == kItemGetState))
+    if (returnPage >= 0 && !(heroine && heroine->state == kItemGetState))
     {
         page = returnPage;
         returnPage = -1;

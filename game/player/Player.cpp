@@ -81,7 +81,7 @@ void Player::setWorld(World* world, const char* level, int32_t door)
         m_hud->keepVisible = 1;
     m_world = world;
     const Zentrel::Render::Vec2 start = world->getPlayerStart();
-    m_tavessa = new Tavessa(*world, world->getMainPlane(), start.x, start.y);
+    m_tavessa = new Tavessa(world->getMainPlane(), this, {start.x, start.y});
     world->setPlayer(m_tavessa);
     // The camera keeps to the main layer's bounds: left, bottom, right, top.
     const float* bounds = world->getMainPlane()->getBounds();
@@ -95,7 +95,7 @@ void Player::update()
         return;
     if (heroineOnly)
     {
-        const bool done = m_tavessa->behaviourState == Tavessa::kStateRestore
+        const bool done = m_tavessa->getState() == kTavessaState_Restore
                               ? regenerateHealth()
                               : m_tavessa->getAnimSequencer().isFinished();
         if (done)

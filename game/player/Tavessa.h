@@ -1,94 +1,398 @@
-// The heroine: a creature on the room's main layer (she falls and stands on the
-// ground) with the state the room loop reads and writes. She plays "Tavessa.anim"
-// when the data holds it, standing idle.
+// The heroine: the one creature the player controls. Her behaviour state is the
+// Collidable state (TavessaIds.h names the values), her poses are the animation
+// states of "Tavessa.anim", a second sequencer plays the charge overlay and a
+// visible on the main layer shows the fireworks of the pirate flare. The Player
+// creates her for every room; the world deletes her with its other objects.
 #pragma once
 
+#include "engine/Core/Lifetime.h"
 #include "engine/Core/Process.h"
+#include "engine/render/Anim.h"
+#include "engine/render/AnimVisible.h"
+#include "game/player/TavessaIds.h"
+#include "game/sound/AudioPort.h"
 #include "game/sound/Snd.h"
+#include "game/world/AnimSequencer.h"
 #include "game/world/Creature.h"
+#include "game/world/HitInfo.h"
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
 
-class Projectile;
+class Player;
 class World;
+
+namespace Zentrel::Text
+{
+class TextSheet;
+}
 
 class Tavessa : public Creature
 {
 public:
     static constexpr const char* kAnimFile = "Tavessa.anim";
+    static constexpr const char* kChargeAnimFile = "Tavessa_Charge.anim";
+    static constexpr const char* kFireworksAnimFile = "Fireworks.anim";
+    static constexpr const char* kFootstepSheet = "FootStepSoundInfo.text";
+    static constexpr int32_t kNoTreasure = 57;
+    static constexpr float kPixel = 0.0625f;
+    static constexpr uint32_t kFootstepCount = 12;
 
-    // Behaviour states the room loop knows.
-    enum State : int32_t
+    // Frame event ids of her animation states.
+    enum AnimEvent : uint32_t
     {
-        kStateDying = 2,
-        kStateNoPauseFirst = 34, // 34, 35 and 36 refuse a pause
-        kStateNoPauseLast = 36,
-        kStateRestore = 48,
+        kEventPistolShot = 0,
+        kEventCannonBall = 1,
+        kEventItemDisplay = 2,
+        kEventHatLift = 3,
+        kEventSurface = 4,
+        kEventSwimStroke = 5,
+        kEventHatSound = 6,
+        kEventChargeRun = 7,
+        kEventFootstep = 9,
+        kEventCrawl = 10,
+        kEventBathDrip = 11,
+        kEventBathSplash = 12,
+        kEventTubTrap = 13,
+        kEventFlare = 14,
+        kEventRopeSlide = 15,
+        kEventGetupVoice = 16,
     };
 
-    // Animation states she has so far.
-    enum AnimState : int32_t
+    // The tunables read from "Global.cfg" (pixel quantities already in tiles).
+    struct Tunables
     {
-        kAnimStandingIdle = 0,
-        kAnimStateCount,
+        float FlyCheatVel = 0.0f;
+        float Gravity = 0.0f;
+        float StickDuck = 0.0f;
+        float StickWalk = 0.0f;
+        float StickRun = 0.0f;
+        uint16_t IdleHurt = 4;
+        float WalkSpeed = 0.0f;
+        float RunSpeed = 0.0f;
+        float DashSpeed = 0.0f;
+        float DashTriggerDistInPixels = 0.0f;
+        float CrawlSpeed = 0.0f;
+        float JumpVelocity = 0.0f;
+        float JumpTransitionVelocity = 0.0f;
+        uint8_t AnalogJumpMinTicks = 0;
+        uint8_t AnalogJumpMaxTicks = 0;
+        float AnalogJumpBoostVelocity = 0.0f;
+        float MaxFallVelocity = 0.0f;
+        float SlowFall_Gravity = 0.0f;
+        float SlowFall_MaxFallVelocity = 0.0f;
+        float SlowFall_OverspeedDecel = 0.0f;
+        float SlowFall_InitialBump = 0.0f;
+        float SlowFall_MaxRisingVel = 0.0f;
+        float BackDashVelocity = 0.0f;
+        float BackDashDeceleration = 0.0f;
+        float BackDashTargetVelocity = 0.0f;
     };
 
-    // The world owns her, as every object of a room.
+    // Builds her at the position on the plane (the room's main layer) for the
+    // Player that owns her (null in tests).
+    Tavessa(Plane* plane, Player* owner, Position position);
+    // The same without an owner, for rooms built by hand.
     Tavessa(World& world, Plane* plane, float x, float y);
     ~Tavessa() override;
 
-    // Frames for which the world stands still.
+    // ---- Overrides of the entity chain ----
+    void setFacing(float f) override;
+    void updateState() override;
+    bool moveAndCollide() override;
+    HitInfo& getAttack(HitInfo& out, Collidable* victim) override;
+    void takeDamage(const HitInfo& hit) override;
+    void onHurt(HitInfo hit) override;
+    void onKilled(HitInfo hit) override;
+    void onAttackLanded(HitInfo hit, int32_t result, Collidable* victim) override;
+    // The entry actions of the state just entered (state entry).
+    void InitState() override;
+    // The actions a behaviour state allows on entry (0 outside 0..51).
+    static uint32_t getEntryActionMask(int32_t state);
+    void onDeathTile() override;
+    void updateWater() override;
+    void updateHazardTiles() override;
+    void updateQuicksand() override;
+
+    // ---- Per frame ----
+    // Her own step after her drawable, sequencer and collidable steps: counts the
+    // input cooldown down.
+    void tick();
+
+    // ---- Construction helpers ----
+    void readTunables();
+    // Re-reads every upgrade field from the current save slot's upgrade word.
+    void refreshUpgrades();
+    // Story flags 51/52 and 71/76 select the "N_" and "G_" clips.
+    void refreshClipVariants();
+
+    // ---- Animation (sequencer delegates) ----
+    void animStateFactory(AnimSequencer* sequencer, int32_t animState);
+    int32_t remapState(int32_t current, int32_t requested);
+    void onAnimEvent(uint32_t id, uint32_t argument);
+    void chargeAnimStateFactory(AnimSequencer* sequencer, int32_t state);
+
+    // ---- Queries ----
+    void getBodyCenter(Position& out);
+    bool isDownThrusting() const;
+    bool isInChargedRun() const;
+    uint8_t getMagicCount() const;
+    bool isInteractPressed();
+    bool canReceiveItem() const;
+    bool isStaggered() const { return state == kTavessaState_Stagger; }
+    bool isWallBonking() const { return state == kTavessaState_WallBonk; }
+    Object* getRidingObject() const { return ridingObject; }
+    void getLaunchVelocity(Position& out) const { out = launchVelocity; }
+    uint16_t getWhipLevel() const;
     uint8_t getFreezeFrames() const { return freezeFrames; }
-    // One frame less, when any are left.
+    // The hit-stop: one frame less, when any are left (the room loop calls it).
     void countDownFreeze()
     {
         if (freezeFrames != 0)
             --freezeFrames;
     }
-
-    // Once per world update, after her drawable and sequencer steps: counts the
-    // input cooldown down.
-    void updateHeroine();
-    // Queues the segments of an animation state; other states end the program.
-    void animStateFactory(AnimSequencer* sequencer, int32_t state);
-
-    // Stops her voice clip when it still plays.
     void stopVoice();
+    // Her body box touches or passes the camera's left or right edge.
+    bool isAtCameraEdge();
+    bool canUseFlare();
+    // v times her facing sign; 0 for 0.
+    float alongFacing(float v) const;
+    const Tunables& getTunables() const { return tunables; }
+    Player* getOwner() const { return owner; }
+    // The 12 footstep sound names of this level (Normal, Alt, Soft, Slippery x 3).
+    const std::string& getFootstepName(uint32_t index) const { return footstepNames[index % kFootstepCount]; }
 
-    int32_t behaviourState = 0;
-    uint8_t freezeFrames = 0;
-    // Frames in which a button press does not act.
-    uint8_t inputCooldown = 0;
-    // Her current voice clip.
-    Snd::VoiceHandle voice = 0;
-    // Set by her controls in a frame in which interact was pressed.
-    uint8_t interactPressed = 0;
-    bool isInteractPressed() const { return interactPressed != 0; }
-    // Her last pistol shot while it flies; the shot clears it when it goes.
-    Projectile* pistolShot = nullptr;
+    // ---- Stick and run speed ----
+    void setInput(Position move);
+    float getStickDirection() const;
+    float getStickRunVelocity() const;
+    void resetRunSpeed();
+    bool canStandUp();
+    // Trims the action mask to the abilities she owns.
+    void syncAbilities();
 
-    // ---- Charged run ----
-    static constexpr uint8_t kChargeStateChargedRun = 3;
-    // The run-time charge state is the charged run.
-    bool isInChargedRun() const;
-    // One small magic: the streak grows, the camera shakes, her attack (the magic
-    // count) grows by one; with allowVoice she may shout.
+    // ---- Commands ----
+    void setHealth(uint8_t hp);
     void collectSmallMagic(bool allowVoice);
-
-    // ---- What pickups and chests ask of her (TavessaPickupHooks.cpp) ----
-    // Health clamped to the maximum, stored in the game state (shown as a gain) and in
-    // her hit points.
-    void setHealth(uint8_t health);
-    // The treasure her item-get pose shows.
-    void setTreasureToDisplay(int32_t itemId);
-    int32_t getTreasureToDisplay() const { return treasureToDisplay; }
-    // Asks for her item-get pose; counted until the pose itself exists.
+    void addMagicCount() {}
+    void startFreeze() { freezeFrames = 20; }
+    void enterCage(Object* newCage);
+    void setHeld(bool held, uint8_t side);
+    void setStaggered(bool on);
+    void launch(float vx, float vy);
+    void getStickLaunchDirection(Position& out);
+    void hideInside(bool on);
+    void restoreCollision();
     void showTreasureGet();
-    uint32_t treasureGetRequests = 0;
-    int32_t treasureToDisplay = -1;
-    // Set by the HUD when the pause page closes: her next pistol press only clears it.
+    bool startRestore();
+    bool startDrink();
+    bool startEat();
+    void setTreasureToDisplay(int32_t itemId);
+    int32_t getTreasureToDisplay() const { return m_TreasureToDisplay; }
+    void setSpecialPickup(uint8_t kind);
+    void setSupported(bool on) { platformContactSeen = on ? 1 : 0; }
+    void setRidingObject(Object* object);
+    void setClimbingObject(uint8_t on) { climbingObject = on; }
+    void setRidingOffsetFrozen(uint8_t on) { ridingOffsetFrozen = on; }
+    void clearRidingOffset() { ridingOffset = 0.0f; }
+    void setWhipLevel(uint16_t level) { whipLevel = level; }
+    void setWhipPowerLevel(uint16_t level) { whipPowerLevel = level; }
+    void setShotLevel(uint8_t level) { shotLevel = level; }
+    void cancelIdleFidget();
+    // The long idle and the three time-out poses.
+    static bool isIdleFidget(int32_t animState);
+    void onResumeFromPause();
+    void requestCameraSnap();
+    // Plays clip n of "Fireworks.anim" on the fireworks visible.
+    void setFireworksClip(uint32_t clip);
+
+    // ---- Operations filled by the damage, charge and climbing code ----
+    void spawnDeathBurst(uint32_t loops);
+    void startChargedRun(bool fromCharge);
+    void snapToLadder();
+
+    // ---- Fields (in this order after the Creature part) ----
+    uint8_t thrustHitTicks = 0;
+    uint8_t doorHold = 0;
+    uint8_t keepDepth = 0;
     uint8_t skipNextShot = 0;
 
 private:
-    Zentrel::Process::Node m_tick;
+    Zentrel::Process::Node tickNode;
+    Player* owner = nullptr;
+
+public:
+    float stickX = 0.0f;
+    float stickY = 0.0f;
+    int16_t inputHistory[30][11];
+    int32_t inputIndex = 0;
+    uint32_t actionMask = 0;
+    int32_t queuedState = -1;
+    AnimSequencer chargeSequencer;
+    float runSpeed = 0.0f;
+    float backdashVelocityX = 0.0f;
+    float chargeRampValue = 0.0f;
+    uint16_t chargeRampTicks = 101;
+    uint8_t airJumpsLeft = 0;
+    uint8_t airJumpsMax = 0;
+    uint8_t cannonUpgraded = 0;
+    uint8_t keepMusicOnDeath = 0;
+    uint8_t deathStarted = 0;
+    uint8_t exitRectIndex = 0;
+    uint8_t exitTargetDoor = 0;
+    char exitTargetLevel[32] = {};
+    uint8_t pitTimers[2] = {0, 0};
+    uint8_t onRopeLatch = 0;
+    uint16_t whipRepeatTicks[4] = {19, 16, 13, 10};
+    uint16_t whipLevel = 0;
+    uint16_t whipPowerLevel = 0;
+    uint8_t shotLevel = 0;
+    uint8_t upgradeA = 0;
+    uint8_t backdashUnlocked = 0;
+    uint8_t upgradeB = 0;
+    uint8_t heavyKickUnlocked = 0;
+    uint16_t deathTicks = 0;
+    Tunables tunables;
+    int32_t footstepStep = 0;
+    int16_t backDashMinTicks = 0;
+    int16_t backDashMaxTicks = 0;
+    uint8_t backdashCooldown = 0;
+    uint8_t backdashTimeout = 0;
+    uint16_t idleFidgetTicks = 0;
+    uint16_t staggerPresses = 0;
+    uint8_t swimStrokeTicks = 0;
+    uint8_t onFinalLab = 0;
+    uint8_t bounced = 0;
+    uint8_t bouncePending = 0;
+    float fallDistance = 0.0f;
+    float thrustStartY = 0.0f;
+    float waterEntryY = -999.0f;
+    Position knockdownSource;
+    uint8_t fallCountdown = 0;
+    uint16_t trailTicks = 0;
+    uint8_t thrustBubbleTicks = 0;
+    // Checked alive before every use: the world may delete them at any frame.
+    Object* cage = nullptr;
+    Drawable* pistolShot = nullptr;
+    uint8_t bubbleShieldSpawned = 0;
+    uint8_t pikeBallsSpawned = 0;
+    Zentrel::IntrusivePtr<Zentrel::Text::TextSheet> footstepSheet;
+    std::array<std::string, kFootstepCount> footstepNames;
+    // Loaded through the sound manager, released with her.
+    std::array<AudioPort::Wave*, kFootstepCount> footstepWaves{};
+    Position launchVelocity;
+    Position launchLanding;
+    uint8_t launchDelay = 0;
+    uint8_t freezeFrames = 0;
+    uint8_t freezeBase = 20;
+    uint8_t freezeMin = 0;
+    uint8_t turned = 0;
+    uint16_t ropeGraceTicks = 0;
+    uint8_t ropeGraceA = 0;
+    uint8_t ropeGraceB = 0;
+    uint8_t pistolCooldown = 0;
+    uint8_t jumpVoiceCooldown = 0;
+    uint8_t landVoiceCooldown = 0;
+    uint8_t pistolVoiceCooldown = 0;
+    uint8_t attackVoiceCooldown = 0;
+    uint8_t useNClips = 0;
+    uint8_t musicLatch = 0;
+    uint8_t useGClips = 0;
+    uint8_t hatCooldown = 0;
+    uint8_t specialPickup = 0;
+    int32_t m_TreasureToDisplay = kNoTreasure;
+    // Checked alive before every use.
+    Object* itemGetObjects[2] = {nullptr, nullptr};
+    char pendingConversation[32] = {};
+    uint8_t jingleStarted = 0;
+    char displayClipName[64] = {};
+    int32_t savedMusic = -1;
+    int32_t ropeClimbFrame = 0;
+    uint8_t healedOnSpawn = 0;
+    uint16_t jingleTicks = 0;
+    uint8_t climbOutUp = 0;
+    uint8_t climbOutDown = 0;
+    uint8_t arrivedOnRope = 0;
+    uint8_t heldTicks = 0;
+    uint8_t iceSlideDecay = 20;
+    uint8_t iceSlideTurnDelay = 5;
+    uint8_t doorFlag = 0;
+    uint8_t climbingObject = 0;
+    // Checked alive before every use.
+    Object* ridingObject = nullptr;
+    float ridingOffset = 0.0f;
+    uint8_t ridingOffsetFrozen = 0;
+    Position climbDirection;
+    float boostScale = 0.0f;
+    float exitHeight = 0.0f;
+    uint8_t sliding = 0;
+    uint8_t platformContactSeen = 0;
+    uint8_t runEntryTicks = 0;
+    uint8_t attackLatch = 0;
+    uint8_t shootLatch = 0;
+    int32_t carriedWhipTicks = 0;
+    // Frames in which a button press does not act (3 after the pause menu).
+    uint8_t inputCooldown = 0;
+    int32_t bonkPhase = 0;
+    int32_t bonkDelay = 0;
+    float waterSurfaceOffset = 0.0f;
+    uint8_t lavaDeath = 0;
+    Snd::VoiceHandle lampSound = 0;
+    Snd::VoiceHandle voice = 0;
+    Zentrel::IntrusivePtr<Zentrel::Render::Anim> fireworksAnim;
+    Zentrel::Render::AnimVisible fireworks;
+    uint8_t danceWithoutLamp = 0;
+    uint8_t trailActive = 0;
+    uint8_t onFinalIsland = 0;
+    // The fireworks clip playing: its frames and the ticks it has played.
+    uint32_t fireworksFirst = 0;
+    uint32_t fireworksEnd = 0;
+    uint32_t fireworksTicks = 0;
+    // The anim of the charge overlay.
+    Zentrel::IntrusivePtr<Zentrel::Render::Anim> chargeAnim;
+    // Set by the Player in a frame in which the interact input is pressed.
+    uint8_t interactPressed = 0;
+
+private:
+    // Construction steps after the Creature part.
+    void construct();
+    void loadFootsteps();
+    void readLevelNames();
+    void updateRememberedDeaths();
+    void firstSpawnSetup();
+    // Plays a voice clip as her voice (the previous one stopped first).
+    void playVoice(const char* baseName, int32_t variants);
+    // The clip of a state with story variants (null: no such variant); gFirst
+    // tests the "G_" flag before the "N_" one.
+    const char* pickClip(const char* plain, const char* nClip, const char* gClip, bool gFirst) const;
+    // Segments of her own anim: a whole clip, frames first..last, or from a frame on.
+    void addClip(AnimSequencer* sequencer, const char* clip, float speed, int32_t loops);
+    void addFrames(AnimSequencer* sequencer, const char* clip, int32_t first, int32_t last, float speed,
+                   int32_t loops);
+    void addFromFrame(AnimSequencer* sequencer, const char* clip, int32_t first, float speed, int32_t loops);
+    // Footstep events at these frames of the segment added last.
+    void addFootsteps(AnimSequencer* sequencer, std::initializer_list<int32_t> frames, float speed);
+    void addRunSegments(AnimSequencer* sequencer);
+    void addWhipSegments(AnimSequencer* sequencer, const char* plain, const char* gClip);
+    // Idle, IdleHurt below the hurt threshold, IdleFull at full health.
+    int32_t healthIdle() const;
+    void playFootstep();
+    // The tile code under her feet (then under her body box's left and right edges).
+    int32_t footstepSurface();
+    // 0..2, never the variant played last.
+    int32_t nextFootstepVariant();
+    // The attack record handed to the item shown over her head.
+    static const HitInfo& itemDisplayAttack();
+    // The idle fidgets: a long idle when the countdown runs out, back to the idle
+    // when a fidget has finished.
+    void updateIdleFidget();
+    // Moves the fireworks clip on by a frame every four ticks, at her position.
+    void stepFireworks();
+    void fireShot();
+    void fireCannonBall();
+    void showItemDisplay();
+    void splashOnSurface();
 };

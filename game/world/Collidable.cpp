@@ -122,8 +122,9 @@ void Collidable::updateState()
     stateJustEntered = 0;
     if (!stateChanged)
         return;
-    InitState();
+    // Cleared first: a state set by the entry itself runs its own entry next time.
     stateChanged = 0;
+    InitState();
     stateJustEntered = 1;
 }
 

@@ -12,6 +12,7 @@
 #include "tools/make-sample-data/EnemyArt.h"
 #include "tools/make-sample-data/HeroineArt.h"
 #include "tools/make-sample-data/HudArt.h"
+#include "tools/make-sample-data/HeroineData.h"
 #include "tools/make-sample-data/IntroPictures.h"
 #include "tools/make-sample-data/InventoryText.h"
 #include "tools/make-sample-data/IslandPictures.h"
@@ -421,26 +422,27 @@ Tavessa_DeathPitDamage = 1
 Tavessa_IdleHurt = 4
 Tavessa_Mass = 4.0
 Tavessa_Friction = 0.5
+; Speeds, velocities and gravities in pixels per tick (16 to a tile).
 Tavessa_Gravity = -0.4
-Tavessa_WalkSpeed = 0.15
-Tavessa_RunSpeed = 0.25
-Tavessa_CrawlSpeed = 0.08
-Tavessa_DashSpeed = 0.45
+Tavessa_WalkSpeed = 2.4
+Tavessa_RunSpeed = 4.0
+Tavessa_CrawlSpeed = 1.28
+Tavessa_DashSpeed = 7.2
 Tavessa_DashTriggerDistInPixels = 24
-Tavessa_JumpVelocity = 0.55
-Tavessa_JumpTransitionVelocity = 0.1
-Tavessa_AnalogJumpBoostVelocity = 0.05
+Tavessa_JumpVelocity = 6.4
+Tavessa_JumpTransitionVelocity = 1.6
+Tavessa_AnalogJumpBoostVelocity = 0.8
 Tavessa_AnalogJumpMinTicks = 4
 Tavessa_AnalogJumpMaxTicks = 12
-Tavessa_MaxFallVelocity = 0.75
+Tavessa_MaxFallVelocity = 12.0
 Tavessa_SlowFall_Gravity = -0.1
-Tavessa_SlowFall_MaxFallVelocity = 0.2
-Tavessa_SlowFall_OverspeedDecel = 0.05
-Tavessa_SlowFall_InitialBump = 0.1
+Tavessa_SlowFall_MaxFallVelocity = 3.2
+Tavessa_SlowFall_OverspeedDecel = 0.8
+Tavessa_SlowFall_InitialBump = 1.6
 Tavessa_SlowFall_MaxRisingVel = 0.2
-Tavessa_BackDashVelocity = 0.4
-Tavessa_BackDashDeceleration = 0.03
-Tavessa_BackDashTargetVelocity = 0.05
+Tavessa_BackDashVelocity = 6.4
+Tavessa_BackDashDeceleration = 0.48
+Tavessa_BackDashTargetVelocity = 0.8
 Tavessa_BackDashMinTicks = 8
 Tavessa_BackDashMaxTicks = 16
 Tavessa_BackDashTimeout = 20
@@ -600,8 +602,6 @@ std::vector<SampleVolume> buildVolumes()
                             {"Controls_01.image", controllerPicture},
                             {"Configure_LabelFrame.texture", rowLabelFrameTexture},
                             {"Configure_ButtonFrame.texture", rowKeyFrameTexture},
-                            {"Tavessa.anim", heroineAnim},
-                            {"Tavessa.kxab", heroineCollision},
                             {"InventoryDescriptions.text", inventoryDescriptionsSheet},
                             soundFile("pickup_coin_small"),
                             soundFile("pickup_gem_large"),
@@ -611,6 +611,7 @@ std::vector<SampleVolume> buildVolumes()
                                 [layer] { return gameOverLayer(layer); }});
     appendConversationFiles(global.files);
     appendSplashFiles(global.files);
+    appendHeroineFiles(global.files);
     appendEffectFiles(global.files);
     appendAmbientFiles(global.files);
     appendEnemyFiles(global.files);
@@ -804,7 +805,7 @@ const std::vector<TextSheet>& languageSheets()
 
 const std::vector<MixRow>& soundMix()
 {
-    static const std::vector<MixRow> rows = {
+    static const std::vector<MixRow> rows = withHeroineMix({
         {"menu_tap_select_item", 0.6f, 0.05f},
         {"player_splash_water", 0.8f, 0.1f},
         {"interface_pause_01", 0.8f, 0.0f},
@@ -857,6 +858,7 @@ const std::vector<MixRow>& soundMix()
         {"enemy_move_magic_teleport", 0.7f, 0.0f}, {"enemy_large_jump", 0.7f, 0.1f},
         {"enemy_attack_swipe", 0.7f, 0.1f},
     };
+    });
     return rows;
 }
 

@@ -82,7 +82,7 @@ TEST_F(PickupSpawnerTest, OnlyTheHeroinesCloseAttacksAreTaken)
                           Case{"a down thrust", 0x2E, 0, PickupSpawner::kHeroineStateDownThrust, 0},
                           Case{"the charged run", 0x2E, 0, 0, 3}})
     {
-        heroine->behaviourState = c.heroineState;
+        heroine->state = c.heroineState;
         Global::setChargeState(c.charge);
         HitInfo hit = closeAttack();
         hit.targetMask = c.mask;
@@ -90,7 +90,7 @@ TEST_F(PickupSpawnerTest, OnlyTheHeroinesCloseAttacksAreTaken)
         EXPECT_EQ(box->receiveHit(hit), Collidable::kHitRemembered) << c.what;
         EXPECT_FALSE(box->isOpened()) << c.what;
     }
-    heroine->behaviourState = 0;
+    heroine->state = 0;
     Global::setChargeState(0);
     EXPECT_EQ(box->receiveHit(closeAttack()), Collidable::kHitAccepted);
     EXPECT_TRUE(box->isOpened());

@@ -5,6 +5,7 @@
 #include "game/world/AutoStart.h"
 #include "game/world/Creature.h"
 #include "game/world/EntityFactory.h"
+#include "game/player/TavessaIds.h"
 #include "tests/game/effects/PickupFixture.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ TEST_F(PickupTest, ATreasureWaits120TicksNeverExpiresAndSwitchesOnItsAbility)
                           Case{kTreasure_Boots, 0x1}, Case{kTreasure_Cannon, 0x40}, Case{kTreasure_LabKey, 0}})
     {
         slot() = SaveSlot();
+        heroine->state = kTavessaState_Idle;
         Pickup* treasure = new Pickup(main, 2.0f, 1.0f, treasureType(c.treasure), nullptr, false, 0);
         EXPECT_FALSE(treasure->isLoot);
         step(119);
@@ -41,10 +43,10 @@ TEST_F(PickupTest, ATreasureWaits120TicksNeverExpiresAndSwitchesOnItsAbility)
         EXPECT_TRUE(items->hasTreasure(c.treasure));
         EXPECT_EQ(slot().getToggleFlags(), c.toggleBit);
         EXPECT_EQ(heroine->getTreasureToDisplay(), c.treasure);
+        EXPECT_EQ(heroine->state, kTavessaState_ItemGet) << "her item-get pose for " << c.treasure;
         step(2);
         EXPECT_FALSE(alive(treasure)) << "removed once collected";
     }
-    EXPECT_EQ(heroine->treasureGetRequests, 6u);
 
     Pickup* kept = new Pickup(main, 4.0f, 1.0f, treasureType(kTreasure_Fossil), nullptr, false, 0);
     step(2000);
@@ -280,7 +282,7 @@ TEST_F(PickupTest, ASmallHeartSwaysDownAndFliesToTheTwirlingHeroine)
     EXPECT_EQ(heart->getVelocityX(), 0.0f);
 
     Pickup* high = new Pickup(main, 5.0f, 7.0f, lootType(kLoot_HeartSmall), nullptr, false, 0);
-    heroine->behaviourState = Pickup::kHeroineStateTwirl;
+    heroine->state = Pickup::kHeroineStateTwirl;
     step();
     EXPECT_EQ(high->bouncesLeft, 0);
     EXPECT_GT(high->getVelocityX(), 0.5f) << "straight toward her";

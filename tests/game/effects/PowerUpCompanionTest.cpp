@@ -49,15 +49,15 @@ TEST_F(PowerUpCompanionTest, TheBubblePulsesEvery30TicksOverTheHeroineAndGoesWit
         EXPECT_NEAR(alphas[i], alphas[i + 30], 1e-6f);
     EXPECT_EQ(bubble->getPosition().x, 10.0f);
 
-    heroine->behaviourState = PowerUpCompanion::kHeroineStateCarried;
+    heroine->state = PowerUpCompanion::kHeroineStateCarried;
     step();
     EXPECT_EQ(bubble->getPosition().y, 4.0f);
-    heroine->behaviourState = PowerUpCompanion::kHeroineStateHidden;
+    heroine->state = PowerUpCompanion::kHeroineStateHidden;
     heroine->setAlpha(0.0f);
     step();
     EXPECT_GT(bubble->getAlpha(), 0.0f) << "the hidden state keeps it visible";
     EXPECT_NEAR(bubble->getPosition().x, 9.9f, 1e-5f);
-    heroine->behaviourState = 0;
+    heroine->state = 0;
     step();
     EXPECT_EQ(bubble->getAlpha(), 0.0f) << "invisible with her";
 
@@ -98,7 +98,7 @@ TEST_F(PowerUpCompanionTest, AnInvisibleHeroineHidesTheBallsAndTheirTrail)
     step(5);
     EXPECT_EQ(ball->getAlpha(), 0.0f);
     EXPECT_EQ(trailCount(), 0);
-    heroine->behaviourState = PowerUpCompanion::kHeroineStateHidden;
+    heroine->state = PowerUpCompanion::kHeroineStateHidden;
     step();
     EXPECT_EQ(ball->getAlpha(), 1.0f);
     EXPECT_EQ(trailCount(), 1);

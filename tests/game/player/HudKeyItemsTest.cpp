@@ -160,7 +160,7 @@ TEST_F(HudKeyItemsTest, AHighlightedTreasureStartsNoAutoScroll)
     settle();
     hud->page = Hud::kPageItems;
     frame();
-    player->getTavessa()->behaviourState = Hud::kItemGetState;
+    player->getTavessa()->state = Hud::kItemGetState;
     items().setTreasureOwned(kTreasure_Hat, true, true);
     frame();
     EXPECT_EQ(hud->page, Hud::kPageKeyItems);

@@ -228,7 +228,7 @@ TEST_F(HudPagesTest, AnUnknownKindInASlotIsNeitherDrawnNorUsed)
 
 TEST_F(HudPagesTest, ATreasureViewShowsTheKeyItemsAndReturnsAfterThePose)
 {
-    player->getTavessa()->behaviourState = Hud::kItemGetState;
+    player->getTavessa()->state = Hud::kItemGetState;
     items().setTreasureOwned(kTreasure_Hat, true, true);
     items().requestTreasureView();
     frame();
@@ -236,7 +236,7 @@ TEST_F(HudPagesTest, ATreasureViewShowsTheKeyItemsAndReturnsAfterThePose)
     EXPECT_EQ(hud->autoScroll, 1);
     frame();
     EXPECT_EQ(hud->page, Hud::kPageKeyItems) << "held during the item-get pose";
-    player->getTavessa()->behaviourState = 0;
+    player->getTavessa()->state = 0;
     frame();
     EXPECT_EQ(hud->page, Hud::kPageItems);
     EXPECT_EQ(hud->autoScroll, 0);

@@ -77,7 +77,7 @@ TEST_F(PlayerTest, TheUpdateClearsTheSaveRequestAndEndsHeroineOnlyFrames)
     EXPECT_EQ(player.heroineOnly, 0) << "her animation has finished";
 
     // In the restore state the flag waits for full health, one point per tenth frame.
-    heroine.behaviourState = Tavessa::kStateRestore;
+    heroine.state = kTavessaState_Restore;
     Global::setHealth(6, false);
     player.freezeWorld();
     int frames = 0;

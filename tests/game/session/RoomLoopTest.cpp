@@ -103,8 +103,8 @@ TEST_F(RoomLoopTest, APauseIsRefusedWhileTheRoomCannotPauseAndIsNotRememberedFor
         bool pauses;
     } cases[] = {
         {"nothing in the way", [](World&, bool) {}, true},
-        {"the heroine dies", [](World& world, bool on) { heroineOf(world).behaviourState = on ? 2 : 0; }, false},
-        {"heroine state 35", [](World& world, bool on) { heroineOf(world).behaviourState = on ? 35 : 0; }, false},
+        {"the heroine dies", [](World& world, bool on) { heroineOf(world).state = on ? 2 : 0; }, false},
+        {"heroine state 35", [](World& world, bool on) { heroineOf(world).state = on ? 35 : 0; }, false},
         {"a conversation runs",
          [](World& world, bool on) {
              if (on)

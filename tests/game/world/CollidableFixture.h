@@ -48,6 +48,8 @@ public:
     {
         initStates.push_back(state);
         Collidable::InitState();
+        if (initReaction)
+            initReaction(*this);
     }
 
     std::vector<Landed> landed;
@@ -56,6 +58,7 @@ public:
     int hurtCalls = 0;
     std::function<void(Body&)> hurtReaction;
     std::function<void(Collidable*)> touchReaction;
+    std::function<void(Body&)> initReaction;
 };
 
 class CollidableTest : public entity_test::EntityTest

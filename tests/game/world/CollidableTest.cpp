@@ -366,6 +366,22 @@ TEST_F(CollidableTest, SetStateWithoutForceKeepsTheTicksAndWithForceRunsInitStat
     EXPECT_EQ(b->getPreviousState(), Collidable::kStateHurt);
 }
 
+TEST_F(CollidableTest, AStateSetDuringEntryIsEnteredAtTheNextUpdate)
+{
+    Body* b = make(0.0f, 0.0f);
+    b->initReaction = [](Body& self) {
+        if (self.state == 7)
+            self.setState(8, true);
+    };
+    frame();
+    b->setState(7, false);
+    frame();
+    EXPECT_EQ(b->state, 8);
+    frame();
+    EXPECT_EQ(b->initStates, (std::vector<int32_t>{0, 7, 8}));
+    EXPECT_EQ(b->getPreviousState(), 7);
+}
+
 TEST_F(CollidableTest, AnAttackIsDeliveredOnceAndAgainAfterItsLifetime)
 {
     Body* a = attacker();

@@ -193,6 +193,7 @@ TEST_F(WorldServicesTest, TheTalkTargetTalksOnInteractElseTendsItsPrompt)
         npc->mode = c.mode;
         npc->wait = c.wait;
         heroine->interactPressed = c.interact ? 1 : 0;
+        heroine->groundTile = 18; // she talks standing on a block
         world->resetTalkTarget();
         world->offerTalkTarget(npc, 1.0f, 1.0f);
         world->updateTalkTarget();

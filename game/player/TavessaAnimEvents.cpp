@@ -1,0 +1,254 @@
+// The frame events of her animation states: footsteps by surface, the sounds of her
+// moves, the pistol shot and the cannon ball, the item shown over her head.
+#include "game/player/Tavessa.h"
+
+#include "engine/Core/Random.h"
+#include "game/app/SaveSlot.h"
+#include "game/entity/EntityServices.h"
+#include "game/player/InventoryManager.h"
+#include "game/player/Player.h"
+#include "game/world/TileCodes.h"
+#include "game/world/Tilemap.h"
+#include "game/world/World.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+
+void playEffect(const char* name, int32_t priority = 20)
+{
+    if (!Snd::exists())
+        return;
+    Snd::VoiceHandle handle = 0;
+    Snd::playSound(&handle, name, priority, 1, 1.0f, 0.0f, -1.0f);
+}
+
+// The first of the three names of a footstep set.
+uint32_t footstepSet(int32_t code)
+{
+    switch (code)
+    {
+    case kTile_Block:
+    case kTile_SlopeDownUpper:
+    case kTile_SlopeDownLower:
+    case kTile_SlopeUpUpper:
+    case kTile_SlopeUpLower:
+        return 0; // Normal
+    case kTile_Solid19:
+        return 3; // Alt
+    case kTile_Ice:
+    case kTile_IceSlopeDownUpper:
+    case kTile_IceSlopeDownLower:
+    case kTile_IceSlopeUpUpper:
+    case kTile_IceSlopeUpLower:
+        return 9; // Slippery
+    default:
+        return 6; // Soft
+    }
+}
+
+} // namespace
+
+const HitInfo& Tavessa::itemDisplayAttack()
+{
+    static const HitInfo attack = [] {
+        HitInfo hit;
+        hit.lifetime = 60;
+        hit.damage = 15;
+        hit.attackKind = 0;
+        hit.targetMask = 0x2E;
+        hit.flags = 0;
+        hit.attackerType = 0;
+        hit.attackerPos = {0.0f, 0.0f};
+        hit.knockback = {1.0f, 0.0f};
+        hit.flagSpecialWeaponry = 0;
+        hit.flagReadyForAnything = 1;
+        hit.attackId = -1;
+        return hit;
+    }();
+    return attack;
+}
+
+int32_t Tavessa::nextFootstepVariant()
+{
+    const int32_t r = Zentrel::randomIntRange(1, 10) % 3;
+    if (r != footstepStep)
+        return r;
+    const bool even = Zentrel::randomIntRange(0, 10) % 2 == 0;
+    switch (footstepStep)
+    {
+    case 0:
+        return even ? 1 : 2;
+    case 1:
+        return even ? 0 : 2;
+    default:
+        return even ? 0 : 1;
+    }
+}
+
+int32_t Tavessa::footstepSurface()
+{
+    const Tilemap* map = getPlane()->getTilemap();
+    if (!map)
+        return 0;
+    const Position& p = getPosition();
+    const auto codeAt = [map](float x, float y) {
+        return static_cast<int32_t>(map->getTile(static_cast<int32_t>(std::trunc(x)), static_cast<int32_t>(std::trunc(y))));
+    };
+    const float y = p.y - 0.0625f;
+    int32_t code = codeAt(p.x, y);
+    if (code != 0)
+        return code;
+    Rect body;
+    getCollisionBox(body, 0);
+    code = codeAt(body.left, y);
+    if (code != 0)
+        return code;
+    return codeAt(body.right, y);
+}
+
+void Tavessa::playFootstep()
+{
+    if (onFinalIsland && !SaveData::getCurrentSlot().getStoryFlag(113))
+        return;
+    if (runEntryTicks > 0)
+        --runEntryTicks;
+    const int32_t code = footstepSurface();
+    if (code == kTile_Lava || code == kTile_Quicksand)
+    {
+        playEffect(code == kTile_Lava ? "player_splash_water" : "player_quicksand_walk", 9);
+        return;
+    }
+    const int32_t variant = nextFootstepVariant();
+    footstepStep = variant;
+    if (!Snd::exists())
+        return;
+    Snd::VoiceHandle handle = 0;
+    Snd::playSound(&handle, footstepNames[footstepSet(code) + static_cast<uint32_t>(variant)].c_str(), 9, 1, 0.25f,
+                   0.0f, -1.0f);
+}
+
+void Tavessa::fireShot()
+{
+    playEffect("explode_small_flange");
+    // The shot itself is made through the entity services once the projectile's
+    // parameter block is shared with the heroine.
+}
+
+void Tavessa::fireCannonBall()
+{
+    playEffect("cannon_blast");
+    moveAndCollide();
+}
+
+void Tavessa::showItemDisplay()
+{
+    const char* animFile = nullptr;
+    const char* clip = nullptr;
+    uint8_t lastFlag = 0;
+    if (m_TreasureToDisplay >= 0 && m_TreasureToDisplay < kNoTreasure)
+    {
+        const InventoryManager* items = owner ? &owner->getInventory() : nullptr;
+        // Bounded: a long clip name is cut to the buffer.
+        std::snprintf(displayClipName, sizeof displayClipName, "%s",
+                      items ? items->getItemAnimationClip(m_TreasureToDisplay) : "");
+        animFile = "Treasure.anim";
+        clip = displayClipName;
+    }
+    else
+    {
+        static const char* const kFiles[] = {"Heart_Squid.anim", "Lamp.anim", "Treasure.anim", "Treasure.anim"};
+        static const char* const kClips[] = {"Heart_Squid", "Lamp", "48", "HeartContainer"};
+        if (specialPickup > 3)
+            return;
+        animFile = kFiles[specialPickup];
+        clip = kClips[specialPickup];
+        lastFlag = specialPickup <= 1 ? 1 : 0;
+    }
+    Position centre;
+    getBodyCenter(centre);
+    itemGetObjects[0] = EntityServices::get().makeEnemySummon(nullptr, getPlane(), animFile, centre.x, centre.y,
+                                                              itemDisplayAttack(), clip, 1, nullptr, 0, 0, nullptr,
+                                                              nullptr, nullptr, lastFlag, 0.0f);
+}
+
+void Tavessa::splashOnSurface()
+{
+    playEffect("player_swim_surface");
+    World& world = *getWorld();
+    World::Point surface;
+    world.findWaterSurface(surface, World::Point{getPosition().x, getPosition().y});
+    Position half;
+    getBoxHalfSize(half, 0);
+    const float facing = getFacing();
+    for (int splashes = 0; splashes < 2; ++splashes)
+    {
+        Drawable* splash = EntityServices::get().makeEffectPlayer(getPlane(), surface.x, surface.y, "WaterSplash.anim",
+                                                                  1, facing, true, 0.25f, true);
+        if (!splash)
+            continue;
+        splash->setScale(half.x);
+        splash->setDepth(getDepth() + 1.0f);
+        splash->setVelocityX(facing * 0.125f);
+    }
+}
+
+void Tavessa::onAnimEvent(uint32_t id, uint32_t argument)
+{
+    (void)argument;
+    switch (id)
+    {
+    case kEventPistolShot:
+        fireShot();
+        break;
+    case kEventCannonBall:
+        fireCannonBall();
+        break;
+    case kEventItemDisplay:
+        showItemDisplay();
+        break;
+    case kEventHatLift:
+        if (findClimbable(true, 0.5f) == 0)
+            setVelocityY(tunables.SlowFall_InitialBump);
+        hatCooldown = 56;
+        break;
+    case kEventSurface:
+        splashOnSurface();
+        break;
+    case kEventSwimStroke:
+        playEffect("player_swim_underwater");
+        break;
+    case kEventHatSound:
+        playEffect("player_hat");
+        break;
+    case kEventFootstep:
+        playFootstep();
+        break;
+    case kEventCrawl:
+        playEffect("player_crawl_squeaky");
+        break;
+    case kEventBathDrip:
+        playEffect("gesture_drippy", 15);
+        break;
+    case kEventBathSplash:
+        playEffect("foley_splash_med", 15);
+        break;
+    case kEventTubTrap:
+        playEffect("tub_trap", 15);
+        break;
+    case kEventFlare:
+        playEffect("explode_jet");
+        break;
+    case kEventRopeSlide:
+        playEffect("player_descend_rope");
+        break;
+    case kEventGetupVoice:
+        playVoice("vo_t_throw_heavy", 3);
+        break;
+    default:
+        // 7 (the charging run), 8 and ids above 16 do nothing.
+        break;
+    }
+}
