@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
@@ -73,6 +74,11 @@ bool hasTreasure(int32_t id)
 void clearEquipment(uint32_t bits)
 {
     slot().setToggleFlags(bits, false);
+}
+
+bool isAnyOf(int32_t value, std::initializer_list<int32_t> values)
+{
+    return std::find(values.begin(), values.end(), value) != values.end();
 }
 
 InventoryManager* inventory(Player* owner)
@@ -339,6 +345,12 @@ void Tavessa::chargeAnimStateFactory(AnimSequencer* sequencer, int32_t chargeSta
     }
 }
 
+bool Tavessa::isIdleFidget(int32_t animState)
+{
+    return isAnyOf(animState,
+                   {kTavessaAnim_TimeOutVest, kTavessaAnim_TimeOutPants, kTavessaAnim_TimeOutTop, kTavessaAnim_IdleLong});
+}
+
 // ---- Per frame ----
 
 void Tavessa::tick()
@@ -365,10 +377,7 @@ void Tavessa::updateIdleFidget()
             idleFidgetTicks = static_cast<uint16_t>(Zentrel::randomIntRange(240, 480));
         }
     }
-    const int32_t anim = getAnimSequencer().getState();
-    const bool fidget = anim == kTavessaAnim_TimeOutVest || anim == kTavessaAnim_TimeOutPants ||
-                        anim == kTavessaAnim_TimeOutTop || anim == kTavessaAnim_IdleLong;
-    if (fidget && getAnimSequencer().isFinished())
+    if (isIdleFidget(getAnimSequencer().getState()) && getAnimSequencer().isFinished())
         getAnimSequencer().requestState(kTavessaAnim_Idle, 0);
 }
 
@@ -487,37 +496,17 @@ uint8_t Tavessa::getMagicCount() const
 
 bool Tavessa::isInteractPressed()
 {
-    switch (state)
-    {
-    case kTavessaState_Hurt:
-    case kTavessaState_Dead:
-    case kTavessaState_Jump:
-    case kTavessaState_Fall:
-    case kTavessaState_Backdash:
-    case kTavessaState_PitFall:
-    case kTavessaState_Drink:
-        return false;
-    default:
-        break;
-    }
-    if (state >= kTavessaState_EnterStand && state <= kTavessaState_ExitRun)
+    if (isAnyOf(state, {kTavessaState_Hurt, kTavessaState_Dead, kTavessaState_Jump, kTavessaState_Fall,
+                        kTavessaState_Backdash, kTavessaState_PitFall, kTavessaState_Drink}) ||
+        (state >= kTavessaState_EnterStand && state <= kTavessaState_ExitRun))
         return false;
     return isOnGround() && interactPressed != 0;
 }
 
 bool Tavessa::canReceiveItem() const
 {
-    switch (state)
-    {
-    case kTavessaState_Hurt:
-    case kTavessaState_Dead:
-    case kTavessaState_PitFall:
-    case kTavessaState_HazardRespawn:
-    case kTavessaState_Knockdown:
-        return false;
-    default:
-        return true;
-    }
+    return !isAnyOf(state, {kTavessaState_Hurt, kTavessaState_Dead, kTavessaState_PitFall,
+                            kTavessaState_HazardRespawn, kTavessaState_Knockdown});
 }
 
 uint16_t Tavessa::getWhipLevel() const
@@ -546,21 +535,10 @@ bool Tavessa::isAtCameraEdge()
 
 bool Tavessa::canUseFlare()
 {
-    if (!isOnGround())
-        return false;
-    switch (state)
-    {
-    case kTavessaState_Hurt:
-    case kTavessaState_Dead:
-    case kTavessaState_PitFall:
-    case kTavessaState_HazardDeath:
-    case kTavessaState_HazardRespawn:
-    case kTavessaState_Stagger:
-        return false;
-    default:
-        break;
-    }
-    if (state >= kTavessaState_EnterStand && state <= kTavessaState_ExitUp)
+    if (!isOnGround() ||
+        isAnyOf(state, {kTavessaState_Hurt, kTavessaState_Dead, kTavessaState_PitFall, kTavessaState_HazardDeath,
+                        kTavessaState_HazardRespawn, kTavessaState_Stagger}) ||
+        (state >= kTavessaState_EnterStand && state <= kTavessaState_ExitUp))
         return false;
     const World& world = *getWorld();
     return world.cutsceneCount == 0 && world.titleCard == nullptr;
@@ -706,8 +684,7 @@ void Tavessa::setHeld(bool held, uint8_t side)
         setState(kTavessaState_Idle, false);
         return;
     }
-    const int32_t anim = getAnimSequencer().getState();
-    if (anim == kTavessaAnim_RopeIdle || anim == kTavessaAnim_RopeSlide || anim == kTavessaAnim_RopeClimb)
+    if (isAnyOf(getAnimSequencer().getState(), {kTavessaAnim_RopeIdle, kTavessaAnim_RopeSlide, kTavessaAnim_RopeClimb}))
         setGravity(0.0f);
     setState(kTavessaState_Held, false);
     heldTicks = side;
@@ -837,9 +814,7 @@ void Tavessa::setRidingObject(Object* object)
 
 void Tavessa::cancelIdleFidget()
 {
-    const int32_t anim = getAnimSequencer().getState();
-    if (anim == kTavessaAnim_TimeOutVest || anim == kTavessaAnim_TimeOutPants || anim == kTavessaAnim_TimeOutTop ||
-        anim == kTavessaAnim_IdleLong)
+    if (isIdleFidget(getAnimSequencer().getState()))
         getAnimSequencer().setState(kTavessaAnim_Idle, 0);
 }
 

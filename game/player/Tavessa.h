@@ -201,6 +201,8 @@ public:
     void setWhipPowerLevel(uint16_t level) { whipPowerLevel = level; }
     void setShotLevel(uint8_t level) { shotLevel = level; }
     void cancelIdleFidget();
+    // The long idle and the three time-out poses.
+    static bool isIdleFidget(int32_t animState);
     void onResumeFromPause();
     void requestCameraSnap();
     // Plays clip n of "Fireworks.anim" on the fireworks visible.

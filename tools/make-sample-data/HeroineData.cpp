@@ -110,6 +110,17 @@ const std::vector<std::string>& heroineSoundNames()
     return names;
 }
 
+std::vector<MixRow> withHeroineMix(std::vector<MixRow> rows)
+{
+    for (const std::string& name : heroineSoundNames())
+    {
+        const bool step = name.rfind("footstep_", 0) == 0;
+        const bool voice = name.rfind("vo_", 0) == 0;
+        rows.push_back({name, step ? 0.6f : (voice ? 1.0f : 0.8f), step ? 0.1f : 0.05f});
+    }
+    return rows;
+}
+
 void appendHeroineFiles(std::vector<SampleFile>& files)
 {
     files.push_back({"Tavessa.anim", heroineAnim});

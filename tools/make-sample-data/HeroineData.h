@@ -15,6 +15,8 @@ namespace sample_data
 Bytes footstepSheet();
 // The names (without ".wave") of every sound the heroine's files above name.
 const std::vector<std::string>& heroineSoundNames();
+// The mix rows with one added for each of her sounds.
+std::vector<MixRow> withHeroineMix(std::vector<MixRow> rows);
 // Appends her animation, collision, charge overlay, fireworks, footstep table and
 // sounds.
 void appendHeroineFiles(std::vector<SampleFile>& files);

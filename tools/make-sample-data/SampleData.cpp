@@ -794,7 +794,7 @@ const std::vector<TextSheet>& languageSheets()
 
 const std::vector<MixRow>& soundMix()
 {
-    static const std::vector<MixRow> rows = {
+    static const std::vector<MixRow> rows = withHeroineMix({
         {"menu_tap_select_item", 0.6f, 0.05f},
         {"player_splash_water", 0.8f, 0.1f},
         {"interface_pause_01", 0.8f, 0.0f},
@@ -836,7 +836,7 @@ const std::vector<MixRow>& soundMix()
         {"splat", 0.8f, 0.1f}, {"Bone", 0.7f, 0.0f}, {"enemy_stomp", 0.8f, 0.0f},
         {"water_drip_1", 0.5f, 0.1f},
         {"water_drip_3", 0.5f, 0.1f},
-    };
+    });
     return rows;
 }
 

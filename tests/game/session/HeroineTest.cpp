@@ -3,6 +3,7 @@
 #include "tests/game/session/SessionFixture.h"
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/HeroineArt.h"
+#include "tools/make-sample-data/HeroineData.h"
 #include "tools/make-sample-data/Island.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,12 @@ TEST_F(HeroineTest, SheStandsIdleShowingHerAnimFromTheRoomsFirstFrame)
         Tavessa& heroine = heroineOf(world);
         const Zentrel::Render::AnimVisible& picture = heroine.getVisible();
         anims.push_back(picture.getAnim() ? picture.getAnim()->getName() : "");
-        frames.push_back(picture.getFrameIndex());
+        // Frames within the full-health idle's clip.
+        uint32_t first = 0;
+        uint32_t end = 0;
+        if (const Zentrel::Render::Anim* anim = heroine.getAnim())
+            anim->getClipFrames(uint32_t(anim->getClipIndex("Standing_IdleFull")), first, end);
+        frames.push_back(picture.getFrameIndex() - first);
         visible.push_back(picture.getList() == world.getMainPlane()->getVisibleList());
         const AnimCollision* boxes = heroine.getAnimSequencer().getAnimCollision();
         hasBoxes = boxes && boxes->hasTable();
@@ -48,7 +54,7 @@ TEST_F(HeroineTest, SheStandsIdleShowingHerAnimFromTheRoomsFirstFrame)
     }
     EXPECT_EQ(std::vector<uint32_t>(frames.begin() + 1, frames.begin() + 12),
               (std::vector<uint32_t>{0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2}))
-        << "Standing_Idle at a frame per four ticks, the first update advancing once";
+        << "the full-health idle at a frame per four ticks, the first update advancing once";
     EXPECT_EQ(frames[14], 3u);
     EXPECT_EQ(frames[17], 0u) << "the idle loops";
     EXPECT_TRUE(hasBoxes);
@@ -94,4 +100,46 @@ TEST_F(HeroineTest, SheFallsFromTheStartOfTheFirstRoomAndSettlesOnTheFloor)
     EXPECT_EQ(heights[heights.size() - 20], 4.0f) << "and stays there";
     EXPECT_EQ(groundTile, kTile_Block);
     EXPECT_TRUE(onGround);
+}
+
+TEST_F(HeroineTest, InTheFirstRoomSheIdlesAndSoonFidgets)
+{
+    // The island's heroine files and its first room, read by the level reader.
+    for (const sample_data::SampleVolume& volume : sample_data::islandVolumes())
+    {
+        if (volume.name != "SCENE_LHI_01.vol")
+            continue;
+        std::vector<datakit::VolumeFile> files;
+        for (const sample_data::SampleFile& file : volume.files)
+            files.push_back({file.name, file.make(), {}});
+        resourceDir.write(volume.name, datakit::writeVolume(files).file);
+    }
+    std::vector<sample_data::SampleFile> heroineFiles;
+    sample_data::appendHeroineFiles(heroineFiles);
+    for (const sample_data::SampleFile& file : heroineFiles)
+        if (file.name.find(".wave") == std::string::npos)
+            resourceDir.write(file.name, file.make());
+    World::setLevelDataParser([this](World& world, const Zentrel::File& file, TilemapHolder& tilemap) {
+        onLevel(world, tilemap);
+        world.parseLevelData(file.getData(), file.getSize(), file.getName(), tilemap, &Zentrel::randomInt);
+    });
+    const char config[] = "Tavessa_Gravity = -0.4\nTavessa_MaxFallVelocity = 12.0\n";
+    Global::loadConfigText(config, sizeof config - 1);
+    std::vector<int32_t> anims;
+    int fidgetFrame = -1;
+    script = [&](World& world, int frame) {
+        const Tavessa& heroine = heroineOf(world);
+        const int32_t anim = heroine.getAnimSequencer().getState();
+        anims.push_back(anim);
+        EXPECT_EQ(heroine.getState(), kTavessaState_Idle) << frame;
+        if (anim == kTavessaAnim_IdleLong && fidgetFrame < 0)
+            fidgetFrame = frame;
+        if (frame == 480 || (fidgetFrame > 0 && frame == fidgetFrame + 1))
+            world.endingRequest = 1;
+    };
+    play("LHI_01");
+    ASSERT_GE(anims.size(), 3u);
+    EXPECT_EQ(anims[2], kTavessaAnim_IdleFull) << "a full-health idle from the start";
+    EXPECT_GT(fidgetFrame, 240) << "not before the shortest countdown";
+    EXPECT_LE(fidgetFrame, 482);
 }

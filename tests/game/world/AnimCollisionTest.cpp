@@ -234,10 +234,12 @@ TEST_F(AnimCollisionTest, TheSampleHeroineHasABodyBoxInEveryIdleFrame)
     heroine->loadAnim("Tavessa.anim", {}, {}, {});
     const AnimCollision* boxes = heroine->getAnimSequencer().getAnimCollision();
     ASSERT_TRUE(boxes->hasTable());
-    ASSERT_EQ(boxes->getFrameCount(), sample_data::kHeroineIdleFrames);
+    // "Standing_Idle" is the file's first clip.
+    ASSERT_GE(boxes->getFrameCount(), sample_data::kHeroineIdleFrames);
     for (uint32_t f = 0; f < sample_data::kHeroineIdleFrames; ++f)
     {
-        EXPECT_TRUE(sameRect(boxes->getBox(f, 0), tiles(-0.375f, 0.375f, 0.875f, -1.0f))) << f;
+        // About a tile wide and two and a half tall, the feet a tile below the origin.
+        EXPECT_TRUE(sameRect(boxes->getBox(f, 0), tiles(-0.5f, 0.5f, 1.5f, -1.0f))) << f;
         EXPECT_TRUE(boxes->hasCollision(f, 2)) << f;
         EXPECT_FALSE(boxes->hasCollision(f, 1)) << f;
     }
