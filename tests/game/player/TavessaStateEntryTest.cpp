@@ -5,7 +5,8 @@
 #include "game/player/Tavessa.h"
 #include "game/world/CameraShake.h"
 #include "game/world/World.h"
-#include "tests/game/sound/FakeAudio.h"
+#include "game/world/GameCamera.h"
+#include "tests/game/player/HeroineFixture.h"
 #include "tests/game/world/FramesOnce.h"
 
 #include <gtest/gtest.h>
@@ -41,27 +42,15 @@ struct RecordingServices final : EntityServices
     }
 };
 
-struct TavessaStateEntryTest : testing::Test
+// The sample heroine in a room of her own, her jump and run speeds set.
+struct TavessaStateEntryTest : heroine_test::HeroineTest
 {
     TavessaStateEntryTest()
     {
-        SndSetup sound;
-        sound.audio = &audio;
-        sound.mixTable = sound_test::makeMixTable({});
-        Snd::init(sound);
-        SaveData::getCurrentSlot().erase(true);
-        world.setPlaneAt(World::kMainPlane, std::make_unique<Plane>(&world, World::kMainPlane));
-        world.setPlayerStart(4.0f, 2.0f);
-        player.setWorld(&world, "Harbour", 0);
-        h = player.getTavessa();
+        h = &spawn();
         h->tunables.JumpVelocity = 0.5f;
         h->tunables.RunSpeed = 0.25f;
         h->updateState(); // the entry of her first state
-    }
-    ~TavessaStateEntryTest() override
-    {
-        player.leaveWorld();
-        Snd::shutdown();
     }
 
     // Sets the state (forced) and runs its entry, as her next update would.
@@ -84,10 +73,6 @@ struct TavessaStateEntryTest : testing::Test
         SaveData::getCurrentSlot().setToggleFlags(equipmentBit, true);
     }
 
-    sound_test::FakeAudio audio;
-    bool stateCreated = (Global::create(), true);
-    World world{nullptr, "Harbour.kxlb", "Harbour", nullptr};
-    Player player{nullptr};
     Tavessa* h = nullptr;
 };
 
@@ -299,7 +284,7 @@ TEST_F(TavessaStateEntryTest, RunAfterAFallInAChargedRunRaisesFourPuffsAndOneSte
     equip(kBoots, kBootsBit);
     Global::setChargeState(3);
     enter(kTavessaState_Fall);
-    const float shake = world.getCameraShake()->dy;
+    const float shake = world->getCameraShake()->dy;
 
     enter(kTavessaState_Run);
     ASSERT_EQ(services.effects.size(), 4u);
@@ -311,7 +296,8 @@ TEST_F(TavessaStateEntryTest, RunAfterAFallInAChargedRunRaisesFourPuffsAndOneSte
         EXPECT_EQ(puff.clipSpeed, 0.25f);
     }
     EXPECT_EQ(played("woosh_turbo"), 1);
-    EXPECT_FLOAT_EQ(world.getCameraShake()->dy, shake + 0.1875f);
+    EXPECT_EQ(played("footstep_"), 1);
+    EXPECT_FLOAT_EQ(world->getCameraShake()->dy, shake + 0.1875f);
     EXPECT_EQ(Global::getChargeState(), 3) << "the charge carries into the run";
 
     enter(kTavessaState_Run); // not after a fall: no landing
@@ -362,12 +348,12 @@ TEST_F(TavessaStateEntryTest, EatKeepsTheDamageBlinkWhileDrinkAndRestoreStopIt)
     };
     for (const auto& c : cases)
     {
-        player.heroineOnly = 0;
+        player->heroineOnly = 0;
         h->damageBlinkTicks = 10;
         h->addToHitList();
         enter(c.state);
         EXPECT_EQ(h->damageBlinkTicks, c.blink) << c.state;
-        EXPECT_EQ(player.heroineOnly, 1) << "the world waits while her health fills";
+        EXPECT_EQ(player->heroineOnly, 1) << "the world waits while her health fills";
         EXPECT_FALSE(h->isInHitList());
         if (c.anim != kNoAnim)
         {
@@ -379,10 +365,10 @@ TEST_F(TavessaStateEntryTest, EatKeepsTheDamageBlinkWhileDrinkAndRestoreStopIt)
 
 TEST_F(TavessaStateEntryTest, IdleKillsTheLivingItemObjectsAndForgetsDeletedOnes)
 {
-    Object* shown = new Object(world.getMainPlane());
-    Object* gone = new Object(world.getMainPlane());
+    Object* shown = new Object(main);
+    Object* gone = new Object(main);
     gone->kill();
-    world.deleteKilledObjects();
+    world->deleteKilledObjects();
     h->itemGetObjects[0] = shown;
     h->itemGetObjects[1] = gone;
     h->ridingObject = gone;
@@ -396,9 +382,9 @@ TEST_F(TavessaStateEntryTest, IdleKillsTheLivingItemObjectsAndForgetsDeletedOnes
 
 TEST_F(TavessaStateEntryTest, ARopeOnADeletedObjectKeepsHerPlace)
 {
-    Object* gone = new Object(world.getMainPlane());
+    Object* gone = new Object(main);
     gone->kill();
-    world.deleteKilledObjects();
+    world->deleteKilledObjects();
     h->ridingObject = gone;
     const auto at = h->getPosition();
 
@@ -433,4 +419,22 @@ TEST_F(TavessaStateEntryTest, EnterRunWithTheLaunchFlagBecomesLaunched)
     EXPECT_EQ(h->getFacing(), -1.0f);
     EXPECT_TRUE(h->isInHitList());
     EXPECT_EQ(Global::getBackdashFlag(), 1);
+}
+
+TEST_F(TavessaStateEntryTest, SheIsAtTheCameraEdgeWhenHerBodyReachesItsBounds)
+{
+    GameCamera camera(world.get(), h, 0.0f, 0.0f, 10.0f, 10.0f);
+    camera.setBounds({0.0f, 0.0f}, {10.0f, 10.0f});
+    world->setCamera(&camera);
+    const struct
+    {
+        float x;
+        bool atEdge;
+    } cases[] = {{5.0f, false}, {10.0f, true}, {12.0f, true}, {0.0f, true}, {2.0f, false}, {8.0f, false}};
+    for (const auto& c : cases)
+    {
+        h->setPosition({c.x, 2.0f});
+        EXPECT_EQ(h->isAtCameraEdge(), c.atEdge) << "x " << c.x;
+    }
+    world->setCamera(nullptr);
 }
