@@ -857,7 +857,6 @@ const std::vector<MixRow>& soundMix()
         {"enemy_vo_small_giggle", 0.6f, 0.15f}, {"enemy_giggle", 0.7f, 0.1f},
         {"enemy_move_magic_teleport", 0.7f, 0.0f}, {"enemy_large_jump", 0.7f, 0.1f},
         {"enemy_attack_swipe", 0.7f, 0.1f},
-    };
     });
     return rows;
 }
