@@ -9,10 +9,12 @@
 #include "engine/text/Font.h"
 #include "engine/text/TextSheet.h"
 #include "game/app/Global.h"
+#include "game/app/LootTable.h"
 #include "game/world/World.h"
 #include "tests/engine/Core/ResourceTestSupport.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tools/make-sample-data/PixelFont.h"
+#include "tools/make-sample-data/PickupArt.h"
 #include "tools/make-sample-data/Pictures.h"
 #include "tools/make-sample-data/SampleData.h"
 
@@ -170,6 +172,14 @@ TEST_F(SampleDataTest, EveryFileOpensFromItsVolumeThroughTheEngineReaders)
                 // Collision boxes sit beside their anim; the world tests read the heroine's.
                 EXPECT_TRUE(File::exists((name.substr(0, name.size() - 4) + "anim").c_str()));
                 EXPECT_GT(size, 2u);
+            }
+            else if (name == "LootTable.txt")
+            {
+                // The chest room's bat drops a large gem every time.
+                LootTable::loadFromText(reinterpret_cast<const char*>(data), size);
+                for (int roll = 0; roll < 20; ++roll)
+                    EXPECT_EQ(LootTable::roll(sample_data::kLargeGemLootTable), 3);
+                LootTable::unloadAll();
             }
             else if (name == "pv25logo_colors.bin")
                 colourBytes = size;
