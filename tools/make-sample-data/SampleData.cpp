@@ -841,6 +841,12 @@ const std::vector<MixRow>& soundMix()
         {"splat", 0.8f, 0.1f}, {"Bone", 0.7f, 0.0f}, {"enemy_stomp", 0.8f, 0.0f},
         {"water_drip_1", 0.5f, 0.1f},
         {"water_drip_3", 0.5f, 0.1f},
+        // The first enemies.
+        {"strike_enemy_01", 0.8f, 0.1f}, {"strike_enemy_02", 0.8f, 0.1f}, {"enemy_bat_die", 0.7f, 0.1f},
+        {"explosion_deep_short", 0.8f, 0.0f}, {"env_creak_squeak", 0.6f, 0.1f},
+        {"enemy_vo_small_giggle", 0.6f, 0.15f}, {"enemy_giggle", 0.7f, 0.1f},
+        {"enemy_move_magic_teleport", 0.7f, 0.0f}, {"enemy_large_jump", 0.7f, 0.1f},
+        {"enemy_attack_swipe", 0.7f, 0.1f},
         // The shots, sparks, blasts and mines.
         {"arrow_bounce", 0.7f, 0.1f}, {"enemy_attack_projectile_fireball_small", 0.8f, 0.1f},
         {"enemy_gatling_target_acquire", 0.5f, 0.0f}, {"explode_airborne", 0.9f, 0.1f},

@@ -212,3 +212,18 @@ TEST_F(GhostTest, ALethalHitTeleportsItAway)
     EXPECT_EQ(soundCount("enemy_move_magic_teleport"), 1u);
     EXPECT_EQ(framesUntil(40, [&] { return !alive(ghost); }), 16) << "four Die frames";
 }
+
+TEST_F(GhostTest, AStateSetAgainRunsItsEntryOnlyWhenForced)
+{
+    placeHeroine(40.0f, 10.0f);
+    Ghost* ghost = ghostAt(20.0f, 10.0f);
+    ghost->setState(Ghost::kStateGiggling, false);
+    frame();
+    EXPECT_EQ(soundCount("enemy_vo_small_giggle"), 1u);
+    ghost->setState(Ghost::kStateGiggling, false);
+    frame();
+    EXPECT_EQ(soundCount("enemy_vo_small_giggle"), 1u) << "no change, no entry";
+    ghost->setState(Ghost::kStateGiggling, true);
+    frame();
+    EXPECT_EQ(soundCount("enemy_vo_small_giggle"), 2u);
+}
