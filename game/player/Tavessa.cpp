@@ -482,7 +482,7 @@ bool Tavessa::isDownThrusting() const
 
 bool Tavessa::isInChargedRun() const
 {
-    return Global::getChargeState() == 3;
+    return Global::getChargeState() == kChargeStateChargedRun;
 }
 
 uint8_t Tavessa::getMagicCount() const

@@ -138,6 +138,8 @@ public:
     // ---- Queries ----
     void getBodyCenter(Position& out);
     bool isDownThrusting() const;
+    // The run-time charge state of the charged run.
+    static constexpr uint8_t kChargeStateChargedRun = 3;
     bool isInChargedRun() const;
     uint8_t getMagicCount() const;
     bool isInteractPressed();

@@ -8,6 +8,7 @@
 #include "game/effects/Mine.h"
 #include "game/enemies/Bat.h"
 #include "game/enemies/EnemyRegistry.h"
+#include "game/player/TavessaIds.h"
 #include "game/world/AutoStart.h"
 #include "game/world/EntityFactory.h"
 #include "tests/game/session/SampleRoomFixture.h"
@@ -99,5 +100,5 @@ TEST_F(MineRoomTest, AStrikeFromTheLeftSetsOffTheRowThatKillsBothBatsAndSparesTh
     EXPECT_FLOAT_EQ(lastBlastX, 14.0f + 8 * 2.5f) << "towards +x from left of x = 26";
     EXPECT_EQ(batsLeft, 0u) << "both bats died in the row";
     EXPECT_NE(result, kSessionGameOver);
-    EXPECT_NE(heroineState, int32_t(Tavessa::kStateDying)) << "she idled unhurt";
+    EXPECT_NE(heroineState, int32_t(kTavessaState_Dead)) << "she idled unhurt";
 }
