@@ -46,7 +46,7 @@ const char* const kStateSounds[] = {
     "player_quicksand_walk", "player_quicksand_land", "player_swim_surface",
     "explode_small_flange", "cannon_blast",        "explode_jet",            "gesture_drippy",
     "foley_splash_med",     "tub_trap",            "tavessa_main_attack_02", "tavessa_main_attack_03",
-    "heart_small",          "player_death_explode",
+    "player_death_explode", // "heart_small" comes with the pickups
 };
 
 // A short sound whose character follows its name: footsteps are soft noise taps,

@@ -618,6 +618,8 @@ std::vector<SampleVolume> buildVolumes()
     appendProjectileFiles(global.files);
     appendPickupFiles(global.files);
     appendHudFiles(global.files);
+    // The surf: the hub's placed sound and the ship ending's shore.
+    global.files.push_back({"ambience_lighthouse_surf.wave", surf});
     // The file buttons' font, which the tally after a finished game uses too.
     global.files.push_back(fontFile("FileSelectButton.font", 5));
     // The four unlockable variants of the file select's top-screen art, which the
@@ -718,7 +720,6 @@ std::vector<SampleVolume> buildVolumes()
                           {"ENDING_LH_SCRL_LYR5.image", [] { return shipEndingLayer(5); }},
                           {"ENDING_LH_SCRL_LYR4.image", [] { return shipEndingLayer(4); }},
                           {"ENDING_LH_SHIP.image", shipEndingShip},
-                          {"ambience_lighthouse_surf.wave", surf},
                       }};
     for (int layer : {1, 2, 3, 6})
         ship.files.push_back(

@@ -2,6 +2,7 @@
 #include "game/effects/GameEntityServices.h"
 #include "game/player/Tavessa.h"
 #include "game/world/GameCamera.h"
+#include "tools/make-sample-data/HeroineArt.h"
 #include "tests/game/effects/AttackFixture.h"
 
 #include <gtest/gtest.h>
@@ -293,8 +294,8 @@ TEST_F(EnemySummonTest, TheHeroinesHurtBoxEndsASummonThatDoesNotIgnoreHer)
     datakit::CollisionFrame frame{};
     frame[0] = {-8, 8, 8, -8};
     frame[2] = {-8, 8, 8, -8};
-    write("Tavessa.anim", entity_test::anim(1, {{"Standing_Idle", 0, 1}}));
-    write("Tavessa.kxab", datakit::writeAnimCollision({{"Standing_Idle", {frame}, 0}}));
+    write("Tavessa.anim", sample_data::heroineAnim());
+    write("Tavessa.kxab", sample_data::heroineCollision());
     Tavessa* heroine = new Tavessa(*world, main, 20.0f, 10.0f);
     heroine->disableGravity();
     world->setPlayer(heroine);

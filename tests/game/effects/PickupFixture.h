@@ -13,6 +13,7 @@
 #include "tests/game/app/PadPresses.h"
 #include "tests/game/effects/TerrainFixture.h"
 #include "tools/make-sample-data/InventoryText.h"
+#include "tools/make-sample-data/HeroineArt.h"
 
 #include <memory>
 #include <string>
@@ -48,7 +49,9 @@ protected:
             writeItem(gem, gems);
         for (const char* single : {"Heart_Sml", "Heart_Lrg", "PistolAmmo", "Heart_Squid", "AmmoBag"})
             writeItem(single, {single});
-        writeItem("Tavessa", {"Standing_Idle"});
+        // The sample heroine: she has every clip her states ask for.
+        write("Tavessa.anim", sample_data::heroineAnim());
+        write("Tavessa.kxab", sample_data::heroineCollision());
         // Closed, and the opening of six frames.
         write("Chest.anim", entity_test::anim(7, {{"Idle", 0, 1}, {"Open", 1, 7}}));
         std::vector<datakit::CollisionFrame> open(6, datakit::CollisionFrame{kBody, {}, kBody, {}});

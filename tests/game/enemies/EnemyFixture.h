@@ -7,6 +7,7 @@
 #include "game/player/Tavessa.h"
 #include "tests/game/effects/EffectsFixture.h"
 #include "tools/datakit/AnimCollisionWriter.h"
+#include "tools/make-sample-data/HeroineArt.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,9 @@ protected:
     EnemyTest()
     {
         map = &makeMap(60, 30);
-        writeAnim("Tavessa.anim", {{"Standing_Idle", 1}}, {box(-8, 8, 32, 0), {}, box(-8, 8, 32, 0)});
+        // The sample heroine: she has every clip her states ask for.
+        write("Tavessa.anim", sample_data::heroineAnim());
+        write("Tavessa.kxab", sample_data::heroineCollision());
         writeAnim("SmallPoof.anim", {{"Idle", 4}}, {});
         writeAnim("BigPoof.anim", {{"Idle", 8}}, {});
     }

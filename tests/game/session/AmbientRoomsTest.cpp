@@ -13,6 +13,7 @@
 #include "tests/game/session/SessionFixture.h"
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/AmbientArt.h"
+#include "tools/make-sample-data/PickupArt.h"
 #include "tools/make-sample-data/Island.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,7 @@ protected:
         });
         std::vector<sample_data::SampleFile> files;
         sample_data::appendAmbientFiles(files);
+        sample_data::appendPickupFiles(files);
         for (const sample_data::SampleFile& file : files)
             resourceDir.write(file.name, file.make());
     }

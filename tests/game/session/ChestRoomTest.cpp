@@ -1,6 +1,7 @@
 // The sample chest room played in the real room loop: the heroine defeats the bat and
 // takes its gem, opens both chests with the attack button, takes what they release
 // and saves; the save slot then holds both chests' bits, the treasure and the gems.
+#include "game/app/Text.h"
 #include "engine/Core/Random.h"
 #include "game/app/GameControls.h"
 #include "game/effects/GameEntityServices.h"
@@ -35,6 +36,12 @@ protected:
         sample_data::appendPickupFiles(pickups);
         for (const sample_data::SampleFile& file : pickups)
             resourceDir.write(file.name, file.make());
+        // The game's texts, which the item messages read, loaded as at start-up.
+        for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
+            for (const sample_data::SampleFile& file : volume.files)
+                if (file.name == "TavessaMoorn.text" || file.name == "pc.text" || file.name == "Desktop.text")
+                    resourceDir.write(file.name, file.make());
+        Text::load();
         resourceDir.write("Tavessa.anim", sample_data::heroineAnim());
         resourceDir.write("Tavessa.kxab", sample_data::heroineCollision());
         // A bat of one frame per clip.
@@ -67,6 +74,7 @@ protected:
                              int32_t(Bat::kEntityType)})
             registerEntityCreator(type, {});
         services.reset();
+        Text::unload();
         SessionTest::TearDown();
     }
 
