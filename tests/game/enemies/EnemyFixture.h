@@ -37,9 +37,11 @@ protected:
     EnemyTest()
     {
         map = &makeMap(60, 30);
-        // The sample heroine: she has every clip her states ask for.
-        write("Tavessa.anim", sample_data::heroineAnim());
-        write("Tavessa.kxab", sample_data::heroineCollision());
+        // Every clip her states ask for, one frame each, her body two tiles tall.
+        std::vector<Clip> heroineClips;
+        for (const std::string& name : sample_data::heroineClipNames())
+            heroineClips.push_back({name, 1});
+        writeAnim("Tavessa.anim", heroineClips, {box(-8, 8, 32, 0), {}, box(-8, 8, 32, 0)});
         writeAnim("SmallPoof.anim", {{"Idle", 4}}, {});
         writeAnim("BigPoof.anim", {{"Idle", 8}}, {});
     }
