@@ -248,6 +248,7 @@ TEST_F(LevelDataTest, HaremGuardsAreGuestsOnceTheStoryTurns)
 
 TEST(LevelDataDeathTest, AnUnknownClassNameIsFatal)
 {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     Global::create();
     LevelDesc desc = gridLevel({"."});
     desc.classNames = {"NO_SUCH_OBJ"};
@@ -491,6 +492,7 @@ TEST_F(LevelDataTest, EndlessSpawnRectanglesTakeTheirTemplateEnemy)
 
 TEST(LevelDataDeathTest, EndlessSpawnRectanglesWithoutTemplateAreFatal)
 {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     Global::create();
     for (const auto& [kind, text] : std::vector<std::pair<uint16_t, const char*>>{
              {52, "Invalid EndlessAreaSpawn SceneRect \\(52\\)"}, {58, "Invalid EndlessMonster SceneRect\n"}})
