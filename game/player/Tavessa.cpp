@@ -9,6 +9,7 @@
 #include "game/app/Transition.h"
 #include "game/player/InventoryManager.h"
 #include "game/player/Player.h"
+#include "game/player/TavessaShared.h"
 #include "game/sound/AudioPort.h"
 #include "game/world/CameraShake.h"
 #include "game/world/EntityTypes.h"
@@ -21,21 +22,10 @@
 #include <cstring>
 #include <initializer_list>
 
+using namespace heroine;
+
 namespace
 {
-
-// The equipment toggle bits of the save slot.
-constexpr uint32_t kEquipBoots = 0x1;
-constexpr uint32_t kEquipPistol = 0x8;
-constexpr uint32_t kEquipScimitar = 0x10;
-constexpr uint32_t kEquipHat = 0x200;
-
-constexpr int32_t kTreasurePistol = 1;
-constexpr int32_t kTreasureScimitar = 2;
-constexpr int32_t kTreasureHat = 3;
-constexpr int32_t kTreasureBoots = 4;
-constexpr int32_t kTreasureCannon = 5;
-constexpr int32_t kLootMajorPotion = 14;
 
 const char* const kFootstepColumns[Tavessa::kFootstepCount] = {
     "Normal1", "Normal2", "Normal3", "Alt1",      "Alt2",      "Alt3",
@@ -59,26 +49,6 @@ bool contains(const std::string& text, const char* part)
 void copyText(char* out, size_t size, const char* text)
 {
     std::snprintf(out, size, "%s", text ? text : "");
-}
-
-SaveSlot& slot()
-{
-    return SaveData::getCurrentSlot();
-}
-
-bool hasTreasure(int32_t id)
-{
-    return slot().isItemOwned(id);
-}
-
-void clearEquipment(uint32_t bits)
-{
-    slot().setToggleFlags(bits, false);
-}
-
-bool isAnyOf(int32_t value, std::initializer_list<int32_t> values)
-{
-    return std::find(values.begin(), values.end(), value) != values.end();
 }
 
 InventoryManager* inventory(Player* owner)
@@ -353,15 +323,6 @@ bool Tavessa::isIdleFidget(int32_t animState)
 
 // ---- Per frame ----
 
-void Tavessa::tick()
-{
-    if (inputCooldown != 0)
-        --inputCooldown;
-    if (state == kTavessaState_Idle)
-        updateIdleFidget();
-    stepFireworks();
-}
-
 void Tavessa::updateIdleFidget()
 {
     const World& world = *getWorld();
@@ -380,75 +341,6 @@ void Tavessa::updateIdleFidget()
     if (isIdleFidget(getAnimSequencer().getState()) && getAnimSequencer().isFinished())
         getAnimSequencer().requestState(kTavessaAnim_Idle, 0);
 }
-
-// ---- Overrides whose behaviour the damage, charge and terrain code fills ----
-
-void Tavessa::updateState()
-{
-    Creature::updateState();
-}
-
-bool Tavessa::moveAndCollide()
-{
-    return Creature::moveAndCollide();
-}
-
-HitInfo& Tavessa::getAttack(HitInfo& out, Collidable* victim)
-{
-    return Creature::getAttack(out, victim);
-}
-
-void Tavessa::takeDamage(const HitInfo& hit)
-{
-    Creature::takeDamage(hit);
-}
-
-void Tavessa::onHurt(HitInfo hit)
-{
-    Creature::onHurt(hit);
-}
-
-void Tavessa::onKilled(HitInfo hit)
-{
-    Creature::onKilled(hit);
-}
-
-void Tavessa::onAttackLanded(HitInfo hit, int32_t result, Collidable* victim)
-{
-    Creature::onAttackLanded(hit, result, victim);
-}
-
-void Tavessa::onDeathTile()
-{
-    Creature::onDeathTile();
-}
-
-void Tavessa::updateWater()
-{
-    Creature::updateWater();
-}
-
-void Tavessa::updateHazardTiles()
-{
-    Creature::updateHazardTiles();
-}
-
-void Tavessa::updateQuicksand()
-{
-    Creature::updateQuicksand();
-}
-
-void Tavessa::spawnDeathBurst(uint32_t loops)
-{
-    (void)loops;
-}
-
-void Tavessa::startChargedRun(bool fromCharge)
-{
-    (void)fromCharge;
-}
-
-void Tavessa::snapToLadder() {}
 
 // ---- Queries ----
 
@@ -542,83 +434,6 @@ bool Tavessa::canUseFlare()
         return false;
     const World& world = *getWorld();
     return world.cutsceneCount == 0 && world.titleCard == nullptr;
-}
-
-// ---- Stick and run speed ----
-
-void Tavessa::setInput(Position move)
-{
-    stickX = move.x;
-    stickY = move.y;
-}
-
-float Tavessa::getStickDirection() const
-{
-    const float magnitude = std::fabs(stickX);
-    if (magnitude > tunables.StickRun || magnitude >= tunables.StickWalk)
-        return stickX > 0.0f ? 1.0f : (stickX < 0.0f ? -1.0f : 0.0f);
-    return 0.0f;
-}
-
-float Tavessa::getStickRunVelocity() const
-{
-    const float v = getStickDirection() * runSpeed;
-    return inWater ? v * 0.5f : v;
-}
-
-void Tavessa::resetRunSpeed()
-{
-    runSpeed = tunables.RunSpeed;
-    chargeRampValue = 0.0f;
-    chargeRampTicks = 101;
-}
-
-bool Tavessa::canStandUp()
-{
-    Zentrel::Render::Anim* anim = getAnim();
-    Tilemap* map = getPlane()->getTilemap();
-    if (!anim || !map || anim->findClip("Standing_Idle") < 0)
-        return true;
-    uint32_t first = 0;
-    uint32_t end = 0;
-    anim->getClipFrames(static_cast<uint32_t>(anim->getClipIndex("Standing_Idle")), first, end);
-    Rect box;
-    getAnimSequencer().getBoxAtFrame(first, 0, box);
-    if (!box.hasArea())
-        return true;
-    const Position& p = getPosition();
-    const Position centre{p.x + (box.left + box.right) * 0.5f, p.y + (box.top + box.bottom) * 0.5f};
-    const Position half{std::fabs(box.right - box.left) * 0.5f, std::fabs(box.top - box.bottom) * 0.5f};
-    TileHit hit;
-    return !Tilemap::collideBox(map, {1.0f, 1.0f}, 0x8F3DB22u, 0x480u, centre, half, centre, half, hit);
-}
-
-void Tavessa::syncAbilities()
-{
-    if (!slot().getStoryFlag(16))
-        actionMask &= ~uint32_t(kTavessaAction_Lamp);
-    if (!hasTreasure(kTreasureScimitar))
-    {
-        actionMask &= ~uint32_t(kTavessaAction_DownThrust);
-        clearEquipment(kEquipScimitar);
-    }
-    if (!hasTreasure(kTreasureHat))
-    {
-        actionMask &= ~uint32_t(kTavessaAction_Hat);
-        clearEquipment(kEquipHat);
-    }
-    if (!hasTreasure(kTreasurePistol))
-    {
-        actionMask &= ~uint32_t(kTavessaAction_Pistol);
-        clearEquipment(kEquipPistol);
-    }
-    if (!hasTreasure(kTreasureBoots))
-    {
-        if (Global::getChargeState() != 0)
-            Global::setChargeState(0);
-        clearEquipment(kEquipBoots);
-    }
-    airJumpsMax = hasTreasure(kTreasureCannon) && !useNClips && !useGClips ? 3 : 0;
 }
 
 // ---- Commands ----

@@ -118,8 +118,8 @@ public:
     void updateQuicksand() override;
 
     // ---- Per frame ----
-    // Her own step after her drawable, sequencer and collidable steps: counts the
-    // input cooldown down.
+    // Her own step after her drawable, sequencer and collidable steps: the common
+    // frame steps, her state's block, the common transitions and the tail.
     void tick();
 
     // ---- Construction helpers ----
@@ -167,14 +167,148 @@ public:
     // The 12 footstep sound names of this level (Normal, Alt, Soft, Slippery x 3).
     const std::string& getFootstepName(uint32_t index) const { return footstepNames[index % kFootstepCount]; }
 
-    // ---- Stick and run speed ----
-    void setInput(Position move);
+    // ---- Input and the common transitions (TavessaInput.cpp) ----
+    // The eleven counters of a frame of input history: 1 in the frame a button is
+    // pressed, above 1 while held, 0 in the frame it is released, below 0 after.
+    enum InputWord : int32_t
+    {
+        kInputDown = 0,
+        kInputJump = 1,
+        kInputAttack = 2,
+        kInputShoot = 3,
+        kInputUp = 4,
+        kInputHat = 5,
+        kInputScimitar = 6,
+        kInputScimitar2 = 7,
+        kInputShootNoUp = 8,
+        kInputLamp = 9,
+        kInputUp2 = 10,
+        kInputWordCount = 11,
+    };
+    static constexpr int32_t kInputHistoryFrames = 30;
+    // Once per frame from the Player, before the World update.
+    void setInput(Position move, bool jump, bool attack, bool hat, bool scimitar, bool shoot, bool lamp);
+    void updateInputWord(bool down, int16_t* word);
+    // A counter of the newest frame of input history.
+    int16_t input(InputWord word) const;
+    // The same counter framesBack frames earlier (0: the newest frame).
+    int16_t inputBack(InputWord word, int32_t framesBack) const;
+    // True when the state changed or a queued state was entered.
+    bool applyCommonTransitions();
+    void steerAndFace(bool turn);
     float getStickDirection() const;
     float getStickRunVelocity() const;
     void resetRunSpeed();
     bool canStandUp();
+    bool isCrawlGapAhead();
+    bool isHeadBlocked();
+    bool isFrontBlocked();
+    bool isStateChangePending() const;
+
+    // ---- The per-frame update (TavessaTick.cpp) ----
     // Trims the action mask to the abilities she owns.
     void syncAbilities();
+    // How a state's block ends its frame: normally (the common transitions and the
+    // tail run), skipping the common transitions (queue cancelled, tail runs), or
+    // returning at once (neither runs).
+    enum class BlockEnd : uint8_t
+    {
+        Normal,
+        SkipTransitions,
+        Return,
+    };
+    BlockEnd runStateBlock();
+
+    // ---- Ground states (TavessaGroundStates.cpp) ----
+    BlockEnd updateIdleState();
+    BlockEnd updateRunState();
+    BlockEnd updateLandState();
+    BlockEnd updateDuckState();
+    BlockEnd updateCrawlState();
+    BlockEnd updateBackdashState();
+    BlockEnd updateHeavyKickState();
+    BlockEnd updateIceSlideState();
+    BlockEnd updateWallBonkState();
+
+    // ---- Air states (TavessaAirStates.cpp) ----
+    BlockEnd updateJumpState();
+    BlockEnd updateFallState();
+    BlockEnd updateJumpToTwirlState();
+    BlockEnd updateTwirlState();
+
+    // ---- Swimming and climbing (TavessaSwimClimb.cpp) ----
+    BlockEnd updateSwimState();
+    BlockEnd updateRopeState();
+
+    // ---- Attack states (TavessaAttackStates.cpp) ----
+    BlockEnd updateWhipState();
+    BlockEnd updateJumpWhipState();
+    BlockEnd updateDuckWhipState();
+    BlockEnd updatePistolState();
+    BlockEnd updateJumpPistolState();
+    BlockEnd updateDownThrustState();
+    BlockEnd updateLampState();
+
+    // ---- Charge, attacks and trails (TavessaAttack.cpp) ----
+    void updateCharge();
+    void startChargedRun(bool fromCharge);
+    void updateChargedRunEffects();
+    void leaveTrailImage();
+    void spawnLandingDust();
+    void spawnImpactEffect(Collidable* victim);
+
+    // ---- Room transitions (TavessaTransitions.cpp) ----
+    void enterDoor(uint8_t rectIndex, uint8_t door, const char* level, uint8_t flag);
+    void exitWalking(uint8_t rectIndex, uint8_t door, const char* level, bool leftward);
+    void exitVertically(uint8_t rectIndex, uint8_t door, const char* level, bool upward);
+    void teleportPlayer(uint8_t rectIndex, uint8_t door, const char* level);
+    void arriveThroughDoor();
+    void arriveWalking(bool fromLeftFlag);
+    void arriveVertically(bool flag);
+    void arriveOnRope(bool up);
+    bool isInRoomTransition() const;
+    bool canTakeExit() const;
+    bool isInAirborneAnim() const;
+
+    // ---- Room entry and exit states (TavessaRoomStates.cpp) ----
+    BlockEnd updateEnterStandState();
+    BlockEnd updateEnterRunState();
+    BlockEnd updateEnterUpState();
+    BlockEnd updateEnterDownState();
+    BlockEnd updateExitDoorState();
+    BlockEnd updateExitRunState();
+    BlockEnd updateExitDownState();
+    BlockEnd updateExitUpState();
+
+    // ---- Damage, death, respawn and terrain (TavessaDamage.cpp) ----
+    // The backpack slot of an emergency potion, -1 for none.
+    int32_t findEmergencyPotionSlot();
+    void useEmergencyPotion(int32_t slot);
+    void touchDeadlyHazard();
+    void startFalling();
+    void applyPendingPitDamage();
+    void restartAfterFall(bool survive);
+    void spawnDeathBurst(uint32_t loops);
+    void snapToLadder();
+
+    // ---- Damage and death states (TavessaDamageStates.cpp) ----
+    BlockEnd updateHurtState();
+    BlockEnd updateDeadState();
+    BlockEnd updatePitFallState();
+    BlockEnd updateHazardDeathState();
+    BlockEnd updateHazardRespawnState();
+    BlockEnd updateStaggerState();
+    BlockEnd updateKnockdownState();
+    BlockEnd updateRecoverState();
+
+    // ---- Item, hold and launch states (TavessaItemStates.cpp) ----
+    BlockEnd updateHiddenState();
+    BlockEnd updateLaunchedState();
+    BlockEnd updateItemGetState();
+    BlockEnd updateHeldState();
+    BlockEnd updateRestoreState();
+    BlockEnd updateDrinkState();
+    BlockEnd updateEatState();
 
     // ---- Commands ----
     void setHealth(uint8_t hp);
@@ -210,11 +344,6 @@ public:
     void requestCameraSnap();
     // Plays clip n of "Fireworks.anim" on the fireworks visible.
     void setFireworksClip(uint32_t clip);
-
-    // ---- Operations filled by the damage, charge and climbing code ----
-    void spawnDeathBurst(uint32_t loops);
-    void startChargedRun(bool fromCharge);
-    void snapToLadder();
 
     // ---- Fields (in this order after the Creature part) ----
     uint8_t thrustHitTicks = 0;
