@@ -341,19 +341,20 @@ void Pickup::pickupTick()
         collected = 0;
     // 5. Movement.
     Tavessa* heroine = getWorld()->getPlayer();
-    const bool twirling = heroine && heroine->state == kHeroineStateTwirl;
+    // While she holds the magic lamp, loot flies to her and a small heart stops swaying.
+    const bool drawnIn = heroine && heroine->state == kTavessaState_Lamp;
     if (!isLoot)
     {
         setDepth(kTreasureDepth);
         if (getGroundTile() != 0 && bouncesLeft != 0)
             bounce();
     }
-    else if (lootKind == kLoot_HeartSmall && !twirling)
+    else if (lootKind == kLoot_HeartSmall && !drawnIn)
         moveSwayingHeart();
     else if (lootKind != kLoot_None)
         moveBouncingLoot();
-    // 6. The twirl's magnet.
-    if (twirling)
+    // 6. The lamp's magnet.
+    if (drawnIn)
     {
         Rect box;
         heroine->getLocalCollisionBox(box, kBoxBody);

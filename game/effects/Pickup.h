@@ -26,8 +26,6 @@ public:
     static constexpr uint16_t kTreasureDelay = 120;
     static constexpr uint8_t kSpillCollectBlock = 30;
     static constexpr int32_t kMaxSpill = 999;
-    // The heroine's twirl: loot flies to her, and a small heart stops swaying.
-    static constexpr int32_t kHeroineStateTwirl = 43;
     // Story flags: while the first is set and the second is not, only gems and the
     // small and large hearts give anything.
     static constexpr int kStoryGateOn = 71;

@@ -1,5 +1,5 @@
 // Pickups: collection of treasures and loot, the collection delay, expiry and blinking,
-// bounces and the small heart's fall, the twirl's magnet, gem spills, loot drops and
+// bounces and the small heart's fall, the lamp's magnet, gem spills, loot drops and
 // the refused types.
 #include "engine/Core/Random.h"
 #include "game/world/AutoStart.h"
@@ -262,7 +262,7 @@ TEST_F(PickupTest, TypesOutsideBothRangesRemoveThemselvesAtTheirFirstTick)
         EXPECT_FALSE(items->hasTreasure(id));
 }
 
-TEST_F(PickupTest, ASmallHeartSwaysDownAndFliesToTheTwirlingHeroine)
+TEST_F(PickupTest, ASmallHeartSwaysDownAndFliesToTheHeroinesLamp)
 {
     heroine->setPosition({15.0f, 1.0f});
     Pickup* heart = new Pickup(main, 5.0f, 7.0f, lootType(kLoot_HeartSmall), nullptr, false, 0);
@@ -282,7 +282,7 @@ TEST_F(PickupTest, ASmallHeartSwaysDownAndFliesToTheTwirlingHeroine)
     EXPECT_EQ(heart->getVelocityX(), 0.0f);
 
     Pickup* high = new Pickup(main, 5.0f, 7.0f, lootType(kLoot_HeartSmall), nullptr, false, 0);
-    heroine->state = Pickup::kHeroineStateTwirl;
+    heroine->state = kTavessaState_Lamp;
     step();
     EXPECT_EQ(high->bouncesLeft, 0);
     EXPECT_GT(high->getVelocityX(), 0.5f) << "straight toward her";
