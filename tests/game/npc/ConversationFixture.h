@@ -17,6 +17,7 @@
 #include "game/npc/ConversationTextBubble.h"
 #include "game/world/World.h"
 #include "tests/game/app/AppFixture.h"
+#include "tests/game/app/PadPresses.h"
 #include "tests/game/app/RecordingAchievements.h"
 #include "tests/game/frontend/FrontEndFixtures.h"
 #include "tests/game/npc/ConversationFiles.h"
@@ -32,28 +33,14 @@ namespace npc_test
 {
 
 // Pad buttons held by the test; a button counts as pressed in the first frame it is held.
-class PadInput : public InputSource
+class PadInput : public app_test::PadPresses
 {
 public:
-    uint32_t held = 0;
-
-    bool isKeyDown(uint32_t) const override { return false; }
-    bool wasKeyPressed(uint32_t) const override { return false; }
-    bool wasKeyReleased(uint32_t) const override { return false; }
-    bool isKeyRepeated(uint32_t, uint32_t, uint32_t) override { return false; }
-    uint32_t padDown() const override { return held; }
-    uint32_t padPressed() const override { return held & ~m_before; }
-    uint32_t padReleased() const override { return m_before & ~held; }
-    uint32_t padRepeated(uint32_t, uint32_t) override { return 0; }
-    Vec2 leftStick() const override { return {}; }
-    uint32_t mouseDown() const override { return 0; }
-    uint32_t mousePressed() const override { return 0; }
-    uint32_t mouseReleased() const override { return 0; }
-    Vec2 mousePosition() const override { return {}; }
-    int32_t mouseWheel() const override { return 0; }
+    uint32_t padPressed() const override { return pad & ~m_before; }
+    uint32_t padReleased() const override { return m_before & ~pad; }
 
     // Ends a frame: what is held now is no longer new.
-    void frame() { m_before = held; }
+    void frame() { m_before = pad; }
 
 private:
     uint32_t m_before = 0;
@@ -105,7 +92,7 @@ protected:
     // sound slots never fill.
     void step(uint32_t held = 0)
     {
-        input.held = held;
+        input.pad = held;
         Global::incrementFrameCount();
         app->getProcesses()->run();
         input.frame();
