@@ -10,6 +10,7 @@
 #include "tests/game/app/AppFixture.h"
 #include "tests/game/frontend/FrontEndFixtures.h"
 #include "tests/game/sound/FakeAudio.h"
+#include "tests/support/GlyphRecorder.h"
 #include "tools/datakit/TextSheetWriter.h"
 
 #include <gtest/gtest.h>
@@ -21,35 +22,8 @@
 namespace
 {
 
-class RecordingSink : public Zentrel::Text::GlyphSink
-{
-public:
-    struct Glyph
-    {
-        bool outline;
-        uint32_t colour; // 0xRRGGBB
-        uint32_t alpha;
-        float x, y; // the lower left corner
-    };
+using zentrel_test::GlyphRecorder;
 
-    RecordingSink() : m_previous(Zentrel::Text::setGlyphSink(this)) {}
-    ~RecordingSink() { Zentrel::Text::setGlyphSink(m_previous); }
-    RecordingSink(const RecordingSink&) = delete;
-    RecordingSink& operator=(const RecordingSink&) = delete;
-
-    void drawGlyph(Zentrel::Text::GlyphTexture& texture, const Corner corners[4], bool, uint32_t colourWord) override
-    {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(&colourWord);
-        glyphs.push_back({texture.getVariant() >= 0, uint32_t(bytes[0]) << 16 | uint32_t(bytes[1]) << 8 | bytes[2],
-                          bytes[3], corners[0].x, corners[0].y});
-    }
-    void retain(Zentrel::Text::GlyphTexture&) override {}
-
-    std::vector<Glyph> glyphs;
-
-private:
-    Zentrel::Text::GlyphSink* m_previous;
-};
 
 // Both fonts of the tests have the same glyphs.
 std::string textOf(const std::vector<BossTitleCard::GlyphQuad>& quads)
@@ -121,11 +95,11 @@ TEST_F(BossTitleCardTest, MissingRowsShowTheMarkerTextInBlack)
     EXPECT_EQ(card.nameColour, 0u);
     EXPECT_EQ(card.descStrokeColour, 0u);
 
-    RecordingSink sink;
+    GlyphRecorder sink;
     card.nameAlpha = 1.0f;
     card.draw();
     ASSERT_FALSE(sink.glyphs.empty());
-    for (const RecordingSink::Glyph& glyph : sink.glyphs)
+    for (const GlyphRecorder::Glyph& glyph : sink.glyphs)
         EXPECT_EQ(glyph.colour, 0u);
 }
 
@@ -141,13 +115,13 @@ TEST_F(BossTitleCardTest, TheNameSits80AboveTheDescriptionBothCentredWithOutline
     card.nameStrokeColour = 0x111111;
     card.descStrokeColour = 0x222222;
 
-    RecordingSink sink;
+    GlyphRecorder sink;
     card.draw();
     ASSERT_EQ(sink.glyphs.size(), 4u);
-    const RecordingSink::Glyph& nameOutline = sink.glyphs[0];
-    const RecordingSink::Glyph& nameFill = sink.glyphs[1];
-    const RecordingSink::Glyph& descOutline = sink.glyphs[2];
-    const RecordingSink::Glyph& descFill = sink.glyphs[3];
+    const GlyphRecorder::Glyph& nameOutline = sink.glyphs[0];
+    const GlyphRecorder::Glyph& nameFill = sink.glyphs[1];
+    const GlyphRecorder::Glyph& descOutline = sink.glyphs[2];
+    const GlyphRecorder::Glyph& descFill = sink.glyphs[3];
     EXPECT_TRUE(nameOutline.outline);
     EXPECT_FALSE(nameFill.outline);
     EXPECT_EQ(nameOutline.colour, 0x111111u);

@@ -9,6 +9,7 @@
 #include "game/app/Transition.h"
 #include "game/sound/Snd.h"
 #include "tests/game/frontend/FrontEndApp.h"
+#include "tests/support/GlyphRecorder.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,38 +20,7 @@
 namespace frontend_test
 {
 
-// The glyph quads drawn on this thread, in order.
-class GlyphRecorder : public Zentrel::Text::GlyphSink
-{
-public:
-    struct Glyph
-    {
-        uint32_t glyph;
-        int32_t variant; // -1 plain
-        uint32_t colour; // 0xRRGGBB
-        uint32_t alpha;
-        float x, y; // the first corner
-    };
-
-    GlyphRecorder() : m_previous(Zentrel::Text::setGlyphSink(this)) {}
-    ~GlyphRecorder() { Zentrel::Text::setGlyphSink(m_previous); }
-    GlyphRecorder(const GlyphRecorder&) = delete;
-    GlyphRecorder& operator=(const GlyphRecorder&) = delete;
-
-    void drawGlyph(Zentrel::Text::GlyphTexture& texture, const Corner corners[4], bool, uint32_t colourWord) override
-    {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(&colourWord);
-        glyphs.push_back({texture.getGlyph(), texture.getVariant(),
-                          uint32_t(bytes[0]) << 16 | uint32_t(bytes[1]) << 8 | bytes[2], bytes[3], corners[0].x,
-                          corners[0].y});
-    }
-    void retain(Zentrel::Text::GlyphTexture&) override {}
-
-    std::vector<Glyph> glyphs;
-
-private:
-    Zentrel::Text::GlyphSink* m_previous;
-};
+using zentrel_test::GlyphRecorder;
 
 class EndingTest : public FrontEndAppTest
 {

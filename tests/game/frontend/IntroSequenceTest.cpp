@@ -16,6 +16,7 @@
 #include "game/frontend/IntroSequence.h"
 #include "game/frontend/UiResources.h"
 #include "tests/game/frontend/FrontEndApp.h"
+#include "tests/support/GlyphRecorder.h"
 #include "tools/datakit/AnimWriter.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,8 @@ using frontend_test::ResourceFiles;
 
 namespace
 {
+
+using zentrel_test::GlyphRecorder;
 
 constexpr uint32_t kFlag1Frames = 4;
 constexpr uint32_t kFlag2Frames = 3;
@@ -46,48 +49,6 @@ std::string textOf(const Zentrel::Text::Format& format)
     return text;
 }
 
-// The glyphs drawn on this thread, by pass: outlines (a glyph variant) and fills.
-class RecordingSink : public Zentrel::Text::GlyphSink
-{
-public:
-    struct Glyph
-    {
-        uint32_t glyph;
-        bool outline;
-        uint32_t colour; // 0xRRGGBB
-        uint32_t alpha;
-        float x, y;      // the lower left corner
-    };
-
-    RecordingSink() : m_previous(Zentrel::Text::setGlyphSink(this)) {}
-    ~RecordingSink() { Zentrel::Text::setGlyphSink(m_previous); }
-    RecordingSink(const RecordingSink&) = delete;
-    RecordingSink& operator=(const RecordingSink&) = delete;
-
-    void drawGlyph(Zentrel::Text::GlyphTexture& texture, const Corner corners[4], bool, uint32_t colourWord) override
-    {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(&colourWord);
-        glyphs.push_back({texture.getGlyph(), texture.getVariant() >= 0,
-                          uint32_t(bytes[0]) << 16 | uint32_t(bytes[1]) << 8 | bytes[2], bytes[3], corners[0].x,
-                          corners[0].y});
-    }
-    void retain(Zentrel::Text::GlyphTexture&) override {}
-
-    // The filled glyphs' characters in the font, in drawing order.
-    std::string fills(const Zentrel::Text::Font& font) const
-    {
-        std::string text;
-        for (const Glyph& g : glyphs)
-            if (!g.outline)
-                text += char(font.getGlyph(g.glyph).codePoint);
-        return text;
-    }
-
-    std::vector<Glyph> glyphs;
-
-private:
-    Zentrel::Text::GlyphSink* m_previous;
-};
 
 class IntroTest : public FrontEndAppTest
 {
@@ -207,7 +168,7 @@ TEST_F(ConversationTextTest, RevealsAtItsSpeedWithTheTypingSoundAndDrawsOnlyTheR
     EXPECT_GE(sounds, 1);
 
     // Partial progress draws whole glyphs only; hidden text neither draws nor moves on.
-    RecordingSink sink;
+    GlyphRecorder sink;
     text.setText(format, 0xFFFFFF, 0xFFFF00);
     text.progress = 2.9f;
     text.speed = 0.0f;
@@ -228,7 +189,7 @@ TEST_F(ConversationTextTest, RevealsAtItsSpeedWithTheTypingSoundAndDrawsOnlyTheR
 
 TEST_F(ConversationTextTest, MarkedWordsTakeTheHighlightAndTheOutlinePassComesFirstInBlack)
 {
-    RecordingSink sink;
+    GlyphRecorder sink;
     BottomIntroText line(app->getProcesses(), root(), 0.0f, 0.0f);
     line.setText("ab <1>cd<0> e");
     line.getText().revealAll();
@@ -239,7 +200,7 @@ TEST_F(ConversationTextTest, MarkedWordsTakeTheHighlightAndTheOutlinePassComesFi
     {
         EXPECT_TRUE(sink.glyphs[i].outline);
         EXPECT_EQ(sink.glyphs[i].colour, 0x000000u);
-        const RecordingSink::Glyph& fill = sink.glyphs[7 + i];
+        const GlyphRecorder::Glyph& fill = sink.glyphs[7 + i];
         EXPECT_FALSE(fill.outline);
         const char c = char(font->getGlyph(fill.glyph).codePoint);
         fills += c;
@@ -667,7 +628,7 @@ TEST_F(RunIntroSequenceTest, PlaysThroughToTheFadeOutAndLeavesNothingBehind)
 {
     std::vector<Analytics::Hit> hits;
     Analytics::setHitObserver([&](const Analytics::Hit& hit) { hits.push_back(hit); });
-    RecordingSink sink;
+    GlyphRecorder sink;
     std::vector<std::string> shown; // the caption drawn, whenever it changes
     int lastFrame = 0;
     runScript(
@@ -683,7 +644,7 @@ TEST_F(RunIntroSequenceTest, PlaysThroughToTheFadeOutAndLeavesNothingBehind)
             if (text.size() == 4 && (shown.empty() || shown.back() != text))
                 shown.push_back(text);
             // While the picture shows (the last frames draw the covered scene as is).
-            for (const RecordingSink::Glyph& glyph : sink.glyphs)
+            for (const GlyphRecorder::Glyph& glyph : sink.glyphs)
                 if (!glyph.outline && Transition::getLevel() > 0.0f)
                 {
                     EXPECT_GE(glyph.y, -485.0f + 60.0f - 1.0f) << "drawn 60 units higher";
@@ -715,7 +676,7 @@ TEST_F(RunIntroSequenceTest, PlaysThroughToTheFadeOutAndLeavesNothingBehind)
 
 TEST_F(RunIntroSequenceTest, CancelOnTheFirstFrameFadesOutInAThirdOfASecondWithNoCaption)
 {
-    RecordingSink sink;
+    GlyphRecorder sink;
     runScript([&](int frame) {
         if (frame == 1)
             input.tapKey(GameControls::kKeyEscape);
