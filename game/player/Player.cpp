@@ -1,5 +1,6 @@
 #include "game/player/Player.h"
 
+#include "game/app/GameControls.h"
 #include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
 #include "game/player/Hud.h"
@@ -93,6 +94,14 @@ void Player::update()
     saveRequest = 0;
     if (!m_world || !m_tavessa)
         return;
+    Vec2 move;
+    GameControls::getMoveVector(move);
+    m_tavessa->setInput({move.x, move.y}, GameControls::isJumpPressed() || GameControls::isJumpHeld(),
+                        GameControls::isAttackPressed() || GameControls::isAttackHeld(),
+                        GameControls::isHatPressed() || GameControls::isHatHeld(),
+                        GameControls::isScimitarPressed() || GameControls::isScimitarHeld(),
+                        GameControls::isShootPressed() || GameControls::isShootHeld(),
+                        GameControls::isLampPressed() || GameControls::isLampHeld());
     if (heroineOnly)
     {
         const bool done = m_tavessa->getState() == kTavessaState_Restore

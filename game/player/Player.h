@@ -48,9 +48,10 @@ public:
     // A new heroine at the world's player start on its main layer, and her camera
     // inside the main layer's bounds.
     void setWorld(World* world, const char* level, int32_t door);
-    // The per-frame step after the world's: clears the save request, and the
-    // heroine-only flag once her animation has finished (in the restore state once
-    // the health is full); then the camera follows her.
+    // The per-frame step after the world's: clears the save request, passes the
+    // controls to the heroine, clears the heroine-only flag once her animation has
+    // finished (in the restore state once the health is full); then the camera
+    // follows her.
     void update();
     // One step of a health refill, on every tenth frame: true at full health.
     bool regenerateHealth();

@@ -20,12 +20,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using resource_test::ExeResourcesScope;
 using resource_test::TempDir;
@@ -368,6 +371,43 @@ TEST_F(SampleDataTest, TheFirstRoomParsesAndItsPlayFieldIsAsLargeAsItsMap)
         EXPECT_EQ(tiles.getWidth(), 48);
         EXPECT_EQ(tiles.getHeight(), 20);
     }
+}
+
+TEST_F(SampleDataTest, TheHubHasARopeAndACrawlGapAndTheSoundsOfHerMoves)
+{
+    ASSERT_NO_FATAL_FAILURE(mountAll());
+    Global::create();
+    World world(nullptr, "LHI_01.kxlb", "LHI_01", nullptr);
+    TilemapHolder holder;
+    world.ParseVeskoData(File::open("LHI_01.kxlb"), holder);
+    ASSERT_NE(holder.get(), nullptr);
+    const Tilemap& map = *holder.get();
+    int32_t longestRope = 0;
+    int32_t crawlGaps = 0;
+    for (int32_t x = 0; x < map.getWidth(); ++x)
+    {
+        int32_t rope = 0;
+        for (int32_t y = 0; y < map.getHeight(); ++y)
+        {
+            rope = map.getTile(x, y) == kTile_Rope ? rope + 1 : 0;
+            longestRope = std::max(longestRope, rope);
+            crawlGaps += map.getTile(x, y) == kTile_Empty && map.getTile(x, y - 1) == kTile_Block &&
+                         map.getTile(x, y + 1) == kTile_Block;
+        }
+    }
+    EXPECT_GE(longestRope, 5) << "a rope column (editor byte 39) to climb";
+    EXPECT_GE(crawlGaps, 1) << "an open cell between two blocks to crawl through";
+
+    std::vector<std::string> sounds = {"player_swim_surface",     "player_swim_underwater", "player_climb_rope",
+                                       "player_descend_rope",     "chain_grab",             "player_iceslide",
+                                       "player_crawl_squeaky",    "player_give_item_to_npc", "tavessa_main_attack_02",
+                                       "tavessa_main_attack_03",  "player_splash_water"};
+    const std::pair<const char*, int> voices[] = {{"vo_t_jump", 6}, {"vo_t_land", 5}, {"vo_t_throw_heavy", 3}};
+    for (const auto& [base, variants] : voices)
+        for (int variant = 1; variant <= variants; ++variant)
+            sounds.push_back(std::string(base) + "_0" + std::to_string(variant));
+    for (const std::string& sound : sounds)
+        EXPECT_TRUE(File::exists((sound + ".wave").c_str())) << sound;
 }
 
 TEST_F(SampleDataTest, TheSampleTalksNameTheirSpeakersPortraitsAndBranches)
