@@ -344,6 +344,14 @@ void Player::update()
         return;
     Tavessa& heroine = *m_tavessa;
     saveRequest = 0;
+    ::Vec2 move;
+    GameControls::getMoveVector(move);
+    heroine.setInput({move.x, move.y}, GameControls::isJumpPressed() || GameControls::isJumpHeld(),
+                     GameControls::isAttackPressed() || GameControls::isAttackHeld(),
+                     GameControls::isHatPressed() || GameControls::isHatHeld(),
+                     GameControls::isScimitarPressed() || GameControls::isScimitarHeld(),
+                     GameControls::isShootPressed() || GameControls::isShootHeld(),
+                     GameControls::isLampPressed() || GameControls::isLampHeld());
 
     stepArena();
 

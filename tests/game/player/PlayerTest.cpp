@@ -3,6 +3,7 @@
 #include "game/player/Player.h"
 #include "game/player/Tavessa.h"
 #include "game/world/World.h"
+#include "tests/game/app/PadPresses.h"
 #include "tests/game/sound/FakeAudio.h"
 #include "tests/game/world/FramesOnce.h"
 
@@ -92,4 +93,20 @@ TEST_F(PlayerTest, TheUpdateClearsTheSaveRequestAndEndsHeroineOnlyFrames)
     EXPECT_EQ(audio.playOrder.size(), 2u) << "a heart sound per point";
     EXPECT_GE(frames, 21);
     EXPECT_LE(frames, 31);
+}
+
+TEST_F(PlayerTest, TheUpdatePassesTheControlsToTheHeroine)
+{
+    app_test::PadPresses pad;
+    GameControls::setInputSource(&pad);
+    Tavessa& heroine = *player.getTavessa();
+    pad.pad = GameControls::PadLeft | GameControls::PadDown | GameControls::PadA;
+    player.update();
+    EXPECT_EQ(heroine.stickX, -1.0f);
+    EXPECT_EQ(heroine.stickY, -1.0f);
+    pad.pad = 0;
+    player.update();
+    EXPECT_EQ(heroine.stickX, 0.0f);
+    EXPECT_EQ(heroine.stickY, 0.0f);
+    GameControls::setInputSource(nullptr);
 }
