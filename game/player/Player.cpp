@@ -492,7 +492,7 @@ void Player::stepArena()
         return;
     if (arenaUnlockDelay != 0)
         --arenaUnlockDelay;
-    else
+    if (arenaUnlockDelay == 0)
         unlockArena();
 }
 
