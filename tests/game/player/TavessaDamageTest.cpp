@@ -506,3 +506,32 @@ TEST_F(TavessaDamageTest, TheDeathBurstSilencesEverythingAndSpraysTwelveParticle
     ASSERT_EQ(effects.count("deathParticle.anim"), 12);
     EXPECT_EQ(effects.effects[0].loops, 10);
 }
+
+TEST_F(TavessaDamageTest, RunningPastATileCornerDoesNotCatchHerOnIt)
+{
+    map->setTile(5, 0, kTile_Block); // a ledge whose top is y = 1, open cells to its left
+    Rect local;
+    t->getLocalCollisionBox(local, Collidable::kBoxBody);
+    ASSERT_TRUE(local.hasArea());
+    // Her box falls onto the ledge's top while overlapping it by the given width.
+    const auto fallOnto = [&](float overlap, float vx) {
+        t->groundTile = 0;
+        t->setPosition({5.0f + overlap - local.right, 1.05f - local.bottom});
+        t->setVelocityXY(0.0f, 0.0f);
+        t->Creature::moveAndCollide(); // the box she comes from
+        t->setPosition({5.0f + overlap - local.right, 0.95f - local.bottom});
+        t->setVelocityXY(vx, -0.1f);
+        t->moveAndCollide();
+    };
+    fallOnto(0.01f, 0.05f);
+    EXPECT_EQ(t->getGroundTile(), 0) << "only the corner was met";
+    EXPECT_FLOAT_EQ(t->getVelocity().y, -0.1f);
+
+    fallOnto(0.01f, 0.0f);
+    EXPECT_EQ(t->getGroundTile(), kTile_Block) << "standing still she lands";
+    EXPECT_FLOAT_EQ(t->getVelocity().y, 0.0f);
+
+    fallOnto(0.5f, 0.05f);
+    EXPECT_EQ(t->getGroundTile(), kTile_Block) << "well onto the ledge she lands";
+    EXPECT_FLOAT_EQ(t->getVelocity().y, 0.0f);
+}
