@@ -6,7 +6,7 @@
 #include "game/player/Tavessa.h"
 #include "game/world/TileCodes.h"
 #include "game/world/World.h"
-#include "tests/game/player/HeroineFixture.h"
+#include "tests/game/player/DamageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,71 +15,16 @@
 namespace
 {
 
-constexpr int32_t kLootEmergencyPotion = 15;
+using TavessaDamageStatesTest = damage_test::DamageFixture;
 
-// Counts the death sparks the heroine asks for; makes none.
-struct SparkCounter final : EntityServices
+// Shows the animation state of the sequencer until it has finished.
+void finishAnim(AnimSequencer& sequencer, int32_t animState)
 {
-    int sparks = 0;
-    Drawable* makeEffectPlayer(Plane*, float, float, const char* animFile, int32_t, float, bool, float,
-                               bool) override
-    {
-        sparks += std::string(animFile) == "deathParticle.anim" ? 1 : 0;
-        return nullptr;
-    }
-};
-
-// The sample heroine in an empty 20 x 12 room at (4, 2), health 8 of 8; frames run
-// the world and the screen fade as the room loop does.
-struct TavessaDamageStatesTest : heroine_test::HeroineTest
-{
-    TavessaDamageStatesTest()
-    {
-        EntityServices::install(&sparks);
-        Transition::create();
-        t = &spawn();
-        map = &setMap(20, 12);
-        t->updateState();
-        setHealth(8);
-    }
-    ~TavessaDamageStatesTest() override { EntityServices::install(nullptr); }
-
-    void setHealth(uint8_t health)
-    {
-        t->hp = health;
-        Global::setHealth(health, false);
-    }
-    void enter(int32_t state)
-    {
-        t->setState(state, true);
-        t->updateState();
-    }
-    void frame()
-    {
-        world->update();
-        Transition::step(1.0f / 60.0f);
-    }
-    // Shows the animation state until it has finished.
-    void finishAnim(int32_t animState)
-    {
-        AnimSequencer& sequencer = t->getAnimSequencer();
-        sequencer.setState(animState, 0);
-        for (int i = 0; i < 1000 && !sequencer.isFinishedAndSettled(); ++i)
-            sequencer.update();
-        ASSERT_TRUE(sequencer.isFinishedAndSettled()) << animState;
-    }
-    int heardPrefix(const std::string& prefix) const
-    {
-        int n = 0;
-        for (const std::string& name : played())
-            n += name.rfind(prefix, 0) == 0 ? 1 : 0;
-        return n;
-    }
-
-    SparkCounter sparks;
-    Tavessa* t = nullptr;
-    Tilemap* map = nullptr;
-};
+    sequencer.setState(animState, 0);
+    for (int i = 0; i < 1000 && !sequencer.isFinishedAndSettled(); ++i)
+        sequencer.update();
+    ASSERT_TRUE(sequencer.isFinishedAndSettled()) << animState;
+}
 
 } // namespace
 
@@ -100,15 +45,9 @@ TEST_F(TavessaDamageStatesTest, APitFallSurvivesUnlessItIsLethalWithoutAUsablePo
     };
     for (const auto& c : cases)
     {
-        spawn();
-        t = heroine;
-        setMap(20, 12);
-        t->updateState();
-        Transition::create();
+        respawn();
         setHealth(c.health);
-        player->getInventory().putInBackpack(InventoryManager::getLootSlot(kLootEmergencyPotion), 0);
-        for (int i = 0; i < c.potions; ++i)
-            player->getInventory().addLoot(kLootEmergencyPotion, false);
+        setPotions(c.potions);
         t->useGClips = c.gClips;
         Global::setPendingPitDamage(0);
         enter(kTavessaState_PitFall);
@@ -176,15 +115,15 @@ TEST_F(TavessaDamageStatesTest, DyingShowsTheBurstOnceAndEndsTheGameAfter250Fram
     settle(); // her death cry has ended
     for (int f = 1; f < 249; ++f)
         frame();
-    EXPECT_EQ(sparks.sparks, 12);
-    EXPECT_EQ(count("player_death_explode.wave"), 1);
+    EXPECT_EQ(effects.count("deathParticle.anim"), 12);
+    EXPECT_EQ(heard("player_death_explode"), 1);
     EXPECT_EQ(t->getVisible().getAlpha(), 0.0f);
     EXPECT_EQ(t->collisionCategory, 0);
     EXPECT_EQ(t->touchEnabled, 0);
     EXPECT_EQ(world->gameOverRequest, 0);
     frame();
     EXPECT_EQ(world->gameOverRequest, 1) << "250 frames";
-    EXPECT_EQ(sparks.sparks, 12);
+    EXPECT_EQ(effects.count("deathParticle.anim"), 12);
 }
 
 TEST_F(TavessaDamageStatesTest, HurtEndsIntoSwimDuckOrAQueuedIdle)
@@ -211,7 +150,7 @@ TEST_F(TavessaDamageStatesTest, HurtEndsIntoSwimDuckOrAQueuedIdle)
         t->updateHurtState();
         EXPECT_EQ(t->getState(), kTavessaState_Hurt) << "the anim still plays";
 
-        finishAnim(c.anim);
+        finishAnim(t->getAnimSequencer(), c.anim);
         t->updateHurtState();
         EXPECT_EQ(t->getState(), c.state) << c.anim;
         EXPECT_EQ(t->conveyorOn, 1);
@@ -270,7 +209,7 @@ TEST_F(TavessaDamageStatesTest, AKnockdownOntoIceSlidesAndOnGroundSheGetsUp)
     EXPECT_NE(t->actionMask & kTavessaAction_Fall, 0u);
     EXPECT_EQ(heardPrefix("vo_t_land_0"), 1);
 
-    finishAnim(kTavessaAnim_KnockdownGetup);
+    finishAnim(t->getAnimSequencer(), kTavessaAnim_KnockdownGetup);
     t->updateKnockdownState();
     EXPECT_EQ(t->getState(), kTavessaState_Idle);
     EXPECT_EQ(heardPrefix("vo_t_land_0"), 1);
@@ -319,7 +258,7 @@ TEST_F(TavessaDamageStatesTest, TheHandspringEndsStandingFallingSlidingOrSwimmin
         t->groundTile = c.below == kTile_Block ? kTile_Block : 0;
         t->getAnimSequencer().setState(kTavessaAnim_Recover, 0);
         if (c.finished)
-            finishAnim(kTavessaAnim_Recover);
+            finishAnim(t->getAnimSequencer(), kTavessaAnim_Recover);
         t->setVelocityXY(0.0f, c.vy);
         t->updateRecoverState();
         EXPECT_EQ(t->getState(), c.state) << c.name;

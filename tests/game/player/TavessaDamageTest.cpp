@@ -9,7 +9,7 @@
 #include "game/world/LevelRecords.h"
 #include "game/world/TileCodes.h"
 #include "game/world/World.h"
-#include "tests/game/player/HeroineFixture.h"
+#include "tests/game/player/DamageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,74 +22,20 @@
 namespace
 {
 
-constexpr int32_t kLootEmergencyPotion = 15;
+using damage_test::kLootEmergencyPotion;
 
-// Records the effects the heroine asks for; makes none.
-struct EffectRecorder final : EntityServices
+struct TavessaDamageTest : damage_test::DamageFixture
 {
-    struct Effect
-    {
-        std::string anim;
-        float x;
-        float y;
-        int32_t loops;
-        float clipSpeed;
-    };
-    std::vector<Effect> effects;
-
-    Drawable* makeEffectPlayer(Plane*, float x, float y, const char* animFile, int32_t loops, float, bool,
-                               float clipSpeed, bool) override
-    {
-        effects.push_back({animFile, x, y, loops, clipSpeed});
-        return nullptr;
-    }
-    int count(const std::string& anim) const
-    {
-        int n = 0;
-        for (const Effect& e : effects)
-            n += e.anim == anim ? 1 : 0;
-        return n;
-    }
-};
-
-// The sample heroine standing in an empty 20 x 12 room at (4, 2), health 8 of 8.
-struct TavessaDamageTest : heroine_test::HeroineTest
-{
-    TavessaDamageTest()
-    {
-        EntityServices::install(&effects);
-        Transition::create();
-        t = &spawn();
-        map = &setMap(20, 12);
-        t->updateState();
-        setHealth(8);
-    }
-    ~TavessaDamageTest() override { EntityServices::install(nullptr); }
-
-    void setHealth(int16_t health)
-    {
-        t->hp = health;
-        Global::setHealth(static_cast<uint8_t>(health), false);
-    }
     void givePotions(int n)
     {
         for (int i = 0; i < n; ++i)
             player->getInventory().addLoot(kLootEmergencyPotion, false);
     }
-    // Times the sound was started.
-    int heard(const std::string& sound) const { return count(sound + ".wave"); }
-    int potions() { return std::max(0, player->getInventory().getLootCount(kLootEmergencyPotion)); }
     // A fresh hit of the damage with the knockback x, from (10, 2).
     static HitInfo hit(int32_t damage, float knockbackX = 0.0f, int32_t attackKind = 1, int32_t attackerType = 20)
     {
         return HitInfo{60, damage, attackKind, 1, 0, attackerType, {10.0f, 2.0f}, {knockbackX, 0.0f}, 0, 0,
                        Collidable::nextAttackId()};
-    }
-    // Enters the state now (forced), its entry run.
-    void enter(int32_t state)
-    {
-        t->setState(state, true);
-        t->updateState();
     }
     SceneRect& addSceneRect(uint8_t index, float left, float bottom, float right, float top, uint16_t kind,
                             uint16_t data3)
@@ -105,10 +51,6 @@ struct TavessaDamageTest : heroine_test::HeroineTest
         world->sceneRects.push_back(std::move(rect));
         return *world->sceneRects.back();
     }
-
-    EffectRecorder effects;
-    Tavessa* t = nullptr;
-    Tilemap* map = nullptr;
 };
 
 } // namespace
@@ -219,13 +161,10 @@ TEST_F(TavessaDamageTest, DeadlyHazardsKillAtOneHitPointWithoutAPotion)
     };
     for (const auto& c : cases)
     {
-        spawn();
-        setMap(20, 12).setTile(4, 2, kTile_Hazard); // where she stands
-        t = heroine;
-        t->updateState();
+        respawn();
+        map->setTile(4, 2, kTile_Hazard); // where she stands
         setHealth(c.hp);
-        player->getInventory().putInBackpack(InventoryManager::getLootSlot(kLootEmergencyPotion), 0);
-        givePotions(c.potions);
+        setPotions(c.potions);
         if (c.byTile)
             t->updateHazardTiles();
         else
@@ -395,9 +334,8 @@ TEST_F(TavessaDamageTest, LavaSplashesWhereHerPitIsLavaAndPlainPitsDoNot)
     EXPECT_EQ(heard("player_splash_water"), 1);
 
     // Half a tile above lava counts; a plain pit neither splashes nor marks lava.
-    spawn();
-    t = heroine;
-    setMap(20, 12).setTile(4, 1, kTile_Pit);
+    respawn();
+    map->setTile(4, 1, kTile_Pit);
     t->setPosition({4.5f, 1.25f});
     t->onDeathTile();
     EXPECT_EQ(t->getState(), kTavessaState_PitFall);
