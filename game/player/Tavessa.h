@@ -290,6 +290,8 @@ public:
     void restartAfterFall(bool survive);
     void spawnDeathBurst(uint32_t loops);
     void snapToLadder();
+    // "Tavessa_DeathPitDamage": what a pit costs, and the health at which it kills.
+    static uint8_t getDeathPitDamage();
 
     // ---- Damage and death states (TavessaDamageStates.cpp) ----
     BlockEnd updateHurtState();
@@ -300,6 +302,8 @@ public:
     BlockEnd updateStaggerState();
     BlockEnd updateKnockdownState();
     BlockEnd updateRecoverState();
+    // The fade-out, the restart and the fade-in of PitFall and HazardRespawn.
+    void runRespawnSequence();
 
     // ---- Item, hold and launch states (TavessaItemStates.cpp) ----
     BlockEnd updateHiddenState();

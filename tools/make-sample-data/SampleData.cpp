@@ -8,6 +8,7 @@
 #include "tools/make-sample-data/EndingArt.h"
 #include "tools/make-sample-data/AmbientArt.h"
 #include "tools/make-sample-data/Island.h"
+#include "tools/make-sample-data/DeathArt.h"
 #include "tools/make-sample-data/EffectArt.h"
 #include "tools/make-sample-data/EnemyArt.h"
 #include "tools/make-sample-data/HeroineArt.h"
@@ -614,6 +615,7 @@ std::vector<SampleVolume> buildVolumes()
     appendSplashFiles(global.files);
     appendHeroineFiles(global.files);
     appendEffectFiles(global.files);
+    appendDeathFiles(global.files);
     appendAmbientFiles(global.files);
     appendEnemyFiles(global.files);
     appendProjectileFiles(global.files);
