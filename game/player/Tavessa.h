@@ -24,6 +24,7 @@
 
 class Player;
 class World;
+struct ProjectileParams;
 
 namespace Zentrel::Text
 {
@@ -218,6 +219,22 @@ public:
         Return,
     };
     BlockEnd runStateBlock();
+    // The attack-boost pulse of a frame: red with green and blue 255 down to 63 and
+    // back every 48 frames.
+    static uint32_t attackBoostColour(uint32_t frame);
+    // The common frame steps and the tail around the block.
+    void updateAttackBoostTint();
+    void updatePowerUpCompanions();
+    void updateChargeCancel();
+    void updateClipVariantsAndMusic();
+    void leaveWhipImage();
+    void runTickTail();
+    // Set once the idle fidget has run this frame (it runs at most once a frame).
+    uint8_t idleFidgetDone = 0;
+    // The parameters of a pistol shot of the shot level (outside 1..3: level 0) and
+    // of a cannon ball.
+    static const ProjectileParams& shotParams(uint8_t level);
+    static const ProjectileParams& cannonBallParams();
 
     // ---- Ground states (TavessaGroundStates.cpp) ----
     BlockEnd updateIdleState();
