@@ -246,6 +246,17 @@ public:
     BlockEnd updateHeavyKickState();
     BlockEnd updateIceSlideState();
     BlockEnd updateWallBonkState();
+    // The jump action is allowed while she stands on the ground.
+    void allowJumpOnGround();
+    // On a belt: steering against her motion leaves a small push the other way,
+    // else push adds to her velocity.
+    void pushAlongConveyor(float push, float stick);
+    // Shooting from a crouch: the press (or the latch), room to stand, the pistol
+    // ready and equipped, no clip variant.
+    bool canDrawPistolLow();
+    // Jump pressed while low: through a one-way floor when she stands on one, else
+    // a jump when canJump; the queued state is dropped either way.
+    void dropOrJump(bool canJump);
 
     // ---- Air states (TavessaAirStates.cpp) ----
     BlockEnd updateJumpState();
