@@ -31,9 +31,9 @@ int16_t Tavessa::input(InputWord word) const
 
 int16_t Tavessa::inputBack(InputWord word, int32_t framesBack) const
 {
-    (void)word;
-    (void)framesBack;
-    return 0;
+    const int32_t back = framesBack % kInputHistoryFrames;
+    const int32_t index = ((inputIndex - back) % kInputHistoryFrames + kInputHistoryFrames) % kInputHistoryFrames;
+    return inputHistory[index][word];
 }
 
 bool Tavessa::applyCommonTransitions()
