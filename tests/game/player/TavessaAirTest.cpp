@@ -159,6 +159,26 @@ TEST_F(TavessaAirTest, TheTuckPoseAndThePlatformLanding)
     EXPECT_EQ(h->getState(), kTavessaState_Jump);
 }
 
+TEST_F(TavessaAirTest, ARisingAirAttackHoldsTheImpactTimerThenGivesWayToTheJumpPose)
+{
+    for (const int32_t attackPose : {kTavessaAnim_JumpWhip, kTavessaAnim_PistolShotJump})
+    {
+        enter(kTavessaState_Jump);
+        while (Global::isImpactTimerActive())
+            Global::updateImpactTimer(false);
+        anim().setState(attackPose, 0);
+        jumpFrame(1, -1, 0.3f);
+        EXPECT_EQ(anim().getState(), attackPose);
+        EXPECT_EQ(Global::isImpactTimerActive(), attackPose == kTavessaAnim_JumpWhip);
+
+        for (int tick = 0; tick < 200 && !anim().isFinished(); ++tick)
+            anim().update();
+        ASSERT_TRUE(anim().isFinished()) << attackPose;
+        jumpFrame(2, -1, 0.3f);
+        EXPECT_EQ(anim().getState(), kTavessaAnim_Jump) << attackPose;
+    }
+}
+
 TEST_F(TavessaAirTest, FallingFromARopeLocksTheRopeForTenFrames)
 {
     enter(kTavessaState_Rope);
