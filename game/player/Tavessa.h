@@ -263,10 +263,24 @@ public:
     BlockEnd updateFallState();
     BlockEnd updateJumpToTwirlState();
     BlockEnd updateTwirlState();
+    // The rope re-grab lock counts down; once run out, it is lifted.
+    void countDownRopeGrace();
+    // In water she swims, in quicksand she stands; true when either state was set.
+    bool leaveAirForWaterOrSand();
 
     // ---- Swimming and climbing (TavessaSwimClimb.cpp) ----
     BlockEnd updateSwimState();
     BlockEnd updateRopeState();
+    // The climbing pose: false (the pose asked for) until it shows, then true, the
+    // climb frame moving on every third frame; climbSound is set at frame 7.
+    bool stepRopeClimb(bool& climbSound);
+    // Up on the stick climbs, down slides, neither ends a slide: the distance moved
+    // up (negative sliding).
+    float climbByStick(bool& climbSound);
+    // Climbing out of the room or into it on a rope (the first two rope modes).
+    void updateRopeExit(bool upward, bool& climbSound);
+    // Hanging from the climbable object she rides; when it has gone she falls.
+    void followClimbedObject(bool& climbSound);
 
     // ---- Attack states (TavessaAttackStates.cpp) ----
     BlockEnd updateWhipState();
