@@ -36,7 +36,7 @@ const struct
     {"vo_t_pain_large", 6},      {"vo_t_lift_heavy", 2},  {"vo_t_exert_attack_large", 5}, {"vo_t_exert_mm", 3},
     {"vo_t_death", 3},           {"vo_t_death_fall", 1},  {"vo_t_drowning", 1},           {"vo_t_attack", 4},
     {"vo_t_attack_eat_this", 2}, {"vo_t_charge", 2},      {"vo_a_total_restoration", 2},
-    {"vo_t_land", 5},
+    {"vo_t_land", 5},            {"vo_t_gasp_scared", 1},
 };
 
 // The sounds of her states and animation events.
@@ -48,7 +48,8 @@ const char* const kStateSounds[] = {
     "explode_small_flange", "cannon_blast",        "explode_jet",            "gesture_drippy",
     "foley_splash_med",     "tub_trap",            "tavessa_main_attack_02", "tavessa_main_attack_03",
     "player_death_explode", // "heart_small" comes with the pickups
-    "player_climb_rope", // "player_splash_water" comes with the terrain
+    "player_pistol_fire",   "player_climb_rope",   "player_back_dash",       "player_downthrust",
+    "SFX_MAKE_CHOICE",
 };
 
 // A short sound whose character follows its name: footsteps are soft noise taps,
