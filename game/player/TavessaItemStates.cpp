@@ -29,7 +29,6 @@ constexpr const char* kQuietLevel = "ST_02";
 constexpr int kQuietLevelMusicFlag = 23;
 constexpr uint16_t kRestoreInvulnerableTicks = 120;
 constexpr float kLaunchSpeed = 0.4375f;
-constexpr float kLaunchSpin = 0.6283185f;
 constexpr float kLaunchUpdraftScale = 0.25f;
 
 bool isMapTreasure(int32_t id)

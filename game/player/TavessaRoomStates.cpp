@@ -32,7 +32,6 @@ constexpr uint32_t kExitTicks = 30;
 constexpr uint32_t kCrawlExitTicks = 55;
 constexpr uint32_t kVerticalStopTick = 26;
 constexpr float kExitHeightTolerance = 0.2f;
-constexpr float kLaunchSpin = 0.6283185f;
 constexpr uint32_t kEnterRunTicks = 15;
 constexpr uint32_t kEnterCrawlTicks = 45;
 constexpr uint32_t kEnterSwimTicks = 10;
@@ -40,6 +39,16 @@ constexpr uint32_t kEnterUpTicks = 20;
 constexpr uint32_t kEnterDownTicks = 5;
 constexpr float kCrawlDrop = 0.0625f;
 constexpr float kDoorDepth = 6000.0f;
+
+// Leaving climbing, the rope carries her out (climbing out at the given end).
+bool leaveByRope(Tavessa& t, uint8_t& climbOut)
+{
+    if (!Global::getArriveOnRope())
+        return false;
+    climbOut = 1;
+    t.setState(kTavessaState_Rope, false);
+    return true;
+}
 
 bool isHealthIdle(int32_t anim)
 {
@@ -285,13 +294,8 @@ Tavessa::BlockEnd Tavessa::updateExitRunState()
 
 Tavessa::BlockEnd Tavessa::updateExitDownState()
 {
-    // Leaving climbing: the rope carries her out.
-    if (Global::getArriveOnRope())
-    {
-        climbOutDown = 1;
-        setState(kTavessaState_Rope, false);
+    if (leaveByRope(*this, climbOutDown))
         return BlockEnd::Normal;
-    }
     const float vx = getVelocityX();
     if (vx != 0.0f)
     {
@@ -313,12 +317,8 @@ Tavessa::BlockEnd Tavessa::updateExitDownState()
 
 Tavessa::BlockEnd Tavessa::updateExitUpState()
 {
-    if (Global::getArriveOnRope())
-    {
-        climbOutUp = 1;
-        setState(kTavessaState_Rope, false);
+    if (leaveByRope(*this, climbOutUp))
         return BlockEnd::Normal;
-    }
     collisionCategory = 0;
     touchMask = 0;
     gravityOn = 0;

@@ -9,6 +9,7 @@
 #include "game/world/Plane.h"
 #include "game/world/World.h"
 #include "tests/game/npc/ConversationFixture.h"
+#include "tests/game/player/HeroineStates.h"
 #include "tools/make-sample-data/HeroineArt.h"
 #include "tools/make-sample-data/HeroineData.h"
 
@@ -55,21 +56,8 @@ protected:
         npc_test::ConversationTest::TearDown();
     }
 
-    // Puts her in the state without running its entry.
-    void put(int32_t state)
-    {
-        h->state = state;
-        h->stateChanged = 0;
-    }
-    // Plays the animation state to its end.
-    void finish(int32_t anim)
-    {
-        AnimSequencer& sequencer = h->getAnimSequencer();
-        sequencer.setState(anim, 0);
-        for (int i = 0; i < 5000 && !sequencer.isFinished(); ++i)
-            sequencer.update();
-        ASSERT_TRUE(sequencer.isFinished());
-    }
+    void put(int32_t state) { putInState(*h, state); }
+    void finish(int32_t anim) { playToEnd(*h, anim); }
     // Shows the running one-line conversation, advances it and waits for its end.
     void talkToTheEnd()
     {

@@ -7,6 +7,7 @@
 #include "game/world/TileCodes.h"
 #include "game/world/World.h"
 #include "tests/game/player/HeroineFixture.h"
+#include "tests/game/player/HeroineStates.h"
 #include "tests/game/player/TalkingHeroineFixture.h"
 
 #include <gtest/gtest.h>
@@ -28,21 +29,8 @@ struct TavessaItemStatesTest : heroine_test::HeroineTest
         h = &spawn("Harbour.kxlb", level);
         h->updateState();
     }
-    // Puts her in the state without running its entry.
-    void put(int32_t state, uint32_t ticks = 0)
-    {
-        h->state = state;
-        h->stateChanged = 0;
-        h->stateTicks = ticks;
-    }
-    void finish(int32_t anim)
-    {
-        AnimSequencer& sequencer = h->getAnimSequencer();
-        sequencer.setState(anim, 0);
-        for (int i = 0; i < 5000 && !sequencer.isFinished(); ++i)
-            sequencer.update();
-        ASSERT_TRUE(sequencer.isFinished());
-    }
+    void put(int32_t state, uint32_t ticks = 0) { heroine_test::putInState(*h, state, ticks); }
+    void finish(int32_t anim) { heroine_test::playToEnd(*h, anim); }
     // Music track playing (after the sound manager's fades).
     static void playMusic(int32_t track)
     {

@@ -6,6 +6,7 @@
 #include "game/world/TileCodes.h"
 #include "game/world/World.h"
 #include "tests/game/player/HeroineFixture.h"
+#include "tests/game/player/HeroineStates.h"
 
 #include <gtest/gtest.h>
 
@@ -36,22 +37,8 @@ struct TavessaRoomStatesTest : heroine_test::HeroineTest
         Transition::create();
     }
 
-    // Puts her in the state without running its entry.
-    void put(int32_t state, uint32_t ticks = 0)
-    {
-        h->state = state;
-        h->stateChanged = 0;
-        h->stateTicks = ticks;
-    }
-    // Plays the animation state to its end.
-    void finish(int32_t anim)
-    {
-        AnimSequencer& sequencer = h->getAnimSequencer();
-        sequencer.setState(anim, 0);
-        for (int i = 0; i < 5000 && !sequencer.isFinished(); ++i)
-            sequencer.update();
-        ASSERT_TRUE(sequencer.isFinished());
-    }
+    void put(int32_t state, uint32_t ticks = 0) { heroine_test::putInState(*h, state, ticks); }
+    void finish(int32_t anim) { heroine_test::playToEnd(*h, anim); }
     void addDoor(uint8_t index, float left, float right)
     {
         auto rect = std::make_unique<SceneRect>();

@@ -3,6 +3,7 @@
 #include "game/world/LevelRecords.h"
 #include "game/world/World.h"
 #include "tests/game/player/HeroineFixture.h"
+#include "tests/game/player/HeroineStates.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,7 @@ struct TavessaTransitionsTest : heroine_test::HeroineTest
         h = &spawn();
         h->updateState();
     }
-    // Puts her in the state without running its entry.
-    void put(int32_t state)
-    {
-        h->state = state;
-        h->stateChanged = 0;
-    }
+    void put(int32_t state) { heroine_test::putInState(*h, state); }
     Tavessa* h = nullptr;
 };
 
