@@ -37,6 +37,7 @@ const struct
     {"vo_t_death", 3},           {"vo_t_death_fall", 1},  {"vo_t_drowning", 1},           {"vo_t_attack", 4},
     {"vo_t_attack_eat_this", 2}, {"vo_t_charge", 2},      {"vo_a_total_restoration", 2},
     {"vo_t_land", 5},            {"vo_t_gasp_scared", 1},
+    {"vo_t_oh_yeah", 3},
 };
 
 // The sounds of her states and animation events.
