@@ -111,6 +111,20 @@ void GameEntityServices::hideAfterImage(Drawable& afterImage)
         image->setAlpha(0.0f);
 }
 
+void GameEntityServices::markAfterImageHideable(Drawable& afterImage)
+{
+    if (auto* image = dynamic_cast<AfterImage*>(&afterImage))
+        image->isHideable = true;
+}
+
+void GameEntityServices::setEffectFade(Drawable& effect, float step)
+{
+    if (auto* image = dynamic_cast<AfterImage*>(&effect))
+        image->alphaStep = step;
+    else if (auto* player = dynamic_cast<EffectPlayer*>(&effect))
+        player->setFadeOut(true, step);
+}
+
 void registerEffectCreators()
 {
     registerAmbientEffectCreators();

@@ -65,6 +65,10 @@ Drawable* EntityServices::spawnPickupByLootId(Plane*, float, float, uint8_t, Cre
 
 void EntityServices::hideAfterImage(Drawable&) {}
 
+void EntityServices::markAfterImageHideable(Drawable&) {}
+
+void EntityServices::setEffectFade(Drawable&, float) {}
+
 ScopedEntityServices::ScopedEntityServices(EntityServices& services) : m_previous(&EntityServices::get())
 {
     EntityServices::install(&services);

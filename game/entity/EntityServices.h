@@ -57,6 +57,11 @@ public:
     // The after-image (an object of entity type 236) becomes transparent when its
     // hide flag is set.
     virtual void hideAfterImage(Drawable& afterImage);
+    // Sets the after-image's hide flag, so that the world's hide request reaches it.
+    virtual void markAfterImageHideable(Drawable& afterImage);
+    // The fade of an effect: an after-image loses the step of alpha every frame, an
+    // effect player starts fading out by the step.
+    virtual void setEffectFade(Drawable& effect, float step);
 };
 
 // Installs services for the life of the scope and brings back the ones installed

@@ -3,6 +3,7 @@
 #include "engine/Core/Format.h"
 #include "tools/datakit/TextSheetWriter.h"
 #include "tools/make-sample-data/HeroineArt.h"
+#include "tools/make-sample-data/HeroineEffectArt.h"
 #include "tools/make-sample-data/Synth.h"
 
 #include <algorithm>
@@ -47,6 +48,7 @@ const char* const kStateSounds[] = {
     "explode_small_flange", "cannon_blast",        "explode_jet",            "gesture_drippy",
     "foley_splash_med",     "tub_trap",            "tavessa_main_attack_02", "tavessa_main_attack_03",
     "player_death_explode", // "heart_small" comes with the pickups
+    "player_downthrust",
 };
 
 // A short sound whose character follows its name: footsteps are soft noise taps,
@@ -128,6 +130,7 @@ void appendHeroineFiles(std::vector<SampleFile>& files)
     files.push_back({"Tavessa_Charge.anim", heroineChargeAnim});
     files.push_back({"Fireworks.anim", fireworksAnim});
     files.push_back({"FootStepSoundInfo.text", footstepSheet});
+    appendHeroineEffectFiles(files);
     for (const std::string& name : heroineSoundNames())
         files.push_back({name + ".wave", [name] { return heroineSound(name); }});
 }

@@ -81,3 +81,26 @@ TEST_F(GameEntityServicesTest, PlacedEffectRecordsComeAliveThroughTheFactory)
         EXPECT_EQ(record.entity, nullptr);
     }
 }
+
+TEST_F(GameEntityServicesTest, AfterImagesAreMarkedHideableAndEffectsFadeByTheirStep)
+{
+    EntityServices& made = EntityServices::get();
+    Drawable* image = made.makeAfterImage(main, 1.0f, 1.0f, "Poof.anim", 1, 1.0f, true, 1.0f, "Idle", 0);
+    ASSERT_NE(image, nullptr);
+    made.hideAfterImage(*image);
+    EXPECT_EQ(image->getAlpha(), 1.0f) << "not hideable yet";
+    made.markAfterImageHideable(*image);
+    made.setEffectFade(*image, 0.25f);
+    world->update();
+    EXPECT_FLOAT_EQ(image->getAlpha(), 0.75f);
+    made.hideAfterImage(*image);
+    EXPECT_EQ(image->getAlpha(), 0.0f);
+
+    Drawable* effect = made.makeEffectPlayer(main, 2.0f, 3.0f, "Poof.anim", -1, 1.0f, true, 1.0f, false);
+    ASSERT_NE(effect, nullptr);
+    world->update();
+    EXPECT_EQ(effect->getAlpha(), 1.0f);
+    made.setEffectFade(*effect, 0.3f);
+    world->update();
+    EXPECT_LT(effect->getAlpha(), 1.0f) << "fading out";
+}
