@@ -386,12 +386,23 @@ TEST_F(TavessaAttackStatesTest, InWaterASlowThrustTheBottomOrAHitEndsInSwimming)
     }
 }
 
-TEST_F(TavessaAttackStatesTest, LettingGoOfTheLampEndsItTheSameFrame)
+TEST_F(TavessaAttackStatesTest, LettingGoOfTheLampEndsItTheSameFrameAndACutsceneAtOnce)
 {
     ASSERT_TRUE(hold(Tavessa::kInputLamp, 0));
     in(kTavessaState_Lamp);
     EXPECT_EQ(h->updateLampState(), Block::Normal);
     EXPECT_EQ(pending(), kTavessaState_Idle);
+
+    // A cutscene ends it without smoke.
+    in(kTavessaState_Lamp);
+    world->cutsceneCount = 1;
+    while (Global::getFrameCount() % 30 != 0)
+        Global::incrementFrameCount();
+    services.made.clear();
+    EXPECT_EQ(h->updateLampState(), Block::Normal);
+    EXPECT_EQ(pending(), kTavessaState_Idle);
+    EXPECT_TRUE(services.made.empty());
+    world->cutsceneCount = 0;
 
     if (!hold(Tavessa::kInputLamp, 5))
         GTEST_SKIP() << "her input history is not read back yet";
@@ -401,17 +412,6 @@ TEST_F(TavessaAttackStatesTest, LettingGoOfTheLampEndsItTheSameFrame)
     h->setVelocityY(-0.0625f);
     h->updateLampState();
     EXPECT_EQ(pending(), kTavessaState_Fall) << "nothing under her";
-
-    // A cutscene ends it at once, without smoke.
-    in(kTavessaState_Lamp);
-    h->setVelocityY(0.0f);
-    world->cutsceneCount = 1;
-    while (Global::getFrameCount() % 30 != 0)
-        Global::incrementFrameCount();
-    services.made.clear();
-    h->updateLampState();
-    EXPECT_EQ(pending(), kTavessaState_Idle);
-    EXPECT_TRUE(services.made.empty());
 }
 
 TEST_F(TavessaAttackStatesTest, TheLampDrawsSmokeInTowardsItByTheFrameCounter)

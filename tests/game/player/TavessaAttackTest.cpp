@@ -57,6 +57,16 @@ TEST_F(TavessaAttackTest, AttackPressedWhileChargingStartsTheChargedRunAndInNoOt
     EXPECT_EQ(h->getStateTicks(), 1u) << "the run starts over";
     EXPECT_EQ(h->getOwnAttack().damage, 15);
     EXPECT_EQ(count("woosh_turbo.wave"), 1);
+    const auto chargeVoices = [&] { return count("vo_t_charge_01.wave") + count("vo_t_charge_02.wave"); };
+    EXPECT_EQ(chargeVoices(), h->attackVoiceCooldown) << "a voice sets the cooldown";
+
+    // The start after a voice is a quiet one.
+    h->attackVoiceCooldown = 1;
+    const int voices = chargeVoices();
+    Global::setChargeState(1);
+    h->updateCharge();
+    EXPECT_EQ(h->attackVoiceCooldown, 0);
+    EXPECT_EQ(chargeVoices(), voices);
 
     // Held rather than pressed: nothing.
     ASSERT_TRUE(hold(Tavessa::kInputAttack, 2));
