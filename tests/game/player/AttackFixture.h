@@ -76,14 +76,19 @@ struct RecordingServices final : EntityServices
         return out;
     }
 
+    static Made entryOf(Made::Kind kind, const char* file, float x, float y)
+    {
+        Made entry;
+        entry.kind = kind;
+        entry.file = file;
+        entry.x = x;
+        entry.y = y;
+        return entry;
+    }
     Drawable* makeEffectPlayer(Plane* plane, float x, float y, const char* animFile, int32_t loops, float facing,
                                bool destroyWhenDone, float clipSpeed, bool) override
     {
-        Made entry;
-        entry.kind = Made::Effect;
-        entry.file = animFile;
-        entry.x = x;
-        entry.y = y;
+        Made entry = entryOf(Made::Effect, animFile, x, y);
         entry.loops = loops;
         entry.facing = facing;
         entry.removeWhenDone = destroyWhenDone;
@@ -93,28 +98,21 @@ struct RecordingServices final : EntityServices
     Drawable* makeAfterImage(Plane* plane, float x, float y, const char* animFile, int32_t loops, float facing,
                              bool removeWhenDone, float clipSpeed, const char* clipName, int32_t frame) override
     {
-        Made entry;
-        entry.kind = Made::AfterImage;
-        entry.file = animFile;
+        Made entry = entryOf(Made::AfterImage, animFile, x, y);
         entry.clip = clipName;
-        entry.x = x;
-        entry.y = y;
+        entry.frame = frame;
         entry.loops = loops;
         entry.facing = facing;
         entry.removeWhenDone = removeWhenDone;
         entry.clipSpeed = clipSpeed;
-        entry.frame = frame;
         return record(plane, entry);
     }
+    // The cells per row stand in loops, the particle size in clipSpeed.
     Drawable* makeGenericParticles(Plane* plane, float x, float y, float spreadX, float spreadY, float vx, float vy,
                                    uint8_t count, const char* texture, int32_t framesPerRow, float particleSize,
                                    float depth) override
     {
-        Made entry;
-        entry.kind = Made::Particles;
-        entry.file = texture;
-        entry.x = x;
-        entry.y = y;
+        Made entry = entryOf(Made::Particles, texture, x, y);
         entry.spreadX = spreadX;
         entry.spreadY = spreadY;
         entry.vx = vx;
