@@ -246,7 +246,9 @@ Tavessa::BlockEnd Tavessa::updateLampState()
         const int puffs = (frame % 10 == 0) + (frame % 5 == 0) + (frame % 15 == 0);
         for (int i = 0; i < puffs; ++i)
             lampSmokePuff(*this, c);
-        if (input(kInputLamp) == 0)
+        // Let go in this frame: the counter is 0 after a frame that held the button
+        // (a history nobody wrote, all zeros, lets go of nothing).
+        if (input(kInputLamp) == 0 && inputBack(kInputLamp, 1) > 0)
             setState(kTavessaState_Idle, false);
     }
     if (getVelocityY() <= -0.0625f && getPlatformContact() == 0)

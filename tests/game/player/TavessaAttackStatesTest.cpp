@@ -386,32 +386,43 @@ TEST_F(TavessaAttackStatesTest, InWaterASlowThrustTheBottomOrAHitEndsInSwimming)
     }
 }
 
-TEST_F(TavessaAttackStatesTest, LettingGoOfTheLampEndsItTheSameFrameAndACutsceneAtOnce)
+TEST_F(TavessaAttackStatesTest, ACutsceneEndsTheLampAtOnceWithoutSmoke)
 {
-    ASSERT_TRUE(hold(Tavessa::kInputLamp, 0));
-    in(kTavessaState_Lamp);
-    EXPECT_EQ(h->updateLampState(), Block::Normal);
-    EXPECT_EQ(pending(), kTavessaState_Idle);
-
-    // A cutscene ends it without smoke.
     in(kTavessaState_Lamp);
     world->cutsceneCount = 1;
     while (Global::getFrameCount() % 30 != 0)
         Global::incrementFrameCount();
-    services.made.clear();
     EXPECT_EQ(h->updateLampState(), Block::Normal);
     EXPECT_EQ(pending(), kTavessaState_Idle);
     EXPECT_TRUE(services.made.empty());
-    world->cutsceneCount = 0;
+}
 
-    if (!hold(Tavessa::kInputLamp, 5))
-        GTEST_SKIP() << "her input history is not read back yet";
+TEST_F(TavessaAttackStatesTest, LettingGoOfTheLampEndsItTheSameFrame)
+{
+    // Her history as the player writes it, one frame per call.
+    const auto frame = [&](bool lamp) { h->setInput({0.0f, 0.0f}, false, false, false, false, false, lamp); };
+    for (int i = 0; i < 4; ++i)
+        frame(true);
+    if (h->input(Tavessa::kInputLamp) <= 1)
+        GTEST_SKIP() << "her input history is not written yet";
     in(kTavessaState_Lamp);
     h->updateLampState();
     EXPECT_EQ(pending(), -1) << "held, it goes on";
     h->setVelocityY(-0.0625f);
     h->updateLampState();
     EXPECT_EQ(pending(), kTavessaState_Fall) << "nothing under her";
+
+    h->setVelocityY(0.0f);
+    in(kTavessaState_Lamp);
+    frame(false);
+    EXPECT_EQ(h->updateLampState(), Block::Normal);
+    EXPECT_EQ(pending(), kTavessaState_Idle);
+
+    // Long let go, a lamp entered otherwise goes on.
+    frame(false);
+    in(kTavessaState_Lamp);
+    h->updateLampState();
+    EXPECT_EQ(pending(), -1);
 }
 
 TEST_F(TavessaAttackStatesTest, TheLampDrawsSmokeInTowardsItByTheFrameCounter)
