@@ -111,7 +111,7 @@ void GameEntityServices::hideAfterImage(Drawable& afterImage)
         image->setAlpha(0.0f);
 }
 
-void GameEntityServices::setAfterImageHideable(Drawable& afterImage)
+void GameEntityServices::markAfterImageHideable(Drawable& afterImage)
 {
     if (auto* image = dynamic_cast<AfterImage*>(&afterImage))
         image->isHideable = true;
@@ -130,6 +130,14 @@ void GameEntityServices::setEffectFactors(Drawable& effect, float velocityScale,
         player->velocityScale = velocityScale;
         player->scaleFactor = scaleFactor;
     }
+}
+
+void GameEntityServices::setEffectFade(Drawable& effect, float step)
+{
+    if (auto* image = dynamic_cast<AfterImage*>(&effect))
+        image->alphaStep = step;
+    else if (auto* player = dynamic_cast<EffectPlayer*>(&effect))
+        player->setFadeOut(true, step);
 }
 
 void registerEffectCreators()

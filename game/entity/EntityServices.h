@@ -57,12 +57,15 @@ public:
     // The after-image (an object of entity type 236) becomes transparent when its
     // hide flag is set.
     virtual void hideAfterImage(Drawable& afterImage);
-    // Marks an after-image (entity type 236) so that the world's hide request reaches it.
-    virtual void setAfterImageHideable(Drawable& afterImage);
     // Marks a projectile as the heroine's shot: it clears her shot link when it goes.
     virtual void markHeroineShot(Drawable& projectile);
     // The per-tick factors of an effect player: into its velocity and its sprite scale.
     virtual void setEffectFactors(Drawable& effect, float velocityScale, float scaleFactor);
+    // Sets the after-image's hide flag, so that the world's hide request reaches it.
+    virtual void markAfterImageHideable(Drawable& afterImage);
+    // The fade of an effect: an after-image loses the step of alpha every frame, an
+    // effect player starts fading out by the step.
+    virtual void setEffectFade(Drawable& effect, float step);
 };
 
 // Installs services for the life of the scope and brings back the ones installed

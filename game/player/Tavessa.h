@@ -290,6 +290,10 @@ public:
     BlockEnd updateJumpPistolState();
     BlockEnd updateDownThrustState();
     BlockEnd updateLampState();
+    // waterEntryY of a down thrust not yet in water.
+    static constexpr float kNoWaterEntryY = -999.0f;
+    // The impact timer and the whip repeat of every whip frame.
+    void allowWhipRepeat();
 
     // ---- Charge, attacks and trails (TavessaAttack.cpp) ----
     void updateCharge();

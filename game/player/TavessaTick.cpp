@@ -241,7 +241,7 @@ void Tavessa::leaveWhipImage()
     if (!image)
         return;
     image->setAlpha(static_cast<float>(getWhipLevel()) * 0.1f + 0.25f);
-    EntityServices::get().setAfterImageHideable(*image);
+    EntityServices::get().markAfterImageHideable(*image);
 }
 
 void Tavessa::runTickTail()

@@ -3,6 +3,7 @@
 #include "engine/Core/Format.h"
 #include "tools/datakit/TextSheetWriter.h"
 #include "tools/make-sample-data/HeroineArt.h"
+#include "tools/make-sample-data/HeroineEffectArt.h"
 #include "tools/make-sample-data/Synth.h"
 
 #include <algorithm>
@@ -132,6 +133,7 @@ void appendHeroineFiles(std::vector<SampleFile>& files)
     files.push_back({"Tavessa_Charge.anim", heroineChargeAnim});
     files.push_back({"Fireworks.anim", fireworksAnim});
     files.push_back({"FootStepSoundInfo.text", footstepSheet});
+    appendHeroineEffectFiles(files);
     for (const std::string& name : heroineSoundNames())
         files.push_back({name + ".wave", [name] { return heroineSound(name); }});
 }

@@ -99,13 +99,13 @@ TEST_F(GameEntityServicesTest, MarkersReachOnlyTheClassTheyAreFor)
 
     // Each marker passed an object of another class leaves it as it was.
     for (Drawable* other : {effect, static_cast<Drawable*>(shot)})
-        made.setAfterImageHideable(*other);
+        made.markAfterImageHideable(*other);
     made.markHeroineShot(*effect);
     made.setEffectFactors(*image, 0.5f, 2.0f);
     EXPECT_FALSE(image->isHideable);
     EXPECT_FALSE(shot->isHeroine());
 
-    made.setAfterImageHideable(*image);
+    made.markAfterImageHideable(*image);
     made.markHeroineShot(*shot);
     made.setEffectFactors(*effect, 0.99f, 1.02f);
     EXPECT_TRUE(image->isHideable);
@@ -113,4 +113,25 @@ TEST_F(GameEntityServicesTest, MarkersReachOnlyTheClassTheyAreFor)
     auto* player = static_cast<EffectPlayer*>(effect);
     EXPECT_EQ(player->velocityScale, 0.99f);
     EXPECT_EQ(player->scaleFactor, 1.02f);
+TEST_F(GameEntityServicesTest, AfterImagesAreMarkedHideableAndEffectsFadeByTheirStep)
+{
+    EntityServices& made = EntityServices::get();
+    Drawable* image = made.makeAfterImage(main, 1.0f, 1.0f, "Poof.anim", 1, 1.0f, true, 1.0f, "Idle", 0);
+    ASSERT_NE(image, nullptr);
+    made.hideAfterImage(*image);
+    EXPECT_EQ(image->getAlpha(), 1.0f) << "not hideable yet";
+    made.markAfterImageHideable(*image);
+    made.setEffectFade(*image, 0.25f);
+    world->update();
+    EXPECT_FLOAT_EQ(image->getAlpha(), 0.75f);
+    made.hideAfterImage(*image);
+    EXPECT_EQ(image->getAlpha(), 0.0f);
+
+    Drawable* effect = made.makeEffectPlayer(main, 2.0f, 3.0f, "Poof.anim", -1, 1.0f, true, 1.0f, false);
+    ASSERT_NE(effect, nullptr);
+    world->update();
+    EXPECT_EQ(effect->getAlpha(), 1.0f);
+    made.setEffectFade(*effect, 0.3f);
+    world->update();
+    EXPECT_LT(effect->getAlpha(), 1.0f) << "fading out";
 }

@@ -61,7 +61,7 @@ struct Recorder final : EntityServices
         images.push_back({clipName, frame, clipSpeed, make(plane, x, y)});
         return images.back().object;
     }
-    void setAfterImageHideable(Drawable& image) override { hideable.push_back(&image); }
+    void markAfterImageHideable(Drawable& image) override { hideable.push_back(&image); }
     Drawable* makeProjectile(Plane* plane, float x, float y, float dx, float dy, const ProjectileParams& params,
                              uint8_t, const char* text, const char* sound) override
     {
