@@ -297,7 +297,7 @@ TEST_F(SampleDataTest, EverySoundTheHeroinePlaysIsInTheSet)
                   {"vo_t_throw_heavy", 3},  {"vo_t_ha", 3},         {"vo_t_pain_large", 6},
                   {"vo_t_lift_heavy", 2},   {"vo_t_exert_mm", 3},   {"vo_t_exert_attack_large", 5},
                   {"vo_t_drowning", 1},     {"vo_t_death_fall", 1}, {"vo_t_gasp_scared", 1},
-                  {"vo_a_total_restoration", 2}};
+                  {"vo_a_total_restoration", 2}, {"vo_t_oh_yeah", 3}};
     for (const auto& voice : voices)
         for (int variant = 1; variant <= voice.variants; ++variant)
         {
@@ -569,15 +569,6 @@ TEST(SampleFont, AccentedCapitalsRiseAboveTheLineAndDescendersHangBelowIt)
     EXPECT_EQ(outline.x, -1);
     EXPECT_EQ(glyph(' ').image.width, 0);
     EXPECT_EQ(glyph(' ').rightBearing, 3 * 3);
-}
-
-TEST_F(SampleDataTest, EveryHeroineSoundVariantIsInTheSet)
-{
-    ASSERT_NO_FATAL_FAILURE(mountAll());
-    const std::vector<std::string>& names = sample_data::heroineSoundNames();
-    EXPECT_NE(std::find(names.begin(), names.end(), "vo_t_oh_yeah_03"), names.end());
-    for (const std::string& name : names)
-        EXPECT_TRUE(File::exists((name + ".wave").c_str())) << name;
 }
 
 } // namespace
