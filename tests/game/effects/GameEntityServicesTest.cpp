@@ -113,6 +113,8 @@ TEST_F(GameEntityServicesTest, MarkersReachOnlyTheClassTheyAreFor)
     auto* player = static_cast<EffectPlayer*>(effect);
     EXPECT_EQ(player->velocityScale, 0.99f);
     EXPECT_EQ(player->scaleFactor, 1.02f);
+}
+
 TEST_F(GameEntityServicesTest, AfterImagesAreMarkedHideableAndEffectsFadeByTheirStep)
 {
     EntityServices& made = EntityServices::get();
