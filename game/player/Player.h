@@ -7,8 +7,13 @@
 
 #include "game/sound/Snd.h"
 
+#include "engine/render/Camera2.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class AppContext;
 class GameCamera;
@@ -36,24 +41,54 @@ public:
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
-    // Called by the game state after it stored a new health value.
+    // Called by the game state after it stored a new health value; with showGain a
+    // rise shows its gain as a green number over the heroine.
     void onHealthChanged(uint8_t health, bool showGain);
     uint8_t getHealth() const { return m_health; }
-    // (heart containers of the current save slot + 2) x 4.
+    // (heart containers of the current save slot + 2) x 4, at most 255 (a damaged
+    // save's count cannot wrap it).
     static int getMaxHealth();
+    // Writes the heart containers into the current save slot and refreshes the HUD.
+    void setHeartContainers(uint8_t n);
 
     // Deletes the camera and ends the heroine (the world deletes her); nothing outside
     // a world.
     void leaveWorld();
-    // A new heroine at the world's player start on its main layer, and her camera
-    // inside the main layer's bounds.
+    // Enters the room: a new heroine at the level's player start or, in a level
+    // without one, at the door scene rectangle (door -1: none), arriving as the door
+    // says; her camera inside the door's camera rectangle (or the main layer's
+    // bounds), at least 25 x 15 tiles. The same world again only refreshes the HUD.
     void setWorld(World* world, const char* level, int32_t door);
-    // The per-frame step after the world's: clears the save request, and the
-    // heroine-only flag once her animation has finished (in the restore state once
-    // the health is full); then the camera follows her.
+    // The first door scene rectangle at the heroine's position is an arrival door.
+    bool isAtArrivalDoor();
+    // The per-frame step after the world's: the HUD, the heroine's input, the arena,
+    // doors and exits, the camera, the health refill and the pirate flare.
     void update();
     // One step of a health refill, on every tenth frame: true at full health.
     bool regenerateHealth();
+
+    // --- The scene rectangles at the heroine (at most four, as the world gives them) ---
+    static constexpr size_t kMaxRectsAt = 4;
+    static constexpr uint16_t kDoorKind = 0;
+    static constexpr uint16_t kArenaKind = 78;
+    static constexpr uint8_t kArenaUnlockFrames = 50;
+    // The door's data3 value that no up press takes.
+    static constexpr uint16_t kFacingOverrideDoor = 24;
+    // The width of a walk-through exit taken only past its middle.
+    static constexpr float kNarrowExitWidth = 1.9375f;
+    // The endless area under the heroine (kind 52 with data3 > 0), or none.
+    void findEndlessArea();
+    // Seals the first open arena of the rectangles in block tiles and starts its
+    // first enemy wave.
+    void tryLockArena(SceneRect** rects, size_t n);
+    // The walk-through and vertical exits: the index in rects of the exit taken, or
+    // -1 (also when a key only unlocked one).
+    int32_t checkExits(SceneRect** rects, size_t n);
+    // The doors an up press may open or go through: the index in rects of the door
+    // taken, or -1 (also when a key only unlocked one).
+    int32_t tryEnterDoor(SceneRect** rects, size_t n);
+    // The pirate flare's per-frame step: the conversation, the fireworks, the teleport.
+    void usePirateFlare();
 
     void drawHud();
     void drawBottomScreen();
@@ -69,8 +104,10 @@ public:
     void endPause();
     HudMode getHudMode() const { return m_hudMode; }
 
-    // From the heroine's state entry for states that stop the room.
-    void freezeWorld() { heroineOnly = 1; }
+    // From the heroine's state entry for states that stop the room (the restore):
+    // the after-images turn transparent and the world stands still.
+    void freezeWorld();
+    void beginHealthRefill() { freezeWorld(); }
 
     bool getListenerPosition(float& x, float& y) const override;
 
@@ -81,10 +118,12 @@ public:
     bool isCutsceneOrTalk() const { return m_cutsceneOrTalk != 0; }
     void setCutsceneOrTalk(bool on) { m_cutsceneOrTalk = on ? 1 : 0; }
     // Uses one consumable of the loot kind; true when it was used (the HUD then takes
-    // it from the backpack). Refused at health 0 and for the pirate flare while it
-    // has nowhere to return to (flareTargetLevel -1); every other kind heals by its
-    // HP restore, up to the maximum health.
+    // it from the backpack). Refused at health 0, in the heroine's states that allow
+    // no items, while the flare runs, for kinds outside the item table and when the
+    // kind's own condition fails; the potions, foods and power-ups start their
+    // states and boosts, and the kind heals by its HP restore up to the maximum.
     bool useItem(int32_t lootKind);
+    static constexpr int32_t kLastLootKind = 27;
     // Loot kind last used successfully (0 before any).
     int32_t lastUsedItem = 0;
     // Level index the pirate flare returns to; -1 while it cannot be used.
@@ -106,7 +145,40 @@ public:
     bool getBossHealFlag() const { return bossHealFlag != 0; }
     uint8_t bossHealFlag = 0;
 
+    // --- Doors, exits and arenas ---
+    // Bit 0 of the data3 of the door or exit last considered (1: arrive facing left).
+    uint8_t arrivalFacingLeft = 0;
+    // Where up was last pressed outside every scene rectangle (and where she spawned).
+    Zentrel::Render::Vec2 lastUpPosition;
+    // A vertical exit was taken from a rope; cleared outside every scene rectangle.
+    uint8_t ropeExitTaken = 0;
+    uint8_t arenaLocked = 0;
+    // The world's record of the sealed arena (null when none).
+    SceneRect* arenaRect = nullptr;
+    uint8_t arenaUnlockDelay = 0;
+    // The tile codes the seal replaced, in the order it replaced them.
+    std::vector<uint8_t> savedArenaTiles;
+    // The left stick's y of the previous frame.
+    float previousStickY = 0.0f;
+
+    // --- The pirate flare ---
+    uint8_t flareAccepted = 0;
+    int32_t flareStage = 0;
+    int32_t flareClipTicks = 0;
+    int32_t flareBursts = 0;
+    uint32_t flareFireworksClip = 0;
+
 private:
+    // The cells of the arena's seal in the order they are sealed and restored.
+    static std::vector<std::pair<int32_t, int32_t>> arenaSealCells(const SceneRect& rect);
+    // Writes the saved tiles back, ends the lock and marks the area cleared.
+    void unlockArena();
+    void stepArena();
+    // Clears the arena lock and the endless area (their records belong to the world).
+    void forgetRoomRecords();
+    // Plays a voice of the heroine after stopping hers.
+    void playHeroineVoice(const char* baseName, int32_t variants, float pitch);
+
     AppContext* m_app;
     World* m_world = nullptr;
     // Owned by the world, as every object of a room.

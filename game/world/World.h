@@ -338,6 +338,9 @@ public:
     uint8_t thunderActive = 0;
     LightPulse lightPulse;
     int32_t entryDoor = 0;
+    // The level rectangle the player's camera was confined to on entry (-1: the main
+    // layer's bounds).
+    int32_t cameraRectId = -1;
     // Positions of the enemy targets and level markers, by their parameter p0.
     std::array<Zentrel::Render::Vec2, kEnemyTargetCount> enemyTargets{};
     std::array<Zentrel::Render::Vec2, kLevelMarkerCount> levelMarkers{};

@@ -37,6 +37,9 @@ const struct
     {"vo_t_death", 3},           {"vo_t_death_fall", 1},  {"vo_t_drowning", 1},           {"vo_t_attack", 4},
     {"vo_t_attack_eat_this", 2}, {"vo_t_charge", 2},      {"vo_a_total_restoration", 2},
     {"vo_t_land", 5},
+    // The consumables and the pirate flare.
+    {"vo_t_drink", 3}, {"vo_t_eat", 5}, {"vo_t_power_up", 4}, {"vo_a_monster_milk", 3}, {"vo_a_bubble", 2},
+    {"vo_a_pike_ball", 2}, {"vo_a_super_pike_ball", 3}, {"vo_a_pirate_flare", 5},
 };
 
 // The sounds of her states and animation events.
@@ -48,6 +51,7 @@ const char* const kStateSounds[] = {
     "explode_small_flange", "cannon_blast",        "explode_jet",            "gesture_drippy",
     "foley_splash_med",     "tub_trap",            "tavessa_main_attack_02", "tavessa_main_attack_03",
     "player_death_explode", // "heart_small" comes with the pickups
+    "player_bubble_02",     "explode_brief",
 };
 
 // A short sound whose character follows its name: footsteps are soft noise taps,

@@ -105,6 +105,8 @@ TEST_F(HudPagesTest, TheGridCursorWrapsWithinItsRowAndColumn)
 
 TEST_F(HudPagesTest, ATapSelectsAReleaseArmsAndASecondTapUses)
 {
+    // Eating needs her feet on something.
+    player->getTavessa()->setPlatformContact(1);
     const int32_t slot = give(kLoot_SmallFood, 2);
     ASSERT_GE(slot, 0);
     const Vec2 at = cellPoint(slot);
@@ -133,6 +135,7 @@ TEST_F(HudPagesTest, ATapSelectsAReleaseArmsAndASecondTapUses)
 
 TEST_F(HudPagesTest, BothTriggersInPlayUseTheCursorsItemAndKeepIt)
 {
+    player->getTavessa()->setPlatformContact(1);
     const int32_t slot = give(kLoot_SmallFood, 3);
     hud->setSubScreenOpen(false);
     hud->gridCursor = slot;
