@@ -188,29 +188,34 @@ void appendEffectFiles(std::vector<SampleFile>& files)
 
 IslandRoom smokeAndMistRoom()
 {
-    return {"LHI_02",
-            "a chimney's smoke above a hut and the mist at the foot of a waterfall",
-            0, // "m_orvelle_land"
-            3.0f,
-            3.0f,
-            {
-                "#......................#",
-                "#......................#",
-                "#......................#",
-                "#......................#",
-                "#......................#",
-                "#......................#",
-                "#......................#",
-                "#......................#",
-                "#......................#",
-                "#......................#",
-                "###############wwwww####",
-                "########################",
-            },
-            {},
-            // Smoke from the chimney at (6, 6) and mist where the fall meets the pool.
-            {"_PF_SMOKE_TINT:C0C0C8", "_PF_SMOKE_SCALE:1", "_PF_SMOKE_X:96", "_PF_SMOKE_Y:96", "_PF_WATERFALL_MIST",
-             "_PF_WATERFALL_TINT:E0F0FF", "_PF_WATERFALL_ALPHA:140", "_PF_WATERFALL_X:272", "_PF_WATERFALL_Y:40"}};
+    IslandRoom room{"LHI_02",
+                    "a chimney's smoke above a hut and the mist at the foot of a waterfall; past the pool a "
+                    "death pit, a row of spikes and a lava strip; no player start: she comes in by its doors",
+                    0, // "m_orvelle_land"
+                    0.0f,
+                    0.0f,
+                    {
+                        "#......................................#",
+                        "#......................................#",
+                        "#......................................#",
+                        "#......................................#",
+                        "#......................................#",
+                        "#......................................#",
+                        "#......................................#",
+                        "#......................................#",
+                        "#......................................#",
+                        "#......................................#",
+                        "###############wwwww#####ppp##SS##LLL###",
+                        "########################################",
+                    },
+                    {},
+                    // Smoke from the chimney at (6, 6) and mist where the fall meets the pool.
+                    {"_PF_SMOKE_TINT:C0C0C8", "_PF_SMOKE_SCALE:1", "_PF_SMOKE_X:96", "_PF_SMOKE_Y:96",
+                     "_PF_WATERFALL_MIST", "_PF_WATERFALL_TINT:E0F0FF", "_PF_WATERFALL_ALPHA:140",
+                     "_PF_WATERFALL_X:272", "_PF_WATERFALL_Y:40"}};
+    // The damaging ground: a death pit, spikes and lava.
+    room.tiles = {{'p', 1}, {'S', 25}, {'L', 2}};
+    return room;
 }
 
 } // namespace sample_data

@@ -6,6 +6,7 @@
 #include "tools/make-sample-data/CameraZones.h"
 #include "tools/make-sample-data/EffectArt.h"
 #include "tools/make-sample-data/EnemyArt.h"
+#include "tools/make-sample-data/IslandDoors.h"
 #include "tools/make-sample-data/AmbientArt.h"
 #include "tools/make-sample-data/LevelArt.h"
 #include "tools/make-sample-data/PlacedObjects.h"
@@ -96,6 +97,7 @@ const std::vector<IslandRoom>& islandRooms()
     // A mine in front of two sleeping bats.
     list.push_back(mineRoom());
     list.push_back(chestRoom());
+    addIslandDoors(list);
     return list;
     }();
     return rooms;
@@ -143,11 +145,15 @@ Bytes islandLevelFile(const IslandRoom& room)
                     code = own.code;
             desc.grid.push_back(datakit::editorByteOfTile(code));
         }
-    datakit::LevelObject start;
-    start.className = "PLAYER_START_OBJ";
-    start.x = static_cast<int16_t>(room.startX * kPixelsPerTile);
-    start.y = static_cast<int16_t>(room.startY * kPixelsPerTile);
-    desc.objects = {start};
+    // A room without a start (0, 0) places her at the door she comes through.
+    if (room.startX != 0.0f || room.startY != 0.0f)
+    {
+        datakit::LevelObject start;
+        start.className = "PLAYER_START_OBJ";
+        start.x = static_cast<int16_t>(room.startX * kPixelsPerTile);
+        start.y = static_cast<int16_t>(room.startY * kPixelsPerTile);
+        desc.objects = {start};
+    }
     const std::vector<datakit::LevelObject> cameraObjects = cameraZoneObjects(room.level);
     desc.objects.insert(desc.objects.end(), cameraObjects.begin(), cameraObjects.end());
     desc.objects.insert(desc.objects.end(), room.objects.begin(), room.objects.end());

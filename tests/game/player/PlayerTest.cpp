@@ -1,3 +1,4 @@
+#include "game/app/Achievements.h"
 #include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
 #include "game/player/InventoryManager.h"
@@ -8,6 +9,7 @@
 #include "game/world/World.h"
 #include "tests/game/player/HeroineFixture.h"
 #include "tests/game/app/PadPresses.h"
+#include "tests/game/app/RecordingAchievements.h"
 #include "tests/game/sound/FakeAudio.h"
 #include "tests/game/world/FramesOnce.h"
 
@@ -515,4 +517,51 @@ TEST_F(PlayerRoomTest, ARoomChangeWithAnArenaLockedLeavesNoPointerBehind)
     EXPECT_EQ(player->endlessAreaRect, nullptr);
     EXPECT_EQ(player->inEndlessArea, 0);
     frames(20);
+}
+
+TEST_F(PlayerRoomTest, ThePirateFlareShowsEightBurstsThenTeleportsOnceAccepted)
+{
+    app_test::RecordingAchievements store;
+    Achievements::setStore(&store);
+    enter(-1, {4.0f, 2.0f});
+    heroine->setPlatformContact(1);
+    Global::setHealth(8, false);
+    player->getInventory().addLoot(kLoot_PirateFlare, false);
+    const int32_t slot = InventoryManager::getLootSlot(kLoot_PirateFlare);
+    const int32_t flares = player->getInventory().getBackpackCount(slot);
+    ASSERT_GT(flares, 0);
+
+    EXPECT_FALSE(player->useItem(kLoot_PirateFlare)) << "nowhere to return to";
+    player->flareTargetLevel = World::findLevelIndex("LHI_01");
+    SaveData::getCurrentSlot().setStoryFlag(53, true);
+    EXPECT_FALSE(player->useItem(kLoot_PirateFlare)) << "the story forbids it: a conversation says so";
+    EXPECT_EQ(player->flareFlags[1], 1);
+    SaveData::getCurrentSlot().setStoryFlag(54, true);
+
+    // Declined: the sequence ends at once.
+    ASSERT_TRUE(player->useItem(kLoot_PirateFlare));
+    EXPECT_EQ(player->flareFlags[0], 1);
+    EXPECT_FALSE(player->useItem(kLoot_Potion)) << "no item while the flare runs";
+    player->usePirateFlare();
+    EXPECT_EQ(player->flareFlags[0], 0);
+
+    ASSERT_TRUE(player->useItem(kLoot_PirateFlare));
+    EXPECT_EQ(player->lastUsedItem, 0) << "the flare is not the last item used";
+    player->flareAccepted = 1;
+    player->usePirateFlare();
+    EXPECT_EQ(heroine->getAnimSequencer().getState(), kTavessaAnim_Flare);
+    EXPECT_EQ(player->flareStage, 1);
+    for (int frame = 0; frame < 400 && player->flareStage < 3; ++frame)
+    {
+        heroine->getAnimSequencer().update();
+        player->usePirateFlare();
+        settle();
+    }
+    EXPECT_EQ(player->flareStage, 3);
+    EXPECT_EQ(player->flareBursts, 9);
+    EXPECT_EQ(count("explode_brief.wave"), 8);
+    EXPECT_EQ(heroine->fireworks.getAlpha(), 0.0f) << "hidden after the last burst";
+    EXPECT_EQ(player->getInventory().getBackpackCount(slot), flares - 1) << "one flare consumed";
+    EXPECT_EQ(store.unlocked, std::vector<std::string>{"KorvysBusiness"});
+    Achievements::setStore(nullptr);
 }

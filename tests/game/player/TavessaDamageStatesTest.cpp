@@ -1,4 +1,5 @@
 #include "game/app/Global.h"
+#include "game/app/SaveSlot.h"
 #include "game/app/Transition.h"
 #include "game/entity/EntityServices.h"
 #include "game/player/InventoryManager.h"
@@ -48,6 +49,8 @@ TEST_F(TavessaDamageStatesTest, APitFallSurvivesUnlessItIsLethalWithoutAUsablePo
         respawn();
         setHealth(c.health);
         setPotions(c.potions);
+        // The G clips as the story sets them: her frames read them from the flags.
+        SaveData::getCurrentSlot().setStoryFlag(71, c.gClips != 0);
         t->useGClips = c.gClips;
         Global::setPendingPitDamage(0);
         enter(kTavessaState_PitFall);

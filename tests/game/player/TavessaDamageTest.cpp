@@ -383,14 +383,21 @@ TEST_F(TavessaDamageTest, WaterSplashesOncePerEntryAndHealingWaterHealsEveryThir
     t->setVelocityXY(0.0f, 0.0f);
 
     // Healing water: 1 point every 30 world frames, never above the maximum (8).
+    // She is put back in place before each frame, so that she does not swim off.
     addSceneRect(5, 0.0f, 0.0f, 8.0f, 6.0f, 100, 0);
     setHealth(5);
-    for (int i = 0; i < 60; ++i)
-        world->update();
+    const auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i)
+        {
+            t->setPosition({4.5f, 1.0f});
+            t->setVelocityXY(0.0f, 0.0f);
+            world->update();
+        }
+    };
+    frames(60);
     EXPECT_EQ(Global::getHealth(), 7);
     EXPECT_EQ(t->hp, 7);
-    for (int i = 0; i < 90; ++i)
-        world->update();
+    frames(90);
     EXPECT_EQ(Global::getHealth(), 8);
     EXPECT_EQ(t->hp, 8);
     EXPECT_EQ(heard("heart_small"), 3);
