@@ -11,8 +11,6 @@ void Tavessa::tick()
 {
     if (inputCooldown != 0)
         --inputCooldown;
-    if (state == kTavessaState_Idle)
-        updateIdleFidget();
     stepFireworks();
 
     const BlockEnd end = runStateBlock();
