@@ -47,6 +47,7 @@ const char* const kStateSounds[] = {
     "explode_small_flange", "cannon_blast",        "explode_jet",            "gesture_drippy",
     "foley_splash_med",     "tub_trap",            "tavessa_main_attack_02", "tavessa_main_attack_03",
     "player_death_explode", // "heart_small" comes with the pickups
+    "SFX_MAKE_CHOICE",
 };
 
 // A short sound whose character follows its name: footsteps are soft noise taps,
