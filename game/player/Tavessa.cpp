@@ -336,9 +336,6 @@ bool Tavessa::isIdleFidget(int32_t animState)
 
 void Tavessa::updateIdleFidget()
 {
-    if (idleFidgetDone)
-        return;
-    idleFidgetDone = 1;
     const World& world = *getWorld();
     if (!useNClips && !useGClips && world.cutsceneCount == 0 && hp >= static_cast<int32_t>(tunables.IdleHurt))
     {

@@ -229,8 +229,6 @@ public:
     void updateClipVariantsAndMusic();
     void leaveWhipImage();
     void runTickTail();
-    // Set once the idle fidget has run this frame (it runs at most once a frame).
-    uint8_t idleFidgetDone = 0;
     // The parameters of a pistol shot of the shot level (outside 1..3: level 0) and
     // of a cannon ball.
     static const ProjectileParams& shotParams(uint8_t level);
