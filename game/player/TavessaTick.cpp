@@ -100,10 +100,8 @@ void Tavessa::tick()
     // The fireworks of the pirate flare move on with her.
     stepFireworks();
 
-    // Step 19: the block of her state (the idle fidget first, once a frame).
+    // Step 19: the block of her state (the idle block steps the fidget, once a frame).
     idleFidgetDone = 0;
-    if (state == kTavessaState_Idle)
-        updateIdleFidget();
     const BlockEnd end = runStateBlock();
     if (end == BlockEnd::Return)
         return;

@@ -154,6 +154,8 @@ TEST_F(MagicEmitterTest, ConvergingParticlesStartOnTheBorderAndAreAbsorbedByTheH
     write("Tavessa.anim", entity_test::anim(1, {{"Standing_Idle", 0, 1}}));
     write("Tavessa.kxab", datakit::writeAnimCollision({{"Standing_Idle", {frame}, 0}}));
     auto* heroine = new Tavessa(*world, main, 20.0f, 8.0f);
+    // Healthy enough for her plain idle, the one clip she has.
+    heroine->setHp(5);
     heroine->disableGravity();
     world->setPlayer(heroine);
     auto rect = std::make_unique<LevelRect>();

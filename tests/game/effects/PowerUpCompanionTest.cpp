@@ -22,6 +22,8 @@ protected:
         write("Tavessa.anim", entity_test::anim(1, {{"Standing_Idle", 0, 1}}));
         write("Tavessa.kxab", datakit::writeAnimCollision({{"Standing_Idle", {{{{-8, 8, 32, 0}}}}, 0}}));
         heroine = new Tavessa(*world, main, 10.0f, 5.0f);
+        // Healthy enough for her plain idle, the one clip she has.
+        heroine->setHp(5);
         heroine->setGravity(0.0f);
         world->setPlayer(heroine);
     }

@@ -239,6 +239,30 @@ TEST_F(TavessaGroundTest, BootsChargeStartsAfter101FramesAndAMissedWindowStaysMi
     EXPECT_EQ(count("SFX_MAKE_CHOICE.wave"), 1);
     EXPECT_EQ(h->state, kTavessaState_Run);
     EXPECT_GT(h->getVelocityX(), 0.0f);
+
+    // After a stop (which clears the charge) the delay starts again from her next run.
+    Global::setChargeState(0);
+    enter(kTavessaState_Idle);
+    enter(kTavessaState_Run);
+    for (int i = 0; i < 100; ++i)
+        frame();
+    EXPECT_EQ(Global::getChargeState(), 0);
+    frame();
+    EXPECT_EQ(Global::getChargeState(), 1);
+}
+
+TEST_F(TavessaGroundTest, RunCountsDownTheRopeRegrabLock)
+{
+    enter(kTavessaState_Run);
+    h->stickX = 1.0f;
+    h->ropeGraceTicks = 2;
+    h->ropeGraceA = 1;
+    frame();
+    frame();
+    EXPECT_EQ(h->ropeGraceTicks, 0);
+    EXPECT_EQ(h->ropeGraceA, 1);
+    frame();
+    EXPECT_EQ(h->ropeGraceA, 0);
 }
 
 TEST_F(TavessaGroundTest, RunWithoutBootsOrInAClipVariantNeverCharges)
@@ -528,6 +552,30 @@ TEST_F(TavessaGroundTest, CrawlCrawlsWhereTheStickPointsAndDucksWhenItIsReleased
     EXPECT_EQ(h->state, kTavessaState_Duck);
     EXPECT_EQ(h->queuedState, -1);
     EXPECT_EQ(h->getVelocityX(), 0.0f);
+}
+
+TEST_F(TavessaGroundTest, CrawlStandsUpOnReleasingDownOnceOutOfTheDuckPose)
+{
+    press(Tavessa::kInputDown, -3);
+    const struct
+    {
+        int32_t pose;
+        bool ceiling;
+        int32_t expected;
+    } rows[] = {
+        {kTavessaAnim_Crawl, false, kTavessaState_Idle},
+        {kTavessaAnim_Duck, false, kTavessaState_Crawl},
+        {kTavessaAnim_Crawl, true, kTavessaState_Crawl},
+    };
+    for (const auto& row : rows)
+    {
+        map->setTile(4, 3, row.ceiling ? kTile_Block : kTile_Empty);
+        enter(kTavessaState_Crawl);
+        anim().setState(row.pose, 0);
+        h->stickX = 1.0f;
+        EXPECT_EQ(h->updateCrawlState(), Tavessa::BlockEnd::Normal);
+        EXPECT_EQ(h->state, row.expected) << row.pose << " " << row.ceiling;
+    }
 }
 
 // ---- Back dash ----
