@@ -179,6 +179,38 @@ TEST_F(GameRun, ANewFileStartsInTheIslandsFirstRoomAndQuitsThroughThePauseMenu)
     EXPECT_FALSE(contains(result.errorOutput, "Cannot find file")) << result.errorOutput;
 }
 
+TEST_F(GameRun, InTheFirstRoomSheRunsJumpsAndClimbsForTenSeconds)
+{
+    // Right held from the start runs her to the ladder; a jump on the way, then Up
+    // with Right still held climbs it. 600 frames of play, then the window closes.
+    const std::string script = "wait screen Title\n"
+                               "wait 40\n"
+                               "press Enter\n"
+                               "wait screen FileSelect\n"
+                               "wait 90\n"
+                               "press Enter\n"
+                               "wait screen IntroSequence\n"
+                               "wait 20\n"
+                               "press Escape\n"
+                               "wait screen Level_LHI_01\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 30\n"
+                               "press Space\n"
+                               "wait 40\n"
+                               "down Up\n"
+                               "wait 250\n"
+                               "up Right\n"
+                               "wait 220\n"
+                               "up Up\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, "wait screen Level_LHI_01")) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+    EXPECT_FALSE(contains(result.errorOutput, "Cannot find file")) << result.errorOutput;
+}
+
 TEST_F(GameRun, ConfirmingTheExitOnTheTitleEndsTheProgramQuietly)
 {
     // Enter answers OK: the program ends before the script does.

@@ -50,9 +50,9 @@ const std::vector<IslandRoom>& islandRooms()
     static const std::vector<IslandRoom> rooms = [] {
     std::vector<IslandRoom> list = {
         {"LHI_01",
-         "the hub a new file starts in: a crawl gap, a slope, a ladder to a ledge, a higher ledge, a drop-through "
-         "ledge, a conveyor pair, quicksand, a deep pool, an ice floor with an ice slope, an updraft column and a "
-         "rope over the far ledge",
+         "the hub a new file starts in: a crawl gap, a slope, a ladder reaching above a ledge, a higher ledge, a "
+         "drop-through ledge, a conveyor pair, quicksand, a deep pool, an ice floor with an ice slope, an updraft "
+         "column and a rope over the far ledge",
          0, // "m_orvelle_land"
          4.0f,
          5.0f, // she falls onto the floor and stands at y = 4
@@ -67,8 +67,8 @@ const std::vector<IslandRoom>& islandRooms()
              "#.....................................^^.....R.#",
              "#.........................======......^^.....R.#",
              "#.....................................^^.....R.#",
-             "#.....................................^^.....R.#",
-             "#.....................................^^.....R.#",
+             "#................H....................^^.....R.#",
+             "#................H....................^^.....R.#",
              "#.....====.......H======..............^^.....R.#",
              "#................H....................^^.....R.#",
              "#................H....................^^.......#",

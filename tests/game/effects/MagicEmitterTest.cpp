@@ -156,6 +156,7 @@ TEST_F(MagicEmitterTest, ConvergingParticlesStartOnTheBorderAndAreAbsorbedByTheH
     auto* heroine = new Tavessa(*world, main, 20.0f, 8.0f);
     // Healthy enough for her plain idle, the one clip she has.
     heroine->setHp(5);
+    Global::setHealth(5, false); // her tick mirrors the game state's health
     heroine->disableGravity();
     world->setPlayer(heroine);
     auto rect = std::make_unique<LevelRect>();

@@ -24,6 +24,7 @@ protected:
         heroine = new Tavessa(*world, main, 10.0f, 5.0f);
         // Healthy enough for her plain idle, the one clip she has.
         heroine->setHp(5);
+        Global::setHealth(5, false); // her tick mirrors the game state's health
         heroine->setGravity(0.0f);
         world->setPlayer(heroine);
     }

@@ -235,6 +235,9 @@ TEST_F(TavessaTickTest, DeepWaterAndTheIceSlopeSwitchHerStateInTheSameFrame)
         enter(c.from);
         world->waterLevel = y + c.surfaceAbove;
         t.inWater = c.inWater;
+        // The stick held: a run goes on running.
+        t.stickX = 1.0f;
+        t.runSpeed = 0.25f;
         t.tick();
         EXPECT_EQ(t.state, c.expected) << c.from << " " << c.surfaceAbove << " " << int(c.inWater);
     }

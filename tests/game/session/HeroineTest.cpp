@@ -127,19 +127,28 @@ TEST_F(HeroineTest, InTheFirstRoomSheIdlesAndSoonFidgets)
     Global::loadConfigText(config, sizeof config - 1);
     std::vector<int32_t> anims;
     int fidgetFrame = -1;
+    // She starts a tile above the floor: she falls, lands, and idles from then on.
+    int settledFrame = -1;
     script = [&](World& world, int frame) {
         const Tavessa& heroine = heroineOf(world);
         const int32_t anim = heroine.getAnimSequencer().getState();
         anims.push_back(anim);
-        EXPECT_EQ(heroine.getState(), kTavessaState_Idle) << frame;
+        if (settledFrame < 0 && frame > 3 && heroine.getState() == kTavessaState_Idle)
+            settledFrame = frame;
+        if (settledFrame > 0)
+        {
+            EXPECT_EQ(heroine.getState(), kTavessaState_Idle) << frame;
+        }
         if (anim == kTavessaAnim_IdleLong && fidgetFrame < 0)
             fidgetFrame = frame;
-        if (frame == 480 || (fidgetFrame > 0 && frame == fidgetFrame + 1))
+        if (frame == 560 || (fidgetFrame > 0 && frame == fidgetFrame + 1))
             world.endingRequest = 1;
     };
     play("LHI_01");
     ASSERT_GE(anims.size(), 3u);
     EXPECT_EQ(anims[2], kTavessaAnim_IdleFull) << "a full-health idle from the start";
-    EXPECT_GT(fidgetFrame, 240) << "not before the shortest countdown";
-    EXPECT_LE(fidgetFrame, 482);
+    ASSERT_GT(settledFrame, 0) << "she landed and idles";
+    EXPECT_LT(settledFrame, 40);
+    EXPECT_GT(fidgetFrame, settledFrame + 240) << "not before the shortest countdown";
+    EXPECT_LE(fidgetFrame, settledFrame + 482);
 }

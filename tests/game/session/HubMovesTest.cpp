@@ -1,0 +1,151 @@
+// The heroine moved through the sample hub by the controls alone: the pad presses
+// reach her through the player part every frame, as in play.
+#include "engine/Core/Random.h"
+#include "tests/game/session/SessionFixture.h"
+#include "tools/make-sample-data/HeroineData.h"
+#include "tools/make-sample-data/Island.h"
+#include "tools/make-sample-data/SampleData.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+class HubMovesTest : public session_test::SessionTest
+{
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        writeSampleRoom("LHI_01");
+        std::vector<sample_data::SampleFile> heroineFiles;
+        sample_data::appendHeroineFiles(heroineFiles);
+        for (const sample_data::SampleFile& file : heroineFiles)
+            if (file.name.find(".wave") == std::string::npos)
+                resourceDir.write(file.name, file.make());
+        // Her tunables as the sample game has them.
+        for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
+            for (const sample_data::SampleFile& file : volume.files)
+                if (file.name == "Global.cfg")
+                {
+                    const sample_data::Bytes bytes = file.make();
+                    config.assign(bytes.begin(), bytes.end());
+                }
+        ASSERT_NE(config.find("Tavessa_RunSpeed"), std::string::npos);
+        Global::loadConfigText(config.c_str(), config.size());
+        World::setLevelDataParser([this](World& world, const Zentrel::File& file, TilemapHolder& tilemap) {
+            onLevel(world, tilemap);
+            world.parseLevelData(file.getData(), file.getSize(), file.getName(), tilemap, &Zentrel::randomInt);
+        });
+    }
+    void TearDown() override
+    {
+        Global::loadConfigText("", 0);
+        SessionTest::TearDown();
+    }
+
+    std::string config;
+};
+
+// The hub's ladder column, the ledge its top reaches and the pool.
+constexpr float kLadderLeft = 17.0f;
+constexpr float kLadderTop = 10.0f;
+constexpr float kLedgeLeft = 18.0f;
+constexpr float kLedgeRight = 24.0f;
+constexpr float kLedgeStandY = 9.0f; // her position on the ledge's top at y = 8
+constexpr float kPoolLeft = 30.0f;
+constexpr float kPoolRight = 36.0f;
+
+} // namespace
+
+TEST_F(HubMovesTest, SheRunsToTheLadderClimbsToTheLedgeAndJumpsIntoThePool)
+{
+    enum Phase
+    {
+        kRunToLadder,
+        kClimb,
+        kStepOntoLedge,
+        kJumpIntoPool,
+        kSwim,
+        kDone,
+    };
+    Phase phase = kRunToLadder;
+    bool climbed = false;
+    bool stoodOnLedge = false;
+    int swimFrames = 0;
+    int jumpFrame = 0;
+    float highest = 0.0f;
+    std::string trace;
+    script = [&](World& world, int frame) {
+        Tavessa& heroine = heroineOf(world);
+        const Zentrel::Render::Vec2 at = heroine.getPosition();
+        const int32_t state = heroine.getState();
+        if (frame % 20 == 0)
+            trace += std::to_string(frame) + ": state " + std::to_string(state) + " at " + std::to_string(at.x) +
+                     ", " + std::to_string(at.y) + "\n";
+        switch (phase)
+        {
+        case kRunToLadder:
+            // She settles on the floor first, then runs right until she is in the ladder's column.
+            if (frame < 30)
+                break;
+            input.pad = GameControls::PadRight;
+            if (at.x >= kLadderLeft + 0.2f)
+                phase = kClimb;
+            break;
+        case kClimb:
+            // Up the ladder and past its top, which reaches a tile above the ledge.
+            input.pad = GameControls::PadUp;
+            climbed = climbed || state == kTavessaState_Rope;
+            highest = std::max(highest, at.y);
+            if (climbed && state == kTavessaState_Fall)
+            {
+                input.pad = GameControls::PadRight;
+                phase = kStepOntoLedge;
+            }
+            break;
+        case kStepOntoLedge:
+            // Falling off the ladder's top, she steers right onto the ledge.
+            input.pad = GameControls::PadRight;
+            if (heroine.isOnGround())
+            {
+                stoodOnLedge = std::abs(at.y - kLedgeStandY) < 0.1f && at.x >= kLedgeLeft && at.x < kLedgeRight;
+                phase = stoodOnLedge ? kJumpIntoPool : kDone;
+            }
+            break;
+        case kJumpIntoPool:
+            // A running jump from near the ledge's end, held for the full boost.
+            input.pad = GameControls::PadRight;
+            if (jumpFrame == 0 && at.x >= kLedgeRight - 1.5f)
+                jumpFrame = frame;
+            if (jumpFrame != 0 && frame - jumpFrame < 14)
+                input.pad |= GameControls::PadA;
+            if (state == kTavessaState_Swim)
+                phase = kSwim;
+            break;
+        case kSwim:
+            swimFrames += state == kTavessaState_Swim ? 1 : 0;
+            if (swimFrames == 30)
+            {
+                EXPECT_GE(at.x, kPoolLeft) << trace;
+                EXPECT_LT(at.x, kPoolRight) << trace;
+                phase = kDone;
+            }
+            break;
+        case kDone: break;
+        }
+        if (phase == kDone || frame == 1200)
+            world.endingRequest = 1;
+    };
+    play("LHI_01");
+
+    EXPECT_TRUE(climbed) << "she took the ladder\n" << trace;
+    EXPECT_GE(highest, kLadderTop - 0.1f) << "she climbed past the ladder's top\n" << trace;
+    EXPECT_TRUE(stoodOnLedge) << "she stood on the ledge\n" << trace;
+    EXPECT_EQ(swimFrames, 30) << "she swam in the pool\n" << trace;
+}
