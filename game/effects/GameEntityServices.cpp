@@ -111,6 +111,27 @@ void GameEntityServices::hideAfterImage(Drawable& afterImage)
         image->setAlpha(0.0f);
 }
 
+void GameEntityServices::setAfterImageHideable(Drawable& afterImage)
+{
+    if (auto* image = dynamic_cast<AfterImage*>(&afterImage))
+        image->isHideable = true;
+}
+
+void GameEntityServices::markHeroineShot(Drawable& projectile)
+{
+    if (auto* shot = dynamic_cast<Projectile*>(&projectile))
+        shot->markAsHeroineShot();
+}
+
+void GameEntityServices::setEffectFactors(Drawable& effect, float velocityScale, float scaleFactor)
+{
+    if (auto* player = dynamic_cast<EffectPlayer*>(&effect))
+    {
+        player->velocityScale = velocityScale;
+        player->scaleFactor = scaleFactor;
+    }
+}
+
 void registerEffectCreators()
 {
     registerAmbientEffectCreators();

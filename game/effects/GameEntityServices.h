@@ -26,6 +26,9 @@ public:
     Drawable* makePBallPowerUp(Plane* plane, float x, float y, uint8_t index, AutoStart* record) override;
     Drawable* spawnPickupByLootId(Plane* plane, float x, float y, uint8_t lootKind, Creature* dropper) override;
     void hideAfterImage(Drawable& afterImage) override;
+    void setAfterImageHideable(Drawable& afterImage) override;
+    void markHeroineShot(Drawable& projectile) override;
+    void setEffectFactors(Drawable& effect, float velocityScale, float scaleFactor) override;
 };
 
 // The program's services (one for its whole run): installs them and registers with the

@@ -65,6 +65,12 @@ Drawable* EntityServices::spawnPickupByLootId(Plane*, float, float, uint8_t, Cre
 
 void EntityServices::hideAfterImage(Drawable&) {}
 
+void EntityServices::setAfterImageHideable(Drawable&) {}
+
+void EntityServices::markHeroineShot(Drawable&) {}
+
+void EntityServices::setEffectFactors(Drawable&, float, float) {}
+
 ScopedEntityServices::ScopedEntityServices(EntityServices& services) : m_previous(&EntityServices::get())
 {
     EntityServices::install(&services);

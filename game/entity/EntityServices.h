@@ -57,6 +57,12 @@ public:
     // The after-image (an object of entity type 236) becomes transparent when its
     // hide flag is set.
     virtual void hideAfterImage(Drawable& afterImage);
+    // Marks an after-image (entity type 236) so that the world's hide request reaches it.
+    virtual void setAfterImageHideable(Drawable& afterImage);
+    // Marks a projectile as the heroine's shot: it clears her shot link when it goes.
+    virtual void markHeroineShot(Drawable& projectile);
+    // The per-tick factors of an effect player: into its velocity and its sprite scale.
+    virtual void setEffectFactors(Drawable& effect, float velocityScale, float scaleFactor);
 };
 
 // Installs services for the life of the scope and brings back the ones installed

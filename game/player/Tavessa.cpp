@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 
 using namespace heroine;
 
@@ -49,6 +50,16 @@ bool contains(const std::string& text, const char* part)
 void copyText(char* out, size_t size, const char* text)
 {
     std::snprintf(out, size, "%s", text ? text : "");
+}
+
+// An integer tunable held within the range of the field it is stored in: a value
+// beyond the field stops at its end rather than wrap.
+template <typename Field>
+Field configField(const char* key, int32_t defaultValue)
+{
+    const int64_t value = Global::getConfigInt(key, defaultValue);
+    return static_cast<Field>(std::clamp<int64_t>(value, std::numeric_limits<Field>::min(),
+                                                  std::numeric_limits<Field>::max()));
 }
 
 InventoryManager* inventory(Player* owner)
@@ -195,7 +206,7 @@ void Tavessa::readTunables()
     setGravity(t.Gravity);
     setMass(plain("Tavessa_Mass"));
     setFriction(plain("Tavessa_Friction"));
-    t.IdleHurt = static_cast<uint16_t>(Global::getConfigInt("Tavessa_IdleHurt", 4));
+    t.IdleHurt = configField<uint16_t>("Tavessa_IdleHurt", 4);
     t.StickDuck = plain("Tavessa_StickDuck");
     t.StickWalk = plain("Tavessa_StickWalk");
     t.StickRun = plain("Tavessa_StickRun");
@@ -206,8 +217,8 @@ void Tavessa::readTunables()
     t.DashTriggerDistInPixels = pixels("Tavessa_DashTriggerDistInPixels");
     t.JumpVelocity = pixels("Tavessa_JumpVelocity");
     t.JumpTransitionVelocity = pixels("Tavessa_JumpTransitionVelocity");
-    t.AnalogJumpMinTicks = static_cast<uint8_t>(Global::getConfigInt("Tavessa_AnalogJumpMinTicks", 0));
-    t.AnalogJumpMaxTicks = static_cast<uint8_t>(Global::getConfigInt("Tavessa_AnalogJumpMaxTicks", 0));
+    t.AnalogJumpMinTicks = configField<uint8_t>("Tavessa_AnalogJumpMinTicks", 0);
+    t.AnalogJumpMaxTicks = configField<uint8_t>("Tavessa_AnalogJumpMaxTicks", 0);
     t.AnalogJumpBoostVelocity = pixels("Tavessa_AnalogJumpBoostVelocity");
     t.MaxFallVelocity = pixels("Tavessa_MaxFallVelocity");
     setMaxFallSpeed(t.MaxFallVelocity);
@@ -219,9 +230,9 @@ void Tavessa::readTunables()
     t.BackDashVelocity = pixels("Tavessa_BackDashVelocity");
     t.BackDashDeceleration = pixels("Tavessa_BackDashDeceleration");
     t.BackDashTargetVelocity = pixels("Tavessa_BackDashTargetVelocity");
-    backDashMinTicks = static_cast<int16_t>(Global::getConfigInt("Tavessa_BackDashMinTicks", 0));
-    backDashMaxTicks = static_cast<int16_t>(Global::getConfigInt("Tavessa_BackDashMaxTicks", 0));
-    backdashTimeout = static_cast<uint8_t>(Global::getConfigInt("Tavessa_BackDashTimeout", 0));
+    backDashMinTicks = configField<int16_t>("Tavessa_BackDashMinTicks", 0);
+    backDashMaxTicks = configField<int16_t>("Tavessa_BackDashMaxTicks", 0);
+    backdashTimeout = configField<uint8_t>("Tavessa_BackDashTimeout", 0);
     backdashCooldown = 0;
 }
 
@@ -325,6 +336,9 @@ bool Tavessa::isIdleFidget(int32_t animState)
 
 void Tavessa::updateIdleFidget()
 {
+    if (idleFidgetDone)
+        return;
+    idleFidgetDone = 1;
     const World& world = *getWorld();
     if (!useNClips && !useGClips && world.cutsceneCount == 0 && hp >= static_cast<int32_t>(tunables.IdleHurt))
     {

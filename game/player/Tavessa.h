@@ -24,6 +24,7 @@
 
 class Player;
 class World;
+struct ProjectileParams;
 
 namespace Zentrel::Text
 {
@@ -218,6 +219,22 @@ public:
         Return,
     };
     BlockEnd runStateBlock();
+    // The attack-boost pulse of a frame: red with green and blue 255 down to 63 and
+    // back every 48 frames.
+    static uint32_t attackBoostColour(uint32_t frame);
+    // The common frame steps and the tail around the block.
+    void updateAttackBoostTint();
+    void updatePowerUpCompanions();
+    void updateChargeCancel();
+    void updateClipVariantsAndMusic();
+    void leaveWhipImage();
+    void runTickTail();
+    // Set once the idle fidget has run this frame (it runs at most once a frame).
+    uint8_t idleFidgetDone = 0;
+    // The parameters of a pistol shot of the shot level (outside 1..3: level 0) and
+    // of a cannon ball.
+    static const ProjectileParams& shotParams(uint8_t level);
+    static const ProjectileParams& cannonBallParams();
 
     // ---- Ground states (TavessaGroundStates.cpp) ----
     BlockEnd updateIdleState();
@@ -229,16 +246,41 @@ public:
     BlockEnd updateHeavyKickState();
     BlockEnd updateIceSlideState();
     BlockEnd updateWallBonkState();
+    // The jump action is allowed while she stands on the ground.
+    void allowJumpOnGround();
+    // On a belt: steering against her motion leaves a small push the other way,
+    // else push adds to her velocity.
+    void pushAlongConveyor(float push, float stick);
+    // Shooting from a crouch: the press (or the latch), room to stand, the pistol
+    // ready and equipped, no clip variant.
+    bool canDrawPistolLow();
+    // Jump pressed while low: through a one-way floor when she stands on one, else
+    // a jump when canJump; the queued state is dropped either way.
+    void dropOrJump(bool canJump);
 
     // ---- Air states (TavessaAirStates.cpp) ----
     BlockEnd updateJumpState();
     BlockEnd updateFallState();
     BlockEnd updateJumpToTwirlState();
     BlockEnd updateTwirlState();
+    // The rope re-grab lock counts down; once run out, it is lifted.
+    void countDownRopeGrace();
+    // In water she swims, in quicksand she stands; true when either state was set.
+    bool leaveAirForWaterOrSand();
 
     // ---- Swimming and climbing (TavessaSwimClimb.cpp) ----
     BlockEnd updateSwimState();
     BlockEnd updateRopeState();
+    // The climbing pose: false (the pose asked for) until it shows, then true, the
+    // climb frame moving on every third frame; climbSound is set at frame 7.
+    bool stepRopeClimb(bool& climbSound);
+    // Up on the stick climbs, down slides, neither ends a slide: the distance moved
+    // up (negative sliding).
+    float climbByStick(bool& climbSound);
+    // Climbing out of the room or into it on a rope (the first two rope modes).
+    void updateRopeExit(bool upward, bool& climbSound);
+    // Hanging from the climbable object she rides; when it has gone she falls.
+    void followClimbedObject(bool& climbSound);
 
     // ---- Attack states (TavessaAttackStates.cpp) ----
     BlockEnd updateWhipState();

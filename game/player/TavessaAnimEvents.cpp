@@ -4,13 +4,16 @@
 
 #include "engine/Core/Random.h"
 #include "game/app/SaveSlot.h"
+#include "game/effects/ProjectileParams.h"
 #include "game/entity/EntityServices.h"
 #include "game/player/InventoryManager.h"
 #include "game/player/Player.h"
+#include "game/world/EntityTypes.h"
 #include "game/world/TileCodes.h"
 #include "game/world/Tilemap.h"
 #include "game/world/World.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -47,6 +50,24 @@ uint32_t footstepSet(int32_t code)
     default:
         return 6; // Soft
     }
+}
+
+// The attack a pistol shot or cannon ball carries.
+HitInfo projectileAttack(int32_t damage, uint32_t flags, int32_t attackerType)
+{
+    HitInfo hit;
+    hit.lifetime = 60;
+    hit.damage = damage;
+    hit.attackKind = 2;
+    hit.targetMask = 0x2E;
+    hit.flags = flags;
+    hit.attackerType = attackerType;
+    hit.attackerPos = {0.0f, 0.0f};
+    hit.knockback = {0.0f, 0.0f};
+    hit.flagSpecialWeaponry = 0;
+    hit.flagReadyForAnything = 1;
+    hit.attackId = -1;
+    return hit;
 }
 
 } // namespace
@@ -130,17 +151,73 @@ void Tavessa::playFootstep()
                    0.0f, -1.0f);
 }
 
+const ProjectileParams& Tavessa::shotParams(uint8_t level)
+{
+    static const std::array<ProjectileParams, 4> shots = [] {
+        static const char* const kFiles[4] = {"Pistol_Bullet.anim", "Pistol_Bullet2.anim", "Pistol_Bullet3.anim",
+                                              "Pistol_Bullet4.anim"};
+        static const int32_t kDamage[4] = {1, 2, 3, 5};
+        std::array<ProjectileParams, 4> params{};
+        for (size_t i = 0; i < params.size(); ++i)
+        {
+            ProjectileParams& p = params[i];
+            p.animFile = kFiles[i];
+            p.clipSpeed = 0.5f;
+            p.speed = 0.3125f;
+            p.flags = 0x4C;
+            p.lifetime = 180;
+            p.category = 0x100;
+            p.mask = 0x45;
+            p.attack = projectileAttack(kDamage[i], 0x21, kEntityType_Bullet);
+        }
+        return params;
+    }();
+    return shots[level >= 1 && level <= 3 ? level : 0];
+}
+
+const ProjectileParams& Tavessa::cannonBallParams()
+{
+    static const ProjectileParams cannon = [] {
+        ProjectileParams p;
+        p.animFile = "Cannonball.anim";
+        p.clipSpeed = 0.5f;
+        p.speed = 0.3125f;
+        p.flags = 0x4;
+        p.lifetime = 180;
+        p.category = 0x100;
+        p.mask = 0x45;
+        p.attack = projectileAttack(5, 0, kEntityType_CannonBall);
+        return p;
+    }();
+    return cannon;
+}
+
 void Tavessa::fireShot()
 {
     playEffect("explode_small_flange");
-    // The shot itself is made through the entity services once the projectile's
-    // parameter block is shared with the heroine.
+    Position centre;
+    getBodyCenter(centre);
+    const float facing = getFacing();
+    EntityServices& services = EntityServices::get();
+    pistolShot = services.makeProjectile(getPlane(), centre.x, centre.y, facing, 0.0f, shotParams(shotLevel), 0, "",
+                                         "player_pistol_fire");
+    if (!pistolShot)
+        return;
+    services.markHeroineShot(*pistolShot);
+    pistolShot->setFacing(facing);
+    pistolShot->setDepth(6000.0f);
+    pistolShot->getVisible().setDepth(6002);
 }
 
 void Tavessa::fireCannonBall()
 {
     playEffect("cannon_blast");
     moveAndCollide();
+    Position centre;
+    getBodyCenter(centre);
+    if (Drawable* ball = EntityServices::get().makeProjectile(getPlane(), centre.x, centre.y, 0.0f, -1.0f,
+                                                              cannonBallParams(), 0, "", nullptr))
+        ball->setDepth(5999.0f);
 }
 
 void Tavessa::showItemDisplay()
@@ -192,6 +269,7 @@ void Tavessa::splashOnSurface()
         splash->setScale(half.x);
         splash->setDepth(getDepth() + 1.0f);
         splash->setVelocityX(facing * 0.125f);
+        EntityServices::get().setEffectFactors(*splash, splashes == 0 ? 0.99f : 0.9f, 1.02f);
     }
 }
 

@@ -20,12 +20,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using resource_test::ExeResourcesScope;
 using resource_test::TempDir;
@@ -277,6 +281,56 @@ TEST_F(SampleDataTest, EveryTextDrawsWithTheFontsAndEverySoundHasItsMix)
     }
 }
 
+TEST_F(SampleDataTest, EverySoundTheHeroinePlaysIsInTheSet)
+{
+    ASSERT_NO_FATAL_FAILURE(mountAll());
+    const auto missing = [](const std::string& name) {
+        return File::exists((name + ".wave").c_str()) ? std::string() : name;
+    };
+    // Her voices: a random one of the variants "_01" up to the count.
+    const struct
+    {
+        const char* base;
+        int variants;
+    } voices[] = {{"vo_t_hurt", 12},        {"vo_t_jump", 6},       {"vo_t_land", 5},
+                  {"vo_t_throw_heavy", 3},  {"vo_t_ha", 3},         {"vo_t_pain_large", 6},
+                  {"vo_t_lift_heavy", 2},   {"vo_t_exert_mm", 3},   {"vo_t_exert_attack_large", 5},
+                  {"vo_t_drowning", 1},     {"vo_t_death_fall", 1}, {"vo_t_gasp_scared", 1},
+                  {"vo_a_total_restoration", 2}};
+    for (const auto& voice : voices)
+        for (int variant = 1; variant <= voice.variants; ++variant)
+        {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s_%02d", voice.base, variant);
+            EXPECT_EQ(missing(name), "");
+        }
+    // The sounds of her states, animation events and shots.
+    for (const char* sound :
+         {"collect_magic_small",   "player_splash_water",  "player_quicksand_walk",  "explode_small_flange",
+          "player_pistol_fire",    "cannon_blast",         "player_swim_surface",    "player_swim_underwater",
+          "player_hat",            "player_crawl_squeaky", "gesture_drippy",         "foley_splash_med",
+          "tub_trap",              "explode_jet",          "player_descend_rope",    "player_climb_rope",
+          "player_give_item_to_npc", "chain_grab",         "player_lamp_end",        "player_lamp_charge",
+          "woosh_turbo",           "player_back_dash",     "player_downthrust",      "player_handspring",
+          "player_iceslide",       "tavessa_main_attack_02", "tavessa_main_attack_03", "SFX_MAKE_CHOICE",
+          "heart_small"})
+        EXPECT_EQ(missing(sound), "");
+    // Her footsteps: the first room's row of the table, and the generic names of
+    // rooms without one.
+    const auto steps = held(Zentrel::Text::TextSheet::load("FootStepSoundInfo.text"));
+    ASSERT_TRUE(steps->hasKey("LHI_01.kxlb"));
+    for (const char* column : {"Normal1", "Normal2", "Normal3", "Alt1", "Alt2", "Alt3", "Soft1", "Soft2", "Soft3",
+                               "Slippery1", "Slippery2", "Slippery3"})
+    {
+        const std::string name = steps->getString("LHI_01.kxlb", column);
+        ASSERT_NE(name[0], '<') << column;
+        EXPECT_EQ(missing(name), "");
+    }
+    for (const char* set : {"footstep_grass", "footstep_gravel", "footstep_wood", "footstep_leaves"})
+        for (int variant = 1; variant <= 3; ++variant)
+            EXPECT_EQ(missing(std::string(set) + "_0" + std::to_string(variant)), "");
+}
+
 TEST_F(SampleDataTest, TheIntroTilesMeetAndItsCaptionsFitTheirBuffers)
 {
     ASSERT_NO_FATAL_FAILURE(mountAll());
@@ -368,6 +422,43 @@ TEST_F(SampleDataTest, TheFirstRoomParsesAndItsPlayFieldIsAsLargeAsItsMap)
         EXPECT_EQ(tiles.getWidth(), 48);
         EXPECT_EQ(tiles.getHeight(), 20);
     }
+}
+
+TEST_F(SampleDataTest, TheHubHasARopeAndACrawlGapAndTheSoundsOfHerMoves)
+{
+    ASSERT_NO_FATAL_FAILURE(mountAll());
+    Global::create();
+    World world(nullptr, "LHI_01.kxlb", "LHI_01", nullptr);
+    TilemapHolder holder;
+    world.ParseVeskoData(File::open("LHI_01.kxlb"), holder);
+    ASSERT_NE(holder.get(), nullptr);
+    const Tilemap& map = *holder.get();
+    int32_t longestRope = 0;
+    int32_t crawlGaps = 0;
+    for (int32_t x = 0; x < map.getWidth(); ++x)
+    {
+        int32_t rope = 0;
+        for (int32_t y = 0; y < map.getHeight(); ++y)
+        {
+            rope = map.getTile(x, y) == kTile_Rope ? rope + 1 : 0;
+            longestRope = std::max(longestRope, rope);
+            crawlGaps += map.getTile(x, y) == kTile_Empty && map.getTile(x, y - 1) == kTile_Block &&
+                         map.getTile(x, y + 1) == kTile_Block;
+        }
+    }
+    EXPECT_GE(longestRope, 5) << "a rope column (editor byte 39) to climb";
+    EXPECT_GE(crawlGaps, 1) << "an open cell between two blocks to crawl through";
+
+    std::vector<std::string> sounds = {"player_swim_surface",     "player_swim_underwater", "player_climb_rope",
+                                       "player_descend_rope",     "chain_grab",             "player_iceslide",
+                                       "player_crawl_squeaky",    "player_give_item_to_npc", "tavessa_main_attack_02",
+                                       "tavessa_main_attack_03",  "player_splash_water"};
+    const std::pair<const char*, int> voices[] = {{"vo_t_jump", 6}, {"vo_t_land", 5}, {"vo_t_throw_heavy", 3}};
+    for (const auto& [base, variants] : voices)
+        for (int variant = 1; variant <= variants; ++variant)
+            sounds.push_back(std::string(base) + "_0" + std::to_string(variant));
+    for (const std::string& sound : sounds)
+        EXPECT_TRUE(File::exists((sound + ".wave").c_str())) << sound;
 }
 
 TEST_F(SampleDataTest, TheSampleTalksNameTheirSpeakersPortraitsAndBranches)

@@ -454,7 +454,8 @@ datakit::CollisionFrame boxesOf(int pose)
     datakit::CollisionFrame frame{};
     const bool low = pose == kCrouch || pose == kCrawl0 || pose == kCrawl1 || pose == kDuckWhip || pose == kLying ||
                      pose == kSit;
-    const int16_t top = low ? 8 : 24;
+    // Low poses fit under a one-tile crawl gap.
+    const int16_t top = low ? -2 : 24;
     frame[0] = {-8, 8, top, -16};
     frame[2] = {-6, 6, int16_t(top - 2), -14};
     frame[3] = {-5, 5, int16_t(top - 6), int16_t(top - 16)};

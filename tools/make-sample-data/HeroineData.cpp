@@ -36,6 +36,7 @@ const struct
     {"vo_t_pain_large", 6},      {"vo_t_lift_heavy", 2},  {"vo_t_exert_attack_large", 5}, {"vo_t_exert_mm", 3},
     {"vo_t_death", 3},           {"vo_t_death_fall", 1},  {"vo_t_drowning", 1},           {"vo_t_attack", 4},
     {"vo_t_attack_eat_this", 2}, {"vo_t_charge", 2},      {"vo_a_total_restoration", 2},
+    {"vo_t_land", 5},            {"vo_t_gasp_scared", 1},
     // The consumables and the pirate flare.
     {"vo_t_drink", 3}, {"vo_t_eat", 5}, {"vo_t_power_up", 4}, {"vo_a_monster_milk", 3}, {"vo_a_bubble", 2},
     {"vo_a_pike_ball", 2}, {"vo_a_super_pike_ball", 3}, {"vo_a_pirate_flare", 5},
@@ -50,6 +51,8 @@ const char* const kStateSounds[] = {
     "explode_small_flange", "cannon_blast",        "explode_jet",            "gesture_drippy",
     "foley_splash_med",     "tub_trap",            "tavessa_main_attack_02", "tavessa_main_attack_03",
     "player_death_explode", // "heart_small" comes with the pickups
+    "player_pistol_fire",   "player_climb_rope",   "player_back_dash",       "player_downthrust",
+    "SFX_MAKE_CHOICE",
     "player_bubble_02",     "explode_brief",
 };
 

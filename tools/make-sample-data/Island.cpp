@@ -26,6 +26,7 @@ enum : uint8_t
     kLadder = 5,
     kOneWay = 7,
     kBlock = 18,
+    kRope = 43,
     kSlopeUpUpper = 22,
     kSlopeUpLower = 23,
     kWater = 24,
@@ -49,8 +50,9 @@ const std::vector<IslandRoom>& islandRooms()
     static const std::vector<IslandRoom> rooms = [] {
     std::vector<IslandRoom> list = {
         {"LHI_01",
-         "the hub a new file starts in: a slope, a ladder to a ledge, a higher ledge, a drop-through ledge, a "
-         "conveyor pair, quicksand, a deep pool, an ice floor with an ice slope and an updraft column",
+         "the hub a new file starts in: a crawl gap, a slope, a ladder to a ledge, a higher ledge, a drop-through "
+         "ledge, a conveyor pair, quicksand, a deep pool, an ice floor with an ice slope, an updraft column and a "
+         "rope over the far ledge",
          0, // "m_orvelle_land"
          4.0f,
          5.0f, // she falls onto the floor and stands at y = 4
@@ -62,15 +64,15 @@ const std::vector<IslandRoom>& islandRooms()
              "#..............................................#",
              "#..............................................#",
              "#.....................................^^.......#",
-             "#.....................................^^.......#",
-             "#.........................======......^^.......#",
-             "#.....................................^^.......#",
-             "#.....................................^^.......#",
-             "#.....................................^^.......#",
-             "#.....====.......H======..............^^.......#",
+             "#.....................................^^.....R.#",
+             "#.........................======......^^.....R.#",
+             "#.....................................^^.....R.#",
+             "#.....................................^^.....R.#",
+             "#.....................................^^.....R.#",
+             "#.....====.......H======..............^^.....R.#",
+             "#................H....................^^.....R.#",
              "#................H....................^^.......#",
-             "#................H....................^^.......#",
-             "#................H...........#wwwwww#.^^.......#",
+             "###..............H...........#wwwwww#.^^.......#",
              "#.........uU###..H...........#wwwwww#.^^..kK####",
              "###################<<<>>>sss##wwwwww#iiiii######",
              "##############################wwwwww############",
@@ -119,6 +121,7 @@ uint8_t islandTileCode(char cell)
     case '#': return kBlock;
     case '=': return kOneWay;
     case 'H': return kLadder;
+    case 'R': return kRope;
     case 'w': return kWater;
     case 'u': return kSlopeUpLower;
     case 'U': return kSlopeUpUpper;

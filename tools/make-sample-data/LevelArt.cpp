@@ -53,6 +53,11 @@ void drawTile(Canvas& c, const IslandRoom& room, int column, int row)
         for (int rung = 2; rung < kTile; rung += 5)
             c.fillRect(x + 3, y + rung, 10, 2, rgb(0xC49A6C));
         break;
+    case 'R': // a hanging rope with a knot every half tile
+        c.fillRect(x + 7, y, 2, kTile, rgb(0xB08850));
+        for (int knot = 3; knot < kTile; knot += 8)
+            c.fillRect(x + 6, y + knot, 4, 2, rgb(0x7A5A30));
+        break;
     case 'w':
         c.fillRect(x, y, kTile, kTile, withAlpha(rgb(0x2A7FBF), 170));
         if (row > 0 && room.map[size_t(row - 1)][size_t(column)] != 'w')

@@ -446,7 +446,8 @@ Tavessa_BackDashTargetVelocity = 0.8
 Tavessa_BackDashMinTicks = 8
 Tavessa_BackDashMaxTicks = 16
 Tavessa_BackDashTimeout = 20
-Tavessa_StickDuck = 0.6
+; The stick's y below StickDuck is down; above -StickDuck - 0.2 it is up.
+Tavessa_StickDuck = -0.6
 Tavessa_StickWalk = 0.3
 Tavessa_StickRun = 0.8
 

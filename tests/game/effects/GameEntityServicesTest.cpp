@@ -1,8 +1,10 @@
 #include "game/effects/GameEntityServices.h"
 
+#include "game/effects/AfterImage.h"
 #include "game/effects/EffectPlayer.h"
 #include "game/effects/FogEmitter.h"
 #include "game/effects/GenericParticles.h"
+#include "game/effects/Projectile.h"
 #include "game/effects/SmokeEmitter.h"
 #include "game/effects/WaterDrip.h"
 #include "game/world/EntityFactory.h"
@@ -80,4 +82,35 @@ TEST_F(GameEntityServicesTest, PlacedEffectRecordsComeAliveThroughTheFactory)
         record.entity->despawn();
         EXPECT_EQ(record.entity, nullptr);
     }
+}
+
+TEST_F(GameEntityServicesTest, MarkersReachOnlyTheClassTheyAreFor)
+{
+    EntityServices& made = EntityServices::get();
+    Drawable* effect = made.makeEffectPlayer(main, 2.0f, 3.0f, "Poof.anim", 1, 1.0f, true, 1.0f, false);
+    auto* image =
+        dynamic_cast<AfterImage*>(made.makeAfterImage(main, 2.0f, 3.0f, "Poof.anim", 1, 1.0f, true, 0.5f, "Idle", 0));
+    ProjectileParams params;
+    params.animFile = "Poof.anim";
+    auto* shot = dynamic_cast<Projectile*>(made.makeProjectile(main, 2.0f, 3.0f, 1.0f, 0.0f, params, 0, "", nullptr));
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(shot, nullptr);
+
+    // Each marker passed an object of another class leaves it as it was.
+    for (Drawable* other : {effect, static_cast<Drawable*>(shot)})
+        made.setAfterImageHideable(*other);
+    made.markHeroineShot(*effect);
+    made.setEffectFactors(*image, 0.5f, 2.0f);
+    EXPECT_FALSE(image->isHideable);
+    EXPECT_FALSE(shot->isHeroine());
+
+    made.setAfterImageHideable(*image);
+    made.markHeroineShot(*shot);
+    made.setEffectFactors(*effect, 0.99f, 1.02f);
+    EXPECT_TRUE(image->isHideable);
+    EXPECT_TRUE(shot->isHeroine());
+    auto* player = static_cast<EffectPlayer*>(effect);
+    EXPECT_EQ(player->velocityScale, 0.99f);
+    EXPECT_EQ(player->scaleFactor, 1.02f);
 }

@@ -114,6 +114,8 @@ TEST_F(PlayerTest, TheUpdatePassesTheControlsToTheHeroine)
     player.update();
     EXPECT_EQ(heroine.stickX, -1.0f);
     EXPECT_EQ(heroine.stickY, -1.0f);
+    EXPECT_EQ(heroine.input(Tavessa::kInputJump), 1);
+    EXPECT_LT(heroine.input(Tavessa::kInputAttack), 1) << "not pressed";
     pad.pad = 0;
     player.update();
     EXPECT_EQ(heroine.stickX, 0.0f);

@@ -257,10 +257,6 @@ TEST_F(RoomLoopTest, AWarpRequestedDuringAFadeOutIsNotTaken)
 
 TEST_F(RoomLoopTest, TheHeroineAloneTheFlareAndHitStopsHoldTheWorld)
 {
-    // Her state entries now request their own animation states in the world update that
-    // starts the four-frame clip, which holds the heroine-only phase one frame longer;
-    // the phase's end is settled with her per-frame update.
-    GTEST_SKIP() << "waits for the heroine's per-frame update";
     writePlainRoom("Harbour");
     std::vector<uint32_t> updatedAt;
     int step = 0;
@@ -279,13 +275,19 @@ TEST_F(RoomLoopTest, TheHeroineAloneTheFlareAndHitStopsHoldTheWorld)
     script = [&](World& world, int) {
         if (!Transition::isFullyVisible())
             return;
+        // Her first update enters her state and requests its animation: the four-frame
+        // clip starts once that has been taken.
+        if (step == 0 && heroineOf(world).getAnimSequencer().getState() < 0)
+            return;
         updatedAt.push_back(Global::getFrameCount());
         Tavessa& heroine = heroineOf(world);
         Player* player = &playerOf(world);
         switch (step++)
         {
         case 0:
-            // Her sequencer takes the first step in this world update.
+            // Her sequencer takes the first step in this world update. Below full
+            // health her idle keeps the plain idle clip (state 0) that stands for it.
+            Global::setHealth(static_cast<uint8_t>(Player::getMaxHealth() - 1), false);
             fourFrames.playOn(heroine.getAnimSequencer());
             heroine.getVisible().setFlagBit3();
             heroine.getVisible().setAlpha(0.5f);
