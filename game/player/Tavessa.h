@@ -311,6 +311,9 @@ public:
     bool isInRoomTransition() const;
     bool canTakeExit() const;
     bool isInAirborneAnim() const;
+    // Stores the exit target of a departure; false (nothing stored) without a level
+    // name or with one too long for exitTargetLevel.
+    bool recordExit(uint8_t rectIndex, uint8_t door, const char* level);
 
     // ---- Room entry and exit states (TavessaRoomStates.cpp) ----
     BlockEnd updateEnterStandState();
@@ -321,6 +324,12 @@ public:
     BlockEnd updateExitRunState();
     BlockEnd updateExitDownState();
     BlockEnd updateExitUpState();
+    // Asks the World to warp to the recorded exit target (its door included).
+    void requestExitWarp();
+    // The end of every walk-out: stopped, untinted, the warp to the recorded exit.
+    void warpToExit();
+    // No ground half a tile ahead on her facing side (slopes count as ground).
+    bool isLedgeAhead();
 
     // ---- Damage, death, respawn and terrain (TavessaDamage.cpp) ----
     // The backpack slot of an emergency potion, -1 for none.

@@ -52,4 +52,7 @@ inline bool isAnyOf(int32_t value, std::initializer_list<int32_t> values)
     return std::find(values.begin(), values.end(), value) != values.end();
 }
 
+// The spin of a launched or thrown pose, per frame (pi / 5).
+constexpr float kLaunchSpin = 0.6283185f;
+
 } // namespace heroine

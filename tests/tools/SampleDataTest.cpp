@@ -14,6 +14,7 @@
 #include "tests/engine/Core/ResourceTestSupport.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tools/make-sample-data/PixelFont.h"
+#include "tools/make-sample-data/HeroineData.h"
 #include "tools/make-sample-data/PickupArt.h"
 #include "tools/make-sample-data/Pictures.h"
 #include "tools/make-sample-data/SampleData.h"
@@ -568,6 +569,15 @@ TEST(SampleFont, AccentedCapitalsRiseAboveTheLineAndDescendersHangBelowIt)
     EXPECT_EQ(outline.x, -1);
     EXPECT_EQ(glyph(' ').image.width, 0);
     EXPECT_EQ(glyph(' ').rightBearing, 3 * 3);
+}
+
+TEST_F(SampleDataTest, EveryHeroineSoundVariantIsInTheSet)
+{
+    ASSERT_NO_FATAL_FAILURE(mountAll());
+    const std::vector<std::string>& names = sample_data::heroineSoundNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "vo_t_oh_yeah_03"), names.end());
+    for (const std::string& name : names)
+        EXPECT_TRUE(File::exists((name + ".wave").c_str())) << name;
 }
 
 } // namespace

@@ -36,6 +36,7 @@ const struct
     {"vo_t_pain_large", 6},      {"vo_t_lift_heavy", 2},  {"vo_t_exert_attack_large", 5}, {"vo_t_exert_mm", 3},
     {"vo_t_death", 3},           {"vo_t_death_fall", 1},  {"vo_t_drowning", 1},           {"vo_t_attack", 4},
     {"vo_t_attack_eat_this", 2}, {"vo_t_charge", 2},      {"vo_a_total_restoration", 2},
+    {"vo_t_oh_yeah", 3},
     {"vo_t_land", 5},            {"vo_t_gasp_scared", 1},
     // The consumables and the pirate flare.
     {"vo_t_drink", 3}, {"vo_t_eat", 5}, {"vo_t_power_up", 4}, {"vo_a_monster_milk", 3}, {"vo_a_bubble", 2},
