@@ -52,43 +52,24 @@ uint32_t footstepSet(int32_t code)
     }
 }
 
+// The attacks her events hand out: 60 ticks against the enemies' hurt categories,
+// no attacker position, no special-weapon mark.
+HitInfo eventAttack(int32_t damage, int32_t attackKind, uint32_t flags, int32_t attackerType, float knockbackX)
+{
+    return HitInfo{60, damage, attackKind, 0x2E, flags, attackerType, {0.0f, 0.0f}, {knockbackX, 0.0f}, 0, 1, -1};
+}
+
 // The attack a pistol shot or cannon ball carries.
 HitInfo projectileAttack(int32_t damage, uint32_t flags, int32_t attackerType)
 {
-    HitInfo hit;
-    hit.lifetime = 60;
-    hit.damage = damage;
-    hit.attackKind = 2;
-    hit.targetMask = 0x2E;
-    hit.flags = flags;
-    hit.attackerType = attackerType;
-    hit.attackerPos = {0.0f, 0.0f};
-    hit.knockback = {0.0f, 0.0f};
-    hit.flagSpecialWeaponry = 0;
-    hit.flagReadyForAnything = 1;
-    hit.attackId = -1;
-    return hit;
+    return eventAttack(damage, 2, flags, attackerType, 0.0f);
 }
 
 } // namespace
 
 const HitInfo& Tavessa::itemDisplayAttack()
 {
-    static const HitInfo attack = [] {
-        HitInfo hit;
-        hit.lifetime = 60;
-        hit.damage = 15;
-        hit.attackKind = 0;
-        hit.targetMask = 0x2E;
-        hit.flags = 0;
-        hit.attackerType = 0;
-        hit.attackerPos = {0.0f, 0.0f};
-        hit.knockback = {1.0f, 0.0f};
-        hit.flagSpecialWeaponry = 0;
-        hit.flagReadyForAnything = 1;
-        hit.attackId = -1;
-        return hit;
-    }();
+    static const HitInfo attack = eventAttack(15, 0, 0, 0, 1.0f);
     return attack;
 }
 
