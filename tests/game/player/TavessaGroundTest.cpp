@@ -142,10 +142,8 @@ TEST_F(TavessaGroundTest, IdleFidgetCountsOnlyWhenHealthyAndOutsideCutscenes)
         anim().setState(kTavessaAnim_Idle, 0);
         h->idleFidgetTicks = 2;
         h->updateIdleState();
-        h->idleFidgetDone = 0; // a new frame
         h->updateIdleState();
         EXPECT_EQ(h->idleFidgetTicks, row.counts ? 0 : 2) << row.hp << " " << int(row.cutscenes);
-        h->idleFidgetDone = 0;
         h->updateIdleState();
         if (row.counts)
         {
