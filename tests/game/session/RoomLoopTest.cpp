@@ -269,8 +269,8 @@ TEST_F(RoomLoopTest, TheHeroineAloneTheFlareAndHitStopsHoldTheWorld)
     everyFrame = [&] {
         // The flare sequence plays for three frames.
         Player* player = Global::getPlayer();
-        if (player && player->flareFlags[0] && ++flareFrames == 3)
-            player->flareFlags[0] = 0;
+        if (player && player->flareFlags[1] && ++flareFrames == 3)
+            player->flareFlags[1] = 0;
     };
     script = [&](World& world, int) {
         if (!Transition::isFullyVisible())
@@ -297,7 +297,7 @@ TEST_F(RoomLoopTest, TheHeroineAloneTheFlareAndHitStopsHoldTheWorld)
             sequencerSteps = heroine.getAnimSequencer().getStateTicks();
             heroineFlags = heroine.getVisible().getFlags();
             heroineAlpha = heroine.getVisible().getAlpha();
-            player->flareFlags[0] = 1;
+            player->flareFlags[1] = 1;
             world.letterbox.setDuration(1.0f, true);
             break;
         case 2:
