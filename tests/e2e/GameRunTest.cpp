@@ -105,6 +105,19 @@ bool contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+// From the title through the file select's first (empty) file, skipping the intro, to
+// the island's first room.
+const std::string kIntoANewFilesFirstRoom = "wait screen Title\n"
+                                            "wait 40\n"
+                                            "press Enter\n"
+                                            "wait screen FileSelect\n"
+                                            "wait 90\n"
+                                            "press Enter\n"
+                                            "wait screen IntroSequence\n"
+                                            "wait 20\n"
+                                            "press Escape\n"
+                                            "wait screen Level_LHI_01\n";
+
 // The steps to the title: it appears after start-up, the boot logo and the splash;
 // its logo halves meet within about 30 frames, then Escape asks whether to leave.
 const std::string kToTheExitQuestion = "wait screen Title\n"
@@ -149,16 +162,7 @@ TEST_F(GameRun, ANewFileStartsInTheIslandsFirstRoomAndQuitsThroughThePauseMenu)
 {
     // Escape skips the intro; in the room Escape pauses. Up from Continue wraps to
     // Exit game, and Enter answers the exit question with OK.
-    const std::string script = "wait screen Title\n"
-                               "wait 40\n"
-                               "press Enter\n"
-                               "wait screen FileSelect\n"
-                               "wait 90\n"
-                               "press Enter\n"
-                               "wait screen IntroSequence\n"
-                               "wait 20\n"
-                               "press Escape\n"
-                               "wait screen Level_LHI_01\n"
+    const std::string script = kIntoANewFilesFirstRoom +
                                "wait 120\n"
                                "press Escape\n"
                                "wait screen Pause\n"
@@ -183,16 +187,7 @@ TEST_F(GameRun, InTheFirstRoomSheRunsJumpsAndClimbsForTenSeconds)
 {
     // Right held from the start runs her to the ladder; a jump on the way, then Up
     // with Right still held climbs it. 600 frames of play, then the window closes.
-    const std::string script = "wait screen Title\n"
-                               "wait 40\n"
-                               "press Enter\n"
-                               "wait screen FileSelect\n"
-                               "wait 90\n"
-                               "press Enter\n"
-                               "wait screen IntroSequence\n"
-                               "wait 20\n"
-                               "press Escape\n"
-                               "wait screen Level_LHI_01\n"
+    const std::string script = kIntoANewFilesFirstRoom +
                                "wait 60\n"
                                "down Right\n"
                                "wait 30\n"
