@@ -10,11 +10,13 @@
 #include "engine/text/TextSheet.h"
 #include "game/app/Global.h"
 #include "game/app/LootTable.h"
+#include "game/app/VolumeLists.h"
 #include "game/world/World.h"
 #include "tests/engine/Core/ResourceTestSupport.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tools/make-sample-data/PixelFont.h"
 #include "tools/make-sample-data/HeroineData.h"
+#include "tools/make-sample-data/Island.h"
 #include "tools/make-sample-data/PickupArt.h"
 #include "tools/make-sample-data/Pictures.h"
 #include "tools/make-sample-data/SampleData.h"
@@ -25,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -460,6 +463,67 @@ TEST_F(SampleDataTest, TheHubHasARopeAndACrawlGapAndTheSoundsOfHerMoves)
             sounds.push_back(std::string(base) + "_0" + std::to_string(variant));
     for (const std::string& sound : sounds)
         EXPECT_TRUE(File::exists((sound + ".wave").c_str())) << sound;
+}
+
+// Every door of the island, as the game reads the rooms' level object files: from
+// the hub a door to every other room, from every other room a door back to the hub,
+// and every door that leads somewhere names a room of the island and a door rectangle
+// that room has (the first rectangle of that index, which the game looks up).
+TEST_F(SampleDataTest, TheHubLeadsToEveryRoomAndEveryDoorArrivesAtADoorOfAnIslandRoom)
+{
+    ASSERT_NO_FATAL_FAILURE(mountAll());
+    Global::create();
+    struct Exit
+    {
+        std::string from;
+        uint8_t index;
+        std::string to;
+        uint8_t toDoor;
+    };
+    std::vector<Exit> exits;
+    std::map<std::string, std::set<uint8_t>> doorsOf;
+    for (const sample_data::IslandRoom& room : sample_data::islandRooms())
+    {
+        const std::string level = room.level;
+        World world(nullptr, (level + ".kxlb").c_str(), level.c_str(), nullptr);
+        TilemapHolder holder;
+        world.ParseVeskoData(File::open((level + ".kxlb").c_str()), holder);
+        std::set<uint8_t>& doors = doorsOf[level];
+        for (const std::unique_ptr<SceneRect>& rect : world.sceneRects)
+        {
+            if (rect->data[0] != 0)
+                continue;
+            if (world.findSceneRect(rect->index) == rect.get())
+                doors.insert(rect->index);
+            if (rect->sceneName[0] != '\0')
+                exits.push_back({level, rect->index, rect->sceneName, static_cast<uint8_t>(rect->data[1] & 0xFF)});
+        }
+    }
+    // The rooms' records preload their enemies' volumes.
+    while (Volume::isAnyLoading())
+        std::this_thread::yield();
+    UnloadGameVolumes(false);
+    ASSERT_TRUE(doorsOf.count("LHI_01"));
+
+    std::set<std::string> fromHub;
+    std::set<std::string> backToHub;
+    for (const Exit& exit : exits)
+    {
+        SCOPED_TRACE(exit.from + " door " + std::to_string(exit.index) + " to " + exit.to);
+        ASSERT_TRUE(doorsOf.count(exit.to)) << "not a room of the island";
+        EXPECT_TRUE(doorsOf[exit.to].count(exit.toDoor)) << "no door rectangle " << int(exit.toDoor) << " there";
+        if (exit.from == "LHI_01")
+            fromHub.insert(exit.to);
+        if (exit.to == "LHI_01")
+            backToHub.insert(exit.from);
+    }
+    for (const auto& [level, doors] : doorsOf)
+    {
+        if (level == "LHI_01")
+            continue;
+        EXPECT_TRUE(fromHub.count(level)) << "the hub has no way to " << level;
+        EXPECT_TRUE(backToHub.count(level)) << level << " has no door back to the hub";
+    }
 }
 
 TEST_F(SampleDataTest, TheSampleTalksNameTheirSpeakersPortraitsAndBranches)

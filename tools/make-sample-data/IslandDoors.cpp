@@ -46,6 +46,49 @@ const DoorRow kDoors[] = {
     // She walks into LHI_02 from its left and leaves by the up-door at its left wall.
     {"LHI_02", 0, 1.0f, 3.0f, 3.0f, 6.0f, kWalkThrough, "", 0},
     {"LHI_02", 1, 1.0f, 5.0f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 1},
+
+    // The hub's up-doors, one to each of the other rooms, 1.5 tiles wide and 3 high,
+    // each standing on a floor or ledge away from the ladder, the rope, the pool and
+    // the way right: two on the floor by the start, one on the blocks after the
+    // slope, one on the ledge above the start, two on the ledge the ladder reaches,
+    // two on the higher ledge and one on the far ledge under the rope.
+    {"LHI_01", 3, 5.25f, 6.75f, 4.0f, 7.0f, kPlainDoor, "LHI_BATS", 1},
+    {"LHI_01", 4, 7.75f, 9.25f, 4.0f, 7.0f, kPlainDoor, "LHI_CHESTS", 1},
+    {"LHI_01", 5, 12.25f, 13.75f, 5.0f, 8.0f, kPlainDoor, "LHI_MINES", 1},
+    {"LHI_01", 6, 7.25f, 8.75f, 9.0f, 12.0f, kPlainDoor, "LHI_ARENA", 1},
+    {"LHI_01", 7, 19.0f, 20.5f, 9.0f, 12.0f, kPlainDoor, "LHI_GROTTO", 1},
+    {"LHI_01", 8, 21.75f, 23.25f, 9.0f, 12.0f, kPlainDoor, "LHI_PIT", 1},
+    {"LHI_01", 9, 26.5f, 28.0f, 13.0f, 16.0f, kPlainDoor, "LHI_EMBERS", 1},
+    {"LHI_01", 10, 29.0f, 30.5f, 13.0f, 16.0f, kPlainDoor, "LHI_SAND", 1},
+    {"LHI_01", 11, 44.0f, 45.5f, 5.0f, 8.0f, kPlainDoor, "LHI_SNOW", 1},
+
+    // Each of those rooms has a player start, which places her on arrival: door 1 is
+    // drawn around it, and door 2 over the same spot leads back to the hub's door.
+    // (Index 0 is left to the rooms' other rectangles: lights, healing, battle areas.)
+    // Enemies: bats, a ghost and a grave hand; she starts at (3, 3).
+    {"LHI_BATS", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_BATS", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 3},
+    // Two chests and a bat; she starts at (4, 3).
+    {"LHI_CHESTS", 1, 3.25f, 4.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_CHESTS", 2, 3.25f, 4.75f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 4},
+    // A mine and two bats; she starts on the raised floor at (3, 4).
+    {"LHI_MINES", 1, 2.25f, 3.75f, 4.0f, 7.0f, kPlainDoor, "", 0},
+    {"LHI_MINES", 2, 2.25f, 3.75f, 4.0f, 7.0f, kPlainDoor, "LHI_01", 5},
+    // The arena; its battle area starts at x 8, right of the door.
+    {"LHI_ARENA", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_ARENA", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 6},
+    // The ambient rooms: the grotto, the death pit, embers, sand and snow, all starting
+    // her at (3, 3).
+    {"LHI_GROTTO", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_GROTTO", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 7},
+    {"LHI_PIT", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_PIT", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 8},
+    {"LHI_EMBERS", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_EMBERS", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 9},
+    {"LHI_SAND", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_SAND", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 10},
+    {"LHI_SNOW", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_SNOW", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 11},
 };
 
 int32_t pixels(float tiles)

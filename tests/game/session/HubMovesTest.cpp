@@ -1,10 +1,6 @@
 // The heroine moved through the sample hub by the controls alone: the pad presses
 // reach her through the player part every frame, as in play.
-#include "engine/Core/Random.h"
-#include "tests/game/session/SessionFixture.h"
-#include "tools/make-sample-data/HeroineData.h"
-#include "tools/make-sample-data/Island.h"
-#include "tools/make-sample-data/SampleData.h"
+#include "tests/game/session/SampleHeroineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,40 +12,14 @@
 namespace
 {
 
-class HubMovesTest : public session_test::SessionTest
+class HubMovesTest : public session_test::SampleHeroineTest
 {
 protected:
     void SetUp() override
     {
-        SessionTest::SetUp();
+        SampleHeroineTest::SetUp();
         writeSampleRoom("LHI_01");
-        std::vector<sample_data::SampleFile> heroineFiles;
-        sample_data::appendHeroineFiles(heroineFiles);
-        for (const sample_data::SampleFile& file : heroineFiles)
-            if (file.name.find(".wave") == std::string::npos)
-                resourceDir.write(file.name, file.make());
-        // Her tunables as the sample game has them.
-        for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
-            for (const sample_data::SampleFile& file : volume.files)
-                if (file.name == "Global.cfg")
-                {
-                    const sample_data::Bytes bytes = file.make();
-                    config.assign(bytes.begin(), bytes.end());
-                }
-        ASSERT_NE(config.find("Tavessa_RunSpeed"), std::string::npos);
-        Global::loadConfigText(config.c_str(), config.size());
-        World::setLevelDataParser([this](World& world, const Zentrel::File& file, TilemapHolder& tilemap) {
-            onLevel(world, tilemap);
-            world.parseLevelData(file.getData(), file.getSize(), file.getName(), tilemap, &Zentrel::randomInt);
-        });
     }
-    void TearDown() override
-    {
-        Global::loadConfigText("", 0);
-        SessionTest::TearDown();
-    }
-
-    std::string config;
 };
 
 // The hub's ladder column, the ledge its top reaches and the pool.

@@ -1,0 +1,209 @@
+// The hub's up-doors to the island's rooms and the rooms' up-doors back, with the
+// island's own level files: every door through the player part in the rooms' real
+// worlds, and one round trip in the real room loop.
+#include "engine/Core/Random.h"
+#include "game/app/Transition.h"
+#include "game/player/Player.h"
+#include "game/world/Plane.h"
+#include "tests/game/session/SampleHeroineFixture.h"
+#include "tools/make-sample-data/Island.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+constexpr const char* kHub = "LHI_01";
+
+// The hub's door to each room; every room's arrival door is its door 1.
+struct DoorRow
+{
+    uint8_t hubDoor;
+    const char* room;
+};
+constexpr DoorRow kRooms[] = {
+    {3, "LHI_BATS"}, {4, "LHI_CHESTS"}, {5, "LHI_MINES"}, {6, "LHI_ARENA"}, {7, "LHI_GROTTO"},
+    {8, "LHI_PIT"},  {9, "LHI_EMBERS"}, {10, "LHI_SAND"}, {11, "LHI_SNOW"},
+};
+constexpr uint8_t kArrivalDoor = 1;
+
+class HubDoorsTest : public session_test::SampleHeroineTest
+{
+  protected:
+    static bool isUpDoor(const SceneRect& rect)
+    {
+        return rect.data[0] == 0 && rect.data[3] == 0 && rect.sceneName[0] != '\0';
+    }
+
+    // The room's up-door to the level, or null.
+    static const SceneRect* upDoorTo(const World& world, const char* level)
+    {
+        for (const std::unique_ptr<SceneRect>& rect : world.sceneRects)
+            if (isUpDoor(*rect) && std::strcmp(rect->sceneName, level) == 0) return rect.get();
+        return nullptr;
+    }
+
+    // She stands at x on the rectangle's bottom, the height she stands at on its
+    // floor; her next move starts there rather than sweeping from where she was.
+    static void standIn(Tavessa& heroine, const SceneRect& rect, float x)
+    {
+        heroine.setPosition({x, rect.bottom});
+        heroine.setVelocityXY(0.0f, 0.0f);
+        heroine.havePreviousBox = 0;
+    }
+
+    static bool isInside(const Drawable::Position& at, const SceneRect& rect)
+    {
+        return at.x >= rect.left && at.x <= rect.right && at.y >= rect.bottom && at.y <= rect.top;
+    }
+
+    // The island room's world from its level object file, with its main layer.
+    static std::unique_ptr<World> islandWorld(const std::string& level)
+    {
+        auto world = std::make_unique<World>(nullptr, (level + ".kxlb").c_str(), level.c_str(), nullptr);
+        world->setPlaneAt(World::kMainPlane, std::make_unique<Plane>(world.get(), World::kMainPlane));
+        for (const sample_data::IslandRoom& room : sample_data::islandRooms())
+            if (level == room.level)
+            {
+                const sample_data::Bytes file = sample_data::islandLevelFile(room);
+                TilemapHolder tilemap;
+                world->parseLevelData(file.data(), file.size(), level + ".kxlb", tilemap,
+                                      &Zentrel::randomInt);
+                world->getMainPlane()->setTilemap(tilemap);
+            }
+        return world;
+    }
+
+    // Up pressed through the controls for one update of the player part.
+    void pressUp(Player& player)
+    {
+        input.pad = GameControls::PadUp;
+        player.update();
+        input.pad = 0;
+    }
+};
+
+} // namespace
+
+TEST_F(HubDoorsTest, UpInEveryHubDoorTakesHerToItsRoomsArrivalDoorAndTheUpDoorThereBack)
+{
+    Player player(nullptr);
+    for (const DoorRow& row : kRooms)
+    {
+        SCOPED_TRACE(row.room);
+        const std::unique_ptr<World> hub = islandWorld(kHub);
+        player.setWorld(hub.get(), kHub, 0);
+        const SceneRect* door = hub->findSceneRect(row.hubDoor);
+        ASSERT_NE(door, nullptr);
+        ASSERT_EQ(door->data[0], 0) << "a door";
+        Tavessa* heroine = player.getTavessa();
+        ASSERT_NE(heroine, nullptr);
+        standIn(*heroine, *door, (door->left + door->right) / 2.0f);
+        pressUp(player);
+        EXPECT_EQ(heroine->getState(), kTavessaState_ExitDoor);
+        EXPECT_STREQ(heroine->exitTargetLevel, row.room);
+        EXPECT_EQ(heroine->exitRectIndex, row.hubDoor);
+        EXPECT_EQ(heroine->exitTargetDoor, kArrivalDoor);
+
+        const std::unique_ptr<World> room = islandWorld(row.room);
+        player.setWorld(room.get(), row.room, heroine->exitTargetDoor);
+        heroine = player.getTavessa();
+        const SceneRect* arrival = room->findSceneRect(kArrivalDoor);
+        ASSERT_NE(arrival, nullptr);
+        EXPECT_TRUE(isInside(heroine->getPosition(), *arrival))
+            << heroine->getPosition().x << ", " << heroine->getPosition().y;
+        // Up where she arrived is not taken: she would go straight back.
+        pressUp(player);
+        EXPECT_EQ(heroine->getState(), kTavessaState_Idle);
+
+        const SceneRect* back = upDoorTo(*room, kHub);
+        ASSERT_NE(back, nullptr);
+        standIn(*heroine, *back, back->left + 0.25f);
+        pressUp(player);
+        EXPECT_EQ(heroine->getState(), kTavessaState_ExitDoor);
+        EXPECT_STREQ(heroine->exitTargetLevel, kHub);
+        EXPECT_EQ(heroine->exitTargetDoor, row.hubDoor) << "the door she left the hub by";
+        player.leaveWorld();
+    }
+}
+
+// What the round trip found.
+struct Trip
+{
+    std::string arrivedIn;
+    bool atArrivalDoor = false;
+    bool backInHub = false;
+};
+
+TEST_F(HubDoorsTest, InTheRoomLoopSheTakesAHubDoorToItsRoomAndComesBackByItsUpDoor)
+{
+    // The mines' door stands on the blocks after the hub's slope.
+    constexpr DoorRow kRow = {5, "LHI_MINES"};
+    writeSampleRoom(kHub);
+    writeSampleRoom(kRow.room);
+    enum Phase
+    {
+        kSettle, // in the hub, until she stands still
+        kEnter,  // Up held in the hub's door until she goes through
+        kArrive, // in the room, until it shows and she stands
+        kLeave,  // Up held in the room's up-door until she goes through
+        kBack,   // in the hub again
+    };
+    Phase phase = kSettle;
+    Trip trip;
+    script = [&](World& world, int)
+    {
+        Tavessa& heroine = heroineOf(world);
+        const std::string level = world.getLevelName();
+        const bool ready = Transition::isFullyVisible() && heroine.getState() == kTavessaState_Idle;
+        switch (phase)
+        {
+        case kSettle:
+            if (level != kHub || !ready) break;
+            if (const SceneRect* door = world.findSceneRect(kRow.hubDoor))
+            {
+                standIn(heroine, *door, (door->left + door->right) / 2.0f);
+                phase = kEnter;
+            }
+            else
+                world.endingRequest = 1;
+            break;
+        case kEnter:
+        case kLeave:
+            if (heroine.getState() == kTavessaState_ExitDoor)
+                phase = phase == kEnter ? kArrive : kBack;
+            else
+                input.pad = GameControls::PadUp;
+            break;
+        case kArrive:
+            if (level == kHub || !ready) break;
+            trip.arrivedIn = level;
+            if (const SceneRect* arrival = world.findSceneRect(kArrivalDoor))
+                trip.atArrivalDoor = isInside(heroine.getPosition(), *arrival);
+            if (const SceneRect* back = upDoorTo(world, kHub))
+            {
+                // A step aside within it: Up where she arrived is not taken.
+                standIn(heroine, *back, back->left + 0.25f);
+                phase = kLeave;
+            }
+            else
+                world.endingRequest = 1;
+            break;
+        case kBack:
+            if (level != kHub || !ready) break;
+            trip.backInHub = true;
+            world.endingRequest = 1;
+            break;
+        }
+    };
+    play(kHub);
+
+    EXPECT_EQ(trip.arrivedIn, kRow.room);
+    EXPECT_TRUE(trip.atArrivalDoor);
+    EXPECT_TRUE(trip.backInHub);
+    EXPECT_EQ(levels, (std::vector<std::string>{kHub, kRow.room, kHub}));
+}

@@ -1,0 +1,55 @@
+// A session played with the sample game's heroine: her anims, boxes and tunables as
+// the sample data set has them (no sounds), and levels parsed for real.
+#pragma once
+
+#include "engine/Core/Random.h"
+#include "tests/game/session/SessionFixture.h"
+#include "tools/make-sample-data/HeroineData.h"
+#include "tools/make-sample-data/SampleData.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace session_test
+{
+
+class SampleHeroineTest : public SessionTest
+{
+  protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        std::vector<sample_data::SampleFile> heroineFiles;
+        sample_data::appendHeroineFiles(heroineFiles);
+        for (const sample_data::SampleFile& file : heroineFiles)
+            if (file.name.find(".wave") == std::string::npos) resourceDir.write(file.name, file.make());
+        // Her tunables as the sample game has them.
+        for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
+            for (const sample_data::SampleFile& file : volume.files)
+                if (file.name == "Global.cfg")
+                {
+                    const sample_data::Bytes bytes = file.make();
+                    config.assign(bytes.begin(), bytes.end());
+                }
+        ASSERT_NE(config.find("Tavessa_RunSpeed"), std::string::npos);
+        Global::loadConfigText(config.c_str(), config.size());
+        World::setLevelDataParser(
+            [this](World& world, const Zentrel::File& file, TilemapHolder& tilemap)
+            {
+                onLevel(world, tilemap);
+                world.parseLevelData(file.getData(), file.getSize(), file.getName(), tilemap,
+                                     &Zentrel::randomInt);
+            });
+    }
+    void TearDown() override
+    {
+        Global::loadConfigText("", 0);
+        SessionTest::TearDown();
+    }
+
+    std::string config;
+};
+
+} // namespace session_test
