@@ -48,18 +48,18 @@ const DoorRow kDoors[] = {
     {"LHI_02", 1, 1.0f, 5.0f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 1},
 
     // The hub's up-doors, one to each of the other rooms, 1.5 tiles wide and 3 high,
-    // each standing on a floor or ledge away from the ladder, the rope, the pool and
-    // the way right: two on the floor by the start, one on the blocks after the
-    // slope, one on the ledge above the start, two on the ledge the ladder reaches,
-    // two on the higher ledge and one on the far ledge under the rope.
-    {"LHI_01", 3, 5.25f, 6.75f, 4.0f, 7.0f, kPlainDoor, "LHI_BATS", 1},
-    {"LHI_01", 4, 7.75f, 9.25f, 4.0f, 7.0f, kPlainDoor, "LHI_CHESTS", 1},
+    // each on ground she walks or climbs to, away from the ladder's column, the rope,
+    // the pool and the way right: three on the floor by the start (the first around
+    // the start), one on the blocks after the slope, three on the ledge the ladder
+    // reaches, one on the ice past the updraft and one on the far ledge under the rope.
+    {"LHI_01", 9, 3.5f, 5.0f, 4.0f, 7.0f, kPlainDoor, "LHI_EMBERS", 1},
+    {"LHI_01", 3, 5.75f, 7.25f, 4.0f, 7.0f, kPlainDoor, "LHI_BATS", 1},
+    {"LHI_01", 4, 8.0f, 9.5f, 4.0f, 7.0f, kPlainDoor, "LHI_CHESTS", 1},
     {"LHI_01", 5, 12.25f, 13.75f, 5.0f, 8.0f, kPlainDoor, "LHI_MINES", 1},
-    {"LHI_01", 6, 7.25f, 8.75f, 9.0f, 12.0f, kPlainDoor, "LHI_ARENA", 1},
-    {"LHI_01", 7, 19.0f, 20.5f, 9.0f, 12.0f, kPlainDoor, "LHI_GROTTO", 1},
-    {"LHI_01", 8, 21.75f, 23.25f, 9.0f, 12.0f, kPlainDoor, "LHI_PIT", 1},
-    {"LHI_01", 9, 26.5f, 28.0f, 13.0f, 16.0f, kPlainDoor, "LHI_EMBERS", 1},
-    {"LHI_01", 10, 29.0f, 30.5f, 13.0f, 16.0f, kPlainDoor, "LHI_SAND", 1},
+    {"LHI_01", 6, 18.25f, 19.75f, 9.0f, 12.0f, kPlainDoor, "LHI_ARENA", 1},
+    {"LHI_01", 7, 20.25f, 21.75f, 9.0f, 12.0f, kPlainDoor, "LHI_GROTTO", 1},
+    {"LHI_01", 8, 22.25f, 23.75f, 9.0f, 12.0f, kPlainDoor, "LHI_PIT", 1},
+    {"LHI_01", 10, 40.0f, 41.5f, 4.0f, 7.0f, kPlainDoor, "LHI_SAND", 1},
     {"LHI_01", 11, 44.0f, 45.5f, 5.0f, 8.0f, kPlainDoor, "LHI_SNOW", 1},
 
     // Each of those rooms has a player start, which places her on arrival: door 1 is

@@ -56,6 +56,20 @@ class HubDoorsTest : public session_test::SampleHeroineTest
         heroine.havePreviousBox = 0;
     }
 
+    // She stands on a floor there: at both ends of the rectangle, solid ground under
+    // the cell of her feet and nothing in it.
+    static void expectFloorUnder(const World& world, const SceneRect& rect)
+    {
+        const Tilemap& tiles = *world.getMainPlane()->getTilemap();
+        const int32_t feet = static_cast<int32_t>(rect.bottom) - 1;
+        for (const float x : {rect.left + 0.25f, rect.right - 0.25f})
+        {
+            const int32_t column = static_cast<int32_t>(x);
+            EXPECT_NE(tiles.getTile(column, feet - 1), kTile_Empty) << "ground under x " << x;
+            EXPECT_EQ(tiles.getTile(column, feet), kTile_Empty) << "room to stand at x " << x;
+        }
+    }
+
     static bool isInside(const Drawable::Position& at, const SceneRect& rect)
     {
         return at.x >= rect.left && at.x <= rect.right && at.y >= rect.bottom && at.y <= rect.top;
@@ -100,6 +114,7 @@ TEST_F(HubDoorsTest, UpInEveryHubDoorTakesHerToItsRoomsArrivalDoorAndTheUpDoorTh
         const SceneRect* door = hub->findSceneRect(row.hubDoor);
         ASSERT_NE(door, nullptr);
         ASSERT_EQ(door->data[0], 0) << "a door";
+        expectFloorUnder(*hub, *door);
         Tavessa* heroine = player.getTavessa();
         ASSERT_NE(heroine, nullptr);
         standIn(*heroine, *door, (door->left + door->right) / 2.0f);
@@ -122,6 +137,7 @@ TEST_F(HubDoorsTest, UpInEveryHubDoorTakesHerToItsRoomsArrivalDoorAndTheUpDoorTh
 
         const SceneRect* back = upDoorTo(*room, kHub);
         ASSERT_NE(back, nullptr);
+        expectFloorUnder(*room, *back);
         standIn(*heroine, *back, back->left + 0.25f);
         pressUp(player);
         EXPECT_EQ(heroine->getState(), kTavessaState_ExitDoor);
