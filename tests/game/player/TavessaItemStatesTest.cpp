@@ -193,6 +193,26 @@ TEST_F(TavessaItemStatesTest, SidewaysLaunchFliesLevel)
     EXPECT_EQ(h->getVelocityY(), 0.0f);
     EXPECT_EQ(h->getGravity(), 0.0f);
     EXPECT_FLOAT_EQ(h->getRotation(), -0.6283185f);
+
+    // On until a wall stops her; then she falls.
+    Tilemap& map = setMap(20, 12);
+    for (int32_t y = 0; y < 12; ++y)
+        map.setTile(5, y, kTile_Block);
+    h->groundTile = 0;
+    float stoppedAt = -1.0f;
+    for (float x = 4.0f; x < 5.0f && stoppedAt < 0.0f; x += 0.0625f)
+    {
+        h->setPosition({x, 6.0f});
+        h->setVelocityXY(0.4375f, -0.1f);
+        h->updateLaunchedState();
+        if (h->getState() != kTavessaState_Launched)
+            stoppedAt = x;
+        else
+            EXPECT_EQ(h->getVelocityY(), 0.0f) << x;
+    }
+    EXPECT_GT(stoppedAt, 4.0f) << "nothing in front at first";
+    EXPECT_EQ(h->getState(), kTavessaState_Fall);
+    EXPECT_EQ(h->launchVelocity.x, 0.0f);
 }
 
 TEST_F(TavessaItemStatesTest, LaunchEndsWhenStoppedOrLanded)
@@ -317,6 +337,27 @@ TEST_F(TavessaTalkTest, SpecialCaseShowsTheHeldPuzzlePieces)
     h->updateItemGetState();
     EXPECT_TRUE(manager->isRunning());
     EXPECT_STREQ(manager->getConversationKey(), "Lion Empty Fish ");
+}
+
+TEST_F(TavessaTalkTest, PuzzleTextOfADamagedSaveOrOverlongNamesStaysBounded)
+{
+    const std::string lion(300, 'L');
+    resourceDir.write("TavessaMoorn.text", app_test::textSheet({{"LionPuzzle", lion}, {"EmptyPuzzle", "Empty"}}));
+    Text::unload(); // the loaded sheet would be shared again
+    Text::load();
+    SaveSlot& save = SaveData::getCurrentSlot();
+    save.setHeldPuzzlePiece(1, 1);
+    save.setHeldPuzzlePiece(2, 6); // no such piece: empty
+    save.setHeldPuzzlePiece(3, 1);
+    put(kTavessaState_ItemGet);
+    std::strcpy(h->pendingConversation, "SpecialCase");
+    h->jingleTicks = 1;
+    h->getAnimSequencer().setState(kTavessaAnim_Cheer, 0);
+    h->updateItemGetState();
+    ASSERT_TRUE(manager->isRunning());
+    const std::string full = lion + " Empty " + lion + " ";
+    const std::string key = manager->getConversationKey();
+    EXPECT_EQ(key, full.substr(0, 511)) << "cut to the line's room";
 }
 
 TEST_F(TavessaTalkTest, ItemConversationRunsToItsEnd)
