@@ -47,6 +47,15 @@ protected:
 
     TestEnemy* enemyAt(float x, float y, AutoStart* record = nullptr) { return new TestEnemy(main, {x, y}, record); }
     AutoStart& recordAt(float x, float y) { return AutoStart::create(*world, kEntityType_Crab, x, y, 18, false); }
+    // A record an endless spawner made: of the area, or of the monster rectangle.
+    AutoStart& endlessRecordAt(float x, float y, bool monster)
+    {
+        AutoStart& record = recordAt(x, y);
+        record.fromEndlessSpawn = 1;
+        record.endlessMonster = monster ? 1 : 0;
+        record.ownerRect = monster ? &monsters : &area;
+        return record;
+    }
 
     app_test::RecordingAchievements store;
     // Rectangles outlive the world: enemies still alive at the end lower their counts.
@@ -195,13 +204,8 @@ TEST_F(EnemyBaseTest, AnEndlessSpawnLowersItsSpawnersCountOnceHoweverItGoes)
         SCOPED_TRACE(static_cast<int>(way));
         area.data[1] = 3;
         monsters.extraData = 3;
-        AutoStart& a = recordAt(3.0f, 2.0f);
-        a.fromEndlessSpawn = 1;
-        a.ownerRect = &area;
-        AutoStart& m = recordAt(4.0f, 2.0f);
-        m.fromEndlessSpawn = 1;
-        m.endlessMonster = 1;
-        m.ownerRect = &monsters;
+        AutoStart& a = endlessRecordAt(3.0f, 2.0f, false);
+        AutoStart& m = endlessRecordAt(4.0f, 2.0f, true);
         TestEnemy* fromArea = enemyAt(3.0f, 2.0f, &a);
         TestEnemy* fromSource = enemyAt(4.0f, 2.0f, &m);
         for (TestEnemy* e : {fromArea, fromSource})
@@ -261,13 +265,8 @@ TEST_F(EnemyBaseTest, AnEndlessAreaSpawnGoesAtThirtyTilesFromTheHeroine)
 
 TEST_F(EnemyBaseTest, LiveCountsAlreadyAtZeroStayAtZero)
 {
-    AutoStart& a = recordAt(3.0f, 2.0f);
-    a.fromEndlessSpawn = 1;
-    a.ownerRect = &area;
-    AutoStart& m = recordAt(4.0f, 2.0f);
-    m.fromEndlessSpawn = 1;
-    m.endlessMonster = 1;
-    m.ownerRect = &monsters;
+    AutoStart& a = endlessRecordAt(3.0f, 2.0f, false);
+    AutoStart& m = endlessRecordAt(4.0f, 2.0f, true);
     AutoStart& g = recordAt(5.0f, 2.0f);
     g.inRandomBattle = 1;
     g.sceneRect = &group;

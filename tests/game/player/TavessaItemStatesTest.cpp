@@ -322,19 +322,24 @@ TEST_F(TavessaItemStatesTest, HeldUntilTheCountRunsOutOnTheGround)
 
 struct TavessaTalkTest : heroine_test::TalkingHeroineTest
 {
+    // She holds the three puzzle pieces and the item-get pose reaches its line.
+    void cheerWithPieces(const char* pending, int first, int second, int third)
+    {
+        SaveSlot& save = SaveData::getCurrentSlot();
+        save.setHeldPuzzlePiece(1, first);
+        save.setHeldPuzzlePiece(2, second);
+        save.setHeldPuzzlePiece(3, third);
+        put(kTavessaState_ItemGet);
+        std::strcpy(h->pendingConversation, pending);
+        h->jingleTicks = 1;
+        h->getAnimSequencer().setState(kTavessaAnim_Cheer, 0);
+        h->updateItemGetState();
+    }
 };
 
 TEST_F(TavessaTalkTest, SpecialCaseShowsTheHeldPuzzlePieces)
 {
-    SaveSlot& save = SaveData::getCurrentSlot();
-    save.setHeldPuzzlePiece(1, 1); // lion
-    save.setHeldPuzzlePiece(2, 0); // empty
-    save.setHeldPuzzlePiece(3, 3); // fish
-    put(kTavessaState_ItemGet);
-    std::strcpy(h->pendingConversation, "LionSpecialCase");
-    h->jingleTicks = 1;
-    h->getAnimSequencer().setState(kTavessaAnim_Cheer, 0);
-    h->updateItemGetState();
+    cheerWithPieces("LionSpecialCase", 1, 0, 3); // lion, empty, fish
     EXPECT_TRUE(manager->isRunning());
     EXPECT_STREQ(manager->getConversationKey(), "Lion Empty Fish ");
 }
@@ -345,15 +350,7 @@ TEST_F(TavessaTalkTest, PuzzleTextOfADamagedSaveOrOverlongNamesStaysBounded)
     resourceDir.write("TavessaMoorn.text", app_test::textSheet({{"LionPuzzle", lion}, {"EmptyPuzzle", "Empty"}}));
     Text::unload(); // the loaded sheet would be shared again
     Text::load();
-    SaveSlot& save = SaveData::getCurrentSlot();
-    save.setHeldPuzzlePiece(1, 1);
-    save.setHeldPuzzlePiece(2, 6); // no such piece: empty
-    save.setHeldPuzzlePiece(3, 1);
-    put(kTavessaState_ItemGet);
-    std::strcpy(h->pendingConversation, "SpecialCase");
-    h->jingleTicks = 1;
-    h->getAnimSequencer().setState(kTavessaAnim_Cheer, 0);
-    h->updateItemGetState();
+    cheerWithPieces("SpecialCase", 1, 6, 1); // 6: no such piece, empty
     ASSERT_TRUE(manager->isRunning());
     const std::string full = lion + " Empty " + lion + " ";
     const std::string key = manager->getConversationKey();
