@@ -174,9 +174,13 @@ TEST_F(TavessaDamageTest, DeadlyHazardsKillAtOneHitPointWithoutAPotion)
         EXPECT_EQ(potions(), c.potions) << "a hazard itself uses no potion";
         if (c.state != kTavessaState_Dead)
             continue;
-        // Once death has started, the kill that follows does nothing.
+        // Once death has started, the kill that follows does nothing: not even a
+        // potion found since saves her.
+        setPotions(1);
         t->onKilled(hit(1));
         EXPECT_EQ(t->hp, c.hp);
+        EXPECT_EQ(t->getState(), kTavessaState_Dead);
+        EXPECT_EQ(potions(), 1);
     }
 
     // Nothing while she is already respawning, dead or falling into a pit.
