@@ -87,19 +87,6 @@ Enemy::~Enemy()
     }
     if (countedInWaveGroup && waveGroup)
         lowerCount(waveGroup->data[3]);
-    if (spawnedByEndless)
-    {
-        if (endlessSource)
-        {
-            if (spawnedByMonsterRect)
-                lowerCount(endlessSource->extraData);
-            else
-                lowerCount(endlessSource->data[1]);
-        }
-        if (record)
-            record->respawns = 0;
-        dropSpawnRecord();
-    }
     if (m_poof && getWorld()->isObjectAlive(m_poof))
         m_poof->remove();
     m_poof = nullptr;

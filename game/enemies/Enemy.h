@@ -49,8 +49,8 @@ public:
 
     // The spawn record may be null (an enemy made at run time).
     Enemy(Plane* plane, Position position, AutoStart* spawnRecord);
-    // Ends the wave-group and endless bookkeeping, removes the poof, remembers a death
-    // by the heroine.
+    // Ends the wave-group bookkeeping, removes the poof, remembers a death by the
+    // heroine. (An endless spawn's record tells its spawner when it loses its entity.)
     ~Enemy() override;
 
     // ---- Overrides ----

@@ -63,9 +63,27 @@ AutoStart& AutoStart::create(World& world, int32_t entityType, float x, float y,
     return record;
 }
 
+void AutoStart::clearEntity()
+{
+    entity = nullptr;
+    if (fromEndlessSpawn)
+        onEndlessEntityGone();
+}
+
+void AutoStart::onEndlessEntityGone()
+{
+    done = 1;
+    if (m_endlessGoneTold)
+        return;
+    m_endlessGoneTold = true;
+    World::onEndlessSpawnGone(*this);
+}
+
 void AutoStart::onEntityRemoved()
 {
     entity = nullptr;
+    if (fromEndlessSpawn)
+        onEndlessEntityGone();
     if (!respawns)
         done = 1;
 }

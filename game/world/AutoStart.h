@@ -31,8 +31,9 @@ class AutoStart
     void spawn();
     // Mounts in the background the volumes the type's class will need (once, from init).
     void preload();
-    // The entity is gone for now; the record may spawn again.
-    void clearEntity() { entity = nullptr; }
+    // The entity is gone for now; the record may spawn again (an endless spawn never
+    // does, see below).
+    void clearEntity();
     // The entity removed itself for good: a record that does not respawn is done.
     void onEntityRemoved();
 
@@ -75,10 +76,16 @@ class AutoStart
 
   private:
     friend class World;
+    // A record of an endless spawner makes one entity, which its spawner counted: however
+    // that entity goes (removed, despawned, deleted with the room), the spawner hears of
+    // it once and the record is done.
+    void onEndlessEntityGone();
+
     AutoStart(World& owner, int32_t type, float atX, float atY, int32_t plane, uint16_t number)
         : x(atX), y(atY), entityType(type), index(number), planeIndex(plane), world(&owner)
     {
     }
 
     bool m_initialised = false;
+    bool m_endlessGoneTold = false;
 };

@@ -541,7 +541,8 @@ public:
     // The monster sources: one enemy per countdown until the cap is alive.
     void DoEndlessMonster();
     // An entity made by an endless spawner is gone: its spawner's live count drops
-    // (never below 0). Nothing for another record.
+    // (never below 0). Nothing for another record. The record calls it, once, when it
+    // loses its entity (AutoStart).
     static void onEndlessSpawnGone(const AutoStart& record);
 
     // ---- The arena lock and enemy waves (WorldArena.cpp) ----

@@ -47,6 +47,15 @@ protected:
 
     TestEnemy* enemyAt(float x, float y, AutoStart* record = nullptr) { return new TestEnemy(main, {x, y}, record); }
     AutoStart& recordAt(float x, float y) { return AutoStart::create(*world, kEntityType_Crab, x, y, 18, false); }
+    // A record an endless spawner made: of the area, or of the monster rectangle.
+    AutoStart& endlessRecordAt(float x, float y, bool monster)
+    {
+        AutoStart& record = recordAt(x, y);
+        record.fromEndlessSpawn = 1;
+        record.endlessMonster = monster ? 1 : 0;
+        record.ownerRect = monster ? &monsters : &area;
+        return record;
+    }
 
     app_test::RecordingAchievements store;
     // Rectangles outlive the world: enemies still alive at the end lower their counts.
@@ -176,7 +185,63 @@ TEST_F(EnemyBaseTest, AMonsterRectangleSpawnFadesInAndBecomesHittable)
     EXPECT_TRUE(alive(e)) << "monster-rectangle spawns are not removed by distance";
     delete e;
     EXPECT_EQ(source.extraData, 2);
-    EXPECT_EQ(record.respawns, 0);
+    EXPECT_EQ(record.done, 1) << "never spawns again";
+}
+
+TEST_F(EnemyBaseTest, AnEndlessSpawnLowersItsSpawnersCountOnceHoweverItGoes)
+{
+    enum class Way
+    {
+        Removed,
+        Despawned,
+        Deleted,
+        RecordDropped,
+        RoomLeft
+    };
+    placeHeroine(2.0f, 2.0f);
+    for (Way way : {Way::Removed, Way::Despawned, Way::Deleted, Way::RecordDropped, Way::RoomLeft})
+    {
+        SCOPED_TRACE(static_cast<int>(way));
+        area.data[1] = 3;
+        monsters.extraData = 3;
+        AutoStart& a = endlessRecordAt(3.0f, 2.0f, false);
+        AutoStart& m = endlessRecordAt(4.0f, 2.0f, true);
+        TestEnemy* fromArea = enemyAt(3.0f, 2.0f, &a);
+        TestEnemy* fromSource = enemyAt(4.0f, 2.0f, &m);
+        for (TestEnemy* e : {fromArea, fromSource})
+        {
+            switch (way)
+            {
+            case Way::Removed:
+                e->remove();
+                break;
+            case Way::Despawned:
+                e->despawn();
+                break;
+            case Way::Deleted:
+                delete e;
+                break;
+            case Way::RecordDropped:
+                e->dropSpawnRecord();
+                e->remove();
+                break;
+            case Way::RoomLeft:
+                break;
+            }
+        }
+        if (way == Way::RoomLeft)
+        {
+            world.reset();
+            EXPECT_EQ(area.data[1], 2);
+            EXPECT_EQ(monsters.extraData, 2);
+            break;
+        }
+        frame(2);
+        EXPECT_EQ(area.data[1], 2);
+        EXPECT_EQ(monsters.extraData, 2);
+        EXPECT_EQ(a.done, 1) << "an endless record never spawns a second, uncounted enemy";
+        EXPECT_EQ(m.done, 1);
+    }
 }
 
 TEST_F(EnemyBaseTest, AnEndlessAreaSpawnGoesAtThirtyTilesFromTheHeroine)
@@ -200,13 +265,8 @@ TEST_F(EnemyBaseTest, AnEndlessAreaSpawnGoesAtThirtyTilesFromTheHeroine)
 
 TEST_F(EnemyBaseTest, LiveCountsAlreadyAtZeroStayAtZero)
 {
-    AutoStart& a = recordAt(3.0f, 2.0f);
-    a.fromEndlessSpawn = 1;
-    a.ownerRect = &area;
-    AutoStart& m = recordAt(4.0f, 2.0f);
-    m.fromEndlessSpawn = 1;
-    m.endlessMonster = 1;
-    m.ownerRect = &monsters;
+    AutoStart& a = endlessRecordAt(3.0f, 2.0f, false);
+    AutoStart& m = endlessRecordAt(4.0f, 2.0f, true);
     AutoStart& g = recordAt(5.0f, 2.0f);
     g.inRandomBattle = 1;
     g.sceneRect = &group;

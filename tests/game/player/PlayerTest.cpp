@@ -341,6 +341,34 @@ TEST_F(PlayerRoomTest, AnArenaLocksOnlyWithEnemiesAndItsSwitchOnThenOpensFiftyFr
     EXPECT_EQ(player->arenaLocked, 0) << "a cleared area never locks again";
 }
 
+TEST_F(PlayerRoomTest, AnArenaWithMoreThan256BorderCellsRestoresEveryOne)
+{
+    rect(3, 4.0f, 150.0f, 2.0f, 80.0f, Player::kArenaKind, 0, 0, 1);
+    enter(-1, {75.0f, 3.0f}, 160, 90);
+    Tilemap& map = *main->getTilemap();
+    // Codes that differ from cell to cell, so that a cell restored from the wrong slot shows.
+    std::vector<uint8_t> before;
+    for (int32_t y = 0; y < 90; ++y)
+        for (int32_t x = 0; x < 160; ++x)
+        {
+            map.setTile(x, y, static_cast<uint8_t>((x + 3 * y) % 5 == 0 ? 7 : 0));
+            before.push_back(map.getTile(x, y));
+        }
+    frames(1);
+    ASSERT_EQ(player->arenaLocked, 1);
+    EXPECT_GT(player->savedArenaTiles.size(), 256u);
+    EXPECT_EQ(map.getTile(3, 40), kTile_Block);
+    EXPECT_EQ(map.getTile(151, 40), kTile_Block);
+
+    world->sceneRects[0]->data[3] = 0;
+    frames(50);
+    ASSERT_EQ(player->arenaLocked, 0);
+    size_t i = 0;
+    for (int32_t y = 0; y < 90; ++y)
+        for (int32_t x = 0; x < 160; ++x)
+            ASSERT_EQ(map.getTile(x, y), before[i++]) << x << ", " << y;
+}
+
 TEST_F(PlayerRoomTest, ANarrowWalkThroughExitFiresOnlyPastItsMiddle)
 {
     rect(0, 10.0f, 11.9375f, 2.0f, 6.0f, Player::kDoorKind, 4, 0, 2, "Cove");

@@ -159,8 +159,7 @@ TEST_F(TavessaAttackStatesTest, ADuckWhipStandsUpIntoAWhipWhenDownIsLetGoAndDuck
     EXPECT_EQ(h->queuedState, kTavessaState_Duck);
     EXPECT_EQ(pending(), -1);
 
-    if (!hold(Tavessa::kInputDown, 3))
-        GTEST_SKIP() << "her input history is not read back yet";
+    ASSERT_TRUE(hold(Tavessa::kInputDown, 3)) << "her input history reads back what was written";
     clipFinished(false);
     in(kTavessaState_DuckWhip, 5);
     h->queuedState = -1;
@@ -170,8 +169,7 @@ TEST_F(TavessaAttackStatesTest, ADuckWhipStandsUpIntoAWhipWhenDownIsLetGoAndDuck
 
 TEST_F(TavessaAttackStatesTest, JumpDuringADuckWhipDropsThroughAPlatformElseJumpsOnWhipping)
 {
-    if (!hold(Tavessa::kInputJump, 1))
-        GTEST_SKIP() << "her input history is not read back yet";
+    ASSERT_TRUE(hold(Tavessa::kInputJump, 1)) << "her input history reads back what was written";
     hold(Tavessa::kInputDown, 3);
     clipFinished(false);
     in(kTavessaState_DuckWhip, 6);
@@ -403,8 +401,7 @@ TEST_F(TavessaAttackStatesTest, LettingGoOfTheLampEndsItTheSameFrame)
     const auto frame = [&](bool lamp) { h->setInput({0.0f, 0.0f}, false, false, false, false, false, lamp); };
     for (int i = 0; i < 4; ++i)
         frame(true);
-    if (h->input(Tavessa::kInputLamp) <= 1)
-        GTEST_SKIP() << "her input history is not written yet";
+    ASSERT_GT(h->input(Tavessa::kInputLamp), 1) << "held for four frames";
     in(kTavessaState_Lamp);
     h->updateLampState();
     EXPECT_EQ(pending(), -1) << "held, it goes on";

@@ -35,8 +35,7 @@ struct TavessaAttackTest : attack_test::AttackTest
 
 TEST_F(TavessaAttackTest, AttackPressedWhileChargingStartsTheChargedRunAndInNoOtherChargeState)
 {
-    if (!hold(Tavessa::kInputAttack, 1))
-        GTEST_SKIP() << "her input history is not read back yet";
+    ASSERT_TRUE(hold(Tavessa::kInputAttack, 1)) << "her input history reads back what was written";
     for (const uint8_t charge : {0, 2, 3})
     {
         Global::setChargeState(charge);

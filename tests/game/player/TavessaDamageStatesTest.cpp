@@ -180,6 +180,85 @@ TEST_F(TavessaDamageStatesTest, StaggerLetsHerGoAfter320AnimTicks)
     EXPECT_EQ(sequencer.getStateTicks(), 320u);
 }
 
+TEST_F(TavessaDamageStatesTest, StaggerEndsAtTheTenthPressEachButtonOfAFrameCounting)
+{
+    struct Buttons
+    {
+        bool jump;
+        bool attack;
+    };
+    const struct
+    {
+        const char* name;
+        Buttons (*pad)(int frame);
+        int lastFrame; // the frame of the tenth press
+    } cases[] = {
+        {"attack tapped every other frame", [](int f) { return Buttons{false, f % 2 == 0}; }, 18},
+        {"attack held 40 frames counts once, then tapped",
+         [](int f) { return Buttons{false, f < 40 || f % 2 == 1}; }, 57},
+        {"jump and attack together count two", [](int f) { return Buttons{f % 2 == 0, f % 2 == 0}; }, 8},
+    };
+    for (const auto& c : cases)
+    {
+        respawn();
+        t->tunables.StickDuck = -0.6f; // the stick at rest is neither up nor down
+        enter(kTavessaState_Stagger);
+        int left = -1;
+        for (int f = 0; f < 100 && left < 0; ++f)
+        {
+            const Buttons b = c.pad(f);
+            t->setInput({0.0f, 0.0f}, b.jump, b.attack, false, false, false, false);
+            frame();
+            if (t->getState() != kTavessaState_Stagger)
+                left = f;
+        }
+        EXPECT_EQ(left, c.lastFrame) << c.name;
+        EXPECT_EQ(t->getState(), kTavessaState_Hurt) << c.name;
+    }
+}
+
+TEST_F(TavessaDamageStatesTest, RecoverNeedsTheUpgradeMoreThan15TicksNoGClipsAndAFreshPress)
+{
+    const struct
+    {
+        const char* name;
+        uint8_t upgrade;
+        uint32_t ticks;
+        uint8_t gClips;
+        bool jump;
+        bool attack;
+        bool held;
+        bool recovers;
+    } cases[] = {
+        {"attack after 16 ticks", 1, 16, 0, false, true, false, true},
+        {"jump after 16 ticks", 1, 16, 0, true, false, false, true},
+        {"after only 15 ticks", 1, 15, 0, false, true, false, false},
+        {"without the upgrade", 0, 40, 0, true, true, false, false},
+        {"with the G clips", 1, 40, 1, true, true, false, false},
+        {"a held button", 1, 40, 0, false, true, true, false},
+        {"nothing pressed", 1, 40, 0, false, false, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        respawn();
+        t->setPosition({4.5f, 6.0f}); // in the air: she lies without getting up
+        enter(kTavessaState_Knockdown);
+        t->upgradeB = c.upgrade;
+        t->useGClips = c.gClips;
+        AnimSequencer& sequencer = t->getAnimSequencer();
+        sequencer.setState(kTavessaAnim_Knockdown, 0);
+        for (uint32_t i = 0; i < c.ticks; ++i)
+            sequencer.update();
+        ASSERT_EQ(sequencer.getStateTicks(), c.ticks) << c.name;
+        t->setInput({0.0f, 0.0f}, false, false, false, false, false, false);
+        if (c.held)
+            t->setInput({0.0f, 0.0f}, c.jump, c.attack, false, false, false, false);
+        t->setInput({0.0f, 0.0f}, c.jump, c.attack, false, false, false, false);
+        t->updateKnockdownState();
+        EXPECT_EQ(t->getState(), c.recovers ? kTavessaState_Recover : kTavessaState_Knockdown) << c.name;
+    }
+}
+
 TEST_F(TavessaDamageStatesTest, AKnockdownOntoIceSlidesAndOnGroundSheGetsUp)
 {
     const struct

@@ -174,9 +174,13 @@ TEST_F(TavessaDamageTest, DeadlyHazardsKillAtOneHitPointWithoutAPotion)
         EXPECT_EQ(potions(), c.potions) << "a hazard itself uses no potion";
         if (c.state != kTavessaState_Dead)
             continue;
-        // Once death has started, the kill that follows does nothing.
+        // Once death has started, the kill that follows does nothing: not even a
+        // potion found since saves her.
+        setPotions(1);
         t->onKilled(hit(1));
         EXPECT_EQ(t->hp, c.hp);
+        EXPECT_EQ(t->getState(), kTavessaState_Dead);
+        EXPECT_EQ(potions(), 1);
     }
 
     // Nothing while she is already respawning, dead or falling into a pit.
@@ -386,20 +390,21 @@ TEST_F(TavessaDamageTest, WaterSplashesOncePerEntryAndHealingWaterHealsEveryThir
     // She is put back in place before each frame, so that she does not swim off.
     addSceneRect(5, 0.0f, 0.0f, 8.0f, 6.0f, 100, 0);
     setHealth(5);
-    const auto frames = [&](int n) {
-        for (int i = 0; i < n; ++i)
-        {
-            t->setPosition({4.5f, 1.0f});
-            t->setVelocityXY(0.0f, 0.0f);
-            world->update();
-        }
-    };
-    frames(60);
-    EXPECT_EQ(Global::getHealth(), 7);
-    EXPECT_EQ(t->hp, 7);
-    frames(90);
+    std::vector<uint32_t> gains; // the world frames on which a point came
+    for (int i = 0; i < 150; ++i)
+    {
+        t->setPosition({4.5f, 1.0f});
+        t->setVelocityXY(0.0f, 0.0f);
+        const int before = Global::getHealth();
+        world->update();
+        if (Global::getHealth() > before)
+            gains.push_back(world->getFrameCounter());
+        EXPECT_EQ(t->hp, Global::getHealth());
+    }
+    ASSERT_EQ(gains.size(), 3u) << "5 up to the maximum 8";
+    EXPECT_EQ(gains[1] - gains[0], 30u);
+    EXPECT_EQ(gains[2] - gains[1], 30u);
     EXPECT_EQ(Global::getHealth(), 8);
-    EXPECT_EQ(t->hp, 8);
     EXPECT_EQ(heard("heart_small"), 3);
 }
 

@@ -91,9 +91,7 @@ struct TavessaGroundTest : heroine_test::HeroineTest
     Tilemap* map = nullptr;
 };
 
-#define REQUIRE_INPUT_HISTORY()                                                                                      \
-    if (!readsHistory())                                                                                             \
-    GTEST_SKIP() << "the input history accessors are not built yet"
+#define REQUIRE_INPUT_HISTORY() ASSERT_TRUE(readsHistory()) << "her input history reads back what was written"
 
 } // namespace
 

@@ -193,6 +193,26 @@ TEST_F(TavessaItemStatesTest, SidewaysLaunchFliesLevel)
     EXPECT_EQ(h->getVelocityY(), 0.0f);
     EXPECT_EQ(h->getGravity(), 0.0f);
     EXPECT_FLOAT_EQ(h->getRotation(), -0.6283185f);
+
+    // On until a wall stops her; then she falls.
+    Tilemap& map = setMap(20, 12);
+    for (int32_t y = 0; y < 12; ++y)
+        map.setTile(5, y, kTile_Block);
+    h->groundTile = 0;
+    float stoppedAt = -1.0f;
+    for (float x = 4.0f; x < 5.0f && stoppedAt < 0.0f; x += 0.0625f)
+    {
+        h->setPosition({x, 6.0f});
+        h->setVelocityXY(0.4375f, -0.1f);
+        h->updateLaunchedState();
+        if (h->getState() != kTavessaState_Launched)
+            stoppedAt = x;
+        else
+            EXPECT_EQ(h->getVelocityY(), 0.0f) << x;
+    }
+    EXPECT_GT(stoppedAt, 4.0f) << "nothing in front at first";
+    EXPECT_EQ(h->getState(), kTavessaState_Fall);
+    EXPECT_EQ(h->launchVelocity.x, 0.0f);
 }
 
 TEST_F(TavessaItemStatesTest, LaunchEndsWhenStoppedOrLanded)
@@ -302,21 +322,39 @@ TEST_F(TavessaItemStatesTest, HeldUntilTheCountRunsOutOnTheGround)
 
 struct TavessaTalkTest : heroine_test::TalkingHeroineTest
 {
+    // She holds the three puzzle pieces and the item-get pose reaches its line.
+    void cheerWithPieces(const char* pending, int first, int second, int third)
+    {
+        SaveSlot& save = SaveData::getCurrentSlot();
+        save.setHeldPuzzlePiece(1, first);
+        save.setHeldPuzzlePiece(2, second);
+        save.setHeldPuzzlePiece(3, third);
+        put(kTavessaState_ItemGet);
+        std::strcpy(h->pendingConversation, pending);
+        h->jingleTicks = 1;
+        h->getAnimSequencer().setState(kTavessaAnim_Cheer, 0);
+        h->updateItemGetState();
+    }
 };
 
 TEST_F(TavessaTalkTest, SpecialCaseShowsTheHeldPuzzlePieces)
 {
-    SaveSlot& save = SaveData::getCurrentSlot();
-    save.setHeldPuzzlePiece(1, 1); // lion
-    save.setHeldPuzzlePiece(2, 0); // empty
-    save.setHeldPuzzlePiece(3, 3); // fish
-    put(kTavessaState_ItemGet);
-    std::strcpy(h->pendingConversation, "LionSpecialCase");
-    h->jingleTicks = 1;
-    h->getAnimSequencer().setState(kTavessaAnim_Cheer, 0);
-    h->updateItemGetState();
+    cheerWithPieces("LionSpecialCase", 1, 0, 3); // lion, empty, fish
     EXPECT_TRUE(manager->isRunning());
     EXPECT_STREQ(manager->getConversationKey(), "Lion Empty Fish ");
+}
+
+TEST_F(TavessaTalkTest, PuzzleTextOfADamagedSaveOrOverlongNamesStaysBounded)
+{
+    const std::string lion(300, 'L');
+    resourceDir.write("TavessaMoorn.text", app_test::textSheet({{"LionPuzzle", lion}, {"EmptyPuzzle", "Empty"}}));
+    Text::unload(); // the loaded sheet would be shared again
+    Text::load();
+    cheerWithPieces("SpecialCase", 1, 6, 1); // 6: no such piece, empty
+    ASSERT_TRUE(manager->isRunning());
+    const std::string full = lion + " Empty " + lion + " ";
+    const std::string key = manager->getConversationKey();
+    EXPECT_EQ(key, full.substr(0, 511)) << "cut to the line's room";
 }
 
 TEST_F(TavessaTalkTest, ItemConversationRunsToItsEnd)

@@ -191,16 +191,17 @@ TEST_F(TavessaTransitionsTest, WalkingArrivalStartsTwoTilesInsideTheDoor)
 
 TEST_F(TavessaTransitionsTest, VerticalArrivalFollowsTheExitDirectionOnce)
 {
+    // The flag alone picks the way in; the argument only her facing.
     Global::setExitDirectionFlag(1);
-    h->arriveVertically(true);
+    h->arriveVertically(false);
     EXPECT_EQ(h->getState(), kTavessaState_EnterUp);
-    EXPECT_EQ(h->getFacing(), 1.0f);
+    EXPECT_EQ(h->getFacing(), -1.0f);
     EXPECT_EQ(Global::getExitDirectionFlag(), 0);
 
     spawn();
-    heroine->arriveVertically(false);
-    EXPECT_EQ(heroine->getState(), kTavessaState_EnterDown);
-    EXPECT_EQ(heroine->getFacing(), -1.0f);
+    heroine->arriveVertically(true);
+    EXPECT_EQ(heroine->getState(), kTavessaState_EnterDown) << "the next arrival without a new exit";
+    EXPECT_EQ(heroine->getFacing(), 1.0f);
     EXPECT_EQ(heroine->collisionCategory, 0);
     EXPECT_EQ(heroine->gravityOn, 0);
 }

@@ -349,6 +349,25 @@ TEST_F(EndlessSpawnerTest, AMonsterSourceSpawnsOnItsCountdownUpToItsCap)
     EXPECT_EQ(source.extraData, 3);
 }
 
+TEST_F(EndlessSpawnerTest, ADespawnedEndlessSpawnIsCountedGoneOnceAndNeverReturns)
+{
+    SceneRect& area = addRect(World::kEndlessAreaKind);
+    area.data[1] = 2; // this spawn and one more alive
+    AutoStart& record = crab(10.0f, 0.0f);
+    record.fromEndlessSpawn = 1;
+    record.ownerRect = &area;
+    frame(0.0f);
+    ASSERT_NE(record.entity, nullptr);
+    const AutoStart* const spawner = &record;
+    frame(100.0f); // far: despawned, and the finished record goes in the same pass
+    EXPECT_EQ(area.data[1], 1);
+    EXPECT_FALSE(hasRecord(spawner));
+    for (int i = 0; i < 3; ++i)
+        frame(0.0f); // back beside its spawn point
+    EXPECT_EQ(made, 1) << "a second enemy from the record would be uncounted";
+    EXPECT_EQ(area.data[1], 1);
+}
+
 TEST_F(EndlessSpawnerTest, AnEndlessTypeOutside11To83IsFatal)
 {
     SceneRect& area = addRect(World::kEndlessAreaKind);
