@@ -384,14 +384,8 @@ TEST_F(GameRun, FallingIntoTheNextRoomsPitUntilTheGameIsOverThenQuitting)
                                "wait screen GameOver\n"
                                "up Right\n"
                                "wait 60\n"
-                               "press Escape\n"
-                               "wait screen Title\n"
-                               "wait 40\n"
-                               "press Escape\n"
-                               "wait 20\n"
-                               "press Enter\n"
-                               "wait 600\n"
-                               "close\n";
+                               "press Escape\n" +
+                               kToTheExitQuestion + "press Enter\nwait 600\nclose\n";
     const platform::ChildProcessResult result = run(script);
     expectQuietEnd(result);
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen GameOver (")) << result.errorOutput;
