@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -102,6 +103,11 @@ Value readRecord(WindowHandle window, Value fallback, Read read)
     std::lock_guard<std::mutex> guard(t.lock);
     const WindowRecord* record = findLocked(t, window);
     return record ? read(*record) : fallback;
+}
+
+bool isHeadlessVideoDriver(const char* driver)
+{
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
 bool ensureVideo()
@@ -864,12 +870,16 @@ bool isProcessInForeground()
     }
     if (test)
         return test();
-    SDL_Window* focus = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetKeyboardFocus() : nullptr;
-    if (!focus)
+    const bool video = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    SDL_Window* focus = video ? SDL_GetKeyboardFocus() : nullptr;
+    // A headless video driver has no window manager: no window ever takes the keyboard
+    // focus, and a shown window of the program has nothing in front of it.
+    const bool headless = video && isHeadlessVideoDriver(SDL_GetCurrentVideoDriver());
+    if (!focus && !headless)
         return false;
     std::lock_guard<std::mutex> guard(t.lock);
     for (const auto& [handle, record] : t.windows)
-        if (record.sdl == focus)
+        if (focus ? record.sdl == focus : record.sdl && record.visible)
             return true;
     return false;
 }

@@ -248,8 +248,9 @@ bool isWindowMinimized(WindowHandle window);
 // not say (as headless displays do) or for a stale or message-only window.
 float getWindowRefreshRate(WindowHandle window);
 
-// Whether one of this program's windows has input focus. Tests may replace the
-// test; an empty function restores it.
+// Whether one of this program's windows has input focus; under a headless video driver
+// (offscreen, dummy), which gives no window the focus, whether one of them is shown.
+// Tests may replace the test; an empty function restores it.
 bool isProcessInForeground();
 void setForegroundTest(std::function<bool()> test);
 

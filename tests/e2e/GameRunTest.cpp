@@ -326,3 +326,70 @@ TEST_F(GameRun, AScriptWithABadLineIsRefusedAtStartUp)
         << result.errorOutput;
     EXPECT_FALSE(fs::exists(optionsFile()));
 }
+
+namespace
+{
+
+// From a new file's first room: Right held runs her through the hub's walk-through exit
+// by the pool into the next room, where she walks in from its left door.
+const std::string kIntoTheNextRoom = kIntoANewFilesFirstRoom +
+                                     "wait 60\n"
+                                     "down Right\n"
+                                     "wait screen Level_LHI_02\n";
+
+size_t occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+TEST_F(GameRun, TheHubsRightExitLeadsToTheNextRoomWhoseUpDoorLeadsBack)
+{
+    // Left takes her back to the up-door at the room's left wall; Up goes through it
+    // into the hub.
+    const std::string script = kIntoTheNextRoom +
+                               "up Right\n"
+                               "wait 90\n"
+                               "down Left\n"
+                               "wait 120\n"
+                               "up Left\n"
+                               "wait 10\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_01\n"
+                               "wait 30\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_01 ("), 2u) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_02 (")) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+}
+
+TEST_F(GameRun, FallingIntoTheNextRoomsPitUntilTheGameIsOverThenQuitting)
+{
+    // With Right still held she runs from the door into the room's shallow pool and
+    // stops at its far wall; a jump (X) takes her over it and on into the pit. Each fall
+    // costs a new file's 8 health one 4-point heart and puts her back at the door, from
+    // where she runs into the pool again: the second fall ends the game. Escape answers
+    // the game over's question with Quit, then leaves the program from the title.
+    const std::string script = kIntoTheNextRoom +
+                               "wait 120\n"
+                               "press X\n"
+                               "wait 300\n"
+                               "press X\n"
+                               "wait screen GameOver\n"
+                               "up Right\n"
+                               "wait 60\n"
+                               "press Escape\n" +
+                               kToTheExitQuestion + "press Enter\nwait 600\nclose\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen GameOver (")) << result.errorOutput;
+    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Title ("), 2u) << result.errorOutput;
+    // The program ended at the exit question's answer, before the script did.
+    EXPECT_FALSE(contains(result.errorOutput, "finished")) << result.errorOutput;
+}

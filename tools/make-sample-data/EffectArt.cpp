@@ -109,6 +109,10 @@ Bytes pieceAnim(const Canvas& frame)
 
 Bytes effectSound(const std::string& name)
 {
+    // The rush at the foot of LHI_02's fall, looped by its emitter.
+    if (name == "waterfall")
+        return makeWave(mixTones({tone(0, 1.2f, 900, Timbre::Noise, 0.2f), tone(0, 1.2f, 260, Timbre::Noise, 0.25f)},
+                                 1.2f, true));
     std::vector<Tone> t;
     if (name == "splat")
         t = {tone(0, 0.06f, 900, Timbre::Noise, 0.35f), tone(0, 0.08f, 220, Timbre::Sine, 0.4f, 90)};
@@ -182,7 +186,7 @@ void appendEffectFiles(std::vector<SampleFile>& files)
         files.push_back({Zentrel::format("Bone_Bits%d.anim", kind), [kind] { return pieceAnim(boneFrame(kind)); }});
         files.push_back({Zentrel::format("Rocks%d.anim", kind), [kind] { return pieceAnim(rockFrame(kind)); }});
     }
-    for (const std::string name : {"splat", "Bone", "enemy_stomp"})
+    for (const std::string name : {"splat", "Bone", "enemy_stomp", "waterfall"})
         files.push_back({name + ".wave", [name] { return effectSound(name); }});
 }
 

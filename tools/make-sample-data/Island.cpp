@@ -51,8 +51,8 @@ const std::vector<IslandRoom>& islandRooms()
     std::vector<IslandRoom> list = {
         {"LHI_01",
          "the hub a new file starts in: a crawl gap, a slope, a ladder reaching above a ledge, a higher ledge, a "
-         "drop-through ledge, a conveyor pair, quicksand, a deep pool, an ice floor with an ice slope, an updraft "
-         "column and a rope over the far ledge",
+         "drop-through ledge, a conveyor pair, a deep pool, an ice floor with an ice slope, an updraft column, a "
+         "rope over the far ledge and quicksand at its end",
          0, // "m_orvelle_land"
          4.0f,
          5.0f, // she falls onto the floor and stands at y = 4
@@ -73,8 +73,8 @@ const std::vector<IslandRoom>& islandRooms()
              "#................H....................^^.....R.#",
              "#................H....................^^.......#",
              "###..............H...........#wwwwww#.^^.......#",
-             "#.........uU###..H...........#wwwwww#.^^..kK####",
-             "###################<<<>>>sss##wwwwww#iiiii######",
+             "#.........uU###..H...........#wwwwww#.^^..kKss##",
+             "###################<<<>>>#####wwwwww#iiiii######",
              "##############################wwwwww############",
              "################################################",
          },

@@ -419,7 +419,7 @@ knockbackDecay = 0.9
 
 ; The heroine
 Tavessa_GetHitInvulnerabilityTicks = 60
-Tavessa_DeathPitDamage = 1
+Tavessa_DeathPitDamage = 4
 Tavessa_IdleHurt = 4
 Tavessa_Mass = 4.0
 Tavessa_Friction = 0.5
@@ -849,6 +849,7 @@ const std::vector<MixRow>& soundMix()
         {"m_sailing", 1.0f, 0.0f},
         // The particle effects and debris pieces.
         {"splat", 0.8f, 0.1f}, {"Bone", 0.7f, 0.0f}, {"enemy_stomp", 0.8f, 0.0f},
+        {"waterfall", 0.5f, 0.0f},
         {"water_drip_1", 0.5f, 0.1f},
         {"water_drip_3", 0.5f, 0.1f},
         // The shots, sparks, blasts and mines.

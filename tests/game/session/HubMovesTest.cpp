@@ -119,3 +119,51 @@ TEST_F(HubMovesTest, SheRunsToTheLadderClimbsToTheLedgeAndJumpsIntoThePool)
     EXPECT_TRUE(stoodOnLedge) << "she stood on the ledge\n" << trace;
     EXPECT_EQ(swimFrames, 30) << "she swam in the pool\n" << trace;
 }
+
+// Right held from the start runs her through the hub's walk-through exit into the next
+// room; there Left takes her back to the up-door at its wall and Up leads into the hub.
+TEST_F(HubMovesTest, TheRightExitLeadsToTheNextRoomWhoseUpDoorLeadsBack)
+{
+    writeSampleRoom("LHI_02");
+    std::string trace;
+    std::vector<int32_t> arrivalStates;
+    bool pressedUp = false;
+    script = [&](World& world, int frame) {
+        Tavessa& heroine = heroineOf(world);
+        const Zentrel::Render::Vec2 at = heroine.getPosition();
+        const int32_t state = heroine.getState();
+        if (frame == 1)
+            arrivalStates.push_back(state);
+        if (frame % 10 == 0)
+            trace += levels.back() + " " + std::to_string(frame) + ": state " + std::to_string(state) + " at " +
+                     std::to_string(at.x) + ", " + std::to_string(at.y) + "\n";
+        if (levels.size() == 1)
+        {
+            if (frame >= 30)
+                input.pad = GameControls::PadRight;
+        }
+        else if (levels.size() == 2)
+        {
+            // Once she has walked in and stands, left to the door's middle, then up.
+            if (frame < 60)
+                return;
+            if (at.x > 3.0f)
+                input.pad = GameControls::PadLeft;
+            else if (!pressedUp && state == kTavessaState_Idle)
+            {
+                pressedUp = true;
+                input.pad = GameControls::PadUp;
+            }
+        }
+        else if (frame == 60)
+            world.endingRequest = 1;
+        if (frame == 900)
+            world.endingRequest = 1;
+    };
+    play("LHI_01");
+
+    EXPECT_EQ(levels, (std::vector<std::string>{"LHI_01", "LHI_02", "LHI_01"})) << trace;
+    EXPECT_TRUE(pressedUp) << trace;
+    ASSERT_EQ(arrivalStates.size(), 3u) << trace;
+    EXPECT_EQ(arrivalStates[1], kTavessaState_EnterRun) << "she walks into the next room\n" << trace;
+}

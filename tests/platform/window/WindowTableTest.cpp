@@ -169,6 +169,22 @@ TEST_F(WindowTableTest, DefaultSizeAndCloseDestroys)
     EXPECT_FALSE(isWindow(window));
 }
 
+// The test binaries run on the dummy video driver, which gives no window the keyboard
+// focus: a shown window is in front, a hidden one is not.
+TEST_F(WindowTableTest, UnderAHeadlessDriverAShownWindowIsInTheForeground)
+{
+    CreateWindowInfo info;
+    info.classAtom = atom;
+    const WindowHandle window = createWindow(info);
+    ASSERT_NE(window, kNoWindow);
+    EXPECT_FALSE(isProcessInForeground()) << "hidden";
+    showWindow(window, SW_SHOWNORMAL);
+    EXPECT_TRUE(isProcessInForeground()) << "shown";
+    showWindow(window, SW_HIDE);
+    EXPECT_FALSE(isProcessInForeground()) << "hidden again";
+    EXPECT_TRUE(destroyWindow(window));
+}
+
 TEST_F(WindowTableTest, ForegroundTestCanBeReplaced)
 {
     setForegroundTest([] { return true; });
