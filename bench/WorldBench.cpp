@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -216,11 +217,17 @@ private:
         LootTable::loadAll();
     }
 
+    // A directory of the run's own, removed when the program ends.
     static std::filesystem::path makeRunDirectory()
     {
-        std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("zentrel-bench-" + std::to_string(Clock::now().time_since_epoch().count()));
+        static std::filesystem::path dir;
+        dir = std::filesystem::temp_directory_path() /
+              ("zentrel-bench-" + std::to_string(Clock::now().time_since_epoch().count()));
         std::filesystem::create_directories(dir / "store");
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        });
         return dir;
     }
 
