@@ -3,6 +3,7 @@
 #include "engine/Core/Format.h"
 #include "tools/datakit/LevelWriter.h"
 #include "tools/datakit/SceneWriter.h"
+#include "tools/make-sample-data/BusyRoom.h"
 #include "tools/make-sample-data/CameraZones.h"
 #include "tools/make-sample-data/EffectArt.h"
 #include "tools/make-sample-data/EnemyArt.h"
@@ -97,6 +98,7 @@ const std::vector<IslandRoom>& islandRooms()
     // A mine in front of two sleeping bats.
     list.push_back(mineRoom());
     list.push_back(chestRoom());
+    list.push_back(busyRoom());
     addIslandDoors(list);
     return list;
     }();
