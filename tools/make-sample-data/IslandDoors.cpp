@@ -61,6 +61,8 @@ const DoorRow kDoors[] = {
     {"LHI_01", 8, 22.25f, 23.75f, 9.0f, 12.0f, kPlainDoor, "LHI_PIT", 1},
     {"LHI_01", 10, 40.0f, 41.5f, 4.0f, 7.0f, kPlainDoor, "LHI_SAND", 1},
     {"LHI_01", 11, 44.0f, 45.5f, 5.0f, 8.0f, kPlainDoor, "LHI_SNOW", 1},
+    // The busy hall, on the floor between the conveyors and the way right.
+    {"LHI_01", 12, 25.0f, 26.5f, 4.0f, 7.0f, kPlainDoor, "LHI_BUSY", 1},
 
     // Each of those rooms has a player start, which places her on arrival: door 1 is
     // drawn around it, and door 2 over the same spot leads back to the hub's door.
@@ -89,6 +91,9 @@ const DoorRow kDoors[] = {
     {"LHI_SAND", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 10},
     {"LHI_SNOW", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
     {"LHI_SNOW", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 11},
+    // The busy hall: every enemy, effect and emitter kind at once; she starts at (13, 3).
+    {"LHI_BUSY", 1, 12.25f, 13.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_BUSY", 2, 12.25f, 13.75f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 12},
 };
 
 int32_t pixels(float tiles)

@@ -27,7 +27,7 @@ struct DoorRow
 };
 constexpr DoorRow kRooms[] = {
     {3, "LHI_BATS"}, {4, "LHI_CHESTS"}, {5, "LHI_MINES"}, {6, "LHI_ARENA"}, {7, "LHI_GROTTO"},
-    {8, "LHI_PIT"},  {9, "LHI_EMBERS"}, {10, "LHI_SAND"}, {11, "LHI_SNOW"},
+    {8, "LHI_PIT"},  {9, "LHI_EMBERS"}, {10, "LHI_SAND"}, {11, "LHI_SNOW"},  {12, "LHI_BUSY"},
 };
 constexpr uint8_t kArrivalDoor = 1;
 
