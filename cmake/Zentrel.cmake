@@ -7,7 +7,8 @@ function(zentrel_library name dir)
 endfunction()
 
 # zentrel_test(NAME DIR [READS_PIXELS] [LIBS...])
-# One GoogleTest binary of every .cpp file in tests/DIR, registered test by test with CTest.
+# One GoogleTest binary of every .cpp file in tests/DIR, registered with CTest suite by suite:
+# each suite's tests run in one process, which spares a start and a leak check per test.
 # The tests' own sources are compiled without optimisation: they run once and briefly, and
 # the libraries they test keep the build's optimisation. Under CTest the binary draws with
 # the software rasteriser's no-op driver, which creates and binds everything but skips the
@@ -23,16 +24,31 @@ function(zentrel_test name dir)
   zentrel_test_precompiled_headers(${name})
   set(environment "")
   if(NOT arg_READS_PIXELS)
-    set(environment PROPERTIES ENVIRONMENT "GALLIUM_NOOP=1")
+    set(environment "GALLIUM_NOOP=1")
   endif()
   # The test main selects the headless drivers itself.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${environment})
+  zentrel_test_suites(${name} "${environment}")
+endfunction()
+
+# zentrel_test_suites(TARGET ENVIRONMENT)
+# Registers the GoogleTest binary TARGET with CTest, one test per suite, listed when CTest
+# runs (cmake/ZentrelTestSuites.cmake), with the given environment ("NAME=value" list).
+function(zentrel_test_suites target environment)
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(ZENTREL_SUITES_BINARY \"$<TARGET_FILE:${target}>\")
+set(ZENTREL_SUITES_ENVIRONMENT \"${environment}\")
+include(\"${PROJECT_SOURCE_DIR}/cmake/ZentrelTestSuites.cmake\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # zentrel_test_sources_unoptimised(TARGET)
-# Compiles a test target's own sources at -O0 (the last -O given wins).
+# Compiles a test target's own sources at -O0 (the last -O given wins), and marks them as
+# test sources, which sanitized builds compile without the undefined-behaviour checks.
 function(zentrel_test_sources_unoptimised target)
   target_compile_options(${target} PRIVATE -O0)
+  set_target_properties(${target} PROPERTIES ZENTREL_TEST_SOURCES ON)
 endfunction()
 
 # zentrel_test_precompiled_headers(TARGET)

@@ -76,187 +76,39 @@ class SessionTest : public app_test::AppFixture
 protected:
     static constexpr int kMaxWorldUpdates = 3000;
 
-    void SetUp() override
-    {
-        Global::create();
-        SaveData::selectSlot(0);
-        SaveData::getCurrentSlot().erase(true);
-        Global::setHealth(8, false);
-        Achievements::setStore(&achievements);
-        Analytics::setHitObserver([this](const Analytics::Hit& hit) {
-            if (hit.isEvent)
-                events.push_back(hit.action);
-        });
-        platform::setForegroundTest([this] { return foreground; });
+    void SetUp() override;
+    void TearDown() override;
 
-        // Every room makes a conversation manager.
-        const frontend_test::ResourceFiles files(resourceDir.path());
-        files.write("Conversations.text", npc_test::conversationSheet(npc_test::sampleRows()));
-        // The player's inventory, which conversations trade through.
-        files.write("InventoryDescriptions.text", sample_data::inventoryDescriptionsSheet());
-        npc_test::writeConversationFiles(files);
-        // A small window keeps the software rasteriser's share of each frame small.
-        programDir.write("options.txt", datakit::bytesOf("windowedRes = 320 x 180\r\nwindowed = true\r\n"));
-        AppContext::Setup setup;
-        setup.adapter = app_test::makeAdapter();
-        setup.sound.audio = &audio;
-        setup.sound.mixTable = sound_test::makeMixTable({});
-        app = std::make_unique<AppContext>(setup);
-        GameControls::setInputSource(&input);
-        appHook = std::make_unique<Hook>(app->getProcesses(), [this] { onFrameStep(); });
-
-        World::setLevelDataParser([this](World& world, const Zentrel::File&, TilemapHolder& tilemap) {
-            onLevel(world, tilemap);
-        });
-        playServices().pauseMenu = [this](AppContext&, Zentrel::ExpiryTracker&, bool) {
-            log.push_back("pause menu");
-            if (onPauseMenu)
-                onPauseMenu();
-            return pauseChoice;
-        };
-        playServices().subScreen = [this](AppContext&, Zentrel::ExpiryTracker&, GameContext* context) {
-            log.push_back("sub-screen");
-            if (onSubScreen)
-                onSubScreen(*context);
-        };
-        playServices().save = [this](AppContext&, const char* sound, bool progress) {
-            log.push_back(std::string("save ") + sound + (progress ? " with progress" : ""));
-            if (onSave)
-                onSave();
-        };
-    }
-
-    void TearDown() override
-    {
-        playServices() = PlayServices();
-        World::setLevelDataParser(nullptr);
-        worldHook.reset();
-        appHook.reset();
-        GameControls::setInputSource(nullptr);
-        app.reset();
-        Snd::setListener(nullptr);
-        AmbientSound::resetGroups();
-        Snd::shutdown();
-        UnloadGameVolumes(false);
-        UnloadMusicVolumes(false);
-        LootTable::unloadAll();
-        while (Zentrel::Volume::isAnyLoading())
-            std::this_thread::yield();
-        platform::setForegroundTest({});
-        Achievements::setStore(nullptr);
-        Analytics::setHitObserver(nullptr);
-    }
-
-    static std::vector<uint8_t> image(int32_t width)
-    {
-        datakit::ImageDesc desc = datakit::pageImage(2, std::vector<datakit::Rgba>(16), 4, 4);
-        desc.mesh.width = width;
-        return datakit::writeImage(desc);
-    }
+    static std::vector<uint8_t> image(int32_t width);
 
     // Writes "SCENE_" + level + ".vol" with the level's object file, its scene file
     // (when lines are given) and the images; images with a volume of their own go
     // into that volume.
     void writeRoom(const std::string& level, const std::vector<std::string>& scene,
-                   const std::vector<RoomImage>& images)
-    {
-        std::vector<datakit::VolumeFile> files{{level + ".kxlb", datakit::Bytes(8, 1), {}}};
-        if (!scene.empty())
-            files.push_back({level + ".SCN", datakit::bytesOf(datakit::writeScene(scene)), {}});
-        std::map<std::string, std::vector<datakit::VolumeFile>> others;
-        for (const RoomImage& picture : images)
-        {
-            datakit::VolumeFile file{picture.name + ".image", image(picture.width), {}};
-            if (picture.volume.empty())
-                files.push_back(file);
-            else
-                others[picture.volume].push_back(file);
-        }
-        resourceDir.write("SCENE_" + level + ".vol", datakit::writeVolume(files).file);
-        for (const auto& [volume, contents] : others)
-            resourceDir.write(volume, datakit::writeVolume(contents).file);
-    }
+                   const std::vector<RoomImage>& images);
 
     // The sample island's volume of the room: its level object file, scene file and pictures.
-    void writeSampleRoom(const std::string& level)
-    {
-        for (const sample_data::SampleVolume& volume : sample_data::islandVolumes())
-            if (volume.name == "SCENE_" + level + ".vol")
-            {
-                std::vector<datakit::VolumeFile> files;
-                for (const sample_data::SampleFile& file : volume.files)
-                    files.push_back({file.name, file.make(), {}});
-                resourceDir.write(volume.name, datakit::writeVolume(files).file);
-            }
-    }
+    void writeSampleRoom(const std::string& level);
 
     // A room with only its play field.
     void writePlainRoom(const std::string& level) { writeRoom(level, {}, {{level + "_PF", 640, {}}}); }
 
     // Plays a session and returns its result.
-    int32_t play(const char* level, int32_t door = 0, uint8_t mode = 0)
-    {
-        return RunGameSession(*app, level, door, mode);
-    }
+    int32_t play(const char* level, int32_t door = 0, uint8_t mode = 0);
 
-    void onLevel(World& world, TilemapHolder& tilemap)
-    {
-        levels.push_back(world.getLevelName());
-        tilemap.tilemap = Tilemap::create(40, 12);
-        auto music = levelMusic.find(world.getLevelName());
-        world.setLevelMusic(music == levelMusic.end() ? -1 : music->second);
-        worldFrame = 0;
-        worldHook = std::make_unique<Hook>(world.getProcess(), [this, &world] {
-            if (++worldUpdates > kMaxWorldUpdates)
-                throw std::runtime_error("the session did not end");
-            ++worldFrame;
-            // A press lasts until the world's next update.
-            input.pad = 0;
-            if (script)
-                script(world, worldFrame);
-        });
-        if (onParse)
-            onParse(world);
-    }
+    void onLevel(World& world, TilemapHolder& tilemap);
 
     // After the player update of a frame: a save spot met in that frame.
-    void onFrameStep()
-    {
-        if (everyFrame)
-            everyFrame();
-        if (!saveNext)
-            return;
-        saveNext = false;
-        if (Player* player = Global::getPlayer())
-        {
-            player->saveRequest = 1;
-            player->savePointId = savePointId;
-        }
-    }
+    void onFrameStep();
 
     // Runs the action once, in the first frame in which the room is fully shown.
-    void onceVisible(std::function<void(World&)> action)
-    {
-        script = [action, done = false](World& world, int) mutable {
-            if (!done && Transition::isFullyVisible())
-            {
-                done = true;
-                action(world);
-            }
-        };
-    }
+    void onceVisible(std::function<void(World&)> action);
 
     static Player& playerOf(World& world) { return world.getOwner()->player; }
     static Tavessa& heroineOf(World& world) { return *world.getPlayer(); }
 
     // Warps to the level's door.
-    static void warpTo(World& world, const char* level, int32_t door, int32_t music = -1)
-    {
-        world.requestWarp(level, 0, music);
-        world.warp.door = door;
-        world.warp.x = 3.0f;
-        world.warp.y = 4.0f;
-    }
+    static void warpTo(World& world, const char* level, int32_t door, int32_t music = -1);
 
     sound_test::FakeAudio audio;
     app_test::RecordingAchievements achievements;

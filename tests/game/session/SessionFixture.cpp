@@ -1,0 +1,174 @@
+#include "tests/game/session/SessionFixture.h"
+
+namespace session_test
+{
+
+void SessionTest::SetUp()
+{
+    Global::create();
+    SaveData::selectSlot(0);
+    SaveData::getCurrentSlot().erase(true);
+    Global::setHealth(8, false);
+    Achievements::setStore(&achievements);
+    Analytics::setHitObserver([this](const Analytics::Hit& hit) {
+        if (hit.isEvent)
+            events.push_back(hit.action);
+    });
+    platform::setForegroundTest([this] { return foreground; });
+
+    // Every room makes a conversation manager.
+    const frontend_test::ResourceFiles files(resourceDir.path());
+    files.write("Conversations.text", npc_test::conversationSheet(npc_test::sampleRows()));
+    // The player's inventory, which conversations trade through.
+    files.write("InventoryDescriptions.text", sample_data::inventoryDescriptionsSheet());
+    npc_test::writeConversationFiles(files);
+    // A small window keeps the software rasteriser's share of each frame small.
+    programDir.write("options.txt", datakit::bytesOf("windowedRes = 320 x 180\r\nwindowed = true\r\n"));
+    AppContext::Setup setup;
+    setup.adapter = app_test::makeAdapter();
+    setup.sound.audio = &audio;
+    setup.sound.mixTable = sound_test::makeMixTable({});
+    app = std::make_unique<AppContext>(setup);
+    GameControls::setInputSource(&input);
+    appHook = std::make_unique<Hook>(app->getProcesses(), [this] { onFrameStep(); });
+
+    World::setLevelDataParser([this](World& world, const Zentrel::File&, TilemapHolder& tilemap) {
+        onLevel(world, tilemap);
+    });
+    playServices().pauseMenu = [this](AppContext&, Zentrel::ExpiryTracker&, bool) {
+        log.push_back("pause menu");
+        if (onPauseMenu)
+            onPauseMenu();
+        return pauseChoice;
+    };
+    playServices().subScreen = [this](AppContext&, Zentrel::ExpiryTracker&, GameContext* context) {
+        log.push_back("sub-screen");
+        if (onSubScreen)
+            onSubScreen(*context);
+    };
+    playServices().save = [this](AppContext&, const char* sound, bool progress) {
+        log.push_back(std::string("save ") + sound + (progress ? " with progress" : ""));
+        if (onSave)
+            onSave();
+    };
+}
+
+void SessionTest::TearDown()
+{
+    playServices() = PlayServices();
+    World::setLevelDataParser(nullptr);
+    worldHook.reset();
+    appHook.reset();
+    GameControls::setInputSource(nullptr);
+    app.reset();
+    Snd::setListener(nullptr);
+    AmbientSound::resetGroups();
+    Snd::shutdown();
+    UnloadGameVolumes(false);
+    UnloadMusicVolumes(false);
+    LootTable::unloadAll();
+    while (Zentrel::Volume::isAnyLoading())
+        std::this_thread::yield();
+    platform::setForegroundTest({});
+    Achievements::setStore(nullptr);
+    Analytics::setHitObserver(nullptr);
+}
+
+std::vector<uint8_t> SessionTest::image(int32_t width)
+{
+    datakit::ImageDesc desc = datakit::pageImage(2, std::vector<datakit::Rgba>(16), 4, 4);
+    desc.mesh.width = width;
+    return datakit::writeImage(desc);
+}
+
+void SessionTest::writeRoom(const std::string& level, const std::vector<std::string>& scene,
+                            const std::vector<RoomImage>& images)
+{
+    std::vector<datakit::VolumeFile> files{{level + ".kxlb", datakit::Bytes(8, 1), {}}};
+    if (!scene.empty())
+        files.push_back({level + ".SCN", datakit::bytesOf(datakit::writeScene(scene)), {}});
+    std::map<std::string, std::vector<datakit::VolumeFile>> others;
+    for (const RoomImage& picture : images)
+    {
+        datakit::VolumeFile file{picture.name + ".image", image(picture.width), {}};
+        if (picture.volume.empty())
+            files.push_back(file);
+        else
+            others[picture.volume].push_back(file);
+    }
+    resourceDir.write("SCENE_" + level + ".vol", datakit::writeVolume(files).file);
+    for (const auto& [volume, contents] : others)
+        resourceDir.write(volume, datakit::writeVolume(contents).file);
+}
+
+void SessionTest::writeSampleRoom(const std::string& level)
+{
+    for (const sample_data::SampleVolume& volume : sample_data::islandVolumes())
+        if (volume.name == "SCENE_" + level + ".vol")
+        {
+            std::vector<datakit::VolumeFile> files;
+            for (const sample_data::SampleFile& file : volume.files)
+                files.push_back({file.name, file.make(), {}});
+            resourceDir.write(volume.name, datakit::writeVolume(files).file);
+        }
+}
+
+int32_t SessionTest::play(const char* level, int32_t door, uint8_t mode)
+{
+    return RunGameSession(*app, level, door, mode);
+}
+
+void SessionTest::onLevel(World& world, TilemapHolder& tilemap)
+{
+    levels.push_back(world.getLevelName());
+    tilemap.tilemap = Tilemap::create(40, 12);
+    auto music = levelMusic.find(world.getLevelName());
+    world.setLevelMusic(music == levelMusic.end() ? -1 : music->second);
+    worldFrame = 0;
+    worldHook = std::make_unique<Hook>(world.getProcess(), [this, &world] {
+        if (++worldUpdates > kMaxWorldUpdates)
+            throw std::runtime_error("the session did not end");
+        ++worldFrame;
+        // A press lasts until the world's next update.
+        input.pad = 0;
+        if (script)
+            script(world, worldFrame);
+    });
+    if (onParse)
+        onParse(world);
+}
+
+void SessionTest::onFrameStep()
+{
+    if (everyFrame)
+        everyFrame();
+    if (!saveNext)
+        return;
+    saveNext = false;
+    if (Player* player = Global::getPlayer())
+    {
+        player->saveRequest = 1;
+        player->savePointId = savePointId;
+    }
+}
+
+void SessionTest::onceVisible(std::function<void(World&)> action)
+{
+    script = [action, done = false](World& world, int) mutable {
+        if (!done && Transition::isFullyVisible())
+        {
+            done = true;
+            action(world);
+        }
+    };
+}
+
+void SessionTest::warpTo(World& world, const char* level, int32_t door, int32_t music)
+{
+    world.requestWarp(level, 0, music);
+    world.warp.door = door;
+    world.warp.x = 3.0f;
+    world.warp.y = 4.0f;
+}
+
+} // namespace session_test
