@@ -46,8 +46,7 @@ protected:
     void SetUp() override
     {
         SampleRoomTest::SetUp();
-        registerEnemyCreators();
-        registerEffectCreators();
+        registerCreators();
         useSampleRoom(kRoom, [](std::vector<sample_data::SampleFile>& shared) {
             sample_data::appendEnemyFiles(shared);
             sample_data::appendProjectileFiles(shared);
@@ -55,12 +54,6 @@ protected:
             sample_data::appendAmbientFiles(shared);
             sample_data::appendEffectFiles(shared);
         });
-    }
-    void TearDown() override
-    {
-        for (int32_t type = 0; type <= kHighestEntityType; ++type)
-            registerEntityCreator(type, {});
-        SampleRoomTest::TearDown();
     }
 
     // The live particles of every effect; a fall of weather keeps its flakes out of

@@ -31,18 +31,11 @@ protected:
     void SetUp() override
     {
         SampleRoomTest::SetUp();
-        registerEnemyCreators();
-        registerEffectCreators();
+        registerCreators();
         useSampleRoom(kRoom, [](std::vector<sample_data::SampleFile>& shared) {
             sample_data::appendEnemyFiles(shared);
             sample_data::appendProjectileFiles(shared);
         });
-    }
-    void TearDown() override
-    {
-        for (int32_t type = 0; type <= kHighestEntityType; ++type)
-            registerEntityCreator(type, {});
-        SampleRoomTest::TearDown();
     }
 };
 

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "engine/Core/Random.h"
+#include "game/effects/GameEntityServices.h"
+#include "game/enemies/EnemyRegistry.h"
+#include "game/world/EntityFactory.h"
 #include "tests/game/session/SessionFixture.h"
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/EnemyArt.h"
@@ -47,6 +50,22 @@ protected:
         });
     }
 
+    // Every enemy and effect class can be made from the room's records, until the test ends.
+    void registerCreators()
+    {
+        registerEnemyCreators();
+        registerEffectCreators();
+        creatorsRegistered = true;
+    }
+
+    void TearDown() override
+    {
+        if (creatorsRegistered)
+            for (int32_t type = 0; type <= kHighestEntityType; ++type)
+                registerEntityCreator(type, {});
+        SessionTest::TearDown();
+    }
+
     // The live drawables of the class.
     template <typename T>
     static std::vector<T*> all(World& world)
@@ -57,6 +76,8 @@ protected:
                 out.push_back(t);
         return out;
     }
+
+    bool creatorsRegistered = false;
 };
 
 } // namespace session_test
