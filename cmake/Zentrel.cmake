@@ -22,6 +22,7 @@ function(zentrel_test name dir)
   target_link_libraries(${name} PRIVATE test_support GTest::gtest GTest::gmock ${arg_UNPARSED_ARGUMENTS})
   zentrel_test_sources_unoptimised(${name})
   zentrel_test_precompiled_headers(${name})
+  zentrel_test_unity_batches(${name})
   set(environment "")
   if(NOT arg_READS_PIXELS)
     set(environment "GALLIUM_NOOP=1")
@@ -49,6 +50,17 @@ endfunction()
 function(zentrel_test_sources_unoptimised target)
   target_compile_options(${target} PRIVATE -O0)
   set_target_properties(${target} PROPERTIES ZENTREL_TEST_SOURCES ON)
+endfunction()
+
+# zentrel_test_unity_batches(TARGET)
+# Compiles a test target's sources eight to a batch: each batch reads the shared headers and
+# fixtures once, where each source on its own spends most of its compile time on them. So
+# the names at file scope of a target's test sources (anonymous namespaces included) must
+# differ from file to file, and a file's using-directives reach the files after it in its
+# batch. Anonymous types used by a fixture's test classes are fine in a batch.
+function(zentrel_test_unity_batches target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
 endfunction()
 
 # zentrel_test_precompiled_headers(TARGET)

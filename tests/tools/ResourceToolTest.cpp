@@ -119,14 +119,14 @@ Bytes independentVolume(std::vector<Item> items, uint8_t bits)
     return file;
 }
 
-struct Result
+struct ToolResult
 {
     int status;
     std::string out;
     std::string err;
 };
 
-Result runTool(const std::vector<std::string>& args)
+ToolResult runResourceTool(const std::vector<std::string>& args)
 {
     std::ostringstream out, err;
     const int status = resource_tool::run(args, out, err);
@@ -156,7 +156,7 @@ TEST(ResourceTool, ListsAVolumeWrittenIndependently)
         {"Dup.bin", 0x00000005u, "first"},
     };
     datakit::writeFileBytes(dir / "Indie.vol", independentVolume(items, 2));
-    const Result result = runTool({"list", dir / "Indie.vol"});
+    const ToolResult result = runResourceTool({"list", dir / "Indie.vol"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     std::vector<std::string> expected;
@@ -173,7 +173,7 @@ TEST(ResourceTool, ListsAVolumeWrittenIndependently)
     EXPECT_EQ(sortedLines(result.out), expected);
 
     // Extracting names files by their stored names, else by hash.
-    ASSERT_EQ(runTool({"extract", dir / "Indie.vol", dir / "out"}).status, 0);
+    ASSERT_EQ(runResourceTool({"extract", dir / "Indie.vol", dir / "out"}).status, 0);
     EXPECT_EQ(dir.read("out/Textures/Sky.texture"), Bytes(70000, 's'));
     EXPECT_EQ(dir.read("out/abcdef01"), datakit::bytesOf("nameless"));
     EXPECT_EQ(dir.read("out/Empty.bin"), Bytes());
@@ -185,8 +185,8 @@ TEST(ResourceTool, PacksAFolderThatListsAndExtractsBack)
     dir.write("in/Global.cfg", "a = 1\n");
     dir.write("in/Sounds/Jump.wave", std::string(100000, 'j'));
     dir.write("in/Empty.bin", "");
-    ASSERT_EQ(runTool({"pack", dir / "in", dir / "Packed.vol"}).status, 0);
-    const Result listed = runTool({"list", dir / "Packed.vol"});
+    ASSERT_EQ(runResourceTool({"pack", dir / "in", dir / "Packed.vol"}).status, 0);
+    const ToolResult listed = runResourceTool({"list", dir / "Packed.vol"});
     ASSERT_EQ(listed.status, 0) << listed.err;
     const std::vector<std::string> expected = {
         Zentrel::format("%08x 0 Empty.bin", Zentrel::hashStringNoCase("Empty.bin")),
@@ -196,7 +196,7 @@ TEST(ResourceTool, PacksAFolderThatListsAndExtractsBack)
     std::vector<std::string> sortedExpected = expected;
     std::sort(sortedExpected.begin(), sortedExpected.end());
     EXPECT_EQ(sortedLines(listed.out), sortedExpected);
-    ASSERT_EQ(runTool({"extract", dir / "Packed.vol", dir / "out"}).status, 0);
+    ASSERT_EQ(runResourceTool({"extract", dir / "Packed.vol", dir / "out"}).status, 0);
     EXPECT_EQ(dir.read("out/Sounds/Jump.wave"), dir.read("in/Sounds/Jump.wave"));
     EXPECT_EQ(dir.read("out/Global.cfg"), datakit::bytesOf("a = 1\n"));
 }
@@ -206,13 +206,13 @@ TEST(ResourceTool, ListsAndExtractsADataLibrary)
     TempDir dir;
     datakit::writeFileBytes(dir / "Game.data", datakit::writeDataLibrary({{"a.txt", datakit::bytesOf("aaa"), {}, {}},
                                                                            {"b.txt", datakit::bytesOf("bbbbb"), {}, {}}}));
-    const Result listed = runTool({"list", dir / "Game.data"});
+    const ToolResult listed = runResourceTool({"list", dir / "Game.data"});
     ASSERT_EQ(listed.status, 0) << listed.err;
     std::vector<std::string> expected = {Zentrel::format("%08x 3", Zentrel::hashStringNoCase("a.txt")),
                                          Zentrel::format("%08x 5", Zentrel::hashStringNoCase("b.txt"))};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(sortedLines(listed.out), expected);
-    ASSERT_EQ(runTool({"extract", dir / "Game.data", dir / "out"}).status, 0);
+    ASSERT_EQ(runResourceTool({"extract", dir / "Game.data", dir / "out"}).status, 0);
     EXPECT_EQ(dir.read("out/" + Zentrel::format("%08x", Zentrel::hashStringNoCase("b.txt"))),
               datakit::bytesOf("bbbbb"));
 }
@@ -220,7 +220,7 @@ TEST(ResourceTool, ListsAndExtractsADataLibrary)
 TEST(ResourceTool, FailuresGoToStderrWithAnExitStatus)
 {
     TempDir dir;
-    const Result missing = runTool({"list", dir / "Missing.vol"});
+    const ToolResult missing = runResourceTool({"list", dir / "Missing.vol"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(missing.err, "resource-tool: Could not open file \"" + (dir / "Missing.vol") +
@@ -230,18 +230,18 @@ TEST(ResourceTool, FailuresGoToStderrWithAnExitStatus)
     options.damage = datakit::VolumeDamage::OverlappingData;
     datakit::writeFileBytes(dir / "Bad.vol",
                             datakit::writeVolume({{"a", Bytes(10, 1), {}}, {"b", Bytes(10, 2), {}}}, options).file);
-    const Result bad = runTool({"list", dir / "Bad.vol"});
+    const ToolResult bad = runResourceTool({"list", dir / "Bad.vol"});
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("is damaged"), std::string::npos) << bad.err;
 
     // A stored name that would leave the output folder is written by its hash instead.
     datakit::writeFileBytes(dir / "Escape.vol", datakit::writeVolume({{"../escape.txt", Bytes(3, 'e'), {}}}).file);
-    const Result escape = runTool({"extract", dir / "Escape.vol", dir / "out"});
+    const ToolResult escape = runResourceTool({"extract", dir / "Escape.vol", dir / "out"});
     EXPECT_EQ(escape.status, 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "escape.txt"));
     EXPECT_EQ(dir.read("out/" + Zentrel::format("%08x", Zentrel::hashStringNoCase("../escape.txt"))), Bytes(3, 'e'));
 
-    EXPECT_EQ(runTool({}).status, 2);
-    EXPECT_EQ(runTool({"pack", dir / "nothing"}).status, 2);
-    EXPECT_EQ(runTool({"pack", dir / "nothing", dir / "x.vol"}).status, 1);
+    EXPECT_EQ(runResourceTool({}).status, 2);
+    EXPECT_EQ(runResourceTool({"pack", dir / "nothing"}).status, 2);
+    EXPECT_EQ(runResourceTool({"pack", dir / "nothing", dir / "x.vol"}).status, 1);
 }

@@ -15,7 +15,7 @@ using namespace Zentrel;
 namespace
 {
 
-constexpr uint32_t kLongWait = 10000;
+constexpr uint32_t kPumpWait = 10000;
 constexpr platform::WindowId kWindow = 77;
 
 std::vector<std::string> g_log;
@@ -250,11 +250,11 @@ TEST_F(MessagePumpTest, APumpingThreadEndsWithTheQuitCode)
         ready.set();
         for (;;)
         {
-            waitForMessages(kLongWait);
+            waitForMessages(kPumpWait);
             MessagePump::pump(context);
         }
     });
-    ASSERT_TRUE(ready.wait(kLongWait));
+    ASSERT_TRUE(ready.wait(kPumpWait));
     ASSERT_TRUE(postThreadMessage(thread.getId(), kMessageUser, 0, 0));
     ASSERT_TRUE(postThreadMessage(thread.getId(), kMessageQuit, 4, 0));
     thread.join();

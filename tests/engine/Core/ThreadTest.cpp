@@ -16,7 +16,7 @@ using namespace Zentrel;
 namespace
 {
 
-constexpr uint32_t kLongWait = 10000; // a bound that a working test never reaches
+constexpr uint32_t kThreadWait = 10000; // a bound that a working test never reaches
 
 struct Gate
 {
@@ -28,7 +28,7 @@ uint32_t waitAtGate(void* argument)
 {
     auto* gate = static_cast<Gate*>(argument);
     gate->entered.set();
-    return gate->open.wait(kLongWait) ? 7 : 99;
+    return gate->open.wait(kThreadWait) ? 7 : 99;
 }
 
 } // namespace
@@ -49,7 +49,7 @@ TEST(Thread, RunsThePlainBodyAndKeepsItsExitCode)
     Gate gate;
     Thread thread;
     thread.startFunction(&waitAtGate, &gate);
-    ASSERT_TRUE(gate.entered.wait(kLongWait));
+    ASSERT_TRUE(gate.entered.wait(kThreadWait));
     const uint32_t id = thread.getId();
     EXPECT_NE(id, 0u);
     EXPECT_NE(id, getCurrentThreadId());
@@ -73,7 +73,7 @@ TEST(Thread, WaitHandsOutTheExitCode)
     Thread thread;
     thread.startFunction(&waitAtGate, &gate);
     uint32_t code = 0;
-    EXPECT_TRUE(thread.wait(kLongWait, &code));
+    EXPECT_TRUE(thread.wait(kThreadWait, &code));
     EXPECT_EQ(code, 7u);
     EXPECT_EQ(thread.exitCode(), 0u); // only join and tryJoin keep it
 }
@@ -85,7 +85,7 @@ TEST(Thread, TheNameIsVisibleWhileTheThreadRuns)
     Thread::Params params;
     params.name = "Volume Loader Thread";
     thread.startFunction(&waitAtGate, &gate, params);
-    ASSERT_TRUE(gate.entered.wait(kLongWait));
+    ASSERT_TRUE(gate.entered.wait(kThreadWait));
     EXPECT_EQ(getThreadName(thread.getId()), "Volume Loader Thread");
     EXPECT_EQ(platform::systemThreadName(thread.getId()), "Volume Loader T");
     gate.open.set();
@@ -154,7 +154,7 @@ TEST(Thread, StartingAgainWaitsForTheFirstBody)
     std::atomic<bool> firstDone{false};
     bool firstDoneWhenSecondRan = false;
     thread.start([&] {
-        gate.wait(kLongWait);
+        gate.wait(kThreadWait);
         for (int i = 0; i < 1000; ++i)
             sleepZero();
         firstDone = true;
@@ -172,7 +172,7 @@ TEST(Thread, DestroyingWaitsForTheThread)
     {
         Thread thread;
         thread.start([&] {
-            gate.wait(kLongWait);
+            gate.wait(kThreadWait);
             for (int i = 0; i < 1000; ++i)
                 sleepZero();
             done = true;
@@ -194,7 +194,7 @@ TEST(Thread, ADetachedThreadOutlivesItsObject)
     {
         Thread thread;
         thread.start([shared] {
-            shared->sawGate = shared->gate.wait(kLongWait);
+            shared->sawGate = shared->gate.wait(kThreadWait);
             shared->finished.set();
         });
         thread.detach();
@@ -202,7 +202,7 @@ TEST(Thread, ADetachedThreadOutlivesItsObject)
         EXPECT_EQ(thread.getId(), 0u);
     } // must not wait: the thread is still at its gate
     shared->gate.set();
-    ASSERT_TRUE(shared->finished.wait(kLongWait));
+    ASSERT_TRUE(shared->finished.wait(kThreadWait));
     EXPECT_TRUE(shared->sawGate);
 }
 

@@ -33,7 +33,7 @@ using zentrel_test::errorOf;
 namespace
 {
 
-Bytes noise(size_t n, uint32_t seed)
+Bytes pseudoRandomBytes(size_t n, uint32_t seed)
 {
     std::mt19937 rng(seed);
     Bytes v(n);
@@ -46,9 +46,9 @@ std::vector<VolumeFile> bootFiles()
 {
     return {
         {"Global.cfg", datakit::bytesOf("from boot"), {}},
-        {"Textures/Logo.texture", noise(300000, 1), {}},
+        {"Textures/Logo.texture", pseudoRandomBytes(300000, 1), {}},
         {"Empty.bin", {}, {}},
-        {"Sounds/Jingle.wave", noise(90000, 2), {}},
+        {"Sounds/Jingle.wave", pseudoRandomBytes(90000, 2), {}},
     };
 }
 
@@ -434,7 +434,7 @@ TEST_F(VolumeTest, LengthsBeyondThirtyTwoBitsFailTheLoad)
 TEST_F(VolumeTest, TheExitHookStopsTheLoaderEvenMidLoad)
 {
     std::vector<VolumeFile> files = bootFiles();
-    files.push_back({"Huge.bin", noise(4000000, 9), {}});
+    files.push_back({"Huge.bin", pseudoRandomBytes(4000000, 9), {}});
     dir.write("Boot.vol", datakit::writeVolume(files).file);
     VolumeRef boot = Volume::mount("Boot.vol");
     // Returns once the loader has ended, wherever it was.

@@ -24,10 +24,10 @@ float currentDrawParam()
     return desc ? desc->drawParam : 0.0f;
 }
 
-struct TreeHandle
+struct VisibleTreeHandle
 {
     VisibleTree* tree = VisibleTree::create();
-    ~TreeHandle() { tree->release(); }
+    ~VisibleTreeHandle() { tree->release(); }
 };
 
 // A node that writes its name into a shared log when drawn.
@@ -60,7 +60,7 @@ std::vector<Visible*> childrenOf(const Visible& node)
 TEST(VisibleTree, DrawsDepthFirstParentsBeforeChildren)
 {
     Gfx::Context::Ref context;
-    TreeHandle holder;
+    VisibleTreeHandle holder;
     std::vector<std::string> log;
     LoggingNode a("a", log, holder.tree->getRoot());
     LoggingNode b("b", log, holder.tree->getRoot());
@@ -111,7 +111,7 @@ TEST(VisibleTree, CountsNodesAndLivesWhileTheyAreAttached)
 
 TEST(VisibleTree, DestroyingANodeHandsItsChildrenToItsParent)
 {
-    TreeHandle holder;
+    VisibleTreeHandle holder;
     Visible* root = holder.tree->getRoot();
     Visible first(root, Delegate<>());
     auto middle = std::make_unique<Visible>(root, Delegate<>());
@@ -131,7 +131,7 @@ TEST(VisibleTree, DestroyingANodeHandsItsChildrenToItsParent)
 
 TEST(VisibleTree, TransformsAndTheirInverses)
 {
-    TreeHandle holder;
+    VisibleTreeHandle holder;
     Visible parent(holder.tree->getRoot(), Delegate<>(), 100.0f, 50.0f);
     parent.setLinear(0.0f, 2.0f, -2.0f, 0.0f); // rotate a quarter turn and scale by 2
     Visible node(&parent, Delegate<>(), 3.0f, 4.0f);

@@ -16,15 +16,15 @@ using Zentrel::Magic::ParticleBatch;
 using Zentrel::Magic::ParticleRenderer;
 using Zentrel::Magic::ParticleVertex;
 
-const float kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+const float kRendererIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 
-struct Scaled
+struct ScaledVertex
 {
     float x, y, z;
     uint8_t alpha, pad[3];
     float scale;
 };
-static_assert(sizeof(Scaled) == 20);
+static_assert(sizeof(ScaledVertex) == 20);
 
 struct Framed
 {
@@ -49,7 +49,7 @@ TEST(ParticleRendererTest, FramesAreCellsOfTheTexture)
 
     renderer->setColour(0x102030);
     renderer->setParticleSize(2.0f);
-    renderer->beginBatch(kIdentity, 0);
+    renderer->beginBatch(kRendererIdentity, 0);
     const Framed particle{5, 6, 0.5f, 5, 200, {}};
     renderer->addFramedParticles(&particle, 1, sizeof particle);
     renderer->flush();
@@ -77,8 +77,8 @@ TEST(ParticleRendererTest, RotationAndScaleOfScaledParticles)
     renderer->setTexture(Zentrel::IntrusivePtr<Zentrel::Gfx::Texture>(), 1);
     renderer->setAngle(float(M_PI / 2));
     renderer->setParticleSize(10.0f); // scaled particles use their own scale
-    renderer->beginBatchEx(kIdentity, ParticleRenderer::kAdditive, false);
-    const Scaled particle{0, 0, 0, 255, {}, 4.0f};
+    renderer->beginBatchEx(kRendererIdentity, ParticleRenderer::kAdditive, false);
+    const ScaledVertex particle{0, 0, 0, 255, {}, 4.0f};
     renderer->addScaledParticles(&particle, 1, sizeof particle);
     renderer->flush();
     const ParticleVertex* v = renderer->getBatches()[0].vertices;
@@ -98,8 +98,8 @@ TEST(ParticleRendererTest, AdditiveOnATranslucentTextureTestsDepthWithoutWrites)
     const auto renderer = ParticleRenderer::create(4);
     renderer->setTexture(texture(16, 16, 128), 1);
     EXPECT_FALSE(renderer->isTextureOpaque());
-    renderer->beginBatch(kIdentity, ParticleRenderer::kAdditive);
-    const Scaled p{0, 0, 0, 255, {}, 1.0f};
+    renderer->beginBatch(kRendererIdentity, ParticleRenderer::kAdditive);
+    const ScaledVertex p{0, 0, 0, 255, {}, 1.0f};
     renderer->addScaledParticles(&p, 1, sizeof p);
     renderer->flush();
     EXPECT_EQ(renderer->getBatches()[0].blend, 2);
@@ -109,12 +109,12 @@ TEST(ParticleRendererTest, AdditiveOnATranslucentTextureTestsDepthWithoutWrites)
 TEST(ParticleRendererTest, HalvesAlternateAndWhatDoesNotFitIsDropped)
 {
     const auto renderer = ParticleRenderer::create(3);
-    std::vector<Scaled> particles(5, Scaled{1, 2, 0, 255, {}, 1.0f});
-    renderer->beginBatch(kIdentity, 0);
-    renderer->addScaledParticles(particles.data(), 2, sizeof(Scaled));
+    std::vector<ScaledVertex> particles(5, ScaledVertex{1, 2, 0, 255, {}, 1.0f});
+    renderer->beginBatch(kRendererIdentity, 0);
+    renderer->addScaledParticles(particles.data(), 2, sizeof(ScaledVertex));
     renderer->flush();
-    renderer->beginBatch(kIdentity, 0);
-    renderer->addScaledParticles(particles.data(), 5, sizeof(Scaled)); // room for one
+    renderer->beginBatch(kRendererIdentity, 0);
+    renderer->addScaledParticles(particles.data(), 5, sizeof(ScaledVertex)); // room for one
     renderer->flush();
     ASSERT_EQ(renderer->getBatches().size(), 2u);
     EXPECT_EQ(renderer->getBatches()[0].vertices, renderer->getBufferHalf(0));
@@ -125,8 +125,8 @@ TEST(ParticleRendererTest, HalvesAlternateAndWhatDoesNotFitIsDropped)
     renderer->endFrame();
     EXPECT_EQ(renderer->getHalf(), 1u);
     EXPECT_TRUE(renderer->getBatches().empty());
-    renderer->beginBatch(kIdentity, 0);
-    renderer->addScaledParticles(particles.data(), 1, sizeof(Scaled));
+    renderer->beginBatch(kRendererIdentity, 0);
+    renderer->addScaledParticles(particles.data(), 1, sizeof(ScaledVertex));
     renderer->flush();
     EXPECT_EQ(renderer->getBatches()[0].vertices, renderer->getBufferHalf(1));
     EXPECT_EQ(renderer->getDroppedTotal(), 4u);
@@ -137,8 +137,8 @@ TEST(ParticleRendererTest, FillTransformsVerticesAndNumbersQuads)
     const auto renderer = ParticleRenderer::create(2);
     const float transform[12] = {2, 0, 0, 0, 2, 0, 0, 0, 1, 10, 20, 0};
     renderer->beginBatch(transform, 0);
-    const std::vector<Scaled> particles(2, Scaled{1, 1, 0, 255, {}, 2.0f});
-    renderer->addScaledParticles(particles.data(), 2, sizeof(Scaled));
+    const std::vector<ScaledVertex> particles(2, ScaledVertex{1, 1, 0, 255, {}, 2.0f});
+    renderer->addScaledParticles(particles.data(), 2, sizeof(ScaledVertex));
     renderer->flush();
     ParticleVertex vertices[8];
     uint16_t indices[12];

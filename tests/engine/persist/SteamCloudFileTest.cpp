@@ -22,7 +22,7 @@ namespace store = platform::store;
 namespace
 {
 
-constexpr uint32_t kSignature = 0x5eed1234u;
+constexpr uint32_t kFileSignature = 0x5eed1234u;
 constexpr uint32_t kSize = 600;
 
 std::vector<uint8_t> imageWith(uint8_t seed)
@@ -58,7 +58,7 @@ protected:
     }
     uint32_t loadDefault(uint32_t flags = 0)
     {
-        SteamCloudFile::load(defaults.data(), kSize, kSignature, flags);
+        SteamCloudFile::load(defaults.data(), kSize, kFileSignature, flags);
         return zentrel_test::waitForCloudFile();
     }
 
@@ -74,7 +74,7 @@ TEST_F(CloudFile, FirstRunCreatesTheRecordThenSavesAndLoadsItBack)
     ASSERT_EQ(loadDefault(), kCloudDone);
     EXPECT_EQ(currentImage(), defaults);
     std::vector<uint8_t> stored;
-    ASSERT_TRUE(zentrel_test::decodeIndependently(zentrel_test::storedRecord(), kSignature, kSize, stored));
+    ASSERT_TRUE(zentrel_test::decodeIndependently(zentrel_test::storedRecord(), kFileSignature, kSize, stored));
     EXPECT_EQ(stored, defaults);
 
     const std::vector<uint8_t> progress = imageWith(90);
@@ -82,7 +82,7 @@ TEST_F(CloudFile, FirstRunCreatesTheRecordThenSavesAndLoadsItBack)
     SteamCloudFile::save(500);
     EXPECT_EQ(zentrel_test::waitForCloudFile(), kCloudDone);
     EXPECT_EQ(sleeps, std::vector<uint32_t>{500});
-    ASSERT_TRUE(zentrel_test::decodeIndependently(zentrel_test::storedRecord(), kSignature, kSize, stored));
+    ASSERT_TRUE(zentrel_test::decodeIndependently(zentrel_test::storedRecord(), kFileSignature, kSize, stored));
     EXPECT_EQ(stored, progress);
 
     // The next start reads the saved progress over the default image.
@@ -101,7 +101,7 @@ TEST_F(CloudFile, MissingRecordWithNoCreateIsReportedAndNothingIsWritten)
 
 TEST_F(CloudFile, DamagedRecordsAreStatusFiveAndStayUntouched)
 {
-    const std::vector<uint8_t> good = encodeCloudRecord(imageWith(50).data(), kSize, kSignature);
+    const std::vector<uint8_t> good = encodeCloudRecord(imageWith(50).data(), kSize, kFileSignature);
     std::vector<uint8_t> checkOffByOne = good;
     checkOffByOne[0] += 1;
     std::vector<uint8_t> longer = imageWith(50);
@@ -114,7 +114,7 @@ TEST_F(CloudFile, DamagedRecordsAreStatusFiveAndStayUntouched)
     std::vector<uint8_t> rechecked = encodeCloudRecord(nullptr, 0, 0);
     rechecked.resize(4);
     rechecked.insert(rechecked.end(), corruptStream.begin(), corruptStream.end());
-    const uint32_t check = Zentrel::hashBytes(corruptStream.data(), corruptStream.size()) + kSignature;
+    const uint32_t check = Zentrel::hashBytes(corruptStream.data(), corruptStream.size()) + kFileSignature;
     for (int i = 0; i < 4; ++i)
         rechecked[i] = static_cast<uint8_t>(check >> (8 * i));
 
@@ -126,9 +126,9 @@ TEST_F(CloudFile, DamagedRecordsAreStatusFiveAndStayUntouched)
     const Case cases[] = {
         {"three bytes", {good[0], good[1], good[2]}},
         {"check off by one", checkOffByOne},
-        {"one byte too long", encodeCloudRecord(longer.data(), kSize + 1, kSignature)},
-        {"one byte too short", encodeCloudRecord(longer.data(), kSize - 1, kSignature)},
-        {"other layout", encodeCloudRecord(imageWith(50).data(), kSize, kSignature + 1)},
+        {"one byte too long", encodeCloudRecord(longer.data(), kSize + 1, kFileSignature)},
+        {"one byte too short", encodeCloudRecord(longer.data(), kSize - 1, kFileSignature)},
+        {"other layout", encodeCloudRecord(imageWith(50).data(), kSize, kFileSignature + 1)},
         {"corrupt", corrupt},
         {"corrupt stream, matching check", rechecked},
         {"far too large", std::vector<uint8_t>(1u << 20, 0xAB)},
@@ -154,14 +154,14 @@ TEST_F(CloudFile, DamagedRecordsAreStatusFiveAndStayUntouched)
     SteamCloudFile::save(0);
     EXPECT_EQ(zentrel_test::waitForCloudFile(), kCloudDone);
     std::vector<uint8_t> stored;
-    ASSERT_TRUE(zentrel_test::decodeIndependently(zentrel_test::storedRecord(), kSignature, kSize, stored));
+    ASSERT_TRUE(zentrel_test::decodeIndependently(zentrel_test::storedRecord(), kFileSignature, kSize, stored));
     EXPECT_EQ(stored, defaults);
 }
 
 TEST_F(CloudFile, StorageFailuresAreStatusFourAndNeverOverwriteTheSave)
 {
     const std::vector<uint8_t> saved = imageWith(70);
-    storeRaw(encodeCloudRecord(saved.data(), kSize, kSignature));
+    storeRaw(encodeCloudRecord(saved.data(), kSize, kFileSignature));
     const std::string before = zentrel_test::storedRecord();
 
     store::Faults faults;
@@ -199,14 +199,14 @@ TEST_F(CloudFile, StorageFailuresAreStatusFourAndNeverOverwriteTheSave)
 TEST_F(CloudFile, ASaveStartedRightAfterALoadKeepsWhatTheLoadRead)
 {
     const std::vector<uint8_t> saved = imageWith(30);
-    storeRaw(encodeCloudRecord(saved.data(), kSize, kSignature));
-    SteamCloudFile::load(defaults.data(), kSize, kSignature, 0);
+    storeRaw(encodeCloudRecord(saved.data(), kSize, kFileSignature));
+    SteamCloudFile::load(defaults.data(), kSize, kFileSignature, 0);
     // No poll in between: the save waits for the read and takes its image.
     SteamCloudFile::save(0);
     EXPECT_EQ(zentrel_test::waitForCloudFile(), kCloudDone);
     EXPECT_EQ(currentImage(), saved);
     std::vector<uint8_t> stored;
-    ASSERT_TRUE(zentrel_test::decodeIndependently(zentrel_test::storedRecord(), kSignature, kSize, stored));
+    ASSERT_TRUE(zentrel_test::decodeIndependently(zentrel_test::storedRecord(), kFileSignature, kSize, stored));
     EXPECT_EQ(stored, saved);
 }
 
@@ -233,7 +233,7 @@ TEST_F(CloudFile, AWriteInProgressAtExitCompletesBeforeTheExitHooksReturn)
     go.set();
     exitRunner.join();
     std::vector<uint8_t> stored;
-    ASSERT_TRUE(zentrel_test::decodeIndependently(recordAfterHooks, kSignature, kSize, stored));
+    ASSERT_TRUE(zentrel_test::decodeIndependently(recordAfterHooks, kFileSignature, kSize, stored));
     EXPECT_EQ(stored, progress);
 }
 
@@ -254,7 +254,7 @@ TEST(CloudFileLifetime, TheStateKeepsTheStoreClientUntilExit)
     zentrel_test::StoreDirectory directory;
     Zentrel::Steam::Global global = Zentrel::Steam::Global::create(480);
     const std::vector<uint8_t> defaults = imageWith(3);
-    SteamCloudFile::load(defaults.data(), kSize, kSignature, 0);
+    SteamCloudFile::load(defaults.data(), kSize, kFileSignature, 0);
     EXPECT_EQ(zentrel_test::waitForCloudFile(), kCloudDone);
     global.release();
     // The cloud file's reference keeps the client (and its storage) running.

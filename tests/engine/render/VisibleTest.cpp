@@ -9,7 +9,7 @@ namespace
 
 using namespace Zentrel::Render;
 template <typename T>
-using IntrusivePtr = Zentrel::IntrusivePtr<T>;
+using VisiblePtr = Zentrel::IntrusivePtr<T>;
 
 // A camera centred on the origin seeing 20 x 10 units.
 Camera2 viewCamera()
@@ -33,7 +33,7 @@ struct ListFixture : ::testing::Test
     ListFixture()
     {
         VisibleList::create(list);
-        sorter = IntrusivePtr<FragmentSorter>::adopt(FragmentSorter::create(64, 1024));
+        sorter = VisiblePtr<FragmentSorter>::adopt(FragmentSorter::create(64, 1024));
         sorter->begin(viewCamera());
     }
     Zentrel::IntrusivePtr<VisibleList> list;
@@ -116,7 +116,7 @@ TEST_F(ListFixture, InitResetsLookButKeepsTheDrawParameter)
 
 TEST(VisibleListTest, ListsLiveWhileTheirVisiblesDo)
 {
-    IntrusivePtr<VisibleList> first, second;
+    VisiblePtr<VisibleList> first, second;
     VisibleList::create(first);
     VisibleList::create(second);
     Visible a, b, c;

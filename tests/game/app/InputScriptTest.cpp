@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-using InputScript::Player;
+using ScriptPlayer = InputScript::Player;
 using InputScript::Step;
 using zentrel_test::errorOf;
 
@@ -105,7 +105,7 @@ TEST(InputScriptParse, RefusesABadLineNamingTheFileTheLineAndTheFault)
 
 TEST(InputScriptPlayer, WaitsFramesAndScreensAndReleasesAPressOneFrameLater)
 {
-    Player player("run.txt", InputScript::parse("wait 2\npress Enter\nwait screen Title\ndown A\nup A\nclose\n", "run.txt"));
+    ScriptPlayer player("run.txt", InputScript::parse("wait 2\npress Enter\nwait screen Title\ndown A\nup A\nclose\n", "run.txt"));
     RecordingOutput output;
     std::vector<std::vector<std::string>> frames;
     for (const char* screen : {"", "", "", "PV_Splash", "Title", "Title"})
@@ -133,7 +133,7 @@ TEST(InputScriptPlayer, WaitsFramesAndScreensAndReleasesAPressOneFrameLater)
 
 TEST(InputScriptPlayer, WaitZeroAndAScreenAlreadyOnTopGoOnInTheSameFrame)
 {
-    Player player("run.txt", InputScript::parse("wait 0\nwait screen Title\npress Escape\n", "run.txt"));
+    ScriptPlayer player("run.txt", InputScript::parse("wait 0\nwait screen Title\npress Escape\n", "run.txt"));
     RecordingOutput output;
     player.runFrame("Title", output);
     EXPECT_EQ(output.sent, std::vector<std::string>{"down 1"});
@@ -144,7 +144,7 @@ TEST(InputScriptPlayer, WaitZeroAndAScreenAlreadyOnTopGoOnInTheSameFrame)
 
 TEST(InputScriptPlayer, InputTheWindowRefusesEndsTheRunNamingTheLine)
 {
-    Player player("run.txt", InputScript::parse("wait 1\nclose\n", "run.txt"));
+    ScriptPlayer player("run.txt", InputScript::parse("wait 1\nclose\n", "run.txt"));
     RecordingOutput output;
     output.accepts = false;
     player.runFrame("", output);

@@ -18,10 +18,10 @@ using attack_test::box;
 constexpr HitInfo kThrow{60, 1, 2, 0x1, 0, 0, {0.0f, 0.0f}, {0.0f, 0.0f}, 0, 0, -1};
 
 // A creator that keeps what it is told.
-class Owner : public DungeonCollidable
+class SummonOwner : public DungeonCollidable
 {
 public:
-    explicit Owner(Plane* plane) : DungeonCollidable(plane, {1.0f, 18.0f}, nullptr) { disableGravity(); }
+    explicit SummonOwner(Plane* plane) : DungeonCollidable(plane, {1.0f, 18.0f}, nullptr) { disableGravity(); }
     void onSummonDestroyed(Drawable* summon) override { told.push_back(summon); }
     std::vector<Drawable*> told;
 };
@@ -261,7 +261,7 @@ TEST_F(EnemySummonTest, TheImpactSourceCountIsRaisedOnceAndGivenBack)
 
 TEST_F(EnemySummonTest, TheOwnerIsToldOnceWhenTheSummonIsDeletedUnlessItLeftFirst)
 {
-    Owner* owner = new Owner(main);
+    SummonOwner* owner = new SummonOwner(main);
     EnemySummon* s = summon(20.0f, 10.0f, true, false, nullptr, owner);
     EnemySummon* cleared = summon(20.0f, 10.0f, true, false, nullptr, owner);
     cleared->clearOwner();
@@ -334,7 +334,7 @@ TEST_F(EnemySummonTest, TheGamesServicesMakeASummonWithItsArgumentsInOrder)
 {
     GameEntityServices services;
     ScopedEntityServices scope(services);
-    Owner* owner = new Owner(main);
+    SummonOwner* owner = new SummonOwner(main);
     Drawable* made = EntityServices::get().makeEnemySummon(owner, main, "Summon.anim", 20.0f, 10.0f, kThrow, "Fly", 1,
                                                            "Poof", 1, 0, nullptr, "Puff", nullptr, 0, 0.5f);
     auto* s = dynamic_cast<EnemySummon*>(made);

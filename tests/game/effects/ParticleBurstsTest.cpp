@@ -51,11 +51,11 @@ protected:
     }
 };
 
-using Maker = std::function<ParticleEffectBase*(Plane*, uint8_t count)>;
+using BurstMaker = std::function<ParticleEffectBase*(Plane*, uint8_t count)>;
 const struct
 {
     const char* name;
-    Maker make;
+    BurstMaker make;
 } kBursts[] = {
     {"break", [](Plane* p, uint8_t n) { return new BreakParticles(p, 5, 5, 0.5f, 0.1f, 0.2f, n, 1, 1.0f); }},
     {"slime", [](Plane* p, uint8_t n) { return new SlimeParticles(p, 5, 5, 0.5f, 0.1f, 0.2f, n, 0, 6100); }},

@@ -48,8 +48,8 @@ protected:
         std::vector<std::pair<std::string, std::string>> all = gameStrings();
         all.insert(all.end(), rows.begin(), rows.end());
         ResourceFiles(resourceDir.path()).write("TavessaMoorn.text", app_test::textSheet(all));
-        Text::unload();
-        Text::load();
+        ::Text::unload();
+        ::Text::load();
     }
 
     // Effects stop in the frame after they started, so the effect slots never fill

@@ -51,8 +51,8 @@ protected:
             return;
         writeFileSelectFiles();
         // The sheets of the application's set-up are read again with the rows above.
-        Text::unload();
-        Text::load();
+        ::Text::unload();
+        ::Text::load();
         platform::store::setFaults({});
         ASSERT_TRUE(platform::store::init(480));
         Zentrel::Persist::SteamCloudFile::setSleepFunction([](uint32_t) {});

@@ -22,7 +22,7 @@ namespace
 {
 
 // Thrown by a stand-in to end a run of the flow where the test has seen enough.
-struct StopFlow
+struct StopFrontEndFlow
 {
 };
 
@@ -35,7 +35,7 @@ public:
     int32_t run(AppContext&) override
     {
         if (results.empty())
-            throw StopFlow();
+            throw StopFrontEndFlow();
         const int32_t result = results.front();
         results.pop_front();
         return result;
@@ -80,7 +80,7 @@ protected:
     {
         EXPECT_EQ(Global::getSessionMark(), -1) << "a session starts after the previous one's mark was reset";
         if (sessionResults.empty())
-            throw StopFlow();
+            throw StopFrontEndFlow();
         const int32_t result = sessionResults.front();
         sessionResults.pop_front();
         Global::setSessionMark(7);
@@ -90,7 +90,7 @@ protected:
     // Runs the flow from the state until a stand-in stops it.
     void runFlow(int32_t startState)
     {
-        EXPECT_THROW(RunFrontEnd(*app, startState), StopFlow);
+        EXPECT_THROW(RunFrontEnd(*app, startState), StopFrontEndFlow);
     }
 
     std::vector<std::string> log;
@@ -193,7 +193,7 @@ TEST_F(FrontEndFlowTest, TheEndingRunsCreditsTallyAndUnlocksAndANewFilesIntroPla
     frontEndScreens().tally = [&](AppContext&) { log.push_back("tally"); };
     frontEndScreens().unlockScreens = [&](AppContext&) {
         log.push_back("unlocks");
-        throw StopFlow(); // the boot logo follows
+        throw StopFrontEndFlow(); // the boot logo follows
     };
     Global::setPlayFrames(5000);
     SaveData::getCurrentSlot().setU32(SaveSlot::PlayFrames, 5000);

@@ -731,7 +731,7 @@ TEST_F(RunIntroSequenceTest, CancelDuringTheStormKeepsTheBoltsAndThunderButNoFla
 }
 
 // The front end's state 8 runs the intro and then plays from the new file's save point.
-struct StopFlow
+struct StopIntroFlow
 {
 };
 
@@ -745,7 +745,7 @@ TEST_F(RunIntroSequenceTest, TheFrontEndGoesOnToPlayAfterTheIntro)
     registerIntroSequence(screens);
     screens.startGameAtSavePoint = [&](AppContext&, int32_t) -> int32_t {
         log.push_back("play");
-        throw StopFlow();
+        throw StopIntroFlow();
     };
     SaveData::selectSlot(0);
     bool ominous = false;
@@ -754,7 +754,7 @@ TEST_F(RunIntroSequenceTest, TheFrontEndGoesOnToPlayAfterTheIntro)
         if (frame == 30)
             input.tapKey(GameControls::kKeyEscape);
     });
-    EXPECT_THROW(RunFrontEnd(*app, FrontEnd::kIntro), StopFlow);
+    EXPECT_THROW(RunFrontEnd(*app, FrontEnd::kIntro), StopIntroFlow);
     frontEndScreens() = FrontEndScreens();
     EXPECT_EQ(log, (std::vector<std::string>{"play"}));
     EXPECT_TRUE(ominous);

@@ -21,7 +21,7 @@ namespace
 
 // The glyph quads drawn on this thread: whether each is an outline, its colour and
 // its lower left corner.
-class GlyphLog : public Text::GlyphSink
+class GlyphLog : public Zentrel::Text::GlyphSink
 {
 public:
     struct Entry
@@ -31,20 +31,20 @@ public:
         float x;
         float y;
     };
-    GlyphLog() : m_previous(Text::setGlyphSink(this)) {}
-    ~GlyphLog() { Text::setGlyphSink(m_previous); }
-    void drawGlyph(Text::GlyphTexture& texture, const Corner corners[4], bool, uint32_t word) override
+    GlyphLog() : m_previous(Zentrel::Text::setGlyphSink(this)) {}
+    ~GlyphLog() { Zentrel::Text::setGlyphSink(m_previous); }
+    void drawGlyph(Zentrel::Text::GlyphTexture& texture, const Corner corners[4], bool, uint32_t word) override
     {
         const auto* c = reinterpret_cast<const uint8_t*>(&word);
         entries.push_back({texture.getVariant() >= 0, uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2], corners[0].x,
                            corners[0].y});
     }
-    void retain(Text::GlyphTexture&) override {}
+    void retain(Zentrel::Text::GlyphTexture&) override {}
 
     std::vector<Entry> entries;
 
 private:
-    Text::GlyphSink* m_previous;
+    Zentrel::Text::GlyphSink* m_previous;
 };
 
 class IslandSelectTextTest : public ::testing::Test
@@ -67,7 +67,7 @@ protected:
     std::string shown() const
     {
         std::string text;
-        const Text::Format& layout = banner->getLayout();
+        const Zentrel::Text::Format& layout = banner->getLayout();
         for (size_t i = 0; i < layout.getGlyphCount(); ++i)
             text += char(font->getGlyph(layout.getGlyph(i).glyph).codePoint);
         return text;
@@ -76,7 +76,7 @@ protected:
     ResourceDir resources;
     IntrusivePtr<Process> process = Process::create();
     Ui::VisibleTree* tree = Ui::VisibleTree::create();
-    Text::FontRef font;
+    Zentrel::Text::FontRef font;
     std::unique_ptr<Ui::Control> parent;
     std::unique_ptr<IslandSelectText> banner;
 };

@@ -194,7 +194,7 @@ TEST_F(MessageBoxTest, AnUnlockMessageOfSeveralLinesTakesTheSmallFont)
 {
     // 40 characters at 40 units pass the 1400 width; at 10 they fit.
     make("ABCDEFGHIJ ABCDEFGHIJ ABCDEFGHIJ ABCDEFGH", "ok", nullptr, true, false);
-    const Text::Format& format = box->getMessage().getFormat();
+    const Zentrel::Text::Format& format = box->getMessage().getFormat();
     ASSERT_GT(format.getGlyphCount(), 0u);
     EXPECT_EQ(format.getGlyph(0).font->getName(), "UiUnlockSmall.font");
     EXPECT_EQ(format.getLineCount(), 1u);

@@ -39,8 +39,8 @@ protected:
         if (HasFatalFailure())
             return;
         writeOptionsFiles();
-        Text::unload();
-        Text::load();
+        ::Text::unload();
+        ::Text::load();
         resetMenuTapSound();
     }
     void TearDown() override

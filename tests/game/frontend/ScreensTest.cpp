@@ -266,7 +266,7 @@ TEST_F(ModalBoxTest, AnOkBoxIsAnsweredAndAFatalBoxWithoutButtonsNeverCloses)
         if (isShown(app->getUiVisibleObjects(), "The save is damaged.") && frame % 5 == 0)
             input.tapKey(GameControls::kKeyEnter);
     });
-    EXPECT_EQ(MessageBoxDialog::ask(*app, tracker, Text::getPcString("save_corrupt"), MessageBoxDialog::kOk), 1);
+    EXPECT_EQ(MessageBoxDialog::ask(*app, tracker, ::Text::getPcString("save_corrupt"), MessageBoxDialog::kOk), 1);
 
     int shownFrames = 0;
     runScript(
@@ -278,7 +278,7 @@ TEST_F(ModalBoxTest, AnOkBoxIsAnsweredAndAFatalBoxWithoutButtonsNeverCloses)
             input.tapPad(GameControls::PadA | GameControls::PadB | GameControls::PadStart);
         },
         300);
-    EXPECT_THROW(MessageBoxDialog::ask(*app, tracker, Text::getPcString("save_fatal"), MessageBoxDialog::kNoButtons),
+    EXPECT_THROW(MessageBoxDialog::ask(*app, tracker, ::Text::getPcString("save_fatal"), MessageBoxDialog::kNoButtons),
                  frontend_test::ScriptTimeout);
     EXPECT_EQ(shownFrames, 300); // from the first frame to the last the script allowed
     tracker.clear();

@@ -19,8 +19,8 @@ namespace
 
 constexpr int32_t kCannon = 5;
 constexpr uint32_t kCannonBit = 0x40;
-constexpr int32_t kBoots = 4;
-constexpr uint32_t kBootsBit = 0x1;
+constexpr int32_t kEntryBoots = 4;
+constexpr uint32_t kEntryBootsBit = 0x1;
 
 // Records the effects the heroine asks for; makes none.
 struct RecordingServices final : EntityServices
@@ -281,7 +281,7 @@ TEST_F(TavessaStateEntryTest, RunAfterAFallInAChargedRunRaisesFourPuffsAndOneSte
 {
     RecordingServices services;
     ScopedEntityServices installed(services);
-    equip(kBoots, kBootsBit);
+    equip(kEntryBoots, kEntryBootsBit);
     Global::setChargeState(3);
     enter(kTavessaState_Fall);
     const float shake = world->getCameraShake()->dy;
@@ -304,7 +304,7 @@ TEST_F(TavessaStateEntryTest, RunAfterAFallInAChargedRunRaisesFourPuffsAndOneSte
     EXPECT_EQ(services.effects.size(), 4u);
 
     // Without the boots there is no charge to land in.
-    SaveData::getCurrentSlot().setItemOwned(kBoots, false);
+    SaveData::getCurrentSlot().setItemOwned(kEntryBoots, false);
     enter(kTavessaState_Fall);
     enter(kTavessaState_Run);
     EXPECT_EQ(Global::getChargeState(), 0);
@@ -323,7 +323,7 @@ TEST_F(TavessaStateEntryTest, TheChargeCarriesOnlyIntoMovingAndRoomStatesAndNotA
         {1, kTavessaState_Jump, false, 2}, {3, kTavessaState_Land, false, 3},  {3, kTavessaState_Run, true, 0},
         {3, kTavessaState_ExitRun, false, 3}, {3, kTavessaState_Duck, false, 0}, {2, kTavessaState_Hurt, false, 0},
     };
-    equip(kBoots, kBootsBit);
+    equip(kEntryBoots, kEntryBootsBit);
     for (const auto& c : cases)
     {
         Global::setChargeState(c.charge);

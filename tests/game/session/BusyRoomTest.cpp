@@ -36,9 +36,9 @@
 namespace
 {
 
-constexpr const char* kRoom = "LHI_BUSY";
+constexpr const char* kBusyRoom = "LHI_BUSY";
 // Long enough for every record to spawn and the snow to build up to its steady fall.
-constexpr int kFrames = 100;
+constexpr int kBusyFrames = 100;
 
 class BusyRoomTest : public session_test::SampleRoomTest
 {
@@ -47,7 +47,7 @@ protected:
     {
         SampleRoomTest::SetUp();
         registerCreators();
-        useSampleRoom(kRoom, [](std::vector<sample_data::SampleFile>& shared) {
+        useSampleRoom(kBusyRoom, [](std::vector<sample_data::SampleFile>& shared) {
             sample_data::appendEnemyFiles(shared);
             sample_data::appendProjectileFiles(shared);
             sample_data::appendPickupFiles(shared);
@@ -80,7 +80,7 @@ TEST_F(BusyRoomTest, EveryKindLivesAtOnceWithThirtyEnemiesAndFiveHundredParticle
     script = [&](World& world, int frame) {
         // She stays alive, whatever bites her.
         Global::setHealth(8, false);
-        if (frame < kFrames)
+        if (frame < kBusyFrames)
             return;
         kinds = {{"bats", all<Bat>(world).size()},
                  {"ghosts", all<Ghost>(world).size()},
@@ -100,7 +100,7 @@ TEST_F(BusyRoomTest, EveryKindLivesAtOnceWithThirtyEnemiesAndFiveHundredParticle
         particles = liveParticles(world);
         world.endingRequest = 1;
     };
-    play(kRoom);
+    play(kBusyRoom);
     ASSERT_FALSE(kinds.empty()) << "the hall was played to its frame";
     for (const auto& [kind, count] : kinds)
         EXPECT_GT(count, 0u) << kind;

@@ -22,7 +22,7 @@
 namespace
 {
 
-constexpr const char* kRoom = "LHI_CHESTS";
+constexpr const char* kChestRoom = "LHI_CHESTS";
 constexpr uint16_t kSaveSpot = 3;
 
 class ChestRoomTest : public session_test::SessionTest
@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
-        session_test::writeIslandRoom(resourceDir, kRoom);
+        session_test::writeIslandRoom(resourceDir, kChestRoom);
         std::vector<sample_data::SampleFile> pickups;
         sample_data::appendPickupFiles(pickups);
         for (const sample_data::SampleFile& file : pickups)
@@ -180,7 +180,7 @@ TEST_F(ChestRoomTest, TheHeroineTakesTheBatsGemAndBothChestsContentsAndSaves)
             break;
         }
     };
-    play(kRoom);
+    play(kChestRoom);
     EXPECT_EQ(step, Step::Done);
     ASSERT_TRUE(saved);
     const SaveSlot& slot = SaveData::getCurrentSlot();

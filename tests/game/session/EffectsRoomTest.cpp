@@ -24,7 +24,7 @@
 namespace
 {
 
-constexpr const char* kRoom = "LHI_02";
+constexpr const char* kEffectsRoom = "LHI_02";
 // Two rounds of the script's effects.
 constexpr int kFrames = 600;
 constexpr int kRound = 300;
@@ -36,7 +36,7 @@ protected:
     {
         SessionTest::SetUp();
         // The room's own volume and the effects' files, as the sample data holds them.
-        session_test::writeIslandRoom(resourceDir, kRoom);
+        session_test::writeIslandRoom(resourceDir, kEffectsRoom);
         std::vector<sample_data::SampleFile> effects;
         sample_data::appendEffectFiles(effects);
         for (const sample_data::SampleFile& file : effects)
@@ -103,7 +103,7 @@ TEST_F(EffectsRoomTest, PlacedSmokeAndMistRunCleanWithBurstsDebrisAndFollowingEm
         if (frame == kFrames - 1)
             world.endingRequest = 1;
     };
-    play(kRoom);
+    play(kEffectsRoom);
     EXPECT_EQ(worldFrame, kFrames - 1);
     EXPECT_EQ(smokes, 1);
     EXPECT_EQ(fogs, 1);

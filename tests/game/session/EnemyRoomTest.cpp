@@ -20,8 +20,8 @@
 namespace
 {
 
-constexpr const char* kRoom = "LHI_BATS";
-constexpr int kFrames = 300;
+constexpr const char* kEnemyRoom = "LHI_BATS";
+constexpr int kEnemyRoomFrames = 300;
 
 class EnemyRoomTest : public session_test::SampleRoomTest
 {
@@ -30,7 +30,7 @@ protected:
     {
         SampleRoomTest::SetUp();
         registerEnemyCreators();
-        useSampleRoom(kRoom, sample_data::appendEnemyFiles);
+        useSampleRoom(kEnemyRoom, sample_data::appendEnemyFiles);
     }
 
     // Once the room is shown and its volumes are in, every enemy record spawns (the
@@ -62,11 +62,11 @@ TEST_F(EnemyRoomTest, TheBatsWakeAndAttackTheIdleHeroine)
         for (Bat* bat : all<Bat>(world))
             batStates.insert(bat->getState());
         // Played until a bat has bitten, or to the end.
-        if (frame == kFrames || batStates.count(Bat::kStateRetreat) || batStates.count(Bat::kStateLunge))
+        if (frame == kEnemyRoomFrames || batStates.count(Bat::kStateRetreat) || batStates.count(Bat::kStateLunge))
             world.endingRequest = 1;
     };
-    play(kRoom);
-    EXPECT_LT(worldFrame, kFrames);
+    play(kEnemyRoom);
+    EXPECT_LT(worldFrame, kEnemyRoomFrames);
     EXPECT_EQ(bats, 2u);
     EXPECT_EQ(ghosts, 1u);
     EXPECT_EQ(hands, 1u);
@@ -111,7 +111,7 @@ TEST_F(EnemyRoomTest, TheHeroinesBlowsClearTheRoom)
             world.endingRequest = 1;
         }
     };
-    play(kRoom);
+    play(kEnemyRoom);
     ASSERT_TRUE(spawned);
     EXPECT_EQ(left, 0u) << "every enemy played its death and went";
 }

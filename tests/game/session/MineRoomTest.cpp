@@ -22,7 +22,7 @@
 namespace
 {
 
-constexpr const char* kRoom = "LHI_MINES";
+constexpr const char* kMineRoom = "LHI_MINES";
 constexpr int kIdleFrames = 1800;
 
 class MineRoomTest : public session_test::SampleRoomTest
@@ -32,7 +32,7 @@ protected:
     {
         SampleRoomTest::SetUp();
         registerCreators();
-        useSampleRoom(kRoom, [](std::vector<sample_data::SampleFile>& shared) {
+        useSampleRoom(kMineRoom, [](std::vector<sample_data::SampleFile>& shared) {
             sample_data::appendEnemyFiles(shared);
             sample_data::appendProjectileFiles(shared);
         });
@@ -84,7 +84,7 @@ TEST_F(MineRoomTest, AStrikeFromTheLeftSetsOffTheRowThatKillsBothBatsAndSparesTh
             world.endingRequest = 1;
         }
     };
-    const int32_t result = play(kRoom);
+    const int32_t result = play(kMineRoom);
     ASSERT_TRUE(spawned);
     EXPECT_EQ(mines, 1u);
     EXPECT_EQ(bats, 2u);

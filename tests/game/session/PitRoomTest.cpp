@@ -12,7 +12,7 @@
 namespace
 {
 
-constexpr const char* kRoom = "LHI_02";
+constexpr const char* kPitRoom = "LHI_02";
 // In the pit, which lies at x 25 to 28 of the room's floor.
 constexpr float kInPitX = 26.5f;
 
@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
-        session_test::writeIslandRoom(resourceDir, kRoom);
+        session_test::writeIslandRoom(resourceDir, kPitRoom);
         World::setLevelDataParser([this](World& world, const Zentrel::File& file, TilemapHolder& tilemap) {
             onLevel(world, tilemap);
             world.parseLevelData(file.getData(), file.getSize(), file.getName(), tilemap, &Zentrel::randomInt);
@@ -64,7 +64,7 @@ TEST_F(PitRoomTest, AFallWithHealthLeftPutsHerBackAtHerDoorOnePointDown)
             world.gameOverRequest = 1; // the end of this session
         }
     };
-    play(kRoom, 0);
+    play(kPitRoom, 0);
     EXPECT_TRUE(fell);
     EXPECT_EQ(standingFrames, 30);
     // Door 0 of the room: a walk-through exit at its left wall, x 1 to 3.
@@ -86,6 +86,6 @@ TEST_F(PitRoomTest, AFallAtThePitsDamageEndsTheSessionWithTheGameOver)
         if (heroine.getState() == kTavessaState_PitFall && Transition::isFadedOut())
             heroine.stopVoice();
     };
-    EXPECT_EQ(play(kRoom, 0), 2) << "the game over's result";
+    EXPECT_EQ(play(kPitRoom, 0), 2) << "the game over's result";
     EXPECT_TRUE(dropped);
 }

@@ -60,16 +60,16 @@ LevelSceneRect sceneRect(uint8_t index, uint16_t kind, int32_t left, int32_t bot
 }
 
 // One record as the tests compare it: type, position and p0.
-struct Made
+struct MadeObject
 {
     int32_t type;
     float x;
     float y;
     int p0;
-    bool operator==(const Made&) const = default;
+    bool operator==(const MadeObject&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Made& m)
+std::ostream& operator<<(std::ostream& out, const MadeObject& m)
 {
     return out << "{" << m.type << ", " << m.x << ", " << m.y << ", p0 " << m.p0 << "}";
 }
@@ -94,9 +94,9 @@ protected:
     }
 
     // The records of the type, in list order.
-    std::vector<Made> made(int32_t type) const
+    std::vector<MadeObject> made(int32_t type) const
     {
-        std::vector<Made> out;
+        std::vector<MadeObject> out;
         for (const std::unique_ptr<AutoStart>& r : world->getRecords())
             if (r->entityType == type)
                 out.push_back({r->entityType, r->x, r->y, r->p0});
@@ -377,7 +377,7 @@ TEST_F(LevelDataTest, RectanglesAndSceneRectanglesByKind)
     EXPECT_EQ(world->rects.size(), 2u);
     EXPECT_EQ(world->findRect(4), nullptr);
 
-    EXPECT_EQ(made(kEntityType_Door), (std::vector<Made>{{kEntityType_Door, 3.0f, 1.0f, 0}}));
+    EXPECT_EQ(made(kEntityType_Door), (std::vector<MadeObject>{{kEntityType_Door, 3.0f, 1.0f, 0}}));
     ASSERT_EQ(records(kEntityType_BossDoor).size(), 1u);
     EXPECT_EQ(records(kEntityType_BossDoor)[0]->p2, 0x39);
     EXPECT_NE(world->findSceneRect(3), nullptr) << "a closed door's rectangle stays";
@@ -435,7 +435,7 @@ TEST_F(LevelDataTest, BattleAreasLinkTheirEnemiesUnlessCleared)
     EXPECT_EQ(rect->extraData, 12);
     EXPECT_EQ(rect->data[3], 3);
     EXPECT_EQ(rect->data[1], 0x8000);
-    std::vector<Made> moved;
+    std::vector<MadeObject> moved;
     for (const std::unique_ptr<AutoStart>& r : world->getRecords())
     {
         const bool inArena = r->sceneRect == rect;
@@ -443,7 +443,7 @@ TEST_F(LevelDataTest, BattleAreasLinkTheirEnemiesUnlessCleared)
         if (inArena)
             moved.push_back({r->entityType, r->x, r->y, r->respawns});
     }
-    EXPECT_EQ(moved, (std::vector<Made>{{kEntityType_Crab, 4.0f, 3.0f, 0},
+    EXPECT_EQ(moved, (std::vector<MadeObject>{{kEntityType_Crab, 4.0f, 3.0f, 0},
                                         {kEntityType_Bat, 6.0f, 4.0f, 0},
                                         {kEntityType_Crab, 5.0f, 2.0f, 0},
                                         {kEntityType_Chest, 5.0f, 4.0f, 1}}));
@@ -541,7 +541,7 @@ TEST_F(LevelDataTest, TheGridIsReadTopRowFirstAndPitsMakeTheirEffect)
 {
     parse(gridLevel({"=..#", "p.##"}));
     EXPECT_EQ(cells(), (std::vector<std::vector<int>>{{7, 0, 0, 18}, {1, 0, 18, 18}}));
-    EXPECT_EQ(made(kEntityType_DeathPitEffect), (std::vector<Made>{{kEntityType_DeathPitEffect, 0.0f, 0.0f, 0}}));
+    EXPECT_EQ(made(kEntityType_DeathPitEffect), (std::vector<MadeObject>{{kEntityType_DeathPitEffect, 0.0f, 0.0f, 0}}));
     EXPECT_EQ(tilemap.get()->getWidth(), 4);
 }
 
@@ -569,7 +569,7 @@ TEST_F(LevelDataTest, ConveyorRunsAreCutIntoPieces)
     const struct
     {
         const char* row;
-        std::vector<Made> pieces;
+        std::vector<MadeObject> pieces;
     } cases[] = {
         {">", {{kBelt, 0.5f, y, 5}}},
         {">>", {{kBelt, 0.5f, y, 0}, {kBelt, 1.5f, y, 5}}},
@@ -597,18 +597,18 @@ TEST_F(LevelDataTest, LaddersAreCutIntoPiecesFromTheBottom)
     constexpr float x = 0.5f - 0.0625f;
     const auto column = [](int height) { return std::vector<std::string>(size_t(height), "H"); };
     parse(gridLevel(column(1)));
-    EXPECT_EQ(made(kRope), (std::vector<Made>{{kRope, x, 0.5f, 5}}));
+    EXPECT_EQ(made(kRope), (std::vector<MadeObject>{{kRope, x, 0.5f, 5}}));
     parse(gridLevel(column(4)));
-    EXPECT_EQ(made(kRope), (std::vector<Made>{{kRope, x, 0.5f, 0}, {kRope, x, 2.0f, 2}, {kRope, x, 3.5f, 5}}));
+    EXPECT_EQ(made(kRope), (std::vector<MadeObject>{{kRope, x, 0.5f, 0}, {kRope, x, 2.0f, 2}, {kRope, x, 3.5f, 5}}));
     // Past five cells: four-cell pieces, or a one-cell variant when the chance fires.
     parse(gridLevel(column(8)));
-    EXPECT_EQ(made(kRope), (std::vector<Made>{{kRope, x, 0.5f, 0},
+    EXPECT_EQ(made(kRope), (std::vector<MadeObject>{{kRope, x, 0.5f, 0},
                                               {kRope, x, 3.0f, 4},
                                               {kRope, x, 6.0f, 2},
                                               {kRope, x, 7.5f, 5}}));
     EXPECT_EQ(cells(), std::vector<std::vector<int>>(8, {kTile_Ladder}));
     parse(gridLevel(column(8)), kAlwaysZero);
-    EXPECT_EQ(made(kRope)[1], (Made{kRope, x, 1.5f, 6}));
+    EXPECT_EQ(made(kRope)[1], (MadeObject{kRope, x, 1.5f, 6}));
 }
 
 TEST_F(LevelDataTest, SkullBlocksNeedTwoByTwoStamps)
@@ -616,7 +616,7 @@ TEST_F(LevelDataTest, SkullBlocksNeedTwoByTwoStamps)
     const struct
     {
         std::vector<std::string> rows;
-        std::vector<Made> blocks;
+        std::vector<MadeObject> blocks;
         std::vector<std::vector<int>> cells;
     } cases[] = {
         {{"S..."}, {}, {{0, 0, 0, 0}}},
@@ -641,7 +641,7 @@ TEST_F(LevelDataTest, SwitchBlocksTakeTheFirstShapeThatFits)
     const struct
     {
         std::vector<std::string> rows; // the stamps sit at the bottom left
-        Made first;
+        MadeObject first;
     } cases[] = {
         {{"XXX", "XXX", "XXX"}, {kBlock, 1.5f, 1.4375f, 7}}, {{"XXX", "XXX"}, {kBlock, 1.5f, 0.9375f, 6}},
         {{"XX", "XX", "XX"}, {kBlock, 1.0f, 1.4375f, 5}},    {{"XX", "XX"}, {kBlock, 1.0f, 0.9375f, 4}},
@@ -666,13 +666,13 @@ TEST_F(LevelDataTest, SwitchBlocksTakeTheFirstShapeThatFits)
 TEST_F(LevelDataTest, WhipSteelLavaAndCrumblingStamps)
 {
     parse(gridLevel({"WW.W....", "WW.LLL.T", "cccccc.c"}));
-    EXPECT_EQ(made(kEntityType_WhipBlock32), (std::vector<Made>{{kEntityType_WhipBlock32, 0.0f, 1.0f, 0}}));
-    EXPECT_EQ(made(kEntityType_WhipBlock), (std::vector<Made>{{kEntityType_WhipBlock, 3.0f, 2.0f, 0}}));
-    EXPECT_EQ(made(kEntityType_SteelBlock), (std::vector<Made>{{kEntityType_SteelBlock, 7.0f, 1.0f, 0}}));
+    EXPECT_EQ(made(kEntityType_WhipBlock32), (std::vector<MadeObject>{{kEntityType_WhipBlock32, 0.0f, 1.0f, 0}}));
+    EXPECT_EQ(made(kEntityType_WhipBlock), (std::vector<MadeObject>{{kEntityType_WhipBlock, 3.0f, 2.0f, 0}}));
+    EXPECT_EQ(made(kEntityType_SteelBlock), (std::vector<MadeObject>{{kEntityType_SteelBlock, 7.0f, 1.0f, 0}}));
     EXPECT_EQ(made(kEntityType_FireTile),
-              (std::vector<Made>{{kEntityType_FireTile, 3.0f, 1.0f, 1}, {kEntityType_FireTile, 5.0f, 1.0f, 0}}));
+              (std::vector<MadeObject>{{kEntityType_FireTile, 3.0f, 1.0f, 1}, {kEntityType_FireTile, 5.0f, 1.0f, 0}}));
     // A run of six is cut to 2 + a random 0..1 cells (3 here), the rest on its own.
-    EXPECT_EQ(made(kEntityType_DecayBlock), (std::vector<Made>{{kEntityType_DecayBlock, 2.0f, 0.0f, 3},
+    EXPECT_EQ(made(kEntityType_DecayBlock), (std::vector<MadeObject>{{kEntityType_DecayBlock, 2.0f, 0.0f, 3},
                                                                {kEntityType_DecayBlock, 5.0f, 0.0f, 3},
                                                                {kEntityType_DecayBlock, 7.0f, 0.0f, 1}}));
     EXPECT_EQ(cells(), (std::vector<std::vector<int>>{
@@ -684,7 +684,7 @@ TEST_F(LevelDataTest, QuicksandSurfacesAreCutIntoPieces)
     parse(gridLevel({"qqqqqqqqqqq.q", "qqqqqqqqqqq.q"}));
     constexpr int32_t kSand = kEntityType_AnimatedQuickSand;
     constexpr float y = 1.0f - 0.5625f;
-    EXPECT_EQ(made(kSand), (std::vector<Made>{{kSand, 4.0f, y, 3}, {kSand, 9.0f, y, 1}, {kSand, 10.5f, y, 0},
+    EXPECT_EQ(made(kSand), (std::vector<MadeObject>{{kSand, 4.0f, y, 3}, {kSand, 9.0f, y, 1}, {kSand, 10.5f, y, 0},
                                               {kSand, 12.5f, y, 0}}));
     EXPECT_EQ(cells()[0][0], kTile_Quicksand);
     EXPECT_EQ(cells()[1][0], kTile_Quicksand);
@@ -695,7 +695,7 @@ TEST_F(LevelDataTest, EveryThirdUpdraftCellMakesASpawner)
     parse(gridLevel({"^^^^^^^", "......^"}));
     constexpr int32_t kWind = kEntityType_WindParticleSpawner;
     // Scan order runs from the bottom row: (6, 0) first, then (0, 1), (1, 1) ...
-    EXPECT_EQ(made(kWind), (std::vector<Made>{{kWind, 6.0f, 0.0f, 3}, {kWind, 2.0f, 1.0f, 3}, {kWind, 5.0f, 1.0f, 4}}));
+    EXPECT_EQ(made(kWind), (std::vector<MadeObject>{{kWind, 6.0f, 0.0f, 3}, {kWind, 2.0f, 1.0f, 3}, {kWind, 5.0f, 1.0f, 4}}));
 }
 
 TEST_F(LevelDataTest, WaterLevelsAndFish)

@@ -14,15 +14,15 @@ namespace
 
 // An object that records its deletion and, when given an action, runs it on the
 // world's update list.
-class Probe : public Object
+class ObjectProbe : public Object
 {
 public:
-    Probe(Plane* plane, std::vector<int>& deleted, int tag, std::function<void()> tick = {})
+    ObjectProbe(Plane* plane, std::vector<int>& deleted, int tag, std::function<void()> tick = {})
         : Object(plane), m_deleted(deleted), m_tag(tag), m_tick(std::move(tick)),
-          m_node(plane->getWorld()->getProcess(), Zentrel::Delegate<>::bind<&Probe::onTick>(this))
+          m_node(plane->getWorld()->getProcess(), Zentrel::Delegate<>::bind<&ObjectProbe::onTick>(this))
     {
     }
-    ~Probe() override { m_deleted.push_back(m_tag); }
+    ~ObjectProbe() override { m_deleted.push_back(m_tag); }
 
     int ticks = 0;
 
@@ -69,7 +69,7 @@ protected:
 TEST_F(ObjectTest, AnObjectKilledTwiceIsQueuedOnceAndDeletedOnceBetweenFrames)
 {
     int ticks = 0;
-    auto* only = new Probe(main, deleted, 1, [&] { ++ticks; });
+    auto* only = new ObjectProbe(main, deleted, 1, [&] { ++ticks; });
     EXPECT_EQ(only->getWorld(), world.get());
     EXPECT_EQ(world->isObjectAlive(only), only);
     only->kill();
@@ -90,13 +90,13 @@ TEST_F(ObjectTest, AnObjectKilledTwiceIsQueuedOnceAndDeletedOnceBetweenFrames)
 TEST_F(ObjectTest, ObjectsKilledWhileTheUpdateListRunsAreDeletedAtTheEndOfThatUpdate)
 {
     int victimTicks = 0;
-    auto* victim = new Probe(main, deleted, 2, [&] { ++victimTicks; });
-    auto* late = static_cast<Probe*>(nullptr);
-    auto* killer = new Probe(main, deleted, 1, [&] {
+    auto* victim = new ObjectProbe(main, deleted, 2, [&] { ++victimTicks; });
+    auto* late = static_cast<ObjectProbe*>(nullptr);
+    auto* killer = new ObjectProbe(main, deleted, 1, [&] {
         victim->kill();
         // Created during the run: it runs in the same update.
         if (!late)
-            late = new Probe(main, deleted, 3);
+            late = new ObjectProbe(main, deleted, 3);
     });
     world->update();
     EXPECT_EQ(victimTicks, 1);
@@ -110,10 +110,10 @@ TEST_F(ObjectTest, ObjectsKilledWhileTheUpdateListRunsAreDeletedAtTheEndOfThatUp
 
 TEST_F(ObjectTest, DeletingAnObjectUnlinksItFromBothLists)
 {
-    auto* a = new Probe(main, deleted, 1);
-    auto* b = new Probe(main, deleted, 2);
-    auto* c = new Probe(main, deleted, 3);
-    auto* unqueued = new Probe(main, deleted, 4);
+    auto* a = new ObjectProbe(main, deleted, 1);
+    auto* b = new ObjectProbe(main, deleted, 2);
+    auto* c = new ObjectProbe(main, deleted, 3);
+    auto* unqueued = new ObjectProbe(main, deleted, 4);
     a->kill();
     b->kill();
     c->kill();
@@ -132,19 +132,19 @@ TEST_F(ObjectTest, DeletingAnObjectUnlinksItFromBothLists)
 
 TEST_F(ObjectTest, IdsCountUpAndWrapAfter65535)
 {
-    Probe first(main, deleted, 0);
-    Probe second(main, deleted, 0);
+    ObjectProbe first(main, deleted, 0);
+    ObjectProbe second(main, deleted, 0);
     EXPECT_EQ(first.getId(), 0);
     EXPECT_EQ(second.getId(), 1);
     for (int i = 2; i < 65536; ++i)
-        delete new Probe(main, deleted, 0);
-    Probe wrapped(main, deleted, 0);
+        delete new ObjectProbe(main, deleted, 0);
+    ObjectProbe wrapped(main, deleted, 0);
     EXPECT_EQ(wrapped.getId(), 0);
 }
 
 TEST_F(ObjectTest, ObjectsReachTheirLayerTheWorldAndTheCollisionMap)
 {
-    Probe probe(main, deleted, 0);
+    ObjectProbe probe(main, deleted, 0);
     ASSERT_NE(probe.getTilemapRef(), nullptr);
     EXPECT_EQ(probe.getTilemapRef()->get(), nullptr);
     TilemapHolder holder;
@@ -157,8 +157,8 @@ TEST_F(ObjectTest, ObjectsReachTheirLayerTheWorldAndTheCollisionMap)
     EXPECT_EQ(probe.getPlane(), &other);
     EXPECT_EQ(probe.getWorld(), world.get());
 
-    EXPECT_THROW(Probe(nullptr, deleted, 0), Zentrel::Exception);
+    EXPECT_THROW(ObjectProbe(nullptr, deleted, 0), Zentrel::Exception);
     Plane loose(nullptr, 3);
-    EXPECT_THROW(Probe(&loose, deleted, 0), Zentrel::Exception);
+    EXPECT_THROW(ObjectProbe(&loose, deleted, 0), Zentrel::Exception);
     probe.setPlane(main);
 }

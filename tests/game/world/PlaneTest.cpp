@@ -17,7 +17,7 @@
 namespace
 {
 
-using Zentrel::Render::Vec2;
+using RenderVec2 = Zentrel::Render::Vec2;
 
 class PlaneTest : public ::testing::Test
 {
@@ -81,7 +81,7 @@ TEST_F(PlaneTest, TheLayerCameraFollowsTheMainCameraByItsParallaxFactor)
     {
         float width;
         uint8_t parallax;
-        Vec2 expected; // for a camera at (50, 20) over a main layer of 100 x 40
+        RenderVec2 expected; // for a camera at (50, 20) over a main layer of 100 x 40
     };
     const Case cases[] = {
         {100.0f, 1, {50.0f, 20.0f}},              // as wide as the main layer: follows exactly
@@ -96,7 +96,7 @@ TEST_F(PlaneTest, TheLayerCameraFollowsTheMainCameraByItsParallaxFactor)
         map.tilemap = Tilemap::create(static_cast<int32_t>(c.width), 40);
         layer.setTilemap(map);
         layer.parallax = c.parallax;
-        const Vec2 at = layer.layerCameraPosition(50.0f, 20.0f);
+        const RenderVec2 at = layer.layerCameraPosition(50.0f, 20.0f);
         EXPECT_FLOAT_EQ(at.x, c.expected.x) << c.width << " " << int(c.parallax);
         EXPECT_FLOAT_EQ(at.y, c.expected.y) << c.width << " " << int(c.parallax);
     }
@@ -110,14 +110,14 @@ TEST_F(PlaneTest, PointsMoveBetweenLayersByTheirCameras)
     far.setTilemap(map);
     main->draw(cameraAt(50.0f, 20.0f));
     far.draw(cameraAt(50.0f, 20.0f));
-    EXPECT_EQ(main->getCameraPosition(), (Vec2{50.0f, 20.0f}));
-    EXPECT_EQ(far.getCameraPosition(), (Vec2{12.5f, 7.5f}));
-    Vec2 onMain;
+    EXPECT_EQ(main->getCameraPosition(), (RenderVec2{50.0f, 20.0f}));
+    EXPECT_EQ(far.getCameraPosition(), (RenderVec2{12.5f, 7.5f}));
+    RenderVec2 onMain;
     far.toMainPlane(onMain, 13.0f, 8.0f);
-    EXPECT_EQ(onMain, (Vec2{50.5f, 20.5f}));
-    Vec2 back;
+    EXPECT_EQ(onMain, (RenderVec2{50.5f, 20.5f}));
+    RenderVec2 back;
     far.fromMainPlane(back, onMain.x, onMain.y);
-    EXPECT_EQ(back, (Vec2{13.0f, 8.0f}));
+    EXPECT_EQ(back, (RenderVec2{13.0f, 8.0f}));
 }
 
 TEST_F(PlaneTest, PulsesSwingAlphaAndTintOverTheirPeriod)
@@ -149,7 +149,7 @@ TEST_F(PlaneTest, PulsesSwingAlphaAndTintOverTheirPeriod)
     layer.setScrollVelocity(0.5f, -0.25f);
     layer.animate(0);
     layer.animate(1);
-    EXPECT_EQ(layer.getScroll(), (Vec2{-1.0f, 0.5f}));
+    EXPECT_EQ(layer.getScroll(), (RenderVec2{-1.0f, 0.5f}));
 }
 
 TEST_F(PlaneTest, WaterLayersPulseInOppositePhaseAndVanishWhenDrained)
@@ -170,7 +170,7 @@ TEST_F(PlaneTest, WaterLayersPulseInOppositePhaseAndVanishWhenDrained)
     first.setBackgroundImage("Surface");
     first.draw(cameraAt(50.0f, 20.0f));
     EXPECT_FALSE(draws.empty());
-    const Vec2 drawnAt = first.getCameraPosition();
+    const RenderVec2 drawnAt = first.getCameraPosition();
     draws.clear();
     world->waterLevel = world->waterBaseLevel;
     first.draw(cameraAt(60.0f, 20.0f));
@@ -185,7 +185,7 @@ TEST_F(PlaneTest, TheBackgroundTilesTheBoundsWithASpareCopyForEachScrollingAxis)
     layer.setBackground("Clouds", 2.5f, 2.0f, {});
     EXPECT_EQ(layer.getWidth(), 10.0f);
     EXPECT_EQ(layer.getBackgroundTop(), 4.0f);
-    EXPECT_EQ(layer.getTileSize(), (Vec2{4.0f, 2.0f}));
+    EXPECT_EQ(layer.getTileSize(), (RenderVec2{4.0f, 2.0f}));
     EXPECT_EQ(layer.backgroundGrid().columns, 3);
     EXPECT_EQ(layer.backgroundGrid().rows, 2);
 

@@ -18,10 +18,10 @@ namespace
 
 using TileVec = Zentrel::Render::Vec2;
 
-class Body : public Collidable
+class RecordBody : public Collidable
 {
 public:
-    explicit Body(const EntitySpawn& spawn) : Collidable(spawn.plane, spawn.position, &spawn.record) {}
+    explicit RecordBody(const EntitySpawn& spawn) : Collidable(spawn.plane, spawn.position, &spawn.record) {}
 };
 
 class RecordPassTest : public entity_test::EntityTest
@@ -33,7 +33,7 @@ protected:
         SaveData::getCurrentSlot().erase(true);
         registerEntityCreator(kEntityType_Crab, [this](const EntitySpawn& spawn) -> Drawable* {
             ++made;
-            return new Body(spawn);
+            return new RecordBody(spawn);
         });
         heroine = new Tavessa(*world, main, 0.0f, 0.0f);
         world->setPlayer(heroine);

@@ -8,11 +8,11 @@
 namespace
 {
 
-using Zentrel::Render::Vec2;
+using RenderVec2 = Zentrel::Render::Vec2;
 
-constexpr Vec2 kUnit{1.0f, 1.0f};
+constexpr RenderVec2 kUnit{1.0f, 1.0f};
 // A box whose shrunk half size is exactly (0.5, 0.5).
-constexpr Vec2 kHalfCell{0.504f, 0.504f};
+constexpr RenderVec2 kHalfCell{0.504f, 0.504f};
 
 } // namespace
 
@@ -135,11 +135,11 @@ TEST(TilemapCollideBox, TheFaceTheBoxCrossedWinsOverAnEquallyDeepOne)
     auto map = Tilemap::create(4, 3);
     map->setTile(1, 0, kTile_Block);
     map->setTile(2, 1, kTile_Block);
-    const Vec2 centre{1.7f, 1.3f};
+    const RenderVec2 centre{1.7f, 1.3f};
 
     const struct
     {
-        Vec2 previousCentre;
+        RenderVec2 previousCentre;
         float pushX, pushY;
         int32_t cellX, cellY;
     } cases[] = {
@@ -164,9 +164,9 @@ TEST(TilemapCollideBox, AFlatFloorWinsOverAShallowerWallWhenBothWereCrossed)
 {
     // A box moving down and right lands on a floor while its right side enters a wall
     // (column 5) by 0.1; it is 0.2 into the floor.
-    const Vec2 halfSize{1.254f, 0.504f};
-    const Vec2 previousCentre{3.55f, 1.6f};
-    const Vec2 centre{3.85f, 1.3f};
+    const RenderVec2 halfSize{1.254f, 0.504f};
+    const RenderVec2 previousCentre{3.55f, 1.6f};
+    const RenderVec2 centre{3.85f, 1.3f};
 
     const struct
     {
@@ -254,8 +254,8 @@ TEST(TilemapCollideBox, BoxesOffTheMapOrUnusableInputsHitNothing)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct
     {
-        Vec2 cellSize;
-        Vec2 centre;
+        RenderVec2 cellSize;
+        RenderVec2 centre;
     } cases[] = {
         {kUnit, {-5.0f, 1.0f}},
         {kUnit, {1.0f, 1e30f}},
@@ -286,7 +286,7 @@ TEST(TilemapRaycast, ReportsTheFirstBlockingCellOnTheSegment)
     {
         const char* what;
         uint32_t pass;
-        Vec2 start, end;
+        RenderVec2 start, end;
         bool hit;
         float x, y, normalX, normalY;
         int32_t cellX, cellY;

@@ -25,7 +25,7 @@ public:
     bool getDisplayModeList(std::vector<DisplayMode>&) override { return false; }
 };
 
-DisplayMode mode(uint32_t w, uint32_t h, uint32_t hz = 60)
+DisplayMode monitorMode(uint32_t w, uint32_t h, uint32_t hz = 60)
 {
     return DisplayMode::make(w, h, hz, 1);
 }
@@ -43,8 +43,8 @@ TEST(Monitors, DescribeTheirOutputsInOrder)
     ListAdapter adapter;
     auto wide = std::make_shared<FixedOutput>(
         "\\\\.\\DISPLAY1-with-a-name-longer-than-the-system-keeps", 1920, 1200,
-        std::vector<DisplayMode>{mode(1920, 1200), mode(1920, 1080), mode(1680, 1050), mode(1440, 900),
-                                 mode(1280, 800), mode(1280, 720)});
+        std::vector<DisplayMode>{monitorMode(1920, 1200), monitorMode(1920, 1080), monitorMode(1680, 1050), monitorMode(1440, 900),
+                                 monitorMode(1280, 800), monitorMode(1280, 720)});
     adapter.outputs = {wide, std::make_shared<FixedOutput>("Second", 0, 0, std::vector<DisplayMode>{})};
     std::vector<MonitorRef> monitors;
     enumerateMonitors(adapter, monitors);
