@@ -1,6 +1,7 @@
 # Run by CTest for each test binary (see zentrel_test_suites in Zentrel.cmake): lists the
 # binary's tests and registers one CTest test per test suite, which runs the suite's tests
-# in one process. Expects ZENTREL_SUITES_BINARY and ZENTREL_SUITES_ENVIRONMENT.
+# in one process. Expects ZENTREL_SUITES_BINARY, ZENTREL_SUITES_ENVIRONMENT and
+# ZENTREL_SUITES_COST (empty for none).
 #
 # A suite whose name another binary registered first is registered as <binary>.<suite>.
 
@@ -38,5 +39,8 @@ foreach(zentrel_line IN LISTS zentrel_lines)
   add_test("${zentrel_name}" "${ZENTREL_SUITES_BINARY}" "--gtest_filter=${zentrel_suite}.*")
   if(ZENTREL_SUITES_ENVIRONMENT)
     set_tests_properties("${zentrel_name}" PROPERTIES ENVIRONMENT "${ZENTREL_SUITES_ENVIRONMENT}")
+  endif()
+  if(ZENTREL_SUITES_COST)
+    set_tests_properties("${zentrel_name}" PROPERTIES COST "${ZENTREL_SUITES_COST}")
   endif()
 endforeach()

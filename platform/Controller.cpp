@@ -25,6 +25,9 @@ public:
         {
             m_initialised = true;
             m_available = initSdlSubsystem(SDL_INIT_GAMECONTROLLER) == 0;
+            // The first caller is often the polling thread, which runs until the program
+            // ends: what SDL kept for it while starting (its error text) goes now.
+            SDL_TLSCleanup();
         }
         if (!m_available || slot >= kControllerSlots)
             return false;

@@ -15,6 +15,7 @@
 #include "game/app/InputScript.h"
 #include "game/app/SaveBoot.h"
 #include "game/app/Text.h"
+#include "game/sound/Snd.h"
 
 #ifndef ZENTREL_STORE_APP_ID
 #define ZENTREL_STORE_APP_ID 0
@@ -51,7 +52,12 @@ void gameMain()
     Text::load();
     SaveData::beginLoad();
 
-    AppContext app;
-    showBootLogo(app);
-    runFrontEnd(app, 0);
+    {
+        AppContext app;
+        showBootLogo(app);
+        runFrontEnd(app, 0);
+    }
+    // The sound system outlives the application: it goes here, so that its device's
+    // thread has ended before the program's statics are torn down.
+    Snd::shutdown();
 }
