@@ -18,11 +18,13 @@ endfunction()
 function(zentrel_test name dir)
   cmake_parse_arguments(PARSE_ARGV 2 arg "READS_PIXELS" "" "")
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
-  add_executable(${name} ${sources})
+  zentrel_test_batches(${name} batches ${sources})
+  add_executable(${name} ${batches})
   target_link_libraries(${name} PRIVATE test_support GTest::gtest GTest::gmock ${arg_UNPARSED_ARGUMENTS})
   zentrel_test_sources_unoptimised(${name})
   zentrel_test_precompiled_headers(${name})
-  zentrel_test_unity_batches(${name})
+  # Anonymous types used by a fixture's test classes are fine in a batch.
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   set(environment "")
   if(NOT arg_READS_PIXELS)
     set(environment "GALLIUM_NOOP=1")
@@ -55,15 +57,39 @@ function(zentrel_test_sources_unoptimised target)
   set_target_properties(${target} PROPERTIES ZENTREL_TEST_SOURCES ON)
 endfunction()
 
-# zentrel_test_unity_batches(TARGET)
-# Compiles a test target's sources eight to a batch: each batch reads the shared headers and
-# fixtures once, where each source on its own spends most of its compile time on them. So
-# the names at file scope of a target's test sources (anonymous namespaces included) must
-# differ from file to file, and a file's using-directives reach the files after it in its
-# batch. Anonymous types used by a fixture's test classes are fine in a batch.
-function(zentrel_test_unity_batches target)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+# zentrel_test_batches(TARGET OUT SOURCES...)
+# Writes the test sources into batch files of eight, each including its sources by their
+# path from the source root, and sets OUT to the batch files. A batch reads the shared
+# headers and fixtures once, where each source on its own spends most of its compile time
+# on them; the batches' text is the same in every clone, so the compiler cache serves them
+# to any clone. So the names at file scope of a target's test sources (anonymous namespaces
+# included) must differ from file to file, and a file's using-directives reach the files
+# after it in its batch.
+function(zentrel_test_batches target out)
+  list(SORT ARGN)
+  set(batches "")
+  set(content "")
+  set(count 0)
+  set(index 0)
+  foreach(source IN LISTS ARGN)
+    file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${source}")
+    string(APPEND content "#include \"${relative}\"\n")
+    math(EXPR count "${count} + 1")
+    if(count EQUAL 8)
+      set(batch "${CMAKE_CURRENT_BINARY_DIR}/batches/${target}_${index}.cpp")
+      file(CONFIGURE OUTPUT "${batch}" CONTENT "${content}" @ONLY)
+      list(APPEND batches "${batch}")
+      set(content "")
+      set(count 0)
+      math(EXPR index "${index} + 1")
+    endif()
+  endforeach()
+  if(count GREATER 0)
+    set(batch "${CMAKE_CURRENT_BINARY_DIR}/batches/${target}_${index}.cpp")
+    file(CONFIGURE OUTPUT "${batch}" CONTENT "${content}" @ONLY)
+    list(APPEND batches "${batch}")
+  endif()
+  set(${out} ${batches} PARENT_SCOPE)
 endfunction()
 
 # zentrel_test_precompiled_headers(TARGET)
