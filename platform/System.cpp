@@ -21,7 +21,7 @@ MessageBoxSink g_sink;
 bool displayAvailable()
 {
     std::string driver;
-    if (getEnv("SDL_VIDEODRIVER", driver) && (driver == "dummy" || driver == "offscreen"))
+    if (getEnv("SDL_VIDEODRIVER", driver) && isHeadlessVideoDriver(driver.c_str()))
         return false;
     std::string x11;
     std::string wayland;
@@ -29,6 +29,11 @@ bool displayAvailable()
 }
 
 } // namespace
+
+bool isHeadlessVideoDriver(const char* driver)
+{
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
 
 int initSdlSubsystem(uint32_t flags)
 {

@@ -20,6 +20,9 @@ void setMessageBoxSink(MessageBoxSink sink);
 // signals keep their ordinary effect (SDL would turn them into events nobody reads).
 int initSdlSubsystem(uint32_t flags);
 
+// Whether the SDL video driver of that name has no display behind it ("offscreen", "dummy").
+bool isHeadlessVideoDriver(const char* driver);
+
 // Shows a modal error box and returns when the user closes it. Without a display
 // (or when the box cannot be shown) the text goes to stderr as "caption: text".
 void showMessageBox(const std::string& caption, const std::string& text);

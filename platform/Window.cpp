@@ -9,7 +9,6 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -103,11 +102,6 @@ Value readRecord(WindowHandle window, Value fallback, Read read)
     std::lock_guard<std::mutex> guard(t.lock);
     const WindowRecord* record = findLocked(t, window);
     return record ? read(*record) : fallback;
-}
-
-bool isHeadlessVideoDriver(const char* driver)
-{
-    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
 bool ensureVideo()
