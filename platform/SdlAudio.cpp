@@ -123,7 +123,8 @@ AudioBackend& audioBackend()
 {
     if (AudioBackend* backend = g_installed.load())
         return *backend;
-    static SdlAudioBackend sdl;
+    // Never destroyed: a device thread that outlives main still finds it.
+    static SdlAudioBackend& sdl = *new SdlAudioBackend;
     return sdl;
 }
 

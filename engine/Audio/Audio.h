@@ -50,6 +50,11 @@ void resumeVoice(const VoiceHandle* handle);
 void stopVoice(const VoiceHandle* handle);
 // Ends every voice, music included; used when screens and scenes change.
 void stopAllVoices();
+// Ends every voice and destroys the handle table, which drops its reference to the
+// audio global: at the program's end the global then goes with its last user, and its
+// device thread ends before the statics are torn down. Handles from before must not
+// be used again. False when a handle operation is running on another thread.
+bool releaseVoiceTable();
 
 // The number of voices a handle can reach at once and the size of the handle table.
 constexpr uint32_t kVoiceCount = 48;

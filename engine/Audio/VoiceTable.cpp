@@ -250,4 +250,11 @@ void stopAllVoices()
     Global::release(global);
 }
 
+bool releaseVoiceTable()
+{
+    if (!g_voiceTable.isBuilt())
+        return true;
+    return g_voiceTable.destroyIfUnused();
+}
+
 } // namespace Zentrel::Audio

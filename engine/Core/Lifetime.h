@@ -223,6 +223,18 @@ public:
         }
     }
     void addReference() { atomicIncrement(m_refCount); }
+    // Destroys the singleton now when nothing but the holder's own references counts
+    // it; a later acquire builds it again. False when it is absent or still in use.
+    bool destroyIfUnused()
+    {
+        SpinLockGuard guard(m_spinLock);
+        if (!m_instance || atomicLoad(m_refCount) != InitialCount)
+            return false;
+        T* instance = m_instance;
+        atomicStore(m_instance, static_cast<T*>(nullptr));
+        instance->~T();
+        return true;
+    }
 
     bool isBuilt() { return atomicLoad(m_instance) != nullptr; }
     uint32_t refCount() const { return atomicLoad(m_refCount); }

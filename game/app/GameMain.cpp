@@ -1,5 +1,6 @@
 #include "game/app/GameMain.h"
 
+#include "engine/Audio/Audio.h"
 #include "engine/Core/Exception.h"
 #include "engine/Core/File.h"
 #include "engine/Core/Language.h"
@@ -52,12 +53,19 @@ void gameMain()
     Text::load();
     SaveData::beginLoad();
 
+    // The sound system outlives the application: it goes after it, with the voice
+    // table's hold on the audio global, so that the device's thread has ended before
+    // the program's statics are torn down, on the way out by an exception as well.
+    struct SoundShutdown
     {
-        AppContext app;
-        showBootLogo(app);
-        runFrontEnd(app, 0);
-    }
-    // The sound system outlives the application: it goes here, so that its device's
-    // thread has ended before the program's statics are torn down.
-    Snd::shutdown();
+        ~SoundShutdown()
+        {
+            Snd::shutdown();
+            Zentrel::Audio::releaseVoiceTable();
+        }
+    } soundShutdown;
+
+    AppContext app;
+    showBootLogo(app);
+    runFrontEnd(app, 0);
 }

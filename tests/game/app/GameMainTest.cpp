@@ -1,5 +1,6 @@
 // Start-up from the entry function to the front end, over data files of the test's
 // own: every file the start-up order opens, in the volumes it mounts.
+#include "engine/Audio/Audio.h"
 #include "engine/Core/Exception.h"
 #include "engine/Core/Volume.h"
 #include "engine/gfx/Frame.h"
@@ -167,8 +168,10 @@ TEST_F(GameMainTest, BringsEveryServiceUpAndEntersTheFrontEndLast)
     // Three logo frames, the hold and the fades: the splash ran to its end.
     EXPECT_GT(g_arrival.frames, 80u);
 
-    // The way out destroyed the application, which wrote the options.
+    // The way out destroyed the application, which wrote the options, and the audio
+    // global with its device thread.
     EXPECT_EQ(AppContext::getCurrent(), nullptr);
+    EXPECT_EQ(Zentrel::Audio::Global::tryAcquire(), nullptr);
     EXPECT_NE(readOptionsFile().find("windowed = true\r\n"), std::string::npos);
     // The boot read of the cloud save found no record and made one from the blocks'
     // first contents.
