@@ -466,7 +466,7 @@ TEST_F(SampleDataTest, TheHubHasARopeAndACrawlGapAndTheSoundsOfHerMoves)
 }
 
 // Every door of the island, as the game reads the rooms' level object files: from
-// the hub a door to every other room, from every other room a door back to the hub,
+// the hub a way through doors to every other room, from every other room a way back,
 // and every door that leads somewhere names a room of the island and a door rectangle
 // that room has (the first rectangle of that index, which the game looks up).
 TEST_F(SampleDataTest, TheHubLeadsToEveryRoomAndEveryDoorArrivesAtADoorOfAnIslandRoom)
@@ -505,24 +505,36 @@ TEST_F(SampleDataTest, TheHubLeadsToEveryRoomAndEveryDoorArrivesAtADoorOfAnIslan
     UnloadGameVolumes(false);
     ASSERT_TRUE(doorsOf.count("LHI_01"));
 
-    std::set<std::string> fromHub;
-    std::set<std::string> backToHub;
+    // Every room is reached from the hub through doors, and leads back to it.
+    std::map<std::string, std::set<std::string>> forward;
+    std::map<std::string, std::set<std::string>> backward;
     for (const Exit& exit : exits)
     {
         SCOPED_TRACE(exit.from + " door " + std::to_string(exit.index) + " to " + exit.to);
         ASSERT_TRUE(doorsOf.count(exit.to)) << "not a room of the island";
         EXPECT_TRUE(doorsOf[exit.to].count(exit.toDoor)) << "no door rectangle " << int(exit.toDoor) << " there";
-        if (exit.from == "LHI_01")
-            fromHub.insert(exit.to);
-        if (exit.to == "LHI_01")
-            backToHub.insert(exit.from);
+        forward[exit.from].insert(exit.to);
+        backward[exit.to].insert(exit.from);
     }
+    const auto reachedFromHub = [](std::map<std::string, std::set<std::string>>& links) {
+        std::set<std::string> seen = {"LHI_01"};
+        std::vector<std::string> open = {"LHI_01"};
+        while (!open.empty())
+        {
+            const std::string level = open.back();
+            open.pop_back();
+            for (const std::string& next : links[level])
+                if (seen.insert(next).second)
+                    open.push_back(next);
+        }
+        return seen;
+    };
+    const std::set<std::string> fromHub = reachedFromHub(forward);
+    const std::set<std::string> backToHub = reachedFromHub(backward);
     for (const auto& [level, doors] : doorsOf)
     {
-        if (level == "LHI_01")
-            continue;
         EXPECT_TRUE(fromHub.count(level)) << "the hub has no way to " << level;
-        EXPECT_TRUE(backToHub.count(level)) << level << " has no door back to the hub";
+        EXPECT_TRUE(backToHub.count(level)) << level << " has no way back to the hub";
     }
 }
 

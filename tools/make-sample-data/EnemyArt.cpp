@@ -1,12 +1,12 @@
 #include "tools/make-sample-data/EnemyArt.h"
 
-#include "tools/datakit/AnimCollisionWriter.h"
 #include "tools/datakit/AnimWriter.h"
 #include "tools/make-sample-data/Canvas.h"
+#include "tools/make-sample-data/EnemyArtKit.h"
+#include "tools/make-sample-data/FoeRooms.h"
 #include "tools/make-sample-data/Synth.h"
 
 #include <cmath>
-#include <functional>
 
 namespace sample_data
 {
@@ -14,68 +14,6 @@ namespace
 {
 
 constexpr float kTurn = 6.2831853f;
-constexpr int kPixelsPerTile = 16;
-
-// A clip of an enemy anim: its name, its frame count and the painter of frame f of n.
-struct ClipArt
-{
-    const char* name;
-    int frames;
-    std::function<void(Canvas&, int f, int n)> paint;
-};
-
-// Body, attack and hurt box of every frame, in pixels from the frame's centre, y up.
-struct BoxSet
-{
-    datakit::CollisionBox body;
-    datakit::CollisionBox attack;
-    datakit::CollisionBox hurt;
-};
-
-Canvas outlined(const Canvas& c)
-{
-    Canvas out = c.dilated(1, withAlpha(kInk, 220));
-    out.draw(c, 0, 0);
-    return out;
-}
-
-// The frames of every clip, one after the other.
-std::vector<Canvas> paintFrames(int width, int height, const std::vector<ClipArt>& clips)
-{
-    std::vector<Canvas> frames;
-    for (const ClipArt& clip : clips)
-        for (int f = 0; f < clip.frames; ++f)
-        {
-            Canvas c(width, height);
-            clip.paint(c, f, clip.frames);
-            frames.push_back(outlined(c));
-        }
-    return frames;
-}
-
-Bytes enemyAnim(int width, int height, const std::vector<ClipArt>& clips)
-{
-    std::vector<datakit::AnimClip> list;
-    uint32_t first = 0;
-    for (const ClipArt& clip : clips)
-    {
-        list.push_back({clip.name, first, first + uint32_t(clip.frames)});
-        first += uint32_t(clip.frames);
-    }
-    return datakit::writeAnim(makeAnim(paintFrames(width, height, clips), 1, list));
-}
-
-Bytes enemyCollision(const std::vector<ClipArt>& clips, const BoxSet& boxes)
-{
-    datakit::CollisionFrame frame{};
-    frame[0] = boxes.body;
-    frame[1] = boxes.attack;
-    frame[2] = boxes.hurt;
-    std::vector<datakit::CollisionClip> list;
-    for (const ClipArt& clip : clips)
-        list.push_back({clip.name, std::vector<datakit::CollisionFrame>(size_t(clip.frames), frame), 0});
-    return datakit::writeAnimCollision(list);
-}
 
 // ---- The bat: 32 x 24, a round body with two wings that beat ----
 
@@ -264,23 +202,6 @@ const char* const kEnemySounds[] = {
     "enemy_large_jump",     "enemy_attack_swipe",
 };
 
-datakit::LevelObject placed(const char* className, float x, float y)
-{
-    datakit::LevelObject object;
-    object.className = className;
-    object.x = int16_t(x * float(kPixelsPerTile));
-    object.y = int16_t(y * float(kPixelsPerTile));
-    return object;
-}
-
-SampleVolume animVolume(const std::string& name, int width, int height, const std::vector<ClipArt>& clips,
-                        const BoxSet& boxes)
-{
-    return {"ANIM_" + name + ".vol",
-            {{name + ".anim", [=] { return enemyAnim(width, height, clips); }},
-             {name + ".kxab", [=] { return enemyCollision(clips, boxes); }}}};
-}
-
 } // namespace
 
 void appendEnemyFiles(std::vector<SampleFile>& files)
@@ -293,17 +214,22 @@ void appendEnemyFiles(std::vector<SampleFile>& files)
         const std::string sound = name;
         files.push_back({sound + ".wave", [sound] { return enemySound(sound); }});
     }
+    for (const FoeGroup& group : foeGroups())
+        files.insert(files.end(), group.files.begin(), group.files.end());
 }
 
 std::vector<SampleVolume> enemyVolumes()
 {
-    return {
+    std::vector<SampleVolume> volumes = {
         // The bat's position is its centre; it bites with a box a little smaller than itself.
         animVolume("Bat", 32, 24, batClips(), {{-7, 7, 6, -6}, {-6, 6, 5, -5}, {-7, 7, 6, -6}}),
         animVolume("Ghost", 32, 32, ghostClips(), {{-9, 9, 12, -12}, {-8, 8, 10, -10}, {-9, 9, 12, -12}}),
         // The hand stands on the ground at its position and reaches up to 1.5 tiles.
         animVolume("GraveHand", 24, 40, handClips(), {{-6, 6, 24, 0}, {-8, 8, 26, 0}, {-6, 6, 24, 0}}),
     };
+    for (const FoeGroup& group : foeGroups())
+        volumes.insert(volumes.end(), group.volumes.begin(), group.volumes.end());
+    return volumes;
 }
 
 std::string enemyConfig()
@@ -311,7 +237,8 @@ std::string enemyConfig()
     return "\n; The first enemies\n"
            "bat_mass = 4.0\nbat_friction = 0.5\nbat_hp = 2\nbat_damage = 1\nbat_lootTable = -1\n"
            "Ghost_hp = 3\nGhost_damage = 1\nGhost_lootTable = -1\n"
-           "GraveHand_lootTable = -1\n";
+           "GraveHand_lootTable = -1\n" +
+           foeConfig();
 }
 
 IslandRoom enemyRoom()
@@ -337,8 +264,8 @@ IslandRoom enemyRoom()
                     },
                     {},
                     {}};
-    room.objects = {placed("ENEMY_BAT_OBJ", 6.0f, 6.5f), placed("ENEMY_BAT_OBJ", 10.0f, 7.0f),
-                    placed("ENEMY_GHOST_OBJ", 18.0f, 5.0f), placed("ENEMY_GRAVE_HAND_OBJ", 27.0f, 2.0f)};
+    room.objects = {placedObject("ENEMY_BAT_OBJ", 6.0f, 6.5f), placedObject("ENEMY_BAT_OBJ", 10.0f, 7.0f),
+                    placedObject("ENEMY_GHOST_OBJ", 18.0f, 5.0f), placedObject("ENEMY_GRAVE_HAND_OBJ", 27.0f, 2.0f)};
     return room;
 }
 

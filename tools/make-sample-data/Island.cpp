@@ -7,6 +7,7 @@
 #include "tools/make-sample-data/CameraZones.h"
 #include "tools/make-sample-data/EffectArt.h"
 #include "tools/make-sample-data/EnemyArt.h"
+#include "tools/make-sample-data/FoeRooms.h"
 #include "tools/make-sample-data/IslandDoors.h"
 #include "tools/make-sample-data/AmbientArt.h"
 #include "tools/make-sample-data/LevelArt.h"
@@ -99,6 +100,13 @@ const std::vector<IslandRoom>& islandRooms()
     list.push_back(mineRoom());
     list.push_back(chestRoom());
     list.push_back(busyRoom());
+    // The foes' hall and a room for each group of enemies behind it.
+    list.push_back(foeHall());
+    for (const FoeGroup& group : foeGroups())
+    {
+        list.push_back(group.room);
+        list.insert(list.end(), group.otherRooms.begin(), group.otherRooms.end());
+    }
     addIslandDoors(list);
     return list;
     }();

@@ -63,6 +63,8 @@ const DoorRow kDoors[] = {
     {"LHI_01", 11, 44.0f, 45.5f, 5.0f, 8.0f, kPlainDoor, "LHI_SNOW", 1},
     // The busy hall, on the floor between the conveyors and the way right.
     {"LHI_01", 12, 25.0f, 26.5f, 4.0f, 7.0f, kPlainDoor, "LHI_BUSY", 1},
+    // The foes' hall, on the floor between the blocks and the ladder.
+    {"LHI_01", 13, 15.0f, 16.5f, 4.0f, 7.0f, kPlainDoor, "LHI_FOES", 1},
 
     // Each of those rooms has a player start, which places her on arrival: door 1 is
     // drawn around it, and door 2 over the same spot leads back to the hub's door.
@@ -94,6 +96,32 @@ const DoorRow kDoors[] = {
     // The busy hall: every enemy, effect and emitter kind at once; she starts at (13, 3).
     {"LHI_BUSY", 1, 12.25f, 13.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
     {"LHI_BUSY", 2, 12.25f, 13.75f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 12},
+
+    // The foes' hall: she starts at (3, 3); up-doors 3 to 9 lead to the groups' rooms,
+    // whose door 2 leads back to the hall's door.
+    {"LHI_FOES", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_FOES", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 13},
+    {"LHI_FOES", 3, 6.0f, 7.5f, 3.0f, 6.0f, kPlainDoor, "LHI_ARCHERS", 1},
+    {"LHI_FOES", 4, 10.0f, 11.5f, 3.0f, 6.0f, kPlainDoor, "LHI_MACHINES", 1},
+    {"LHI_FOES", 5, 14.0f, 15.5f, 3.0f, 6.0f, kPlainDoor, "LHI_DUNES", 1},
+    {"LHI_FOES", 6, 18.0f, 19.5f, 3.0f, 6.0f, kPlainDoor, "LHI_LAGOON", 1},
+    {"LHI_FOES", 7, 22.0f, 23.5f, 3.0f, 6.0f, kPlainDoor, "LHI_CRYPT", 1},
+    {"LHI_FOES", 8, 26.0f, 27.5f, 3.0f, 6.0f, kPlainDoor, "LHI_GARDEN", 1},
+    {"LHI_FOES", 9, 30.0f, 31.5f, 3.0f, 6.0f, kPlainDoor, "LHI_TOMB", 1},
+    {"LHI_ARCHERS", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_ARCHERS", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 3},
+    {"LHI_MACHINES", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_MACHINES", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 4},
+    {"LHI_DUNES", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_DUNES", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 5},
+    {"LHI_LAGOON", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_LAGOON", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 6},
+    {"LHI_CRYPT", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_CRYPT", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 7},
+    {"LHI_GARDEN", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_GARDEN", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 8},
+    {"LHI_TOMB", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_TOMB", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 9},
 };
 
 int32_t pixels(float tiles)

@@ -19,15 +19,21 @@ namespace
 
 constexpr const char* kHub = "LHI_01";
 
-// The hub's door to each room; every room's arrival door is its door 1.
+// A door of the hub (or of the foes' hall) to each room; every room's arrival door is
+// its door 1.
 struct DoorRow
 {
+    const char* from;
     uint8_t hubDoor;
     const char* room;
 };
+constexpr const char* kHall = "LHI_FOES";
 constexpr DoorRow kRooms[] = {
-    {3, "LHI_BATS"}, {4, "LHI_CHESTS"}, {5, "LHI_MINES"}, {6, "LHI_ARENA"}, {7, "LHI_GROTTO"},
-    {8, "LHI_PIT"},  {9, "LHI_EMBERS"}, {10, "LHI_SAND"}, {11, "LHI_SNOW"},  {12, "LHI_BUSY"},
+    {kHub, 3, "LHI_BATS"},       {kHub, 4, "LHI_CHESTS"},    {kHub, 5, "LHI_MINES"},   {kHub, 6, "LHI_ARENA"},
+    {kHub, 7, "LHI_GROTTO"},     {kHub, 8, "LHI_PIT"},       {kHub, 9, "LHI_EMBERS"},  {kHub, 10, "LHI_SAND"},
+    {kHub, 11, "LHI_SNOW"},      {kHub, 12, "LHI_BUSY"},     {kHub, 13, kHall},        {kHall, 3, "LHI_ARCHERS"},
+    {kHall, 4, "LHI_MACHINES"},  {kHall, 5, "LHI_DUNES"},    {kHall, 6, "LHI_LAGOON"}, {kHall, 7, "LHI_CRYPT"},
+    {kHall, 8, "LHI_GARDEN"},    {kHall, 9, "LHI_TOMB"},
 };
 constexpr uint8_t kArrivalDoor = 1;
 
@@ -103,18 +109,18 @@ class HubDoorsTest : public session_test::SampleHeroineTest
 
 } // namespace
 
-TEST_F(HubDoorsTest, UpInEveryHubDoorTakesHerToItsRoomsArrivalDoorAndTheUpDoorThereBack)
+TEST_F(HubDoorsTest, UpInEveryHubAndHallDoorTakesHerToItsRoomsArrivalDoorAndTheUpDoorThereBack)
 {
     Player player(nullptr);
     for (const DoorRow& row : kRooms)
     {
         SCOPED_TRACE(row.room);
-        const std::unique_ptr<World> hub = islandWorld(kHub);
-        player.setWorld(hub.get(), kHub, 0);
-        const SceneRect* door = hub->findSceneRect(row.hubDoor);
+        const std::unique_ptr<World> from = islandWorld(row.from);
+        player.setWorld(from.get(), row.from, 0);
+        const SceneRect* door = from->findSceneRect(row.hubDoor);
         ASSERT_NE(door, nullptr);
         ASSERT_EQ(door->data[0], 0) << "a door";
-        expectFloorUnder(*hub, *door);
+        expectFloorUnder(*from, *door);
         Tavessa* heroine = player.getTavessa();
         ASSERT_NE(heroine, nullptr);
         standIn(*heroine, *door, (door->left + door->right) / 2.0f);
@@ -135,13 +141,13 @@ TEST_F(HubDoorsTest, UpInEveryHubDoorTakesHerToItsRoomsArrivalDoorAndTheUpDoorTh
         pressUp(player);
         EXPECT_EQ(heroine->getState(), kTavessaState_Idle);
 
-        const SceneRect* back = upDoorTo(*room, kHub);
+        const SceneRect* back = upDoorTo(*room, row.from);
         ASSERT_NE(back, nullptr);
         expectFloorUnder(*room, *back);
         standIn(*heroine, *back, back->left + 0.25f);
         pressUp(player);
         EXPECT_EQ(heroine->getState(), kTavessaState_ExitDoor);
-        EXPECT_STREQ(heroine->exitTargetLevel, kHub);
+        EXPECT_STREQ(heroine->exitTargetLevel, row.from);
         EXPECT_EQ(heroine->exitTargetDoor, row.hubDoor) << "the door she left the hub by";
         player.leaveWorld();
     }
@@ -158,7 +164,7 @@ struct Trip
 TEST_F(HubDoorsTest, InTheRoomLoopSheTakesAHubDoorToItsRoomAndComesBackByItsUpDoor)
 {
     // The mines' door stands on the blocks after the hub's slope.
-    constexpr DoorRow kRow = {5, "LHI_MINES"};
+    constexpr DoorRow kRow = {kHub, 5, "LHI_MINES"};
     writeSampleRoom(kHub);
     writeSampleRoom(kRow.room);
     enum Phase

@@ -1,0 +1,45 @@
+// What every enemy's art is made with: clips painted frame by frame from shapes, one
+// set of body, attack and hurt boxes for all of an enemy's frames, and the enemy's
+// "ANIM_<name>.vol" holding its anim and collision table.
+#pragma once
+
+#include "tools/datakit/AnimCollisionWriter.h"
+#include "tools/make-sample-data/Canvas.h"
+#include "tools/make-sample-data/SampleData.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sample_data
+{
+
+// A clip of an enemy anim: its name, its frame count and the painter of frame f of n.
+struct ClipArt
+{
+    const char* name;
+    int frames;
+    std::function<void(Canvas&, int f, int n)> paint;
+};
+
+// Body, attack and hurt box of every frame, in pixels from the frame's centre, y up.
+struct BoxSet
+{
+    datakit::CollisionBox body;
+    datakit::CollisionBox attack;
+    datakit::CollisionBox hurt;
+};
+
+// The picture with a dark outline one pixel wide around what it covers.
+Canvas outlined(const Canvas& c);
+// The frames of every clip, one after the other, each outlined.
+std::vector<Canvas> paintFrames(int width, int height, const std::vector<ClipArt>& clips);
+// The anim of the clips, frames width x height.
+Bytes enemyAnim(int width, int height, const std::vector<ClipArt>& clips);
+// The collision table of the clips: the same boxes in every frame.
+Bytes enemyCollision(const std::vector<ClipArt>& clips, const BoxSet& boxes);
+// "ANIM_<name>.vol" with "<name>.anim" and "<name>.kxab".
+SampleVolume animVolume(const std::string& name, int width, int height, const std::vector<ClipArt>& clips,
+                        const BoxSet& boxes);
+
+} // namespace sample_data
