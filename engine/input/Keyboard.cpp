@@ -54,7 +54,10 @@ void Keyboard::onMessage(void* object, const MessageSystem::WindowState&, uint32
         {
             self->m_makePending = false;
             if (!(lParam & (1 << 30)))
+            {
                 self->m_down[self->m_pendingKey >> 5].fetch_or(1u << (self->m_pendingKey & 31));
+                self->m_struck[self->m_pendingKey >> 5].fetch_or(1u << (self->m_pendingKey & 31));
+            }
         }
         break;
     case platform::WM_KEYUP:
@@ -68,6 +71,8 @@ void Keyboard::onMessage(void* object, const MessageSystem::WindowState&, uint32
     case platform::WM_KILLFOCUS:
         for (auto& word : self->m_down)
             word.store(0);
+        for (auto& word : self->m_struck)
+            word.store(0);
         break;
     default:
         break;
@@ -77,8 +82,10 @@ void Keyboard::onMessage(void* object, const MessageSystem::WindowState&, uint32
 void Keyboard::onPump(void* object)
 {
     auto* self = static_cast<Keyboard*>(object);
+    // A key struck since the last pump counts as down for this one, so that a tap
+    // shorter than a frame still reads as pressed, then released.
     for (int i = 0; i < 16; ++i)
-        self->m_banks[i].update(self->m_down[i].load());
+        self->m_banks[i].update(self->m_down[i].load() | self->m_struck[i].exchange(0));
 }
 
 bool Keyboard::isDown(uint32_t keyId) const

@@ -54,6 +54,8 @@ private:
     bool m_makePending = false;
     bool m_breakPending = false;
     std::atomic<uint32_t> m_down[16] = {};
+    // Keys that went down since the last pump, whether or not they are still down.
+    std::atomic<uint32_t> m_struck[16] = {};
     ButtonBank m_banks[16];
 };
 

@@ -71,18 +71,21 @@ void Mouse::onMessage(void* object, const MessageSystem::WindowState& window, ui
         state.inside = true;
         setPosition();
         state.buttons |= 1;
+        ++state.downCounts[0];
         break;
     case platform::WM_MBUTTONDOWN:
     case platform::WM_MBUTTONDBLCLK:
         state.inside = true;
         setPosition();
         state.buttons |= 2;
+        ++state.downCounts[1];
         break;
     case platform::WM_RBUTTONDOWN:
     case platform::WM_RBUTTONDBLCLK:
         state.inside = true;
         setPosition();
         state.buttons |= 4;
+        ++state.downCounts[2];
         break;
     case platform::WM_LBUTTONUP:
         setPosition();
@@ -117,14 +120,19 @@ void Mouse::onPump(void* object)
 {
     auto* self = static_cast<Mouse*>(object);
     State newest;
+    uint32_t struck = 0;
     if (self->m_buffer.take(newest))
     {
         self->m_wheelDelta = newest.wheelTotal - self->m_current.wheelTotal;
+        for (uint32_t button = 0; button < 3; ++button)
+            if (newest.downCounts[button] != self->m_current.downCounts[button])
+                struck |= 1u << button;
         self->m_current = newest;
     }
     else
         self->m_wheelDelta = 0;
-    self->m_bank.update(self->m_current.buttons);
+    // A button that went down since the last pump counts as down for this one.
+    self->m_bank.update(self->m_current.buttons | struck);
 }
 
 } // namespace Zentrel

@@ -44,6 +44,9 @@ private:
         float y = 0.0f;
         uint32_t buttons = 0;
         int32_t wheelTotal = 0;
+        // How many times each button (left, middle, right) went down, so that a
+        // click between two pumps still reads as a press.
+        uint32_t downCounts[3] = {};
     };
 
     ~Mouse();

@@ -97,6 +97,21 @@ TEST_F(DevicesTest, HeldKeysPressOnceThenOnlyRepeat)
     EXPECT_TRUE(keyboard->isDown(0x39));
 }
 
+TEST_F(DevicesTest, AKeyStruckAndLetGoBetweenTwoPumpsIsPressedThenReleased)
+{
+    key(0x01, true);
+    key(0x01, false);
+    pump();
+    EXPECT_TRUE(keyboard->wasPressed(0x01));
+    EXPECT_TRUE(keyboard->isDown(0x01));
+    pump();
+    EXPECT_TRUE(keyboard->wasReleased(0x01));
+    EXPECT_FALSE(keyboard->isDown(0x01));
+    pump();
+    EXPECT_FALSE(keyboard->wasPressed(0x01));
+    EXPECT_FALSE(keyboard->wasReleased(0x01));
+}
+
 TEST_F(DevicesTest, FocusLossReleasesKeysUntilPressedAgain)
 {
     key(0x1E, true);
@@ -145,6 +160,19 @@ TEST_F(DevicesTest, MousePositionButtonsAndLeave)
     pump();
     EXPECT_EQ(mouse->getDownButtons(), 0u);
     EXPECT_EQ(mouse->getReleasedButtons(), 5u);
+}
+
+TEST_F(DevicesTest, AClickBetweenTwoPumpsIsPressedThenReleased)
+{
+    ASSERT_TRUE(platform::pushMouseButton(window->getHandle(), 0, true, 100, 100));
+    ASSERT_TRUE(platform::pushMouseButton(window->getHandle(), 0, false, 100, 100));
+    pump();
+    EXPECT_EQ(mouse->getPressedButtons(), 1u);
+    pump();
+    EXPECT_EQ(mouse->getReleasedButtons(), 1u);
+    EXPECT_EQ(mouse->getDownButtons(), 0u);
+    pump();
+    EXPECT_EQ(mouse->getPressedButtons(), 0u);
 }
 
 TEST_F(DevicesTest, WheelCountsWholeNotchesPerFrame)
