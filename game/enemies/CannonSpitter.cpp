@@ -24,6 +24,9 @@ EnemySummon* CannonSpitter::fire(Position muzzle)
 {
     auto* ball = new EnemySummon(this, getPlane(), "Cannonball.anim", muzzle.x, muzzle.y, kBallAttack, "Idle", true,
                                  "Impact", true, false, "SmallPoof.anim", "Idle", nullptr, true, 0.0f);
+    // A ball whose anim has no impact clip just ends, leaving nothing behind.
+    if (!ball->getAnim() || ball->getAnim()->findClip("Impact") < 0)
+        ball->setChain(nullptr, nullptr);
     ball->addVelocity({getFacing() >= 0.0f ? kShotSpeed : -kShotSpeed, 0.0f});
     ball->touchMask = 3;
     ball->setCollisionCategory(8);

@@ -170,6 +170,7 @@ TEST_F(WallShooterTest, TheCannonBallBouncesAndBlastsAndTheDragonFireIgnoresWate
     EXPECT_TRUE(ball->endAtWall);
     EXPECT_FALSE(ball->despawnOffscreen);
     EXPECT_EQ(cannon->getLink(0), ball);
+    EXPECT_STREQ(ball->getEndClip(), "Impact");
 
     auto* head = new DragonHead(main, {30.0f, 10.0f}, &recordAt(DragonHead::kEntityType, 30, 10, 0));
     head->onAnimEvent(WallShooter::kEventFire, 0);
@@ -248,4 +249,19 @@ TEST_F(WallShooterTest, OfTwoHeadsBreathingAtOnceOnlyTheNearerOneIsHeard)
     EXPECT_FALSE(voices[2].stopped);
     delete near;
     delete far;
+}
+
+TEST_F(WallShooterTest, ABallWhoseAnimHasNoImpactClipEndsWithoutAFollowUp)
+{
+    writeAnim("Cannonball.anim", {{"Idle", 2}}, {box(-4, 4, 4, -4), box(-4, 4, 4, -4), {}});
+    fillCells(*map, 0, 60, 0, 9, kTile_Solid19);
+    auto* cannon = new CannonSpitter(main, {20.0f, 10.0f}, &recordAt(CannonSpitter::kEntityType, 20, 10, 0));
+    cannon->onAnimEvent(WallShooter::kEventFire, 0);
+    EnemySummon* ball = cannon->getLink(0);
+    ASSERT_NE(ball, nullptr);
+    EXPECT_EQ(ball->getEndClip(), nullptr);
+    ball->finish();
+    frame();
+    EXPECT_FALSE(alive(ball));
+    EXPECT_EQ(cannon->getLink(0), nullptr);
 }
