@@ -156,7 +156,7 @@ TEST_F(CactusTest, AHitHardlyInterruptsItAndTheKnockDirectionSurvivesAHitWithout
 {
     placeHeroine(40.0f, 4.0f);
     Cactus* cactus = cactusAt(10.0f);
-    cactus->hp = 5;
+    cactus->hp = 50;
     cactus->setState(Cactus::kStateGather, false);
     frame();
     HitInfo left = heroineHit(1);
@@ -177,6 +177,15 @@ TEST_F(CactusTest, AHitHardlyInterruptsItAndTheKnockDirectionSurvivesAHitWithout
     right.knockback = {0.25f, 0.0f};
     cactus->receiveHit(right);
     EXPECT_EQ(cactus->knockDirection, 1);
+
+    // Two hits in one frame still send it back to what it did before them.
+    frame(2);
+    cactus->setState(Cactus::kStateWalk, false);
+    frame();
+    cactus->receiveHit(heroineHit(1));
+    cactus->receiveHit(heroineHit(1));
+    frame(2);
+    EXPECT_EQ(cactus->getState(), Cactus::kStateWalk);
 }
 
 TEST_F(CactusTest, AKillFlingsItSpinningThroughTheFloorOrStraightUpWithoutKnockback)

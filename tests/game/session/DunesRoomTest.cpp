@@ -127,21 +127,16 @@ TEST_F(DunesRoomTest, TheHeroinesBlowsClearTheWalkersButNotTheHeads)
         if (spawned && frame == struckAt)
         {
             HitInfo blow{60, 100, 0, 0x2, 0, 0, {0.0f, 0.0f}, {0.5f, 0.5f}, 0, 0, -1};
+            const auto strike = [&blow](Collidable* victim) {
+                blow.attackId = Collidable::nextAttackId();
+                victim->receiveHit(blow);
+            };
             for (Cactus* cactus : all<Cactus>(world))
-            {
-                blow.attackId = Collidable::nextAttackId();
-                cactus->receiveHit(blow);
-            }
+                strike(cactus);
             for (Crab* crab : all<Crab>(world))
-            {
-                blow.attackId = Collidable::nextAttackId();
-                crab->receiveHit(blow);
-            }
+                strike(crab);
             for (DragonHead* head : all<DragonHead>(world))
-            {
-                blow.attackId = Collidable::nextAttackId();
-                head->receiveHit(blow);
-            }
+                strike(head);
         }
         if (spawned && frame == struckAt + 120)
         {
