@@ -180,3 +180,24 @@ TEST_F(CrabTest, InTheGymADyingCrabLeavesAPotionBesidesItsLoot)
         EXPECT_EQ(loot.kinds, c.drops);
     }
 }
+
+TEST_F(CrabTest, AlternatesWalkingAndIdlingByItsTickRanges)
+{
+    loadConfig("crab_walkMinTicks = 10\ncrab_walkMaxTicks = 11\ncrab_idleMinTicks = 20\ncrab_idleMaxTicks = 21\n");
+    placeHeroine(40.0f, 4.0f);
+    Crab* crab = crabAt(20.0f);
+    // Ten ticks of walking counted from its entry, then 20 of idling.
+    EXPECT_EQ(framesUntil(100, [&] { return crab->getState() == PatrolEnemy::kStateIdle; }), 10);
+    frame();
+    EXPECT_EQ(crab->getVelocityX(), 0.0f);
+    const float x = crab->getPosition().x;
+    EXPECT_EQ(framesUntil(100, [&] { return crab->getState() == PatrolEnemy::kStateWalk; }), 20 - 1);
+    EXPECT_EQ(crab->getPosition().x, x) << "idling in place";
+    frame(2);
+    EXPECT_GT(crab->getPosition().x, x);
+
+    // Hold mode keeps it at what it does.
+    crab->holdMode = true;
+    frame(50);
+    EXPECT_EQ(crab->getState(), PatrolEnemy::kStateWalk);
+}
