@@ -1,6 +1,10 @@
 #include "game/enemies/EnemyRegistry.h"
 
 #include "game/enemies/Bat.h"
+#include "game/enemies/Cactus.h"
+#include "game/enemies/CannonSpitter.h"
+#include "game/enemies/Crab.h"
+#include "game/enemies/DragonHead.h"
 #include "game/enemies/Ghost.h"
 #include "game/enemies/GraveHand.h"
 
@@ -9,4 +13,8 @@ void registerEnemyCreators()
     Bat::registerCreator();
     Ghost::registerCreator();
     GraveHand::registerCreator();
+    Cactus::registerCreator();
+    CannonSpitter::registerCreator();
+    DragonHead::registerCreator();
+    Crab::registerCreator();
 }

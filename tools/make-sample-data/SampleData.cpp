@@ -856,6 +856,9 @@ const std::vector<MixRow>& soundMix()
         {"arrow_bounce", 0.7f, 0.1f}, {"enemy_attack_projectile_fireball_small", 0.8f, 0.1f},
         {"enemy_gatling_target_acquire", 0.5f, 0.0f}, {"explode_airborne", 0.9f, 0.1f},
         {"royal_footstep_01", 0.5f, 0.1f}, {"royal_footstep_02", 0.5f, 0.1f}, {"gesture_heartbeat", 0.7f, 0.0f},
+        // The dunes' enemies.
+        {"enemy_attack_popgun", 0.7f, 0.1f}, {"enemy_lobs_out_1", 0.7f, 0.1f}, {"stone_dragon_fire", 0.8f, 0.1f},
+        {"stone_dragon_splash", 0.6f, 0.1f},
         // The first enemies.
         {"strike_enemy_01", 0.8f, 0.1f}, {"strike_enemy_02", 0.8f, 0.1f}, {"enemy_bat_die", 0.7f, 0.1f},
         {"explosion_deep_short", 0.8f, 0.0f}, {"env_creak_squeak", 0.6f, 0.1f},

@@ -1,0 +1,70 @@
+// A walker that patrols: it walks for a while, idles for a while, turns at walls and
+// ledges, is knocked into a hurt pose by hits and flung when killed. The classes built
+// on it load their anim after its constructor and add their own touches; the tunables
+// are read under the class's prefix ("crab_hp", "crab_walkVel", ...).
+#pragma once
+
+#include "game/enemies/Enemy.h"
+
+#include <string>
+
+class PatrolEnemy : public Enemy
+{
+public:
+    enum State : int32_t
+    {
+        kStateIdle = 0,
+        kStateWalk = 9,
+        kStateTurn = 11,
+    };
+    enum AnimState : int32_t
+    {
+        kAnimIdle = 0,
+        kAnimDie = 1,
+        kAnimWalk = 2,
+        kAnimGetHit = 4,
+        kAnimTurn = 6,
+    };
+    static constexpr float kAnimSpeed = 0.25f;
+    // Walk and death speeds are tunables in sixteenths of a tile per tick.
+    static constexpr float kSpeedUnit = 1.0f / 16.0f;
+    static constexpr float kWallReach = 0.5f;
+
+    PatrolEnemy(const char* prefix, Plane* plane, Position position, AutoStart* spawnRecord);
+    ~PatrolEnemy() override;
+
+    // Keep the hit's knockback x for the death fling.
+    void onHurt(HitInfo hit) override;
+    void onKilled(HitInfo hit) override;
+    void InitState() override;
+
+    void animStateFactory(AnimSequencer* sequencer, int32_t state);
+    // Harmless and falling through the floor, flung up and along the last knockback.
+    void deathFling();
+    void loadTunables(const std::string& prefix);
+    bool hasClip(const char* clip) const;
+
+    float walkSpeed = 0.5f * kSpeedUnit;
+    float deathSpeed = 0.5f * kSpeedUnit;
+    // Tick ranges: minimum, excluded maximum.
+    int32_t walkMinTicks = 30;
+    int32_t walkMaxTicks = 90;
+    int32_t idleMinTicks = 30;
+    int32_t idleMaxTicks = 90;
+    float lastKnockbackX = 0.0f;
+    bool hasHurtAnim = true;
+    // The timers never switch between idling and walking.
+    bool holdMode = false;
+    // Never turned at walls or ledges.
+    bool noTurn = false;
+    // Idling never ends in walking.
+    bool idleOnly = false;
+
+private:
+    void tick();
+    void enterWalk();
+    // A draw from [min, max), kept within the state timer's range.
+    static uint16_t drawTicks(int32_t min, int32_t max);
+
+    Zentrel::Process::Node m_patrolTick;
+};
