@@ -40,10 +40,8 @@ void HamSmell::initSpark(CloudSpark& s, bool burst)
 
 void HamSmell::tickParticles()
 {
-    if (lampTest())
-        return;
-    if (absorbRequest)
-        absorbing = true;
+    if (lampTest()) return;
+    if (absorbRequest) absorbing = true;
     updateSparks(Rules{});
     if (liveCount == 0 && absorbing)
     {
@@ -60,12 +58,10 @@ void HamSmell::collect()
     else
     {
         SaveSlot& slot = SaveData::getCurrentSlot();
-        if (slot.getStoryFlag(kStoryFlagHamSmell))
-            return;
+        if (slot.getStoryFlag(kStoryFlagHamSmell)) return;
         slot.setStoryFlag(kStoryFlagHamSmell, true);
     }
-    if (Player* player = Global::getPlayer())
-        player->getInventory().setTreasureOwned(treasure, true, true);
+    if (Player* player = Global::getPlayer()) player->getInventory().setTreasureOwned(treasure, true, true);
     if (Tavessa* heroine = getWorld()->getPlayer())
     {
         heroine->setTreasureToDisplay(treasure);

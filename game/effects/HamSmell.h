@@ -9,7 +9,7 @@
 
 class HamSmell : public SparkCloud
 {
-public:
+  public:
     static constexpr uint32_t kFirstSparks = 40;
     static constexpr int kStoryFlagHamSmell = 43;
     // Flag bit 0: the musk variant.
@@ -23,7 +23,7 @@ public:
     bool absorbRequest = false;
     bool useMuskTreasure = false;
 
-private:
+  private:
     void tickParticles() override;
     void collect() override;
     void initSpark(CloudSpark& spark, bool burst) override;

@@ -98,7 +98,8 @@ void MagicCloud::initSpark(CloudSpark& s, bool burst)
 void MagicCloud::hover()
 {
     const float phase = float(Global::getFrameCount()) + float(formationIndex * 36 % 360);
-    const float targetX = home.x - 10.0f + 2.0f * float(formationIndex) + Zentrel::randomFloatRange(-2.0f, 2.0f);
+    const float targetX =
+        home.x - 10.0f + 2.0f * float(formationIndex) + Zentrel::randomFloatRange(-2.0f, 2.0f);
     const float targetY = home.y + 8.0f - Zentrel::randomFloatRange(0.0f, 4.0f) +
                           5.0f * std::sin(phase * std::numbers::pi_v<float> / 180.0f);
     const Position p = getPosition();
@@ -118,20 +119,18 @@ void MagicCloud::followMarker()
 void MagicCloud::tickParticles()
 {
     const Tavessa* heroine = getWorld()->getPlayer();
-    if (goodMagic && !(heroine && heroine->getState() == kLampState))
-        hover();
-    if (cloudId == kMarkerCloudId && getWorld()->cutsceneCount != 0)
-        followMarker();
+    if (goodMagic && !(heroine && heroine->getState() == kLampState)) hover();
+    if (cloudId == kMarkerCloudId && getWorld()->cutsceneCount != 0) followMarker();
     if (dissolveRequest && liveCount == 0)
     {
         kill();
         return;
     }
-    if (lampTest())
-        return;
+    if (lampTest()) return;
     if (!absorbing && !goodMagic && (cloudId != 0 || idleInRoom) && Snd::exists() &&
         !Snd::audio().isVoicePlaying(&idleVoice))
-        Snd::playSoundAt(&idleVoice, getPosition().x, getPosition().y, "magic_cloud_idle", 5, -1, 0.5f, -1.0f);
+        Snd::playSoundAt(&idleVoice, getPosition().x, getPosition().y, "magic_cloud_idle", 5, -1, 0.5f,
+                         -1.0f);
     Rules rules;
     rules.flatDistance = flatCloud || tightCloud;
     rules.flatPull = flatCloud && !tightCloud;
@@ -148,21 +147,16 @@ void MagicCloud::tickParticles()
 
 void MagicCloud::collect()
 {
-    if (cloudId == 0)
-        return;
-    if (cloudId == kMarkerCloudId)
-        Global::setFrameCountdown(0);
-    if (goodMagic)
-        return;
+    if (cloudId == 0) return;
+    if (cloudId == kMarkerCloudId) Global::setFrameCountdown(0);
+    if (goodMagic) return;
     SaveData::getCurrentSlot().setCursedBatDefeated(cloudId, true);
     InventoryManager* items = Global::getPlayer() ? &Global::getPlayer()->getInventory() : nullptr;
-    if (items)
-        items->setTreasureOwned(kTreasure_MagicCounter, true, false);
+    if (items) items->setTreasureOwned(kTreasure_MagicCounter, true, false);
     if (Tavessa* heroine = getWorld()->getPlayer())
     {
         heroine->setSpecialPickup(kSpecialPickupMagicCloud);
         heroine->showTreasureGet();
     }
-    if (items)
-        items->requestTreasureView();
+    if (items) items->requestTreasureView();
 }

@@ -13,7 +13,7 @@
 
 class MagicCloud : public SparkCloud
 {
-public:
+  public:
     static constexpr uint32_t kFirstSparks = 40;
     static constexpr uint32_t kFirstGoodSparks = 10;
     static constexpr int32_t kFlatDepth = 4000;
@@ -46,7 +46,7 @@ public:
     // The place of a good-magic cloud in its row; -1 none.
     int32_t formationIndex = -1;
 
-private:
+  private:
     void tickParticles() override;
     void collect() override;
     void initSpark(CloudSpark& spark, bool burst) override;

@@ -17,10 +17,8 @@ void SparkCloud::addFirstSparks(uint32_t count)
 {
     for (uint32_t i = 0; i < count; ++i)
     {
-        if (!underBudget())
-            continue;
-        if (CloudSpark* spark = pushParticle())
-            initSpark(*spark, true);
+        if (!underBudget()) continue;
+        if (CloudSpark* spark = pushParticle()) initSpark(*spark, true);
     }
 }
 
@@ -28,8 +26,7 @@ bool SparkCloud::lampTest()
 {
     Tavessa* heroine = getWorld()->getPlayer();
     Rect box;
-    if (heroine && heroine->getState() == kLampState)
-        heroine->getCollisionBox(box, Collidable::kBoxOther);
+    if (heroine && heroine->getState() == kLampState) heroine->getCollisionBox(box, Collidable::kBoxOther);
     if (!heroine || heroine->getState() != kLampState || !box.hasArea())
     {
         absorbing = false;
@@ -46,8 +43,7 @@ bool SparkCloud::lampTest()
         kill();
         return true;
     }
-    if (dx < kAbsorbDistance && dy < kAbsorbDistance)
-        absorbing = true;
+    if (dx < kAbsorbDistance && dy < kAbsorbDistance) absorbing = true;
     return false;
 }
 
@@ -57,17 +53,16 @@ void SparkCloud::updateSparks(const Rules& rules)
     forEachParticle(
         [&](CloudSpark& s)
         {
-            const float dSq = rules.flatDistance ? s.x * s.x + s.y * s.y + 0.25f : s.x * s.x + s.y * s.y + s.z * s.z;
+            const float dSq =
+                rules.flatDistance ? s.x * s.x + s.y * s.y + 0.25f : s.x * s.x + s.y * s.y + s.z * s.z;
             if (absorbing)
             {
                 s.x *= 0.75f;
                 s.y *= 0.75f;
                 s.z *= 0.75f;
             }
-            if (rules.dissolving && s.life != 0)
-                s.life = uint16_t(std::max(int32_t(s.life) - 5, 0));
-            if (s.life > kFarLife && dSq > kFarDistanceSq)
-                s.life = kFarLife;
+            if (rules.dissolving && s.life != 0) s.life = uint16_t(std::max(int32_t(s.life) - 5, 0));
+            if (s.life > kFarLife && dSq > kFarDistanceSq) s.life = kFarLife;
             const float q = dSq / kStep;
             if (q <= 0.0f)
             {

@@ -24,7 +24,7 @@ static_assert(sizeof(CloudSpark) == 32);
 
 class SparkCloud : public ParticleEffect<CloudSpark>
 {
-public:
+  public:
     static constexpr uint32_t kCapacity = 40;
     static constexpr int32_t kDepth = 6200;
     // The heroine's behaviour state while she holds the lamp.
@@ -42,7 +42,7 @@ public:
 
     bool isAbsorbing() const { return absorbing; }
 
-protected:
+  protected:
     // How the class's sparks differ; the long life is where a reborn spark's fade-in
     // ends (its reborn life is that plus 31).
     struct Rules

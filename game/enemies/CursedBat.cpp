@@ -48,7 +48,8 @@ CursedBat::CursedBat(Plane* plane, Position position, AutoStart* record)
     : Enemy(plane, position, record),
       m_cursedTick(getWorld()->getProcess(), Zentrel::Delegate<>::bind<&CursedBat::tick>(this))
 {
-    setUpClass(kEntityType, "CursedBat.anim", AnimSequencer::StateFactory::bind<&CursedBat::animStateFactory>(this),
+    setUpClass(kEntityType, "CursedBat.anim",
+               AnimSequencer::StateFactory::bind<&CursedBat::animStateFactory>(this),
                AnimSequencer::EventHandler::bind<&CursedBat::onAnimEvent>(this), kStateWalk);
     knockbackCooldown = -1;
     hp = kHitPoints;
@@ -72,7 +73,8 @@ CursedBat::CursedBat(Plane* plane, Position position, AutoStart* record)
     if (batId < kRememberedIds && slot.isCursedBatDefeated(batId))
     {
         if (!slot.isCursedBatDefeated(batId + 1))
-            new MagicCloud(plane, position.x, position.y + kCloudLift, nullptr, uint16_t(batId + 1), 0, false);
+            new MagicCloud(plane, position.x, position.y + kCloudLift, nullptr, uint16_t(batId + 1), 0,
+                           false);
         removeFromHitList();
         removeSelf();
         return;
@@ -93,9 +95,8 @@ CursedBat::~CursedBat() = default;
 
 void CursedBat::registerCreator()
 {
-    const auto make = [](const EntitySpawn& spawn) -> Drawable* {
-        return new CursedBat(spawn.plane, spawn.position, &spawn.record);
-    };
+    const auto make = [](const EntitySpawn& spawn) -> Drawable*
+    { return new CursedBat(spawn.plane, spawn.position, &spawn.record); };
     registerEntityCreator(kEntityType, make);
     registerEntityCreator(kDashSpawnerType, make);
 }
@@ -144,8 +145,7 @@ void CursedBat::InitState()
     case kStateDying:
         setVelocityXY(0.0f, 0.0f);
         removeFromHitList();
-        if (batId < kStoredIds)
-            SaveData::getCurrentSlot().setCursedBatDefeated(batId, true);
+        if (batId < kStoredIds) SaveData::getCurrentSlot().setCursedBatDefeated(batId, true);
         anchor = getPosition();
         anim.setState(kAnimDeathPose, 0);
         break;
@@ -237,15 +237,13 @@ bool CursedBat::handleActivity()
         setVelocity(savedVelocity);
         velocitySaved = false;
     }
-    if (stateTimer != 0)
-        --stateTimer;
+    if (stateTimer != 0) --stateTimer;
     return true;
 }
 
 void CursedBat::tick()
 {
-    if (!handleActivity())
-        return;
+    if (!handleActivity()) return;
     const AnimSequencer& anim = getAnimSequencer();
     switch (getState())
     {
@@ -269,15 +267,13 @@ void CursedBat::tick()
         tickHop();
         break;
     case kStateBite:
-        if (anim.isFinished())
-            setState(kStateWalk, false);
+        if (anim.isFinished()) setState(kStateWalk, false);
         break;
     case kStateFall:
         tickFall();
         break;
     case kStateLand:
-        if (anim.isFinished())
-            setState(isFacingPlayer() ? kStateWalk : kStateTurn, false);
+        if (anim.isFinished()) setState(isFacingPlayer() ? kStateWalk : kStateTurn, false);
         break;
     case kStateDive:
         tickDive();
@@ -299,8 +295,7 @@ void CursedBat::tickHurt()
     const int32_t before = lastNonHurtState;
     if (before == kStateWalk || before == kStateTurn)
     {
-        if (Zentrel::randomIntRange(0, 100) % 3 != 0)
-            turnAround();
+        if (Zentrel::randomIntRange(0, 100) % 3 != 0) turnAround();
         setState(kStateHop, false);
     }
     else
@@ -309,10 +304,8 @@ void CursedBat::tickHurt()
 
 void CursedBat::tickWalk()
 {
-    if (biteCooldown != 0)
-        --biteCooldown;
-    if (turnCooldown != 0)
-        --turnCooldown;
+    if (biteCooldown != 0) --biteCooldown;
+    if (turnCooldown != 0) --turnCooldown;
     const float speed = scaleSpeed(getFacing() * kWalkSpeed);
     setVelocityX(hp <= kWeakHitPoints ? speed * 2.0f : speed);
     if (!isFacingPlayer() && turnCooldown == 0)
@@ -325,17 +318,14 @@ void CursedBat::tickWalk()
         setState(kStateTurn, false);
         turnCooldown = 150;
     }
-    if (nearHeroine() && biteCooldown == 0)
-        setState(kStateBite, false);
-    if (!followSlope() && getVelocityY() < 0.0f)
-        setState(kStateFall, false);
+    if (nearHeroine() && biteCooldown == 0) setState(kStateBite, false);
+    if (!followSlope() && getVelocityY() < 0.0f) setState(kStateFall, false);
 }
 
 void CursedBat::tickHop()
 {
     addVelocityY(kHopFall * getGravity());
-    if (getAnimSequencer().isFinished())
-        setState(hp <= kWeakHitPoints ? kStateAim : kStateFall, false);
+    if (getAnimSequencer().isFinished()) setState(hp <= kWeakHitPoints ? kStateAim : kStateFall, false);
     if (isWallAhead(2.0f) || blockedAhead())
     {
         ++bounceCount;
@@ -354,8 +344,7 @@ void CursedBat::tickFall()
         setState(kStateLand, true);
     else
         addVelocityY(kHopFall * getGravity());
-    if (farBelowHeroine())
-        setState(kStateRise, false);
+    if (farBelowHeroine()) setState(kStateRise, false);
 }
 
 void CursedBat::tickDive()
@@ -363,23 +352,19 @@ void CursedBat::tickDive()
     World& world = *getWorld();
     if (getGroundTile() != 0)
     {
-        if (CameraShake* shake = world.getCameraShake())
-            shake->dy += 0.125f;
+        if (CameraShake* shake = world.getCameraShake()) shake->dy += 0.125f;
         setGravity(world.getGravity());
         setState(nearHeroine() && biteCooldown == 0 ? kStateBite : kStateWalk, false);
     }
-    if (farBelowHeroine())
-        setState(kStateRise, false);
-    if (isWallAhead(0.5f))
-        setVelocityXY(0.0f, kDropSpeed);
+    if (farBelowHeroine()) setState(kStateRise, false);
+    if (isWallAhead(0.5f)) setVelocityXY(0.0f, kDropSpeed);
     if (blockedAhead())
     {
         turnAround();
         setVelocityXY(0.0f, kDropSpeed);
     }
     leaveTrail();
-    if (getVelocityY() == 0.0f || atViewTop)
-        setState(kStateFall, false);
+    if (getVelocityY() == 0.0f || atViewTop) setState(kStateFall, false);
 }
 
 void CursedBat::leaveTrail()
@@ -389,8 +374,8 @@ void CursedBat::leaveTrail()
         --trailCountdown;
         return;
     }
-    auto* image = new AfterImage(getPlane(), getPosition().x, getPosition().y, "CursedBat.anim", 2, getFacing(), true,
-                                 0.0f, "Fly", 0);
+    auto* image = new AfterImage(getPlane(), getPosition().x, getPosition().y, "CursedBat.anim", 2,
+                                 getFacing(), true, 0.0f, "Fly", 0);
     image->setDepth(float(kTrailDepth));
     trailCountdown = 2;
 }
@@ -398,8 +383,7 @@ void CursedBat::leaveTrail()
 void CursedBat::tickAim()
 {
     setGravity(0.0f);
-    if (!getAnimSequencer().isFinished())
-        return;
+    if (!getAnimSequencer().isFinished()) return;
     const Creature* heroine = getHeroine();
     const Position at = heroine ? heroine->getPosition() : getPosition();
     const float dx = getPosition().x - at.x;
@@ -427,8 +411,7 @@ void CursedBat::tickRise()
     const Creature* heroine = getHeroine();
     const bool highAboveHer = heroine && getPosition().y - heroine->getPosition().y > 5.0f &&
                               heroine->getState() != kHeroineJump && heroine->getState() != kHeroineFall;
-    if (highAboveHer || getCeilingTile() == kObjectCeilingCode || atViewTop)
-        setState(kStateAim, false);
+    if (highAboveHer || getCeilingTile() == kObjectCeilingCode || atViewTop) setState(kStateAim, false);
 }
 
 void CursedBat::shakeInPlace()
@@ -466,8 +449,8 @@ void CursedBat::tickDeath()
             getBoxCentre(centre, kBoxBody);
             const float ox = float(Zentrel::randomIntRange(-32, 32)) / 16.0f;
             const float oy = float(Zentrel::randomIntRange(-32, 32)) / 16.0f;
-            new EffectPlayer(getPlane(), centre.x + ox, centre.y + oy, "PopcornExplosion.anim", 1, getFacing(), true,
-                             0.25f, false);
+            new EffectPlayer(getPlane(), centre.x + ox, centre.y + oy, "PopcornExplosion.anim", 1,
+                             getFacing(), true, 0.25f, false);
         }
         if (deathTicks > 300)
         {
@@ -486,8 +469,7 @@ void CursedBat::tickDeath()
         }
         break;
     default:
-        if (getAnimSequencer().isFinished())
-            removeSelf();
+        if (getAnimSequencer().isFinished()) removeSelf();
         break;
     }
 }
@@ -512,8 +494,7 @@ void CursedBat::integrate()
         blockedDirection = 1.0f;
     }
     const GameCamera* camera = getWorld()->getCamera();
-    if (!camera)
-        return;
+    if (!camera) return;
     Zentrel::Render::Vec2 low;
     Zentrel::Render::Vec2 high;
     camera->getBounds(low, high);

@@ -11,7 +11,7 @@
 
 class CursedBat : public Enemy
 {
-public:
+  public:
     static constexpr int16_t kEntityType = 67;
     static constexpr int16_t kDashSpawnerType = 254;
 
@@ -98,7 +98,7 @@ public:
 
     static void registerCreator();
 
-private:
+  private:
     void tick();
     // The freeze or idle while the bat may not act; false ends the tick.
     bool handleActivity();

@@ -13,7 +13,7 @@ namespace
 
 class SparkCloudTest : public effects_test::PickupRoomTest
 {
-protected:
+  protected:
     SparkCloudTest()
     {
         heroine->setPosition({4.0f, 1.0f});
@@ -38,8 +38,7 @@ protected:
         for (int i = 1; i <= limit; ++i)
         {
             step();
-            if (!alive(object))
-                return i;
+            if (!alive(object)) return i;
         }
         return limit + 1;
     }
@@ -76,24 +75,28 @@ TEST_F(SparkCloudTest, FirstSparksTakeTheBudgetAndGiveItBack)
     EXPECT_EQ(stink->despawns, 0);
     EXPECT_EQ(stink->getParticleVisible().getDepth(), 6200);
     EXPECT_EQ(voicesOf("treasure_chest_unlock").size(), 1u);
-    stink->forEachParticle([](CloudSpark& s) {
-        EXPECT_GE(s.life, 31);
-        EXPECT_LT(s.life, 231);
-        EXPECT_EQ(s.alpha, 31);
-        EXPECT_LT(s.frame, 8);
-        EXPECT_LE(std::fabs(s.x), 1.0f);
-    });
+    stink->forEachParticle(
+        [](CloudSpark& s)
+        {
+            EXPECT_GE(s.life, 31);
+            EXPECT_LT(s.life, 231);
+            EXPECT_EQ(s.alpha, 31);
+            EXPECT_LT(s.frame, 8);
+            EXPECT_LE(std::fabs(s.x), 1.0f);
+        });
 
     MagicCloud* good = magicAt(12.0f, 5.0f, 0, true);
     EXPECT_EQ(good->getLiveCount(), 10);
     MagicCloud* plain = magicAt(14.0f, 5.0f, 0);
     EXPECT_EQ(plain->getLiveCount(), 40);
     EXPECT_TRUE(voicesOf("magic_cloud_idle").empty());
-    plain->forEachParticle([](CloudSpark& s) {
-        EXPECT_GE(s.life, 31);
-        EXPECT_LT(s.life, 431);
-        EXPECT_EQ(s.alpha, 0);
-    });
+    plain->forEachParticle(
+        [](CloudSpark& s)
+        {
+            EXPECT_GE(s.life, 31);
+            EXPECT_LT(s.life, 431);
+            EXPECT_EQ(s.alpha, 0);
+        });
     MagicCloud* last = magicAt(16.0f, 5.0f, 0);
     EXPECT_EQ(last->getLiveCount(), 10) << "only 10 of the 100 left";
     EXPECT_EQ(Global::getParticleCount(), 100);
@@ -112,17 +115,19 @@ TEST_F(SparkCloudTest, IdleSparksSwirlForeverAndFarOrFastOnesDieSooner)
     step(600);
     EXPECT_EQ(stink->getLiveCount(), 40) << "sparks are reborn";
     int i = 0;
-    stink->forEachParticle([&](CloudSpark& s) {
-        EXPECT_LE(s.alpha, 248);
-        s.life = 150;
-        s.x = s.y = s.z = 0.5f;
-        s.vx = s.vy = s.vz = 0.0f;
-        if (i == 0)
-            s.x = 3.0f; // 3.07 tiles out
-        else if (i == 1)
-            s.vx = 3.0f; // faster than sqrt 5
-        ++i;
-    });
+    stink->forEachParticle(
+        [&](CloudSpark& s)
+        {
+            EXPECT_LE(s.alpha, 248);
+            s.life = 150;
+            s.x = s.y = s.z = 0.5f;
+            s.vx = s.vy = s.vz = 0.0f;
+            if (i == 0)
+                s.x = 3.0f; // 3.07 tiles out
+            else if (i == 1)
+                s.vx = 3.0f; // faster than sqrt 5
+            ++i;
+        });
     step();
     std::vector<uint16_t> lives;
     stink->forEachParticle([&](CloudSpark& s) { lives.push_back(s.life); });
@@ -322,7 +327,8 @@ TEST_F(SparkCloudTest, GoodMagicHoversInARowAboveHome)
         EXPECT_NEAR(x, 20.0f - 10.0f + 2.0f * float(i), 2.5f) << i;
         EXPECT_GT(y, 3.0f - 1.5f) << i;
         EXPECT_LT(y, 3.0f + 13.5f) << i;
-        EXPECT_EQ(row[size_t(i)]->getParticleVisible().getTransform().tx, 20.0f) << "hovering leaves the visible";
+        EXPECT_EQ(row[size_t(i)]->getParticleVisible().getTransform().tx, 20.0f)
+            << "hovering leaves the visible";
     }
     EXPECT_TRUE(voicesOf("magic_cloud_idle").empty());
 }
@@ -354,11 +360,13 @@ TEST_F(SparkCloudTest, StoryAndGardenLevelsShapeTheCloud)
     EXPECT_FALSE(loose->isTight());
     EXPECT_EQ(tight->getParticleVisible().getDepth(), 4000);
     EXPECT_EQ(loose->getParticleVisible().getDepth(), 4000);
-    tight->forEachParticle([](CloudSpark& s) {
-        EXPECT_EQ(s.z, 10.0f);
-        EXPECT_LE(std::fabs(s.x), 0.2f);
-        EXPECT_EQ(s.vz, 0.0f);
-    });
+    tight->forEachParticle(
+        [](CloudSpark& s)
+        {
+            EXPECT_EQ(s.z, 10.0f);
+            EXPECT_LE(std::fabs(s.x), 0.2f);
+            EXPECT_EQ(s.vz, 0.0f);
+        });
     step(300);
     EXPECT_EQ(tight->getLiveCount(), 40);
     EXPECT_TRUE(voicesOf("magic_cloud_idle").size() == 1u) << "only the bat's cloud hums";
@@ -371,11 +379,13 @@ TEST_F(SparkCloudTest, StoryAndGardenLevelsShapeTheCloud)
     flat->forEachParticle([&](CloudSpark& s) { zs.push_back(s.z); });
     step(50);
     size_t i = 0;
-    flat->forEachParticle([&](CloudSpark& s) {
-        EXPECT_GE(s.z, 5.45f);
-        EXPECT_LE(s.z, 5.55f) << "a flat cloud's sparks never move in z";
-        ++i;
-    });
+    flat->forEachParticle(
+        [&](CloudSpark& s)
+        {
+            EXPECT_GE(s.z, 5.45f);
+            EXPECT_LE(s.z, 5.55f) << "a flat cloud's sparks never move in z";
+            ++i;
+        });
     EXPECT_EQ(i, zs.size());
 
     openLevel("IW_10");

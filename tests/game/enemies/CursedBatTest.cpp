@@ -1,8 +1,8 @@
+#include "game/enemies/CursedBat.h"
 #include "game/app/SaveSlot.h"
 #include "game/effects/AfterImage.h"
 #include "game/effects/EffectPlayer.h"
 #include "game/effects/MagicCloud.h"
-#include "game/enemies/CursedBat.h"
 #include "game/enemies/EnemyRegistry.h"
 #include "game/world/AutoStart.h"
 #include "game/world/EntityFactory.h"
@@ -22,7 +22,7 @@ namespace
 
 class CursedBatTest : public enemy_test::EnemyTest
 {
-protected:
+  protected:
     CursedBatTest()
     {
         SaveData::getCurrentSlot() = SaveSlot();
@@ -78,13 +78,11 @@ protected:
         return framesUntil(limit, [&] { return bat->getState() == state; });
     }
 
-    template <typename T>
-    std::vector<T*> live() const
+    template <typename T> std::vector<T*> live() const
     {
         std::vector<T*> out;
         for (Object* o = world->getFirstObject(); o; o = o->getObjectNext())
-            if (auto* t = dynamic_cast<T*>(o); t && !t->isKilled())
-                out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(o); t && !t->isKilled()) out.push_back(t);
         return out;
     }
 
@@ -134,7 +132,8 @@ TEST_F(CursedBatTest, IsBuiltFromEitherRecordAsAToughGroundWalker)
     EXPECT_LE(bat->biteCooldown, 32);
     EXPECT_FALSE(bat->isStoryRoom());
 
-    AutoStart& dash = AutoStart::create(*world, CursedBat::kDashSpawnerType, 20.0f, 8.0f, World::kMainPlane, false);
+    AutoStart& dash =
+        AutoStart::create(*world, CursedBat::kDashSpawnerType, 20.0f, 8.0f, World::kMainPlane, false);
     dash.p3 = 9;
     dash.spawn();
     auto* dropped = dynamic_cast<CursedBat*>(dash.entity);
@@ -189,8 +188,7 @@ TEST_F(CursedBatTest, ARememberedBatLeavesOnlyItsUncollectedCloud)
         }
         for (Object* o : live<MagicCloud>())
             o->kill();
-        if (alive(bat))
-            bat->removeSelf();
+        if (alive(bat)) bat->removeSelf();
         frame();
     }
 }
@@ -224,7 +222,8 @@ TEST_F(CursedBatTest, WalksTurnsAtLedgesAndBitesCloseUp)
     CursedBat* walker = batAt(22.5f, 2.0f);
     EXPECT_LT(framesUntilState(walker, CursedBat::kStateTurn), 40);
     EXPECT_EQ(walker->turnCooldown, 150);
-    EXPECT_EQ(framesUntilState(walker, CursedBat::kStateWalk), 1 + 16) << "the entry, then the four Turn frames";
+    EXPECT_EQ(framesUntilState(walker, CursedBat::kStateWalk), 1 + 16)
+        << "the entry, then the four Turn frames";
     frame();
     EXPECT_EQ(walker->getFacing(), -1.0f);
     EXPECT_LT(walker->getVelocityX(), 0.0f);
@@ -252,7 +251,8 @@ TEST_F(CursedBatTest, AStruckWalkerHopsAndAnyOtherStateResumes)
         frame();
         EXPECT_EQ(bat->getState(), CursedBat::kStateHop);
         frame();
-        EXPECT_FLOAT_EQ(bat->getVelocityY(), 0.40625f + 0.875f * world->getGravity()) << "falls at 7/8 gravity";
+        EXPECT_FLOAT_EQ(bat->getVelocityY(), 0.40625f + 0.875f * world->getGravity())
+            << "falls at 7/8 gravity";
         const bool fled = bat->getFacing() < 0.0f;
         (fled ? away : toward) += 1;
         EXPECT_EQ(bat->hopSpeed, 0.25f);
@@ -305,10 +305,12 @@ TEST_F(CursedBatTest, AWeakBatHopsLowThenAimsAndDivesAtHer)
     EXPECT_EQ(soundCount("whoosh_bright_med"), 1u);
     EXPECT_GE(soundCount("wing_flap_01") + soundCount("wing_flap_02") + soundCount("wing_flap_03"), 5u);
     float shake = 0.0f;
-    const int diving = framesUntil(200, [&] {
-        shake = std::max(shake, world->getCameraShake()->dy);
-        return bat->getState() != CursedBat::kStateDive;
-    });
+    const int diving = framesUntil(200,
+                                   [&]
+                                   {
+                                       shake = std::max(shake, world->getCameraShake()->dy);
+                                       return bat->getState() != CursedBat::kStateDive;
+                                   });
     EXPECT_LT(diving, 200);
     EXPECT_NEAR(bat->getPosition().y, 2.0f, 0.1f);
     EXPECT_FLOAT_EQ(shake, 0.125f) << "the landing shakes the camera";
