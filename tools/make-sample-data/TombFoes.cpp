@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace sample_data
 {
@@ -179,24 +180,14 @@ datakit::LevelObject cursedBatAt(float x, float y, uint16_t id)
 FoeGroup tombFoes()
 {
     FoeGroup group;
+    // A ledge of eight tiles stands on the room's right, its top at y 7.
+    std::vector<std::string> map = plainFoeMap();
+    map[5] = "#.....................########...#";
     group.room =
         foeRoom("LHI_TOMB",
                 "the cursed bats: one walks the floor, one a raised ledge; each takes 40 hit points, "
                 "dies in a run of explosions and leaves a magic cloud the heroine takes with her lamp",
-                {
-                    "##################################",
-                    "#................................#",
-                    "#................................#",
-                    "#................................#",
-                    "#................................#",
-                    "#.....................########...#",
-                    "#................................#",
-                    "#................................#",
-                    "#................................#",
-                    "#................................#",
-                    "##################################",
-                    "##################################",
-                });
+                map);
     group.room.objects = {cursedBatAt(14.0f, 2.0f, kFloorBatId), cursedBatAt(26.0f, 7.0f, kLedgeBatId)};
     // The bat stands on its position and reaches half a tile ahead with its bite.
     group.volumes = {

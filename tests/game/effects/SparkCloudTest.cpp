@@ -1,6 +1,7 @@
 #include "game/effects/HamSmell.h"
 #include "game/effects/MagicCloud.h"
 #include "game/player/TavessaIds.h"
+#include "tests/game/effects/LevelWorld.h"
 #include "tests/game/effects/PickupFixture.h"
 
 #include <gtest/gtest.h>
@@ -47,10 +48,7 @@ class SparkCloudTest : public effects_test::PickupRoomTest
     void openLevel(const char* level)
     {
         heroine = nullptr;
-        world.reset();
-        world = std::make_unique<World>(nullptr, std::string(level) + ".kxlb", level, nullptr);
-        world->setPlaneAt(World::kMainPlane, std::make_unique<Plane>(world.get(), World::kMainPlane));
-        main = world->getMainPlane();
+        effects_test::openLevelWorld(world, main, level);
     }
 
     HamSmell* stinkAt(float x, float y, uint32_t flags = 0)

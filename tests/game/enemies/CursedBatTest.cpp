@@ -8,6 +8,7 @@
 #include "game/world/EntityFactory.h"
 #include "game/world/GameCamera.h"
 #include "game/world/TileCodes.h"
+#include "tests/game/effects/LevelWorld.h"
 #include "tests/game/enemies/EnemyFixture.h"
 
 #include <gtest/gtest.h>
@@ -54,10 +55,7 @@ class CursedBatTest : public enemy_test::EnemyTest
     void openLevel(const char* level)
     {
         heroine = nullptr;
-        world.reset();
-        world = std::make_unique<World>(nullptr, std::string(level) + ".kxlb", level, nullptr);
-        world->setPlaneAt(World::kMainPlane, std::make_unique<Plane>(world.get(), World::kMainPlane));
-        main = world->getMainPlane();
+        effects_test::openLevelWorld(world, main, level);
         map = &makeMap(60, 30);
         floor();
     }
