@@ -124,6 +124,8 @@ TEST_F(SparkCloudTest, IdleSparksSwirlForeverAndFarOrFastOnesDieSooner)
                 s.x = 3.0f; // 3.07 tiles out
             else if (i == 1)
                 s.vx = 3.0f; // faster than sqrt 5
+            else if (i == 2)
+                s.x = s.y = s.z = 0.0f; // on the origin
             ++i;
         });
     step();
@@ -131,7 +133,8 @@ TEST_F(SparkCloudTest, IdleSparksSwirlForeverAndFarOrFastOnesDieSooner)
     stink->forEachParticle([&](CloudSpark& s) { lives.push_back(s.life); });
     EXPECT_EQ(lives[0], 61);
     EXPECT_EQ(lives[1], 30);
-    EXPECT_EQ(lives[2], 149);
+    EXPECT_EQ(lives[2], 230) << "reborn";
+    EXPECT_EQ(lives[3], 149);
 }
 
 TEST_F(SparkCloudTest, TheLampDrawsTheStinkInAndGivesTheHamSmellOnce)

@@ -474,3 +474,33 @@ TEST_F(CursedBatTest, WhileASceneRunsItFreezesOrIdlesInTheStoryRoom)
     world->setCutsceneActive(false);
     EXPECT_EQ(framesUntilState(story, CursedBat::kStateWalk), 30) << "30 ticks after the scene";
 }
+
+TEST_F(CursedBatTest, AHopBouncesOffAWallAndADiveIntoOneDropsStraightDown)
+{
+    placeHeroine(10.0f, 2.0f);
+    fillCells(*map, 22, 23, 2, 12, kTile_Block);
+    CursedBat* hopper = batAt(20.0f, 2.0f);
+    frame();
+    hopper->setFacing(1.0f);
+    hopper->setState(CursedBat::kStateHop, true);
+    frame();
+    // The wall stands within two tiles ahead: the third blocked tick turns it back.
+    EXPECT_EQ(framesUntil(10, [&] { return hopper->getFacing() < 0.0f; }), 2);
+    EXPECT_EQ(hopper->bounceCount, 0);
+    EXPECT_FLOAT_EQ(hopper->getVelocityX(), -0.25f * 0.25f);
+    hopper->removeSelf();
+
+    placeHeroine(30.0f, 2.0f);
+    fillCells(*map, 26, 27, 2, 30, kTile_Block);
+    CursedBat* diver = batAt(25.5f, 12.0f);
+    frame();
+    diver->setState(CursedBat::kStateAim, true);
+    ASSERT_EQ(framesUntilState(diver, CursedBat::kStateDive), 73);
+    frame();
+    EXPECT_EQ(diver->getVelocityX(), 0.0f) << "the wall half a tile ahead";
+    EXPECT_EQ(diver->getVelocityY(), -80.0f);
+    const float x = diver->getPosition().x;
+    frame(3);
+    EXPECT_EQ(diver->getPosition().x, x);
+    EXPECT_LT(diver->getPosition().y, 12.0f);
+}
