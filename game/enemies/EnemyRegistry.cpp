@@ -4,6 +4,7 @@
 #include "game/enemies/Cactus.h"
 #include "game/enemies/CannonSpitter.h"
 #include "game/enemies/Crab.h"
+#include "game/enemies/CursedBat.h"
 #include "game/enemies/DragonHead.h"
 #include "game/enemies/Ghost.h"
 #include "game/enemies/GraveHand.h"
@@ -17,4 +18,5 @@ void registerEnemyCreators()
     CannonSpitter::registerCreator();
     DragonHead::registerCreator();
     Crab::registerCreator();
+    CursedBat::registerCreator();
 }

@@ -859,6 +859,10 @@ const std::vector<MixRow>& soundMix()
         // The dunes' enemies.
         {"enemy_attack_popgun", 0.7f, 0.1f}, {"enemy_lobs_out_1", 0.7f, 0.1f}, {"stone_dragon_fire", 0.8f, 0.1f},
         {"stone_dragon_splash", 0.6f, 0.1f},
+        // The tomb's cursed bats and their clouds.
+        {"whoosh_bright_med", 0.7f, 0.1f}, {"wing_flap_01", 0.5f, 0.1f}, {"wing_flap_02", 0.5f, 0.1f},
+        {"wing_flap_03", 0.5f, 0.1f}, {"enemy_take_damage", 0.7f, 0.1f}, {"enemy_vo_small_die_2", 0.8f, 0.1f},
+        {"magic_cloud_idle", 0.5f, 0.0f},
         // The first enemies.
         {"strike_enemy_01", 0.8f, 0.1f}, {"strike_enemy_02", 0.8f, 0.1f}, {"enemy_bat_die", 0.7f, 0.1f},
         {"explosion_deep_short", 0.8f, 0.0f}, {"env_creak_squeak", 0.6f, 0.1f},
