@@ -1,6 +1,7 @@
 #include "game/enemies/EnemyRegistry.h"
 
 #include "game/enemies/Bat.h"
+#include "game/enemies/Bot.h"
 #include "game/enemies/Ghost.h"
 #include "game/enemies/GraveHand.h"
 
@@ -9,4 +10,5 @@ void registerEnemyCreators()
     Bat::registerCreator();
     Ghost::registerCreator();
     GraveHand::registerCreator();
+    Bot::registerCreator();
 }

@@ -1,0 +1,56 @@
+// The machines' room for their tests: the enemy room with a floor whose top is at
+// y = 5, and a look at the live objects of a class.
+#pragma once
+
+#include "game/world/TileCodes.h"
+#include "tests/game/enemies/EnemyFixture.h"
+
+#include <vector>
+
+namespace machine_test
+{
+
+class MachineTest : public enemy_test::EnemyTest
+{
+protected:
+    static constexpr float kFloorY = 5.0f;
+
+    MachineTest()
+    {
+        Global::loadConfigText("", 0);
+        fillCells(*map, 0, 60, 0, 5, kTile_Block);
+    }
+
+    // A wall one tile wide in the column, three tiles tall on the floor.
+    void wallAt(int32_t column) { fillCells(*map, column, column + 1, 5, 8, kTile_Block); }
+
+    // The live objects of the class.
+    template <typename T>
+    std::vector<T*> objectsOf() const
+    {
+        std::vector<T*> out;
+        for (Object* o = world->getFirstObject(); o; o = o->getObjectNext())
+            if (T* t = dynamic_cast<T*>(o); t && !o->isKilled())
+                out.push_back(t);
+        return out;
+    }
+
+    // Every sound playing ends and gives back its slot.
+    void endSounds()
+    {
+        for (auto& [handle, voice] : audio.voices)
+            voice.playing = false;
+        Snd::update();
+    }
+
+    // A hit of the heroine's with the attack kind (2: a shot's).
+    static HitInfo hitOfKind(int32_t damage, int32_t kind, float knockbackX = 0.25f)
+    {
+        HitInfo hit = heroineHit(damage);
+        hit.attackKind = kind;
+        hit.knockback.x = knockbackX;
+        return hit;
+    }
+};
+
+} // namespace machine_test
