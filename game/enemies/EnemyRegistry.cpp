@@ -2,6 +2,7 @@
 
 #include "game/enemies/Bat.h"
 #include "game/enemies/Bot.h"
+#include "game/enemies/DisarmBot.h"
 #include "game/enemies/Ghost.h"
 #include "game/enemies/GraveHand.h"
 
@@ -11,4 +12,5 @@ void registerEnemyCreators()
     Ghost::registerCreator();
     GraveHand::registerCreator();
     Bot::registerCreator();
+    DisarmBot::registerCreator();
 }

@@ -24,6 +24,17 @@ protected:
     // A wall one tile wide in the column, three tiles tall on the floor.
     void wallAt(int32_t column) { fillCells(*map, column, column + 1, 5, 8, kTile_Block); }
 
+    // Rewrites the anim's collision table with the weak spot (box 3) in every frame.
+    void writeWithSpot(const std::string& file, const std::vector<enemy_test::Clip>& clips,
+                       const enemy_test::Boxes& boxes, datakit::CollisionBox spot)
+    {
+        datakit::CollisionFrame frame{boxes.body, boxes.attack, boxes.hurt, spot};
+        std::vector<datakit::CollisionClip> collision;
+        for (const enemy_test::Clip& clip : clips)
+            collision.push_back({clip.name, std::vector<datakit::CollisionFrame>(clip.frames, frame), 0});
+        write(file.substr(0, file.size() - 4) + "kxab", datakit::writeAnimCollision(collision));
+    }
+
     // The live objects of the class.
     template <typename T>
     std::vector<T*> objectsOf() const
