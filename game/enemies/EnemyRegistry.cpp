@@ -4,6 +4,7 @@
 #include "game/enemies/Bot.h"
 #include "game/enemies/DisarmBot.h"
 #include "game/enemies/Ghost.h"
+#include "game/enemies/Grappler.h"
 #include "game/enemies/GraveHand.h"
 
 void registerEnemyCreators()
@@ -13,4 +14,5 @@ void registerEnemyCreators()
     GraveHand::registerCreator();
     Bot::registerCreator();
     DisarmBot::registerCreator();
+    Grappler::registerCreator();
 }
