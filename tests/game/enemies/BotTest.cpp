@@ -2,9 +2,6 @@
 #include "game/effects/EffectPlayer.h"
 #include "game/effects/Projectile.h"
 #include "game/enemies/Bot.h"
-#include "game/enemies/EnemyRegistry.h"
-#include "game/world/AutoStart.h"
-#include "game/world/EntityFactory.h"
 #include "tests/game/enemies/MachineFixture.h"
 
 #include <gtest/gtest.h>
@@ -43,10 +40,8 @@ TEST_F(BotTest, IsBuiltFromItsRecordWalkingWithItsDamageKeptForItsShots)
     const char cfg[] = "bot_hp = 3\nbot_damage = 4\nbot_lootTable = 2\n";
     Global::loadConfigText(cfg, std::strlen(cfg));
     placeHeroine(4.0f, kFloorY);
-    registerEnemyCreators();
-    AutoStart& record = AutoStart::create(*world, Bot::kEntityType, 10.0f, kFloorY, World::kMainPlane, false);
-    record.spawn();
-    auto* bot = dynamic_cast<Bot*>(record.entity);
+    AutoStart* record = nullptr;
+    auto* bot = spawnFromRecord<Bot>(record, 10.0f);
     ASSERT_NE(bot, nullptr);
     EXPECT_STREQ(bot->name, "kEntityType_Bot");
     EXPECT_EQ(bot->getState(), Bot::kStateWalk);

@@ -3,9 +3,6 @@
 #include "game/effects/Projectile.h"
 #include "game/effects/SmokeEmitter.h"
 #include "game/enemies/DisarmBot.h"
-#include "game/enemies/EnemyRegistry.h"
-#include "game/world/AutoStart.h"
-#include "game/world/EntityFactory.h"
 #include "tests/game/enemies/MachineFixture.h"
 #include "tools/make-sample-data/HeroineArt.h"
 
@@ -80,10 +77,8 @@ TEST_F(DisarmBotTest, IsBuiltFromItsRecordAsAnUnbreakableMachineThatShowsNoNumbe
 {
     const char cfg[] = "DisarmBot_lootTable = 3\nDisarmBot_hp = 2\n";
     Global::loadConfigText(cfg, std::strlen(cfg));
-    registerEnemyCreators();
-    AutoStart& record = AutoStart::create(*world, DisarmBot::kEntityType, 10.0f, kFloorY, World::kMainPlane, false);
-    record.spawn();
-    auto* bot = dynamic_cast<DisarmBot*>(record.entity);
+    AutoStart* record = nullptr;
+    auto* bot = spawnFromRecord<DisarmBot>(record, 10.0f);
     ASSERT_NE(bot, nullptr);
     EXPECT_STREQ(bot->name, "kEntityType_DisarmBot");
     EXPECT_EQ(bot->getState(), DisarmBot::kStateIdle);
@@ -96,7 +91,7 @@ TEST_F(DisarmBotTest, IsBuiltFromItsRecordAsAnUnbreakableMachineThatShowsNoNumbe
     EXPECT_EQ(bot->floatsWhenKilled, 1);
     EXPECT_EQ(bot->slopesEnabled, 1);
     EXPECT_EQ(bot->getOwnAttack().damage, 1);
-    EXPECT_EQ(record.respawns, 0);
+    EXPECT_EQ(record->respawns, 0);
     EXPECT_GE(bot->armour, 2);
     EXPECT_LE(bot->armour, 5);
 }

@@ -2,10 +2,7 @@
 #include "game/effects/EffectPlayer.h"
 #include "game/effects/EnemySummon.h"
 #include "game/effects/SmokeEmitter.h"
-#include "game/enemies/EnemyRegistry.h"
 #include "game/enemies/Grappler.h"
-#include "game/world/AutoStart.h"
-#include "game/world/EntityFactory.h"
 #include "tests/game/enemies/MachineFixture.h"
 
 #include <gtest/gtest.h>
@@ -50,10 +47,8 @@ TEST_F(GrapplerTest, IsBuiltFromItsRecordWithThePatrolTunablesOfItsPrefix)
     const char cfg[] = "grappler_hp = 24\ngrappler_damage = 3\ngrappler_walkVel = 2.0\ngrappler_mass = 9.0\n"
                        "grappler_lootTable = 4\ngrappler_idleMinTicks = 5\ngrappler_idleMaxTicks = 6\n";
     Global::loadConfigText(cfg, std::strlen(cfg));
-    registerEnemyCreators();
-    AutoStart& record = AutoStart::create(*world, Grappler::kEntityType, 10.0f, kFloorY, World::kMainPlane, false);
-    record.spawn();
-    auto* g = dynamic_cast<Grappler*>(record.entity);
+    AutoStart* record = nullptr;
+    auto* g = spawnFromRecord<Grappler>(record, 10.0f);
     ASSERT_NE(g, nullptr);
     EXPECT_STREQ(g->name, "kEntityType_Grappler");
     EXPECT_EQ(g->getState(), Collidable::kStateInitial);
@@ -69,7 +64,7 @@ TEST_F(GrapplerTest, IsBuiltFromItsRecordWithThePatrolTunablesOfItsPrefix)
     EXPECT_EQ(g->knockbackCooldown, -1);
     EXPECT_EQ(g->hurtStateEnabled, 1);
     EXPECT_EQ(g->floatsWhenKilled, 1);
-    EXPECT_EQ(record.respawns, 0);
+    EXPECT_EQ(record->respawns, 0);
 }
 
 TEST_F(GrapplerTest, AHitWhileFacingTheHeroineFiresACannonballAgainstItsFacing)

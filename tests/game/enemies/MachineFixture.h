@@ -1,7 +1,9 @@
 // The machines' room for their tests: the enemy room with a floor whose top is at
-// y = 5, and a look at the live objects of a class.
+// y = 5, walls on it, anims with a fourth box, and enemies made from their records.
 #pragma once
 
+#include "game/enemies/EnemyRegistry.h"
+#include "game/world/AutoStart.h"
 #include "game/world/TileCodes.h"
 #include "tests/game/enemies/EnemyFixture.h"
 
@@ -35,23 +37,14 @@ protected:
         write(file.substr(0, file.size() - 4) + "kxab", datakit::writeAnimCollision(collision));
     }
 
-    // The live objects of the class.
+    // The enemy its placed record makes at x on the floor.
     template <typename T>
-    std::vector<T*> objectsOf() const
+    T* spawnFromRecord(AutoStart*& record, float x)
     {
-        std::vector<T*> out;
-        for (Object* o = world->getFirstObject(); o; o = o->getObjectNext())
-            if (T* t = dynamic_cast<T*>(o); t && !o->isKilled())
-                out.push_back(t);
-        return out;
-    }
-
-    // Every sound playing ends and gives back its slot.
-    void endSounds()
-    {
-        for (auto& [handle, voice] : audio.voices)
-            voice.playing = false;
-        Snd::update();
+        registerEnemyCreators();
+        record = &AutoStart::create(*world, T::kEntityType, x, kFloorY, World::kMainPlane, false);
+        record->spawn();
+        return dynamic_cast<T*>(record->entity);
     }
 
     // A hit of the heroine's with the attack kind (2: a shot's).
