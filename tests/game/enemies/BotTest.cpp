@@ -208,14 +208,7 @@ TEST_F(BotTest, ASurvivedHitKnocksItAwaySpinningThenItMalfunctionsAndBlowsUpWith
         EXPECT_EQ(objectsOf<EffectPlayer>().size(), 1u);
         EXPECT_EQ(soundCount("explode_small_flange"), 1u);
         EXPECT_EQ(soundCount("strike_enemy_01") + soundCount("strike_enemy_02"), 1u) << "no kill sound";
-        for (Projectile* shot : shots)
-            delete shot;
-        for (EffectPlayer* effect : objectsOf<EffectPlayer>())
-            delete effect;
-        endSounds();
-        audio.playOrder.clear();
-        delete heroine;
-        world->setPlayer(nullptr);
+        clearRoom();
     }
 }
 

@@ -224,13 +224,7 @@ TEST_F(DisarmBotTest, AHitBesideTheWeakSpotOrWithoutAStrikeLightsTheFuseAndItBur
             EXPECT_EQ(shots[i]->getOwnAttack().damage, 5);
             EXPECT_EQ(shots[i]->getOwnAttack().targetMask, 0x2Fu);
         }
-        for (Object* o : objectsOf<Object>())
-            if (o != heroine)
-                delete o;
-        endSounds();
-        audio.playOrder.clear();
-        delete heroine;
-        world->setPlayer(nullptr);
+        clearRoom();
     }
 }
 

@@ -130,13 +130,7 @@ TEST_F(GrapplerTest, AHitWhileFacingTheHeroineFiresACannonballAgainstItsFacing)
             EXPECT_EQ(attack.attackKind, 2);
             EXPECT_EQ(attack.attackerType, kEntityType_CannonBall);
         }
-        for (Object* o : objectsOf<Object>())
-            if (o != heroine)
-                delete o;
-        endSounds();
-        audio.playOrder.clear();
-        delete heroine;
-        world->setPlayer(nullptr);
+        clearRoom();
     }
 }
 

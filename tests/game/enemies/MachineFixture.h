@@ -37,6 +37,20 @@ protected:
         write(file.substr(0, file.size() - 4) + "kxab", datakit::writeAnimCollision(collision));
     }
 
+    // Everything made so far goes, the heroine too, and the sounds are forgotten: the
+    // next case of a table starts in an empty room.
+    void clearRoom()
+    {
+        for (Object* o : objectsOf<Object>())
+            if (o != heroine)
+                delete o;
+        delete heroine;
+        heroine = nullptr;
+        world->setPlayer(nullptr);
+        endSounds();
+        audio.playOrder.clear();
+    }
+
     // The enemy its placed record makes at x on the floor.
     template <typename T>
     T* spawnFromRecord(AutoStart*& record, float x)

@@ -52,16 +52,18 @@ protected:
         SampleRoomTest::TearDown();
     }
 
-    // Once the room is shown and its volumes are in, the records spawn their machines.
-    bool spawnWhenShown(World& world)
+    // Once the room is shown and its volumes are in, the records spawn their machines;
+    // the frames since then, or -1 before.
+    int framesSinceSpawn(World& world, int frame)
     {
-        if (spawned || !Transition::isFullyVisible() || Zentrel::Volume::isAnyLoading())
-            return false;
-        spawned = true;
-        for (const auto& record : world.getRecords())
-            if (World::isEnemyType(record->entityType) && hasEntityCreator(record->entityType))
-                record->spawn();
-        return true;
+        if (spawnedAt < 0 && Transition::isFullyVisible() && !Zentrel::Volume::isAnyLoading())
+        {
+            spawnedAt = frame;
+            for (const auto& record : world.getRecords())
+                if (World::isEnemyType(record->entityType) && hasEntityCreator(record->entityType))
+                    record->spawn();
+        }
+        return spawnedAt < 0 ? -1 : frame - spawnedAt;
     }
 
     static HitInfo blow(int32_t damage)
@@ -71,7 +73,7 @@ protected:
         return hit;
     }
 
-    bool spawned = false;
+    int spawnedAt = -1;
 };
 
 } // namespace
@@ -81,7 +83,7 @@ TEST_F(MachinesRoomTest, TheMachinesPatrolAndTheBotThrowsItsSparks)
     size_t bots = 0, disarmBots = 0, grapplers = 0, sparks = 0;
     std::set<int32_t> botStates, disarmStates, grapplerStates;
     script = [&](World& world, int frame) {
-        if (spawnWhenShown(world))
+        if (framesSinceSpawn(world, frame) == 0)
         {
             bots = all<Bot>(world).size();
             disarmBots = all<DisarmBot>(world).size();
@@ -112,16 +114,15 @@ TEST_F(MachinesRoomTest, TheMachinesPatrolAndTheBotThrowsItsSparks)
 
 TEST_F(MachinesRoomTest, TheHeroinesBlowsSetEachMachineOff)
 {
-    int hitAt = -1;
+    constexpr int kHitAt = 30;
     size_t shots = 0, bits = 0;
     std::set<int32_t> botStates, disarmStates;
     bool gone = false;
     script = [&](World& world, int frame) {
-        if (spawnWhenShown(world))
-            hitAt = frame + 30;
-        if (hitAt < 0)
+        const int since = framesSinceSpawn(world, frame);
+        if (since < 0)
             return;
-        if (frame == hitAt)
+        if (since == kHitAt)
         {
             for (Bot* bot : all<Bot>(world))
                 bot->receiveHit(blow(1));
@@ -131,7 +132,7 @@ TEST_F(MachinesRoomTest, TheHeroinesBlowsSetEachMachineOff)
                 g->receiveHit(blow(100));
         }
         // Armed, the disarm bot is struck away from its core: the fuse.
-        if (frame == hitAt + 5)
+        if (since == kHitAt + 5)
             for (DisarmBot* bot : all<DisarmBot>(world))
                 bot->receiveHit(blow(1));
         for (Bot* bot : all<Bot>(world))
@@ -141,11 +142,11 @@ TEST_F(MachinesRoomTest, TheHeroinesBlowsSetEachMachineOff)
         shots = std::max(shots, all<Projectile>(world).size());
         bits = std::max(bits, all<Bone>(world).size());
         gone = all<Bot>(world).empty() && all<DisarmBot>(world).empty() && all<Grappler>(world).empty();
-        if (frame == hitAt + 400 || (frame > hitAt && gone))
+        if (since == kHitAt + 400 || (since > kHitAt && gone))
             world.endingRequest = 1;
     };
     play(kMachinesRoom);
-    ASSERT_GE(hitAt, 0);
+    ASSERT_GE(spawnedAt, 0);
     EXPECT_TRUE(gone) << "every machine went";
     EXPECT_TRUE(botStates.count(Bot::kStateKnocked));
     EXPECT_TRUE(botStates.count(Bot::kStateMalfunction));
@@ -159,15 +160,13 @@ TEST_F(MachinesRoomTest, TheHeroinesBlowsSetEachMachineOff)
 // ends with: without it the end of the ball raises.
 TEST_F(MachinesRoomTest, DISABLED_TheGrapplersCannonballBouncesAwayAndBursts)
 {
-    int hitAt = -1;
     size_t balls = 0;
     bool fired = false;
     script = [&](World& world, int frame) {
-        if (spawnWhenShown(world))
-            hitAt = frame + 30;
-        if (hitAt < 0)
+        const int since = framesSinceSpawn(world, frame);
+        if (since < 0)
             return;
-        if (frame == hitAt)
+        if (since == 30)
             for (Grappler* g : all<Grappler>(world))
             {
                 g->facePlayer(false);
@@ -175,7 +174,7 @@ TEST_F(MachinesRoomTest, DISABLED_TheGrapplersCannonballBouncesAwayAndBursts)
             }
         balls = all<EnemySummon>(world).size();
         fired = fired || balls > 0;
-        if (frame == hitAt + 400 || (fired && balls == 0))
+        if (since == 430 || (fired && balls == 0))
             world.endingRequest = 1;
     };
     play(kMachinesRoom);
