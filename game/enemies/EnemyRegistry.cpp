@@ -1,12 +1,15 @@
 #include "game/enemies/EnemyRegistry.h"
 
 #include "game/enemies/Bat.h"
+#include "game/enemies/Bot.h"
 #include "game/enemies/Cactus.h"
 #include "game/enemies/CannonSpitter.h"
 #include "game/enemies/Crab.h"
 #include "game/enemies/CursedBat.h"
+#include "game/enemies/DisarmBot.h"
 #include "game/enemies/DragonHead.h"
 #include "game/enemies/Ghost.h"
+#include "game/enemies/Grappler.h"
 #include "game/enemies/GraveHand.h"
 
 void registerEnemyCreators()
@@ -19,4 +22,7 @@ void registerEnemyCreators()
     DragonHead::registerCreator();
     Crab::registerCreator();
     CursedBat::registerCreator();
+    Bot::registerCreator();
+    DisarmBot::registerCreator();
+    Grappler::registerCreator();
 }

@@ -869,6 +869,11 @@ const std::vector<MixRow>& soundMix()
         {"enemy_vo_small_giggle", 0.6f, 0.15f}, {"enemy_giggle", 0.7f, 0.1f},
         {"enemy_move_magic_teleport", 0.7f, 0.0f}, {"enemy_large_jump", 0.7f, 0.1f},
         {"enemy_attack_swipe", 0.7f, 0.1f},
+        // The machines.
+        {"spark_initial", 0.6f, 0.1f}, {"spark_fire", 0.6f, 0.15f}, {"impact_hollow_kick", 0.8f, 0.05f},
+        {"ui_techy_confirm", 0.7f, 0.0f}, {"arrow_fire", 0.5f, 0.1f}, {"impact_punchy", 0.8f, 0.0f},
+        {"enemy_attack_projectile_ring", 0.8f, 0.05f}, {"huge_robot_footstep_left", 0.7f, 0.05f},
+        {"huge_robot_footstep_right", 0.7f, 0.05f}, {"enemy_attack_poke_stab", 0.7f, 0.1f},
         // Pickups and chests.
         {"pickup_gem_small", 0.8f, 0.05f}, {"pickup_gem_med", 0.8f, 0.05f}, {"heart_small", 0.8f, 0.0f},
         {"heart_large", 0.8f, 0.0f}, {"item_bounce_chest", 0.6f, 0.1f}, {"treasure_chest_unlock", 0.8f, 0.0f},
