@@ -87,7 +87,7 @@ TEST_F(GrapplerTest, AHitWhileFacingTheHeroineFiresACannonballAgainstItsFacing)
         const size_t before = objectsOf<Bone>().size();
         EXPECT_EQ(g->receiveHit(hitOfKind(1, 0, -0.5f)), Collidable::kHitAccepted);
         EXPECT_EQ(g->getState(), Collidable::kStateHurt);
-        EXPECT_FLOAT_EQ(g->knockbackX, -0.5f);
+        EXPECT_FLOAT_EQ(g->lastKnockbackX, -0.5f);
         ASSERT_EQ(voicesOf("impact_punchy").size(), 1u);
         EXPECT_GE(voicesOf("impact_punchy")[0].params.pitch, 1.0f);
         EXPECT_LE(voicesOf("impact_punchy")[0].params.pitch, 1.5f);
@@ -160,7 +160,9 @@ TEST_F(GrapplerTest, SmokeStartsForEachThresholdItsHitPointsCross)
 TEST_F(GrapplerTest, ItDiesInBitsAndExplosionsThenBlowsUpWhenItsDeathAnimationEnds)
 {
     placeHeroine(40.0f, kFloorY);
+    useCamera();
     Grappler* g = grapplerAt(20.0f, 1.0f);
+    ASSERT_TRUE(g->isOnScreen());
     g->hp = 1;
     g->lootTable = 2;
     EXPECT_EQ(g->receiveHit(heroineHit(1)), Collidable::kHitKilled);

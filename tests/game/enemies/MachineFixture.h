@@ -4,9 +4,11 @@
 
 #include "game/enemies/EnemyRegistry.h"
 #include "game/world/AutoStart.h"
+#include "game/world/GameCamera.h"
 #include "game/world/TileCodes.h"
 #include "tests/game/enemies/EnemyFixture.h"
 
+#include <memory>
 #include <vector>
 
 namespace machine_test
@@ -21,6 +23,17 @@ protected:
     {
         Global::loadConfigText("", 0);
         fillCells(*map, 0, 60, 0, 5, kTile_Block);
+    }
+
+    ~MachineTest() override { world->setCamera(nullptr); }
+
+    // A camera over the room's first 40 x 20 tiles, so that what dies there is on
+    // screen until its death clip ends.
+    void useCamera()
+    {
+        camera = std::make_unique<GameCamera>(world.get(), heroine, 0.0f, 0.0f, 40.0f, 20.0f);
+        camera->setBounds({0.0f, 0.0f}, {40.0f, 20.0f});
+        world->setCamera(camera.get());
     }
 
     // A wall one tile wide in the column, three tiles tall on the floor.
@@ -69,6 +82,8 @@ protected:
         hit.knockback.x = knockbackX;
         return hit;
     }
+
+    std::unique_ptr<GameCamera> camera;
 };
 
 } // namespace machine_test

@@ -145,7 +145,7 @@ TEST_F(PatrolEnemyTest, AfterAHurtItRecoversWhenGetHitEndsOrWithoutOneWhenTheBli
         hit.knockback.x = -0.75f;
         p->receiveHit(hit);
         const int blink = p->damageBlinkTicks;
-        EXPECT_EQ(p->knockbackX, -0.75f);
+        EXPECT_EQ(p->lastKnockbackX, -0.75f);
         ASSERT_EQ(p->getState(), Collidable::kStateHurt);
         frame();
         const bool withClip = std::strcmp(anim, "Full.anim") == 0;
@@ -164,10 +164,17 @@ TEST_F(PatrolEnemyTest, AfterAHurtItRecoversWhenGetHitEndsOrWithoutOneWhenTheBli
     }
 }
 
-TEST_F(PatrolEnemyTest, AKilledPatrollerGoesWhenItsDieClipEnds)
+TEST_F(PatrolEnemyTest, AKilledPatrollerGoesWhenItsDieClipEndsOnScreenAndAtOnceOffIt)
 {
+    useCamera();
     Patroller* p = patrollerAt(10.0f);
+    ASSERT_TRUE(p->isOnScreen());
     p->receiveHit(heroineHit(1));
     ASSERT_EQ(p->getState(), Collidable::kStateKilled);
     EXPECT_EQ(framesUntil(40, [&] { return !alive(p); }), 16 + 1);
+    world->setCamera(nullptr);
+
+    Patroller* away = patrollerAt(10.0f);
+    away->receiveHit(heroineHit(1));
+    EXPECT_EQ(framesUntil(40, [&] { return !alive(away); }), 1) << "no camera: off screen";
 }
