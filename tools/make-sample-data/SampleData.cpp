@@ -862,6 +862,9 @@ const std::vector<MixRow>& soundMix()
         {"enemy_vo_small_giggle", 0.6f, 0.15f}, {"enemy_giggle", 0.7f, 0.1f},
         {"enemy_move_magic_teleport", 0.7f, 0.0f}, {"enemy_large_jump", 0.7f, 0.1f},
         {"enemy_attack_swipe", 0.7f, 0.1f},
+        // The garden's druid and frog lips.
+        {"shot_huge_plasma", 0.7f, 0.05f}, {"player_downthrust_impact", 0.8f, 0.1f}, {"enemy_vo_callhelp", 0.8f, 0.1f},
+        {"attack_bubble", 0.7f, 0.1f}, {"attack_plant_spit_hits_wall", 0.7f, 0.1f},
         // Pickups and chests.
         {"pickup_gem_small", 0.8f, 0.05f}, {"pickup_gem_med", 0.8f, 0.05f}, {"heart_small", 0.8f, 0.0f},
         {"heart_large", 0.8f, 0.0f}, {"item_bounce_chest", 0.6f, 0.1f}, {"treasure_chest_unlock", 0.8f, 0.0f},
