@@ -242,7 +242,7 @@ FoeGroup gardenFoes()
                 "hopping along four markers over a low pillar and spitting fish",
                 map);
     group.room.objects = {
-        placedObject("ENEMY_DRUID_OBJ", 14.0f, 2.0f),
+        placedObject("ENEMY_DRUID_OBJ", 9.0f, 2.0f),
         frogMarker(0, 20.0f, 2.0f),
         frogMarker(1, 25.6f, 3.0f), // the pillar's left face
         frogMarker(2, 26.5f, 5.0f), // the pillar's top
