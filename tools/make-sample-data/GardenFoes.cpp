@@ -157,7 +157,7 @@ std::vector<ClipArt> frogClips()
         // The fish leaves at frame 6.
         {"Barf", 8,
          [](Canvas& c, int f, int)
-         { frog(c, f < 6 ? 0.05f * float(f) : -0.1f, f < 6 ? 0.5f * float(f) : 1.0f, kFrogSkin, false); }},
+         { frog(c, f < 6 ? 0.04f * float(f) : -0.1f, f < 6 ? 0.5f * float(f) : 1.0f, kFrogSkin, false); }},
     };
 }
 

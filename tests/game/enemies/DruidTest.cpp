@@ -300,3 +300,31 @@ TEST_F(DruidTest, DeathFlingThrowsTheBodyByTheLastKnockback)
     EXPECT_FLOAT_EQ(druid->getVelocityX(), -0.5f * 0.5f * 0.125f);
     EXPECT_EQ(druid->friction, 0.0f);
 }
+
+TEST_F(DruidTest, ThePatrolFlagsHoldItsStateOrItsCourse)
+{
+    fillCells(*map, 30, 31, 4, 10, kTile_Block);
+    // Hold mode: the timers never switch; no-turn: the wall never turns it.
+    Druid* held = readyDruid(27.0f);
+    held->castCooldown = 400;
+    held->holdMode = 1;
+    held->noTurn = 1;
+    held->stateTimer = 3;
+    frame(250);
+    EXPECT_EQ(held->getState(), Druid::kStateWalk);
+    EXPECT_GT(held->getFacing(), 0.0f);
+    EXPECT_NEAR(held->getPosition().x, 30.0f - 0.375f, 0.2f) << "pressed against the wall";
+    held->setState(Druid::kStateIdle, true);
+    frame(120);
+    EXPECT_EQ(held->getState(), Druid::kStateIdle);
+
+    // Idle only: idling never ends in walking, but a walk still ends in idling.
+    Druid* idler = readyDruid(12.0f);
+    idler->castCooldown = 400;
+    idler->idleOnly = 1;
+    idler->stateTimer = 2;
+    frame(3);
+    EXPECT_EQ(idler->getState(), Druid::kStateIdle);
+    frame(150);
+    EXPECT_EQ(idler->getState(), Druid::kStateIdle);
+}
