@@ -8,6 +8,8 @@
 #include "game/enemies/CursedBat.h"
 #include "game/enemies/DisarmBot.h"
 #include "game/enemies/DragonHead.h"
+#include "game/enemies/Druid.h"
+#include "game/enemies/FrogLips.h"
 #include "game/enemies/Ghost.h"
 #include "game/enemies/Grappler.h"
 #include "game/enemies/GraveHand.h"
@@ -25,4 +27,6 @@ void registerEnemyCreators()
     Bot::registerCreator();
     DisarmBot::registerCreator();
     Grappler::registerCreator();
+    Druid::registerCreator();
+    FrogLips::registerCreator();
 }

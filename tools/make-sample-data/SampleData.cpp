@@ -874,6 +874,9 @@ const std::vector<MixRow>& soundMix()
         {"ui_techy_confirm", 0.7f, 0.0f}, {"arrow_fire", 0.5f, 0.1f}, {"impact_punchy", 0.8f, 0.0f},
         {"enemy_attack_projectile_ring", 0.8f, 0.05f}, {"huge_robot_footstep_left", 0.7f, 0.05f},
         {"huge_robot_footstep_right", 0.7f, 0.05f}, {"enemy_attack_poke_stab", 0.7f, 0.1f},
+        // The garden's druid and frog lips.
+        {"shot_huge_plasma", 0.7f, 0.05f}, {"player_downthrust_impact", 0.8f, 0.1f}, {"enemy_vo_callhelp", 0.8f, 0.1f},
+        {"attack_bubble", 0.7f, 0.1f}, {"attack_plant_spit_hits_wall", 0.7f, 0.1f},
         // Pickups and chests.
         {"pickup_gem_small", 0.8f, 0.05f}, {"pickup_gem_med", 0.8f, 0.05f}, {"heart_small", 0.8f, 0.0f},
         {"heart_large", 0.8f, 0.0f}, {"item_bounce_chest", 0.6f, 0.1f}, {"treasure_chest_unlock", 0.8f, 0.0f},
