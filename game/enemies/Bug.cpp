@@ -73,9 +73,18 @@ void Bug::onKilled(HitInfo hit)
     Enemy::onKilled(hit);
 }
 
+void Bug::playAnim(int32_t animState)
+{
+    // Entered again after a hit, the state's clip starts over.
+    AnimSequencer& anim = getAnimSequencer();
+    if (anim.getState() == animState)
+        anim.setState(animState, 0);
+    else
+        anim.requestState(animState, 0);
+}
+
 void Bug::InitState()
 {
-    AnimSequencer& anim = getAnimSequencer();
     switch (getState())
     {
     case kStateHurt:
@@ -89,20 +98,20 @@ void Bug::InitState()
         setVelocityX(knockDirection * kFlingSide);
         setFriction(0.0f);
         setSpin(knockDirection * kFlingSpin);
-        anim.requestState(kAnimDie, 0);
+        playAnim(kAnimDie);
         break;
     case kStateAttack:
         stateTimer = static_cast<uint16_t>(Zentrel::randomIntRange(kDuckTimerMin, kDuckTimerMax));
-        anim.requestState(kAnimDuckAttack, 0);
+        playAnim(kAnimDuckAttack);
         break;
     case kStateWalk:
-        anim.requestState(kAnimWalk, 0);
+        playAnim(kAnimWalk);
         break;
     case kStateDuck:
-        anim.requestState(kAnimDuck, 0);
+        playAnim(kAnimDuck);
         break;
     case kStateTurn:
-        anim.requestState(kAnimTurn, 0);
+        playAnim(kAnimTurn);
         break;
     default:
         break;

@@ -55,6 +55,7 @@ public:
 private:
     void tick();
     void noteKnockDirection(const HitInfo& hit);
+    void playAnim(int32_t animState);
 
     Zentrel::Process::Node m_bugTick;
 };
