@@ -113,9 +113,12 @@ void FlukeWorm::InitState()
     case kStateHidden:
         setVelocityY(0.0f);
         anim.requestState(kAnimIdle, 0);
-        stateTimer = static_cast<uint16_t>(Zentrel::randomIntRange(kHiddenTicksMin, kHiddenTicksMax));
+        // It rests between rises; the first one waits only for the heroine.
+        if (hasRisen)
+            stateTimer = static_cast<uint16_t>(Zentrel::randomIntRange(kHiddenTicksMin, kHiddenTicksMax));
         break;
     case kStateRising:
+        hasRisen = 1;
         playSoundHere("enemy_generic_attack_clawrip");
         anim.requestState(kAnimIdle, 0);
         facePlayer(false);

@@ -54,6 +54,8 @@ public:
 
     float baseHeight;
     float targetHeight = 0.0f;
+    // Set by the first rise: from then on each return to hiding starts a rest.
+    uint8_t hasRisen = 0;
 
 private:
     void tick();
