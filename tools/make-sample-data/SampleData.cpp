@@ -862,6 +862,10 @@ const std::vector<MixRow>& soundMix()
         {"enemy_vo_small_giggle", 0.6f, 0.15f}, {"enemy_giggle", 0.7f, 0.1f},
         {"enemy_move_magic_teleport", 0.7f, 0.0f}, {"enemy_large_jump", 0.7f, 0.1f},
         {"enemy_attack_swipe", 0.7f, 0.1f},
+        // The archers' room.
+        {"archer_die", 0.7f, 0.1f}, {"gesture_squeak", 0.6f, 0.1f}, {"enemy_attack_projectile_small", 0.7f, 0.1f},
+        {"impact_rubbery", 0.7f, 0.1f}, {"enemy_lobs_out_1", 0.7f, 0.05f}, {"enemy_attack_flare", 0.7f, 0.1f},
+        {"enemy_generic_attack_clawrip", 0.7f, 0.1f},
         // Pickups and chests.
         {"pickup_gem_small", 0.8f, 0.05f}, {"pickup_gem_med", 0.8f, 0.05f}, {"heart_small", 0.8f, 0.0f},
         {"heart_large", 0.8f, 0.0f}, {"item_bounce_chest", 0.6f, 0.1f}, {"treasure_chest_unlock", 0.8f, 0.0f},
