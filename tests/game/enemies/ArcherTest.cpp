@@ -180,7 +180,8 @@ TEST_F(ArcherTest, TheSightBoxIsStrict)
 
 TEST_F(ArcherTest, AnAttackRunsItsPhasesInOrderShootsFromTheBowAndRestsForARandomCooldown)
 {
-    const char cfg[] = "archer_l_damage = 3\narcher_r_damage = 2\n";
+    // The volley bowman has no damage key: its arrows keep their record's damage.
+    const char cfg[] = "archer_l_damage = 3\n";
     Global::loadConfigText(cfg, std::strlen(cfg));
     for (const ArcherCase* k : kArcherCases)
     {
@@ -200,7 +201,7 @@ TEST_F(ArcherTest, AnAttackRunsItsPhasesInOrderShootsFromTheBowAndRestsForARando
             EXPECT_EQ(shot.velocity.y, 0.0f);
             EXPECT_EQ(shot.lifetime, k->arrowLifetime);
             EXPECT_EQ(shot.attackerType, ArcherLobber::kEntityType);
-            EXPECT_EQ(shot.damage, k == &kLobberCase ? 3 : 2) << "the damage tunable goes to the arrows";
+            EXPECT_EQ(shot.damage, k == &kLobberCase ? 3 : 1) << "the damage tunable goes to the arrows";
             EXPECT_EQ(shot.facing, -1.0f);
             // The centre of the bow box mirrored to the left: 0.5 tile behind x 20,
             // one tile up (seen at the end of its frame, it may have flown one step).

@@ -262,3 +262,15 @@ TEST_F(BugTest, DuringACutsceneTheBugStandsStillAndTheBombHangsThenClimbsOn)
     EXPECT_GT(bomb->getPosition().y, bombY);
     EXPECT_NE(bug->getPosition().x, bugX);
 }
+
+TEST_F(BugTest, AShotDownBombVanishesWithoutBursting)
+{
+    placeHeroine(2.0f, kFloorTop);
+    BugBomb* bomb = new BugBomb(main, {20.0f, kFloorTop}, nullptr);
+    frame(5);
+    EXPECT_EQ(bomb->receiveHit(heroineHit(1)), Collidable::kHitKilled);
+    frame(2);
+    EXPECT_FALSE(alive(bomb));
+    EXPECT_TRUE(objectsOf<Projectile>().empty());
+    EXPECT_EQ(soundCount("explode_small_flange"), 0u);
+}
