@@ -8,7 +8,6 @@
 #include "game/enemies/ArcherLobber.h"
 #include "game/enemies/ArcherRepeater.h"
 #include "game/enemies/Bug.h"
-#include "game/enemies/EnemyRegistry.h"
 #include "game/enemies/FlukeWorm.h"
 #include "game/world/AutoStart.h"
 #include "game/world/EntityFactory.h"
@@ -36,7 +35,8 @@ protected:
     void SetUp() override
     {
         SampleRoomTest::SetUp();
-        registerEnemyCreators();
+        // Cleared again when the test ends.
+        registerCreators();
         // The arrows, bullets and their impacts come with the shots' files.
         useSampleRoom(kArcherRoom, [](std::vector<sample_data::SampleFile>& files) {
             sample_data::appendEnemyFiles(files);
