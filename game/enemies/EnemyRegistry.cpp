@@ -1,7 +1,10 @@
 #include "game/enemies/EnemyRegistry.h"
 
+#include "game/enemies/ArcherLobber.h"
+#include "game/enemies/ArcherRepeater.h"
 #include "game/enemies/Bat.h"
 #include "game/enemies/Bot.h"
+#include "game/enemies/Bug.h"
 #include "game/enemies/Cactus.h"
 #include "game/enemies/CannonSpitter.h"
 #include "game/enemies/Crab.h"
@@ -9,6 +12,7 @@
 #include "game/enemies/DisarmBot.h"
 #include "game/enemies/DragonHead.h"
 #include "game/enemies/Druid.h"
+#include "game/enemies/FlukeWorm.h"
 #include "game/enemies/FrogLips.h"
 #include "game/enemies/Ghost.h"
 #include "game/enemies/Grappler.h"
@@ -29,4 +33,8 @@ void registerEnemyCreators()
     Grappler::registerCreator();
     Druid::registerCreator();
     FrogLips::registerCreator();
+    ArcherLobber::registerCreator();
+    ArcherRepeater::registerCreator();
+    Bug::registerCreator();
+    FlukeWorm::registerCreator();
 }
