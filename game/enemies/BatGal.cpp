@@ -168,7 +168,8 @@ void BatGal::iceBurst()
 {
     const float x = getPosition().x;
     const float y = getPosition().y + 1.25f;
-    const Position directions[] = {{kIceSpeed, kIceSide}, {-kIceSpeed, kIceSide}, {kIceSide, kIceSpeed}, {kIceSide, -kIceSpeed}};
+    const Position directions[] = {
+        {kIceSpeed, kIceSide}, {-kIceSpeed, kIceSide}, {kIceSide, kIceSpeed}, {kIceSide, -kIceSpeed}};
     for (const Position& d : directions)
         new GenericParticles(getPlane(), x, y, 0.05f, 0.05f, d.x, d.y, 8, "FX_iceblock_particle01.texture", 1, 0.25f,
                              6200);

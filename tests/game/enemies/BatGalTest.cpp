@@ -38,7 +38,8 @@ protected:
         {
             animClips.push_back({clip.name, first, first + clip.frames});
             const bool carried = clip.name == "Ball" || clip.name == "Chain";
-            collision.push_back({clip.name, std::vector<datakit::CollisionFrame>(clip.frames, carried ? small : hers), 0});
+            const datakit::CollisionFrame& f = carried ? small : hers;
+            collision.push_back({clip.name, std::vector<datakit::CollisionFrame>(clip.frames, f), 0});
             first += clip.frames;
         }
         write("BatGalNew.anim", entity_test::anim(first, animClips));
