@@ -68,13 +68,7 @@ BatGal::BatGal(Plane* plane, Position position, AutoStart* record)
 
 BatGal::~BatGal()
 {
-    if (EnemySummon* live = getBall())
-    {
-        live->clearOwner();
-        live->kill();
-    }
-    ball = nullptr;
-    cutChain();
+    dropBallAndChain();
 }
 
 void BatGal::registerCreator()
@@ -102,7 +96,7 @@ void BatGal::cutChain()
     linkCount = 0;
 }
 
-void BatGal::dropBallAndChain()
+void BatGal::killBall()
 {
     if (EnemySummon* live = getBall())
     {
@@ -110,6 +104,11 @@ void BatGal::dropBallAndChain()
         live->kill();
     }
     ball = nullptr;
+}
+
+void BatGal::dropBallAndChain()
+{
+    killBall();
     cutChain();
 }
 
@@ -413,12 +412,7 @@ void BatGal::addLink()
 
 void BatGal::throwBall()
 {
-    if (EnemySummon* old = getBall())
-    {
-        old->clearOwner();
-        old->kill();
-    }
-    ball = nullptr;
+    killBall();
     Position from;
     getBoxCentre(from, 3);
     const bool up = getState() == kStateThrowUp;

@@ -120,6 +120,8 @@ private:
     void throwTick(int32_t followThrough, int32_t nextState);
     void throwBall();
     void addLink();
+    // Lets go of the ball and kills it, forgetting it.
+    void killBall();
     // Kills the ball and cuts the chain, forgetting both.
     void dropBallAndChain();
     void cutChain();
