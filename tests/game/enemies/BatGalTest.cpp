@@ -331,3 +331,32 @@ TEST_F(BatGalTest, DeletedMidThrowSheLetsGoOfTheBallAndCutsTheChain)
     EXPECT_FALSE(alive(ball));
     EXPECT_FALSE(alive(head));
 }
+
+TEST_F(BatGalTest, LeapsBackFromAHeroineAheadThrowsDownFromTheTopThenFallsAndLands)
+{
+    placeHeroine(16.0f, 2.0f);
+    BatGal* gal = galAt(20.0f);
+    ASSERT_EQ(gal->getFacing(), -1.0f);
+    enter(gal, BatGal::kStateWalk);
+    ASSERT_LE(framesUntil(40, [&] { return gal->getState() == BatGal::kStateLeap; }), 40) << "once the cooldown is out";
+    frame();
+    EXPECT_GT(gal->getVelocityX(), 0.0f) << "backward, away from her facing (ground friction already took its share)";
+    EXPECT_GT(gal->getVelocityY(), 0.0f);
+
+    ASSERT_LE(framesUntil(60, [&] { return gal->getState() == BatGal::kStateAirThrow; }), 60);
+    frame();
+    EXPECT_GT(gal->getPosition().y, 3.0f) << "at the top of the leap";
+    EXPECT_EQ(gal->getGravity(), 0.0f);
+    EXPECT_EQ(gal->getVelocityY(), 0.0f);
+    EXPECT_EQ(soundCount("enemy_attack_blade"), 1u);
+    ASSERT_LE(framesUntil(30, [&] { return gal->getBall() != nullptr; }), 30);
+    EnemySummon* ball = gal->getBall();
+    EXPECT_EQ(ball->getVelocityX(), -0.25f);
+    EXPECT_EQ(ball->getVelocityY(), -0.25f) << "downward at the heroine";
+    EXPECT_EQ(ball->getAnimSequencer().getFlipFlags(), 1u);
+
+    ASSERT_LE(framesUntil(200, [&] { return gal->getState() == BatGal::kStateFall; }), 200)
+        << "the ball meets the floor, bursts, and the throw ends";
+    EXPECT_LE(framesUntil(100, [&] { return gal->getState() == BatGal::kStateLand; }), 100);
+    EXPECT_LE(framesUntil(40, [&] { return gal->getState() == BatGal::kStateIdle; }), 40);
+}

@@ -216,3 +216,20 @@ TEST_F(HaremGuardTest, DuringACutsceneItNeitherCountsSpotsNorCatches)
     frame();
     EXPECT_EQ(guard->getState(), HaremGuard::kStateCaught);
 }
+
+TEST_F(HaremGuardTest, ContactWithTheCountOutOnAThirdFrameSendsHerAtOnceAndStillHoldsHer)
+{
+    HaremGuard* guard = watchingWithHeroineAt(50.0f, 20.0f);
+    guard->setState(HaremGuard::kStateTurning, false);
+    guard->stateTimer = 0;
+    frame(2);
+    ASSERT_EQ(Global::getFrameCount() % HaremGuard::kSpotPeriod, 0u);
+    moveHeroine(20.5f, 2.0f);
+    frame();
+    EXPECT_EQ(guard->getState(), HaremGuard::kStateCaught);
+    EXPECT_EQ(warpLevel(), HaremGuard::kCaughtLevel) << "in the tick of the contact";
+    EXPECT_EQ(soundCount("knight_blade_stab"), 0u);
+    frame();
+    EXPECT_EQ(heroine->getState(), kTavessaState_Held) << "the entry still runs";
+    EXPECT_EQ(soundCount("knight_blade_stab"), 1u);
+}
