@@ -3,6 +3,7 @@
 #include "game/enemies/ArcherLobber.h"
 #include "game/enemies/ArcherRepeater.h"
 #include "game/enemies/Bat.h"
+#include "game/enemies/BatGal.h"
 #include "game/enemies/Bot.h"
 #include "game/enemies/Bug.h"
 #include "game/enemies/Cactus.h"
@@ -12,11 +13,13 @@
 #include "game/enemies/DisarmBot.h"
 #include "game/enemies/DragonHead.h"
 #include "game/enemies/Druid.h"
+#include "game/enemies/FakeGrave.h"
 #include "game/enemies/FlukeWorm.h"
 #include "game/enemies/FrogLips.h"
 #include "game/enemies/Ghost.h"
 #include "game/enemies/Grappler.h"
 #include "game/enemies/GraveHand.h"
+#include "game/enemies/HaremGuard.h"
 
 void registerEnemyCreators()
 {
@@ -37,4 +40,7 @@ void registerEnemyCreators()
     ArcherRepeater::registerCreator();
     Bug::registerCreator();
     FlukeWorm::registerCreator();
+    BatGal::registerCreator();
+    FakeGrave::registerCreator();
+    HaremGuard::registerCreator();
 }

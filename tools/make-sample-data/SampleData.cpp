@@ -883,6 +883,11 @@ const std::vector<MixRow>& soundMix()
         // Pickups and chests.
         {"pickup_gem_small", 0.8f, 0.05f}, {"pickup_gem_med", 0.8f, 0.05f}, {"heart_small", 0.8f, 0.0f},
         {"heart_large", 0.8f, 0.0f}, {"item_bounce_chest", 0.6f, 0.1f}, {"treasure_chest_unlock", 0.8f, 0.0f},
+        // The crypt: the bat girl, the fake grave and the harem guard.
+        {"explode_rocks", 0.9f, 0.1f}, {"enemy_attack_blade", 0.7f, 0.1f}, {"knight_blade_stab", 0.8f, 0.0f},
+        {"player_puffy_cloud_strike", 0.6f, 0.1f}, {"Die_Human_Girl", 0.8f, 0.05f},
+        {"enemy_attack_hugeburst", 0.8f, 0.0f}, {"env_energy_spooky", 0.6f, 0.0f}, {"gesture_perkup", 0.6f, 0.1f},
+        {"enemy_fireball", 0.7f, 0.1f},
     });
     return rows;
 }
