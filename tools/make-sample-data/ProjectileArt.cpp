@@ -190,8 +190,17 @@ void appendProjectileFiles(std::vector<SampleFile>& files)
              }},
             {"Soldier_Bullet.kxab",
              [=] { return clipBoxes({{"Create", 2}, {"Idle", 2}, {"Impact", 3}}, shotBox, shotBox); }},
-            {"Cannonball.anim", [] { return clipAnim({{"Idle", {cannonballFrame()}}}); }},
-            {"Cannonball.kxab", [] { return clipBoxes({{"Idle", 1}}, {-8, 8, 8, -8}, {-8, 8, 8, -8}); }},
+            // The ball bursts in the impact's star when it ends.
+            {"Cannonball.anim",
+             [] {
+                 const Rgba flash = rgb(0xFFD080);
+                 return clipAnim({{"Idle", {cannonballFrame()}},
+                                  {"Impact",
+                                   {starFrame(20, 6, 6, 0, flash), starFrame(20, 9, 6, 0.3f, flash),
+                                    starFrame(20, 8, 6, 0.6f, withAlpha(flash, 140))}}});
+             }},
+            {"Cannonball.kxab",
+             [] { return clipBoxes({{"Idle", 1}, {"Impact", 3}}, {-8, 8, 8, -8}, {-8, 8, 8, -8}); }},
             {"Impact.anim",
              [] {
                  const Rgba white = rgb(0xFFFFFF);

@@ -156,9 +156,8 @@ TEST_F(MachinesRoomTest, TheHeroinesBlowsSetEachMachineOff)
     EXPECT_GE(bits, 4u) << "the grappler's bits";
 }
 
-// Off until the sample set's "Cannonball.anim" has the "Impact" clip that the ball
-// ends with: without it the end of the ball raises.
-TEST_F(MachinesRoomTest, DISABLED_TheGrapplersCannonballBouncesAwayAndBursts)
+// The ball ends in its "Impact" clip.
+TEST_F(MachinesRoomTest, TheGrapplersCannonballBouncesAwayAndBursts)
 {
     size_t balls = 0;
     bool fired = false;
