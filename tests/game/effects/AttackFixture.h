@@ -62,24 +62,6 @@ protected:
         return t;
     }
 
-    // The live objects of the class.
-    template <typename T>
-    std::vector<T*> objectsOf() const
-    {
-        std::vector<T*> out;
-        for (Object* o = world->getFirstObject(); o; o = o->getObjectNext())
-            if (T* t = dynamic_cast<T*>(o); t && !o->isKilled())
-                out.push_back(t);
-        return out;
-    }
-
-    // Every sound playing ends and gives back its slot.
-    void endSounds()
-    {
-        for (auto& [handle, voice] : audio.voices)
-            voice.playing = false;
-        Snd::update();
-    }
     // Frames in which every sound ends within its frame, so none waits for a slot.
     void stepWithShortSounds(int n = 1)
     {

@@ -82,6 +82,25 @@ protected:
 
     bool alive(Object* object) const { return world->isObjectAlive(object) != nullptr; }
 
+    // The live objects of the class.
+    template <typename T>
+    std::vector<T*> objectsOf() const
+    {
+        std::vector<T*> out;
+        for (Object* o = world->getFirstObject(); o; o = o->getObjectNext())
+            if (T* t = dynamic_cast<T*>(o); t && !o->isKilled())
+                out.push_back(t);
+        return out;
+    }
+
+    // Every sound playing ends and gives back its slot.
+    void endSounds()
+    {
+        for (auto& [handle, voice] : audio.voices)
+            voice.playing = false;
+        Snd::update();
+    }
+
     // Draws the effect's particles into a fresh frame of its renderer; the quads of
     // the one batch, or 0 when nothing was drawn.
     static uint32_t drawnQuads(ParticleEffectBase& effect)

@@ -38,15 +38,6 @@ protected:
     }
 
     size_t splashes() const { return soundCount("player_splash_water"); }
-
-    size_t bubbleEmitters() const
-    {
-        size_t n = 0;
-        for (Object* o = world->getFirstObject(); o; o = o->getObjectNext())
-            if (dynamic_cast<BubbleEmitter*>(o) && !o->isKilled())
-                ++n;
-        return n;
-    }
 };
 
 } // namespace
@@ -68,7 +59,7 @@ TEST_F(BiterfishTest, IsBuiltFromItsRecordSwimmingAheadOfItsLeftFacingArt)
     EXPECT_EQ(fish->floatsWhenKilled, 1);
     EXPECT_EQ(fish->inWater, 1);
     EXPECT_TRUE(world->isInWaterList(fish));
-    EXPECT_EQ(bubbleEmitters(), 1u);
+    EXPECT_EQ(objectsOf<BubbleEmitter>().size(), 1u);
     EXPECT_EQ(fish->driftSpeed, 0.0f);
 
     frame(2);

@@ -3,7 +3,6 @@
 #include "game/enemies/Cyclops.h"
 #include "game/enemies/EnemyRegistry.h"
 #include "game/entity/EntityServices.h"
-#include "game/sound/Snd.h"
 #include "game/world/AutoStart.h"
 #include "game/world/EntityFactory.h"
 #include "game/world/TileCodes.h"
@@ -40,15 +39,6 @@ protected:
     ~CyclopsTest() override { LootTable::unloadAll(); }
 
     Cyclops* cyclopsAt(float x) { return new Cyclops(main, {x, 2.0f}, nullptr); }
-
-    size_t poofs() const
-    {
-        size_t n = 0;
-        for (Drawable* d = world->getFirstDrawable(); d; d = d->getDrawableNext())
-            if (dynamic_cast<EffectPlayer*>(d) && !d->isKilled())
-                ++n;
-        return n;
-    }
 
     CyclopsLoot loot;
     ScopedEntityServices scoped;
@@ -145,9 +135,7 @@ TEST_F(CyclopsTest, WakesThenChargesStraightOnOverALedgeAndBurstsAtAWall)
     EXPECT_FLOAT_EQ(cyclops->getVelocityX(), cyclops->chargeSpeed) << "it runs off the ledge and on";
     const float speed = cyclops->chargeSpeed;
     // The steps have ended: the blast, at a low priority, finds a free slot.
-    for (auto& [handle, voice] : audio.voices)
-        voice.playing = false;
-    Snd::update();
+    endSounds();
     float lastX = 0.0f;
     ASSERT_LE(framesUntil(100,
                           [&] {
@@ -159,7 +147,7 @@ TEST_F(CyclopsTest, WakesThenChargesStraightOnOverALedgeAndBurstsAtAWall)
               100);
     EXPECT_LT(lastX, 26.0f - 0.5f);
     EXPECT_GE(lastX, 26.0f - 1.0f - 2.0f * speed) << "the wall was within half a tile of its front";
-    EXPECT_EQ(poofs(), 2u);
+    EXPECT_EQ(objectsOf<EffectPlayer>().size(), 2u);
     EXPECT_EQ(soundCount("explode_medium"), 1u);
     EXPECT_TRUE(loot.kinds.empty());
 }
@@ -184,9 +172,8 @@ TEST_F(CyclopsTest, HitsNeverInterruptItAndAKillingHitBurstsItWithItsLoot)
     frame();
     EXPECT_FALSE(alive(cyclops));
     std::vector<float> lifts;
-    for (Drawable* d = world->getFirstDrawable(); d; d = d->getDrawableNext())
-        if (dynamic_cast<EffectPlayer*>(d) && alive(d))
-            lifts.push_back(d->getPosition().y - at.y);
+    for (EffectPlayer* poof : objectsOf<EffectPlayer>())
+        lifts.push_back(poof->getPosition().y - at.y);
     ASSERT_EQ(lifts.size(), 2u);
     EXPECT_FLOAT_EQ(lifts[0], 1.75f);
     EXPECT_FLOAT_EQ(lifts[1], 0.25f);

@@ -3,7 +3,6 @@
 #include "game/enemies/EnemyRegistry.h"
 #include "game/enemies/Golem.h"
 #include "game/enemies/Rock.h"
-#include "game/sound/Snd.h"
 #include "game/world/AutoStart.h"
 #include "game/world/EntityFactory.h"
 #include "game/world/GameCamera.h"
@@ -52,24 +51,6 @@ protected:
         anchor = new Collidable(main, {x, y}, nullptr);
         camera = std::make_unique<GameCamera>(world.get(), anchor, 0.0f, 0.0f, 80.0f, 30.0f);
         world->setCamera(camera.get());
-    }
-
-    template <typename T>
-    std::vector<T*> liveObjects() const
-    {
-        std::vector<T*> out;
-        for (Object* o = world->getFirstObject(); o; o = o->getObjectNext())
-            if (T* t = dynamic_cast<T*>(o); t && !o->isKilled())
-                out.push_back(t);
-        return out;
-    }
-
-    // Frees the sound slots of the sounds played so far.
-    void endSounds()
-    {
-        for (auto& [handle, voice] : audio.voices)
-            voice.playing = false;
-        Snd::update();
     }
 
     int framesUntilState(Golem* golem, int32_t state, int limit = 400)
@@ -262,7 +243,7 @@ TEST_F(GolemTest, AThrowSendsUpToFourRocksEachFasterWhileTheEarlierOnesLive)
     EXPECT_EQ(golem->throwsInARow, 1);
     EXPECT_EQ(golem->rollsInARow, 0);
     EXPECT_EQ(soundCount("golem_projectile"), 4u);
-    const std::vector<Rock*> rocks = liveObjects<Rock>();
+    const std::vector<Rock*> rocks = objectsOf<Rock>();
     ASSERT_EQ(rocks.size(), 4u);
     EXPECT_EQ(golem->rockCount(), 4u);
     for (size_t i = 0; i < rocks.size(); ++i)
@@ -321,7 +302,7 @@ TEST_F(GolemTest, DiesInSmallExplosionsNearItsBodyThenCrumblesIntoRocks)
     std::vector<Golem::Position> blasts;
     ASSERT_LE(framesUntil(60,
                           [&] {
-                              for (EffectPlayer* b : liveObjects<EffectPlayer>())
+                              for (EffectPlayer* b : objectsOf<EffectPlayer>())
                                   blasts.push_back(b->getPosition());
                               return golem->getState() == Golem::kStateCrumble;
                           }),
@@ -340,5 +321,5 @@ TEST_F(GolemTest, DiesInSmallExplosionsNearItsBodyThenCrumblesIntoRocks)
     }
     ASSERT_LE(framesUntil(40, [&] { return !alive(golem); }), 10) << "Open_Mouth at double speed";
     EXPECT_EQ(soundCount("stone_crush"), 1u);
-    EXPECT_EQ(liveObjects<RockParticle>().size(), 13u);
+    EXPECT_EQ(objectsOf<RockParticle>().size(), 13u);
 }
