@@ -16,16 +16,6 @@
 namespace
 {
 
-struct CyclopsLoot : EntityServices
-{
-    std::vector<uint8_t> kinds;
-    Drawable* spawnPickupByLootId(Plane*, float, float, uint8_t kind, Creature*) override
-    {
-        kinds.push_back(kind);
-        return nullptr;
-    }
-};
-
 // A floor two tiles deep; the cyclops and the heroine are two tiles tall.
 class CyclopsTest : public enemy_test::EnemyTest
 {
@@ -40,7 +30,7 @@ protected:
 
     Cyclops* cyclopsAt(float x) { return new Cyclops(main, {x, 2.0f}, nullptr); }
 
-    CyclopsLoot loot;
+    enemy_test::LootRecorder loot;
     ScopedEntityServices scoped;
 };
 
