@@ -179,8 +179,9 @@ void Golem::dyingBlast()
     getBoxHalfSize(half, kBoxBody);
     const float hx = half.x + 1.0f;
     const float hy = half.y + 1.0f;
-    const int32_t ox = Zentrel::randomIntRange(static_cast<int32_t>(-hx), static_cast<int32_t>(hx) - 1);
-    const int32_t oy = Zentrel::randomIntRange(0, static_cast<int32_t>(2.0f * hy) - 1);
+    // From trunc(-hx) to trunc(hx) - 1 across, from 0 to trunc(2 hy) - 1 up.
+    const int32_t ox = Zentrel::randomIntRange(static_cast<int32_t>(-hx), static_cast<int32_t>(hx));
+    const int32_t oy = Zentrel::randomIntRange(0, static_cast<int32_t>(2.0f * hy));
     const Position& at = getPosition();
     new EffectPlayer(getPlane(), at.x + static_cast<float>(ox), at.y + static_cast<float>(oy),
                      "PopcornExplosion.anim", 1, getFacing(), true, kFastSpeed, false);
