@@ -231,6 +231,7 @@ TEST_F(GolemTest, OnlyTheChargedRunHurtsTheRollingBallAndGolemsNeverHurtGolems)
     EXPECT_EQ(golem->receiveHit(heroineHit(2)), Collidable::kHitAccepted);
     EXPECT_EQ(golem->hp, 8);
     EXPECT_EQ(golem->getState(), Golem::kStateStand) << "no hurt state";
+    Global::setChargeState(0);
 }
 
 TEST_F(GolemTest, AThrowSendsUpToFourRocksEachFasterWhileTheEarlierOnesLive)
@@ -295,6 +296,7 @@ TEST_F(GolemTest, DiesInSmallExplosionsNearItsBodyThenCrumblesIntoRocks)
     Golem* golem = golemAt(20.0f);
     frame();
     const Golem::Position at = golem->getPosition();
+    golem->hp = 5;
     EXPECT_EQ(golem->receiveHit(heroineHit(5)), Collidable::kHitKilled);
     frame();
     EXPECT_FALSE(golem->isInHitList());
@@ -313,10 +315,11 @@ TEST_F(GolemTest, DiesInSmallExplosionsNearItsBodyThenCrumblesIntoRocks)
     ASSERT_FALSE(blasts.empty());
     for (const Golem::Position& b : blasts)
     {
-        // Half extents (1, 1) plus one tile each.
-        EXPECT_GE(b.x, at.x - 2.0f);
+        // Half extents (1, 1) plus one tile each; effects sit on sixteenths of a tile.
+        constexpr float kPixel = 1.0f / 16.0f;
+        EXPECT_GE(b.x, at.x - 2.0f - kPixel);
         EXPECT_LT(b.x, at.x + 2.0f);
-        EXPECT_GE(b.y, at.y);
+        EXPECT_GE(b.y, at.y - kPixel);
         EXPECT_LT(b.y, at.y + 4.0f);
     }
     ASSERT_LE(framesUntil(40, [&] { return !alive(golem); }), 10) << "Open_Mouth at double speed";

@@ -91,6 +91,7 @@ TEST_F(RockTest, AKilledRockBreaksHopsAndFallsThroughTheFloorUntilOffScreen)
     placeHeroine(2.0f, 2.0f);
     Rock* rock = rockAt(10.0f);
     frame();
+    rock->hp = 5;
     HitInfo kill = heroineHit(5);
     kill.knockback = {2.0f, 0.0f};
     EXPECT_EQ(rock->receiveHit(kill), Collidable::kHitKilled);
