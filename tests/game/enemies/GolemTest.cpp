@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -288,6 +289,45 @@ TEST_F(GolemTest, AThrownRockFliesAsAStillBallLandsAndUncurls)
     ASSERT_LE(framesUntil(200, [&] { return rock->getState() == Rock::kStateUncurl; }), 200);
     EXPECT_EQ(rock->getVelocityX(), 0.0f);
     EXPECT_LE(rock->getPosition().y, 2.2f) << "on the floor";
+}
+
+TEST_F(GolemTest, RocksLeaveFromTheMouthBoxOnTheSideItFaces)
+{
+    // Every frame's box 3 spans 0.5 to 1 tile ahead and 1 to 1.5 tiles up.
+    datakit::CollisionFrame frame3{};
+    frame3[0] = box(-16, 16, 32, 0);
+    frame3[3] = box(8, 16, 24, 16);
+    std::vector<datakit::AnimClip> clips;
+    std::vector<datakit::CollisionClip> collision;
+    uint32_t first = 0;
+    for (const char* clip : {"Idle", "Open_Mouth", "Idle_Mouth", "Close_Mouth"})
+    {
+        const uint32_t frames = std::string(clip) == "Idle_Mouth" ? 8 : 4;
+        clips.push_back({clip, first, first + frames});
+        collision.push_back({clip, std::vector<datakit::CollisionFrame>(frames, frame3), 0});
+        first += frames;
+    }
+    write("Golem.anim", entity_test::anim(first, clips));
+    write("Golem.kxab", datakit::writeAnimCollision(collision));
+
+    for (const float heroineX : {30.0f, 10.0f})
+    {
+        SCOPED_TRACE(heroineX);
+        placeHeroine(heroineX, 2.0f);
+        Golem* golem = golemAt(20.0f);
+        frame();
+        golem->setState(Golem::kStateThrow, true);
+        ASSERT_LE(framesUntil(100, [&] { return golem->rockCount() == 1; }), 100);
+        Rock* rock = golem->getRock(0);
+        const float side = heroineX > 20.0f ? 1.0f : -1.0f;
+        EXPECT_NEAR(rock->getPosition().x - rock->getVelocityX(), golem->getPosition().x + side * 0.75f, 1e-4f);
+        EXPECT_EQ(rock->getVelocityX() > 0.0f, side > 0.0f);
+        EXPECT_GT(rock->getPosition().y, golem->getPosition().y + 1.0f);
+        delete rock;
+        delete golem;
+        delete heroine;
+        world->setPlayer(nullptr);
+    }
 }
 
 TEST_F(GolemTest, DiesInSmallExplosionsNearItsBodyThenCrumblesIntoRocks)
