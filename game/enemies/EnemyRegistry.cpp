@@ -4,12 +4,14 @@
 #include "game/enemies/ArcherRepeater.h"
 #include "game/enemies/Bat.h"
 #include "game/enemies/BatGal.h"
+#include "game/enemies/Biterfish.h"
 #include "game/enemies/Bot.h"
 #include "game/enemies/Bug.h"
 #include "game/enemies/Cactus.h"
 #include "game/enemies/CannonSpitter.h"
 #include "game/enemies/Crab.h"
 #include "game/enemies/CursedBat.h"
+#include "game/enemies/Cyclops.h"
 #include "game/enemies/DisarmBot.h"
 #include "game/enemies/DragonHead.h"
 #include "game/enemies/Druid.h"
@@ -17,9 +19,11 @@
 #include "game/enemies/FlukeWorm.h"
 #include "game/enemies/FrogLips.h"
 #include "game/enemies/Ghost.h"
+#include "game/enemies/Golem.h"
 #include "game/enemies/Grappler.h"
 #include "game/enemies/GraveHand.h"
 #include "game/enemies/HaremGuard.h"
+#include "game/enemies/Rock.h"
 
 void registerEnemyCreators()
 {
@@ -43,4 +47,8 @@ void registerEnemyCreators()
     BatGal::registerCreator();
     FakeGrave::registerCreator();
     HaremGuard::registerCreator();
+    Biterfish::registerCreator();
+    Cyclops::registerCreator();
+    Golem::registerCreator();
+    Rock::registerCreator();
 }

@@ -852,6 +852,11 @@ const std::vector<MixRow>& soundMix()
         {"waterfall", 0.5f, 0.0f},
         {"water_drip_1", 0.5f, 0.1f},
         {"water_drip_3", 0.5f, 0.1f},
+        // The lagoon's foes: the cyclops, the golem and its rocks.
+        {"enemy_blow_kiss", 0.6f, 0.1f}, {"explode_medium", 0.9f, 0.1f}, {"golem_ball", 0.8f, 0.05f},
+        {"golem_unball", 0.8f, 0.05f},
+        {"golem_projectile", 0.8f, 0.1f}, {"stone_crush", 0.9f, 0.0f}, {"break_rubble", 0.8f, 0.1f},
+        {"stone_enemy_ball", 0.7f, 0.1f}, {"stone_enemy_unball", 0.7f, 0.1f},
         // The shots, sparks, blasts and mines.
         {"arrow_bounce", 0.7f, 0.1f}, {"enemy_attack_projectile_fireball_small", 0.8f, 0.1f},
         {"enemy_gatling_target_acquire", 0.5f, 0.0f}, {"explode_airborne", 0.9f, 0.1f},

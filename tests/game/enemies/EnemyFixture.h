@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/app/Global.h"
+#include "game/entity/EntityServices.h"
 #include "game/player/Tavessa.h"
 #include "tests/game/effects/EffectsFixture.h"
 #include "tools/datakit/AnimCollisionWriter.h"
@@ -16,6 +17,17 @@
 
 namespace enemy_test
 {
+
+// Entity services that record the loot kinds dropped and make no pickups.
+struct LootRecorder : EntityServices
+{
+    std::vector<uint8_t> kinds;
+    Drawable* spawnPickupByLootId(Plane*, float, float, uint8_t kind, Creature*) override
+    {
+        kinds.push_back(kind);
+        return nullptr;
+    }
+};
 
 struct Clip
 {

@@ -14,16 +14,6 @@
 namespace
 {
 
-struct LootRecorder : EntityServices
-{
-    std::vector<uint8_t> kinds;
-    Drawable* spawnPickupByLootId(Plane*, float, float, uint8_t kind, Creature*) override
-    {
-        kinds.push_back(kind);
-        return nullptr;
-    }
-};
-
 class GraveHandTest : public enemy_test::EnemyTest
 {
 protected:
@@ -45,7 +35,7 @@ protected:
         return hand;
     }
 
-    LootRecorder loot;
+    enemy_test::LootRecorder loot;
     ScopedEntityServices scoped;
 };
 
