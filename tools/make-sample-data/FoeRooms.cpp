@@ -5,8 +5,9 @@ namespace sample_data
 
 const std::vector<FoeGroup>& foeGroups()
 {
-    static const std::vector<FoeGroup> groups = {archerFoes(), machineFoes(), duneFoes(), lagoonFoes(),
-                                                 cryptFoes(),  gardenFoes(),  tombFoes()};
+    static const std::vector<FoeGroup> groups = {
+        archerFoes(), machineFoes(),  duneFoes(), lagoonFoes(), cryptFoes(),  gardenFoes(), tombFoes(),
+        slugFoes(),   barracksFoes(), fortFoes(), denFoes(),    cellarFoes(), fieldFoes(),  trapFoes()};
     return groups;
 }
 
@@ -37,10 +38,13 @@ std::vector<std::string> plainFoeMap()
 
 IslandRoom foeHall()
 {
-    IslandRoom hall = foeRoom("LHI_FOES", "the foes' hall: an up-door to each group of enemies' room",
-                              plainFoeMap());
-    // A warm light over the doors.
-    hall.lights = {{17.0f, 6.0f, 8.0f, 255, 214, 160}};
+    // The plain map, twice as long: 66 tiles.
+    std::vector<std::string> map = plainFoeMap();
+    for (std::string& row : map)
+        row = row.substr(0, row.size() - 1) + row.substr(1);
+    IslandRoom hall = foeRoom("LHI_FOES", "the foes' hall: an up-door to each group of enemies' room", map);
+    // Warm lights over the doors.
+    hall.lights = {{17.0f, 6.0f, 8.0f, 255, 214, 160}, {49.0f, 6.0f, 8.0f, 255, 214, 160}};
     return hall;
 }
 

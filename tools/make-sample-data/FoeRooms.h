@@ -40,6 +40,20 @@ FoeGroup cryptFoes();
 FoeGroup gardenFoes();
 // "LHI_TOMB": the cursed bats and their magic clouds.
 FoeGroup tombFoes();
+// "LHI_SLUGS": the slugs crawling through the room.
+FoeGroup slugFoes();
+// "LHI_BARRACKS": the black, blue and grenade soldiers.
+FoeGroup barracksFoes();
+// "LHI_FORT": the variant, red and ceiling soldiers.
+FoeGroup fortFoes();
+// "LHI_DEN": the lobster man, the wolf and the naga.
+FoeGroup denFoes();
+// "LHI_CELLAR": the slime, the skeleton and the rat.
+FoeGroup cellarFoes();
+// "LHI_FIELD": the scarecrows and the skull plant.
+FoeGroup fieldFoes();
+// "LHI_TRAPS": the snakes, the spike traps and the rope spikes.
+FoeGroup trapFoes();
 
 // Every group, made once, in the order of the hall's doors.
 const std::vector<FoeGroup>& foeGroups();

@@ -97,7 +97,7 @@ const DoorRow kDoors[] = {
     {"LHI_BUSY", 1, 12.25f, 13.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
     {"LHI_BUSY", 2, 12.25f, 13.75f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 12},
 
-    // The foes' hall: she starts at (3, 3); up-doors 3 to 9 lead to the groups' rooms,
+    // The foes' hall: she starts at (3, 3); up-doors 3 to 16 lead to the groups' rooms,
     // whose door 2 leads back to the hall's door.
     {"LHI_FOES", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
     {"LHI_FOES", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 13},
@@ -108,6 +108,13 @@ const DoorRow kDoors[] = {
     {"LHI_FOES", 7, 22.0f, 23.5f, 3.0f, 6.0f, kPlainDoor, "LHI_CRYPT", 1},
     {"LHI_FOES", 8, 26.0f, 27.5f, 3.0f, 6.0f, kPlainDoor, "LHI_GARDEN", 1},
     {"LHI_FOES", 9, 30.0f, 31.5f, 3.0f, 6.0f, kPlainDoor, "LHI_TOMB", 1},
+    {"LHI_FOES", 10, 34.0f, 35.5f, 3.0f, 6.0f, kPlainDoor, "LHI_SLUGS", 1},
+    {"LHI_FOES", 11, 38.0f, 39.5f, 3.0f, 6.0f, kPlainDoor, "LHI_BARRACKS", 1},
+    {"LHI_FOES", 12, 42.0f, 43.5f, 3.0f, 6.0f, kPlainDoor, "LHI_FORT", 1},
+    {"LHI_FOES", 13, 46.0f, 47.5f, 3.0f, 6.0f, kPlainDoor, "LHI_DEN", 1},
+    {"LHI_FOES", 14, 50.0f, 51.5f, 3.0f, 6.0f, kPlainDoor, "LHI_CELLAR", 1},
+    {"LHI_FOES", 15, 54.0f, 55.5f, 3.0f, 6.0f, kPlainDoor, "LHI_FIELD", 1},
+    {"LHI_FOES", 16, 58.0f, 59.5f, 3.0f, 6.0f, kPlainDoor, "LHI_TRAPS", 1},
     {"LHI_ARCHERS", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
     {"LHI_ARCHERS", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 3},
     {"LHI_MACHINES", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
@@ -122,6 +129,20 @@ const DoorRow kDoors[] = {
     {"LHI_GARDEN", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 8},
     {"LHI_TOMB", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
     {"LHI_TOMB", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 9},
+    {"LHI_SLUGS", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_SLUGS", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 10},
+    {"LHI_BARRACKS", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_BARRACKS", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 11},
+    {"LHI_FORT", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_FORT", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 12},
+    {"LHI_DEN", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_DEN", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 13},
+    {"LHI_CELLAR", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_CELLAR", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 14},
+    {"LHI_FIELD", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_FIELD", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 15},
+    {"LHI_TRAPS", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_TRAPS", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 16},
 };
 
 int32_t pixels(float tiles)

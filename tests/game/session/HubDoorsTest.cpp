@@ -29,11 +29,15 @@ struct DoorRow
 };
 constexpr const char* kHall = "LHI_FOES";
 constexpr DoorRow kRooms[] = {
-    {kHub, 3, "LHI_BATS"},       {kHub, 4, "LHI_CHESTS"},    {kHub, 5, "LHI_MINES"},   {kHub, 6, "LHI_ARENA"},
-    {kHub, 7, "LHI_GROTTO"},     {kHub, 8, "LHI_PIT"},       {kHub, 9, "LHI_EMBERS"},  {kHub, 10, "LHI_SAND"},
-    {kHub, 11, "LHI_SNOW"},      {kHub, 12, "LHI_BUSY"},     {kHub, 13, kHall},        {kHall, 3, "LHI_ARCHERS"},
-    {kHall, 4, "LHI_MACHINES"},  {kHall, 5, "LHI_DUNES"},    {kHall, 6, "LHI_LAGOON"}, {kHall, 7, "LHI_CRYPT"},
-    {kHall, 8, "LHI_GARDEN"},    {kHall, 9, "LHI_TOMB"},
+    {kHub, 3, "LHI_BATS"},      {kHub, 4, "LHI_CHESTS"},     {kHub, 5, "LHI_MINES"},
+    {kHub, 6, "LHI_ARENA"},     {kHub, 7, "LHI_GROTTO"},     {kHub, 8, "LHI_PIT"},
+    {kHub, 9, "LHI_EMBERS"},    {kHub, 10, "LHI_SAND"},      {kHub, 11, "LHI_SNOW"},
+    {kHub, 12, "LHI_BUSY"},     {kHub, 13, kHall},           {kHall, 3, "LHI_ARCHERS"},
+    {kHall, 4, "LHI_MACHINES"}, {kHall, 5, "LHI_DUNES"},     {kHall, 6, "LHI_LAGOON"},
+    {kHall, 7, "LHI_CRYPT"},    {kHall, 8, "LHI_GARDEN"},    {kHall, 9, "LHI_TOMB"},
+    {kHall, 10, "LHI_SLUGS"},   {kHall, 11, "LHI_BARRACKS"}, {kHall, 12, "LHI_FORT"},
+    {kHall, 13, "LHI_DEN"},     {kHall, 14, "LHI_CELLAR"},   {kHall, 15, "LHI_FIELD"},
+    {kHall, 16, "LHI_TRAPS"},
 };
 constexpr uint8_t kArrivalDoor = 1;
 
