@@ -290,3 +290,37 @@ TEST_F(PatrolEnemyTest, ADyingSoldierPopsThenVanishesInAPoofAndGoesWhenItEnds)
     EXPECT_EQ(poofAt, 31u);
     EXPECT_LT(frames, 31 + 12) << "gone when the small poof ended, long before its Die clip";
 }
+
+TEST_F(PatrolEnemyTest, ACutsceneStopsItAndFreezesItsCountdown)
+{
+    Patroller* p = patrollerAt(10.0f);
+    p->setState(PatrolEnemy::kStateWalk, true);
+    frame();
+    ASSERT_NE(p->getVelocityX(), 0.0f);
+    const uint16_t countdown = p->stateTimer;
+    const float x = p->getPosition().x;
+    world->cutsceneCount = 1;
+    frame(20);
+    EXPECT_EQ(p->stateTimer, countdown);
+    EXPECT_EQ(p->getVelocityX(), 0.0f);
+    EXPECT_EQ(p->getPosition().x, x);
+    world->cutsceneCount = 0;
+    frame();
+    EXPECT_EQ(p->stateTimer, countdown - 1);
+}
+
+TEST_F(PatrolEnemyTest, ASecondHitWhileHurtDoesNotRestartTheGetHitClip)
+{
+    Patroller* p = patrollerAt(10.0f);
+    p->hp = 5;
+    p->receiveHit(heroineHit(1));
+    frame(6);
+    ASSERT_EQ(p->getState(), Collidable::kStateHurt);
+    const uint32_t ran = p->getAnimSequencer().getStateTicks();
+    p->receiveHit(heroineHit(1));
+    frame();
+    EXPECT_EQ(p->getState(), Collidable::kStateHurt);
+    EXPECT_EQ(p->getAnimSequencer().getStateTicks(), ran + 1);
+    EXPECT_EQ(framesUntil(40, [&] { return p->getState() != Collidable::kStateHurt; }), 17 - 7)
+        << "over when the first hit's four GetHit frames end, 17 frames after it";
+}
