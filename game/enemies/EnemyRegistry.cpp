@@ -25,6 +25,8 @@
 #include "game/enemies/HaremGuard.h"
 #include "game/enemies/Rock.h"
 #include "game/enemies/ScarecrowThrow.h"
+#include "game/enemies/ScarecrowVomit.h"
+#include "game/enemies/ScarecrowWalk.h"
 
 void registerEnemyCreators()
 {
@@ -53,4 +55,6 @@ void registerEnemyCreators()
     Golem::registerCreator();
     Rock::registerCreator();
     ScarecrowThrow::registerCreator();
+    ScarecrowVomit::registerCreator();
+    ScarecrowWalk::registerCreator();
 }
