@@ -27,6 +27,7 @@
 #include "game/enemies/ScarecrowThrow.h"
 #include "game/enemies/ScarecrowVomit.h"
 #include "game/enemies/ScarecrowWalk.h"
+#include "game/enemies/SkullPlant.h"
 
 void registerEnemyCreators()
 {
@@ -57,4 +58,5 @@ void registerEnemyCreators()
     ScarecrowThrow::registerCreator();
     ScarecrowVomit::registerCreator();
     ScarecrowWalk::registerCreator();
+    SkullPlant::registerCreator();
 }

@@ -2,20 +2,18 @@
 #include "game/enemies/EnemyRegistry.h"
 #include "game/enemies/ScarecrowThrow.h"
 #include "game/world/AutoStart.h"
-#include "game/world/GameCamera.h"
-#include "tests/game/enemies/DuneFixture.h"
+#include "tests/game/enemies/FieldFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 namespace
 {
 
-class ScarecrowThrowTest : public dune_test::DuneTest
+class ScarecrowThrowTest : public field_test::FieldTest
 {
 protected:
     ScarecrowThrowTest()
@@ -31,25 +29,6 @@ protected:
     }
 
     ScarecrowThrow* throwerAt(float x) { return new ScarecrowThrow(main, {x, 4.0f}, nullptr); }
-
-    template <typename T>
-    std::vector<T*> all() const
-    {
-        std::vector<T*> out;
-        for (Drawable* d = world->getFirstDrawable(); d; d = d->getDrawableNext())
-            if (auto* t = dynamic_cast<T*>(d))
-                out.push_back(t);
-        return out;
-    }
-
-    // Flames are removed off screen: a camera around the heroine.
-    void addCamera()
-    {
-        camera = std::make_unique<GameCamera>(world.get(), heroine, 0.0f, 0.0f, 60.0f, 30.0f);
-        world->setCamera(camera.get());
-    }
-
-    std::unique_ptr<GameCamera> camera;
 };
 
 } // namespace

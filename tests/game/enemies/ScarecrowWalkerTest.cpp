@@ -3,7 +3,7 @@
 #include "game/enemies/ScarecrowVomit.h"
 #include "game/enemies/ScarecrowWalk.h"
 #include "game/world/AutoStart.h"
-#include "tests/game/enemies/DuneFixture.h"
+#include "tests/game/enemies/FieldFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 namespace
 {
 
-class ScarecrowWalkerTest : public dune_test::DuneTest
+class ScarecrowWalkerTest : public field_test::FieldTest
 {
 protected:
     ScarecrowWalkerTest()
@@ -27,14 +27,7 @@ protected:
         layFloor();
     }
 
-    std::vector<Projectile*> clouds() const
-    {
-        std::vector<Projectile*> out;
-        for (Drawable* d = world->getFirstDrawable(); d; d = d->getDrawableNext())
-            if (auto* p = dynamic_cast<Projectile*>(d))
-                out.push_back(p);
-        return out;
-    }
+    std::vector<Projectile*> clouds() const { return all<Projectile>(); }
 
     static void loadConfig(const char* cfg) { Global::loadConfigText(cfg, std::strlen(cfg)); }
 };
