@@ -21,7 +21,8 @@ ScarecrowThrow::ScarecrowThrow(Plane* plane, Position position, AutoStart* recor
     : Enemy(plane, position, record),
       m_throwTick(getWorld()->getProcess(), Zentrel::Delegate<>::bind<&ScarecrowThrow::tick>(this))
 {
-    setUpClass(kEntityType, "Scarecrow_T.anim", AnimSequencer::StateFactory::bind<&ScarecrowThrow::animStateFactory>(this),
+    setUpClass(kEntityType, "Scarecrow_T.anim",
+               AnimSequencer::StateFactory::bind<&ScarecrowThrow::animStateFactory>(this),
                AnimSequencer::EventHandler::bind<&ScarecrowThrow::onAnimEvent>(this), kStateWait);
     snapToGround();
     setCollisionCategory(4);

@@ -7,8 +7,8 @@
 ScarecrowWalk::ScarecrowWalk(Plane* plane, Position position, AutoStart* record)
     : PatrolEnemy(scarecrow::kPrefix, plane, position, record)
 {
-    setUpClass(kEntityType, "Scarecrow_W.anim", AnimSequencer::StateFactory::bind<&ScarecrowWalk::walkStateFactory>(this),
-               {}, kStateIdle);
+    setUpClass(kEntityType, "Scarecrow_W.anim",
+               AnimSequencer::StateFactory::bind<&ScarecrowWalk::walkStateFactory>(this), {}, kStateIdle);
     idleMinTicks = kIdleMinTicks;
     idleMaxTicks = kIdleMaxTicks;
     walkMinTicks = kWalkMinTicks;

@@ -96,7 +96,8 @@ void SkullPlant::animStateFactory(AnimSequencer* sequencer, int32_t state)
 void SkullPlant::dropBone()
 {
     auto* bone = new EnemySummon(nullptr, getPlane(), "Bone_Bits5.anim", getPosition().x, getPosition().y,
-                                 kBoneAttack, "Idle", true, nullptr, false, true, nullptr, nullptr, nullptr, true, 0.0f);
+                                 kBoneAttack, "Idle", true, nullptr, false, true, nullptr, nullptr, nullptr, true,
+                                 0.0f);
     bone->setChain("SmallPoof.anim", "Idle");
     bone->setCollisionMask(3);
     bone->setGravity(getWorld()->getGravity());

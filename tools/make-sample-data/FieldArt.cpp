@@ -70,18 +70,29 @@ void scarecrow(Canvas& c, float lean, float arm, float step, float fall, bool pu
     c.fillRect(int(cx + lean - 3.0f), int(headY - 9.0f), 6, 4, kHat);
 }
 
-// Idle, Walk, Die, GetHit and Turn: what every scarecrow has.
-std::vector<ClipArt> scarecrowClips(bool pumpkinHead)
+// Idle, Walk, Die and GetHit, and Turn when asked. The walker has no Turn: it sets off
+// the other way each time it starts walking, so a turn clip's own reversal would undo
+// that and keep it pacing against the wall.
+std::vector<ClipArt> scarecrowClips(bool pumpkinHead, bool withTurn = true)
 {
     const auto swing = [](int f, int n) { return std::sin(kTurn * float(f) / float(n)); };
-    return {
-        {"Idle", 4, [=](Canvas& c, int f, int n) { scarecrow(c, swing(f, n), 0.2f * swing(f, n), 0, 0, pumpkinHead, 0); }},
+    std::vector<ClipArt> clips = {
+        {"Idle", 4,
+         [=](Canvas& c, int f, int n) { scarecrow(c, swing(f, n), 0.2f * swing(f, n), 0, 0, pumpkinHead, 0); }},
         {"Walk", 6, [=](Canvas& c, int f, int n) { scarecrow(c, 1.0f, 0.3f, 2.5f * swing(f, n), 0, pumpkinHead, 0); }},
         {"Die", 6,
-         [=](Canvas& c, int f, int n) { scarecrow(c, 3.0f * float(f), -0.5f, 0, float(f) / float(n - 1), pumpkinHead, 1); }},
-        {"GetHit", 4, [=](Canvas& c, int f, int) { scarecrow(c, f % 2 ? -3.0f : 3.0f, -0.8f, 0, 0.1f, pumpkinHead, 0.5f); }},
-        {"Turn", 4, [=](Canvas& c, int f, int n) { scarecrow(c, 0, 0, 0, 0, pumpkinHead, 0); c.tint(withAlpha(kStraw, uint8_t(40 * f / n))); }},
+         [=](Canvas& c, int f, int n) {
+             scarecrow(c, 3.0f * float(f), -0.5f, 0, float(f) / float(n - 1), pumpkinHead, 1);
+         }},
+        {"GetHit", 4,
+         [=](Canvas& c, int f, int) { scarecrow(c, f % 2 ? -3.0f : 3.0f, -0.8f, 0, 0.1f, pumpkinHead, 0.5f); }},
     };
+    if (withTurn)
+        clips.push_back({"Turn", 4, [=](Canvas& c, int f, int n) {
+                             scarecrow(c, 0, 0, 0, 0, pumpkinHead, 0);
+                             c.tint(withAlpha(kStraw, uint8_t(40 * f / n)));
+                         }});
+    return clips;
 }
 
 std::vector<ClipArt> throwerClips()
@@ -134,7 +145,8 @@ std::vector<ClipArt> skullPlantClips()
     const auto swing = [](int f, int n) { return std::sin(kTurn * float(f) / float(n)); };
     return {
         {"Idle", 4, [=](Canvas& c, int f, int n) { skullPlant(c, swing(f, n), 0, 0, true); }},
-        {"GetHit", 6, [](Canvas& c, int f, int n) { skullPlant(c, f % 2 ? 1.5f : -1.5f, 0, float(f) / float(n - 1), false); }},
+        {"GetHit", 6,
+         [](Canvas& c, int f, int n) { skullPlant(c, f % 2 ? 1.5f : -1.5f, 0, float(f) / float(n - 1), false); }},
         {"Attack", 6, [](Canvas& c, int f, int n) { skullPlant(c, 0, float(f) / float(n - 1), 0, f < 3); }},
     };
 }
@@ -144,7 +156,11 @@ std::vector<ClipArt> skullPlantClips()
 std::vector<ClipArt> pumpkinClips()
 {
     return {
-        {"Idle", 2, [](Canvas& c, int f, int) { c.fillCircle(8, 8, 4.5f, kPumpkin); c.line({8, 3}, {8.0f + float(f), 1}, 1.2f, kLeaf); }},
+        {"Idle", 2,
+         [](Canvas& c, int f, int) {
+             c.fillCircle(8, 8, 4.5f, kPumpkin);
+             c.line({8, 3}, {8.0f + float(f), 1}, 1.2f, kLeaf);
+         }},
         {"Impact", 4, [](Canvas& c, int f, int n) {
              const float k = float(f) / float(n - 1);
              c.fillEllipse(8, 11, 5.0f + 2.0f * k, 3.0f - k, kPumpkin);
@@ -192,7 +208,8 @@ Bytes fieldSound(const std::string& name)
     return makeWave(mixTones(t, seconds));
 }
 
-const char* const kFieldSounds[] = {"enemy_attack_grenade_throw", "boss_tank_cannon", "enemy_attack_projectile_fireball"};
+const char* const kFieldSounds[] = {"enemy_attack_grenade_throw", "boss_tank_cannon",
+                                    "enemy_attack_projectile_fireball"};
 
 SampleFile animFile(const std::string& name, int w, int h, std::vector<ClipArt> (*clips)())
 {
@@ -221,8 +238,8 @@ std::vector<SampleFile> fieldFiles()
         {"Scarecrow_T.kxab", [=] { return collisionWithHand(throwerClips(), kScarecrowBoxes, hand); }},
         animFile("Scarecrow_V", 32, 48, vomiterClips),
         {"Scarecrow_V.kxab", [=] { return collisionWithHand(vomiterClips(), kScarecrowBoxes, mouth); }},
-        animFile("Scarecrow_W", 32, 48, [] { return scarecrowClips(false); }),
-        boxFile("Scarecrow_W", [] { return scarecrowClips(false); }, kScarecrowBoxes),
+        animFile("Scarecrow_W", 32, 48, [] { return scarecrowClips(false, false); }),
+        boxFile("Scarecrow_W", [] { return scarecrowClips(false, false); }, kScarecrowBoxes),
         animFile("Scarecrow_Pumpkin", 16, 16, pumpkinClips),
         boxFile("Scarecrow_Pumpkin", pumpkinClips, {{-4, 4, 4, -4}, {-4, 4, 4, -4}, {}}),
         animFile("Scarecrow_Cloud", 16, 16, cloudClips),

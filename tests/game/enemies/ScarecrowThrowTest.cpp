@@ -70,7 +70,8 @@ TEST_F(ScarecrowThrowTest, TurnsToTheHeroineAfterItsWaitAndLobsAPumpkinAtTick104
         float facing;
         float angle;
     };
-    for (const Case& c : {Case{30.0f, 1.0f, ScarecrowThrow::kAngleRight}, Case{2.0f, -1.0f, ScarecrowThrow::kAngleLeft}})
+    for (const Case& c :
+         {Case{30.0f, 1.0f, ScarecrowThrow::kAngleRight}, Case{2.0f, -1.0f, ScarecrowThrow::kAngleLeft}})
     {
         placeHeroine(c.heroineX, 4.0f);
         ScarecrowThrow* thrower = throwerAt(15.0f);
@@ -168,4 +169,13 @@ TEST_F(ScarecrowThrowTest, APumpkinThatNeverBreaksLeavesNoPlume)
     EXPECT_LE(framesUntil(200, [&] { return !world->isObjectAlive(pumpkin); }), 200);
     EXPECT_TRUE(all<ScarecrowFirePlume>().empty());
     EXPECT_EQ(soundCount("boss_tank_cannon"), 0u);
+}
+
+TEST_F(ScarecrowThrowTest, AnUnknownAnimStateIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    placeHeroine(30.0f, 4.0f);
+    ScarecrowThrow* thrower = throwerAt(10.0f);
+    EXPECT_DEATH(thrower->animStateFactory(&thrower->getAnimSequencer(), 3),
+                 "ScarecrowThrow::animStateFactory\\(\\) - can't create state 3");
 }

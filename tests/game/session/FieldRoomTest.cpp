@@ -53,7 +53,8 @@ protected:
             return false;
         spawned = true;
         // The room's tunables, as the island's "Global.cfg" has them, the vomit delay short.
-        const std::string config = sample_data::fieldFoes().config + "scarecrow_vomitMin = 60\nscarecrow_vomitMax = 61\n";
+        const std::string config =
+            sample_data::fieldFoes().config + "scarecrow_vomitMin = 60\nscarecrow_vomitMax = 61\n";
         Global::loadConfigText(config.c_str(), config.size());
         for (const auto& record : world.getRecords())
             if (hasEntityCreator(record->entityType))
