@@ -28,6 +28,7 @@
 #include "game/enemies/ScarecrowVomit.h"
 #include "game/enemies/ScarecrowWalk.h"
 #include "game/enemies/SkullPlant.h"
+#include "game/enemies/Slug.h"
 
 void registerEnemyCreators()
 {
@@ -55,6 +56,7 @@ void registerEnemyCreators()
     Cyclops::registerCreator();
     Golem::registerCreator();
     Rock::registerCreator();
+    Slug::registerCreator();
     ScarecrowThrow::registerCreator();
     ScarecrowVomit::registerCreator();
     ScarecrowWalk::registerCreator();

@@ -885,6 +885,8 @@ const std::vector<MixRow>& soundMix()
         // The archers' room.
         {"archer_die", 0.7f, 0.1f}, {"gesture_squeak", 0.6f, 0.1f}, {"enemy_attack_projectile_small", 0.7f, 0.1f},
         {"impact_rubbery", 0.7f, 0.1f}, {"enemy_attack_flare", 0.7f, 0.1f}, {"enemy_generic_attack_clawrip", 0.7f, 0.1f},
+        // The slugs' room.
+        {"enemy_explode_generic", 0.7f, 0.1f}, {"enemy_move_jump_whimsical", 0.5f, 0.15f},
         // The field's scarecrows and skull plant.
         {"enemy_attack_grenade_throw", 0.7f, 0.1f}, {"boss_tank_cannon", 0.9f, 0.05f},
         {"enemy_attack_projectile_fireball", 0.8f, 0.1f},
