@@ -24,6 +24,10 @@
 #include "game/enemies/GraveHand.h"
 #include "game/enemies/HaremGuard.h"
 #include "game/enemies/Rock.h"
+#include "game/enemies/ScarecrowThrow.h"
+#include "game/enemies/ScarecrowVomit.h"
+#include "game/enemies/ScarecrowWalk.h"
+#include "game/enemies/SkullPlant.h"
 #include "game/enemies/Slug.h"
 
 void registerEnemyCreators()
@@ -53,4 +57,8 @@ void registerEnemyCreators()
     Golem::registerCreator();
     Rock::registerCreator();
     Slug::registerCreator();
+    ScarecrowThrow::registerCreator();
+    ScarecrowVomit::registerCreator();
+    ScarecrowWalk::registerCreator();
+    SkullPlant::registerCreator();
 }
