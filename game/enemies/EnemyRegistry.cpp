@@ -9,6 +9,7 @@
 #include "game/enemies/Bug.h"
 #include "game/enemies/Cactus.h"
 #include "game/enemies/CannonSpitter.h"
+#include "game/enemies/CeilingSoldier.h"
 #include "game/enemies/Crab.h"
 #include "game/enemies/CursedBat.h"
 #include "game/enemies/Cyclops.h"
@@ -24,6 +25,7 @@
 #include "game/enemies/GraveHand.h"
 #include "game/enemies/HaremGuard.h"
 #include "game/enemies/Rock.h"
+#include "game/enemies/VariantSoldier.h"
 
 void registerEnemyCreators()
 {
@@ -51,4 +53,6 @@ void registerEnemyCreators()
     Cyclops::registerCreator();
     Golem::registerCreator();
     Rock::registerCreator();
+    CeilingSoldier::registerCreator();
+    VariantSoldier::registerCreator();
 }
