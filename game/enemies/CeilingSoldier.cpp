@@ -2,6 +2,7 @@
 
 #include "engine/Core/Random.h"
 #include "game/app/Global.h"
+#include "game/enemies/SoldierDeath.h"
 #include "game/effects/EffectPlayer.h"
 #include "game/sound/Snd.h"
 #include "game/world/AutoStart.h"
@@ -139,12 +140,7 @@ void CeilingSoldier::updateDeath()
     {
         const float ry = Zentrel::randomFloatRange(-0.5f, 0.5f);
         const float rx = Zentrel::randomFloatRange(-1.0f, 1.0f);
-        Snd::VoiceHandle voice = 0;
-        Snd::playSoundAtObjectWithPitch(&voice, *this, "explode_brief",
-                                        1.0f + Zentrel::randomFloatRange(-0.25f, 0.25f), 10, 1, 0.6f);
-        auto* burst = new EffectPlayer(getPlane(), at.x + rx, at.y - 0.5f + ry, "PopcornExplosion.anim", 1,
-                                       getFacing(), true, kSlowAnim, false);
-        burst->setNoWorldTint(1);
+        soldier_death::popAt(*this, at.x + rx, at.y - 0.5f + ry);
     }
     if (ticks > kPoofAfterTicks)
     {

@@ -1,6 +1,7 @@
 #include "game/enemies/VariantSoldier.h"
 
 #include "game/app/Global.h"
+#include "game/enemies/SoldierDeath.h"
 #include "game/world/EntityFactory.h"
 #include "game/world/World.h"
 
@@ -148,8 +149,7 @@ void VariantSoldier::tick()
         }
         break;
     case kStateKilled:
-        if (getAnimSequencer().isFinished() || !isOnScreen())
-            removeSelf();
+        soldier_death::burst(*this);
         break;
     default:
         break;
