@@ -24,6 +24,7 @@
 #include "game/enemies/Grappler.h"
 #include "game/enemies/GraveHand.h"
 #include "game/enemies/HaremGuard.h"
+#include "game/enemies/RedSoldier.h"
 #include "game/enemies/Rock.h"
 #include "game/enemies/VariantSoldier.h"
 
@@ -55,4 +56,5 @@ void registerEnemyCreators()
     Rock::registerCreator();
     CeilingSoldier::registerCreator();
     VariantSoldier::registerCreator();
+    RedSoldier::registerCreator();
 }
