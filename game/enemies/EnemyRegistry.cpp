@@ -9,6 +9,7 @@
 #include "game/enemies/Bug.h"
 #include "game/enemies/Cactus.h"
 #include "game/enemies/CannonSpitter.h"
+#include "game/enemies/CeilingSoldier.h"
 #include "game/enemies/Crab.h"
 #include "game/enemies/CursedBat.h"
 #include "game/enemies/Cyclops.h"
@@ -23,12 +24,14 @@
 #include "game/enemies/Grappler.h"
 #include "game/enemies/GraveHand.h"
 #include "game/enemies/HaremGuard.h"
+#include "game/enemies/RedSoldier.h"
 #include "game/enemies/Rock.h"
 #include "game/enemies/ScarecrowThrow.h"
 #include "game/enemies/ScarecrowVomit.h"
 #include "game/enemies/ScarecrowWalk.h"
 #include "game/enemies/SkullPlant.h"
 #include "game/enemies/Slug.h"
+#include "game/enemies/VariantSoldier.h"
 
 void registerEnemyCreators()
 {
@@ -61,4 +64,7 @@ void registerEnemyCreators()
     ScarecrowVomit::registerCreator();
     ScarecrowWalk::registerCreator();
     SkullPlant::registerCreator();
+    CeilingSoldier::registerCreator();
+    VariantSoldier::registerCreator();
+    RedSoldier::registerCreator();
 }

@@ -890,6 +890,8 @@ const std::vector<MixRow>& soundMix()
         // The field's scarecrows and skull plant.
         {"enemy_attack_grenade_throw", 0.7f, 0.1f}, {"boss_tank_cannon", 0.9f, 0.05f},
         {"enemy_attack_projectile_fireball", 0.8f, 0.1f},
+        // The fort's soldiers.
+        {"soldier_yell_explode", 0.8f, 0.1f}, {"suctioncup", 0.5f, 0.0f},
         // Pickups and chests.
         {"pickup_gem_small", 0.8f, 0.05f}, {"pickup_gem_med", 0.8f, 0.05f}, {"heart_small", 0.8f, 0.0f},
         {"heart_large", 0.8f, 0.0f}, {"item_bounce_chest", 0.6f, 0.1f}, {"treasure_chest_unlock", 0.8f, 0.0f},
