@@ -23,7 +23,10 @@
 #include "game/enemies/Grappler.h"
 #include "game/enemies/GraveHand.h"
 #include "game/enemies/HaremGuard.h"
+#include "game/enemies/Rat.h"
 #include "game/enemies/Rock.h"
+#include "game/enemies/Skeleton.h"
+#include "game/enemies/Slime.h"
 
 void registerEnemyCreators()
 {
@@ -51,4 +54,7 @@ void registerEnemyCreators()
     Cyclops::registerCreator();
     Golem::registerCreator();
     Rock::registerCreator();
+    Slime::registerCreator();
+    Skeleton::registerCreator();
+    Rat::registerCreator();
 }
