@@ -172,8 +172,9 @@ void Slime::tick()
             setState(kStateIdle, false);
         break;
     case kStateKilled:
-        if (anim.isFinished() || !isOnScreen())
+        if (!splashed && (anim.isFinished() || !isOnScreen()))
         {
+            splashed = true;
             Position centre{};
             Position half{};
             getBoxCentre(centre, kBoxBody);

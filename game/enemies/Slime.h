@@ -43,6 +43,8 @@ public:
     static const ProjectileParams& dropParams();
 
     int32_t spitTimer = 0;
+    // The death splash is made once.
+    bool splashed = false;
 
     static void registerCreator();
 

@@ -31,6 +31,8 @@ protected:
         writeMuzzleAnim("enemy_Rat.anim", {{"Idle", 4}, {"Die", 4}, {"Walk", 4}, {"Turn", 2}}, kBody, {});
         writeAnim("Slime_Particle.anim", {{"Idle", 2}}, {box(-2, 2, 2, -2), box(-2, 2, 2, -2), {}});
         writeAnim("Skeleton_Bone.anim", {{"Idle", 2}}, {box(-2, 2, 2, -2), box(-2, 2, 2, -2), box(-2, 2, 2, -2)});
+        // No tunables left over from an earlier test.
+        loadConfig("\n");
         layFloor();
         placeHeroine(50.0f, 4.0f);
     }
