@@ -5,9 +5,11 @@
 
 #include "game/enemies/EnemyRegistry.h"
 #include "game/world/AutoStart.h"
+#include "game/world/GameCamera.h"
 #include "tests/game/enemies/DuneFixture.h"
 
 #include <cstring>
+#include <memory>
 
 namespace cellar_test
 {
@@ -37,6 +39,13 @@ protected:
         placeHeroine(50.0f, 4.0f);
     }
 
+    // The camera follows the heroine: what is near her is on screen.
+    void addCamera()
+    {
+        camera = std::make_unique<GameCamera>(world.get(), heroine, 0.0f, 0.0f, 60.0f, 30.0f);
+        world->setCamera(camera.get());
+    }
+
     static void loadConfig(const char* cfg) { Global::loadConfigText(cfg, std::strlen(cfg)); }
 
     // One enemy from a placement record, as the room loader makes it.
@@ -48,6 +57,8 @@ protected:
         record.spawn();
         return dynamic_cast<T*>(record.entity);
     }
+
+    std::unique_ptr<GameCamera> camera;
 };
 
 } // namespace cellar_test
