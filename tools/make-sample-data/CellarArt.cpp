@@ -63,14 +63,16 @@ std::vector<ClipArt> slimeClips()
     };
 }
 
-// ---- The skeleton: 32 x 48, standing on the frame's middle row ----
+// ---- The skeleton: 32 x 64, its feet a tile below the frame's middle row ----
+// Its origin is level with the heroine's (a tile above her feet), so that it sees
+// her when the two stand on one floor.
 
 const Rgba kBoneWhite = rgb(0xE8E2CC);
 
 // arm: 0 down .. 1 raised back with a bone; fall: 0 standing .. 1 in a heap.
 void skeleton(Canvas& c, float step, float arm, float fall, bool boneInHand)
 {
-    const float feet = 24.0f, drop = 14.0f * fall;
+    const float feet = 48.0f, drop = 14.0f * fall;
     c.line({14.0f, feet}, {15.0f + step, feet - 9.0f + drop}, 2.0f, kBoneWhite);
     c.line({18.0f, feet}, {17.0f - step, feet - 9.0f + drop}, 2.0f, kBoneWhite);
     c.line({16.0f, feet - 9.0f + drop}, {16.0f, feet - 19.0f + drop}, 2.0f, kBoneWhite);
@@ -172,13 +174,13 @@ const char* const kCellarSounds[] = {
     "gesture_gulp", "enemy_destroyed_hollow_bones", "explode_wooden", "bone_bounce", "enemy_vo_small_die", "rat_squeak",
 };
 
-// Body, contact attack and hurt box of each enemy, in pixels from the feet, y up.
+// Body, contact attack and hurt box of each enemy, in pixels from its origin, y up.
 const BoxSet kSlimeBoxes{{-9, 9, 14, 0}, {-8, 8, 12, 0}, {-9, 9, 14, 0}};
 // Where the drops leave: the top of the blob.
 const datakit::CollisionBox kSlimeMouth{-3, 3, 18, 14};
-const BoxSet kSkeletonBoxes{{-6, 6, 28, 0}, {-5, 5, 26, 0}, {-6, 6, 28, 0}};
+const BoxSet kSkeletonBoxes{{-6, 6, 12, -16}, {-5, 5, 10, -16}, {-6, 6, 12, -16}};
 // The raised hand, above and behind the skull.
-const datakit::CollisionBox kSkeletonHand{-2, 4, 34, 28};
+const datakit::CollisionBox kSkeletonHand{-2, 4, 18, 12};
 const BoxSet kRatBoxes{{-8, 8, 7, 0}, {-7, 7, 6, 0}, {-8, 8, 7, 0}};
 const BoxSet kSmallBoxes{{-3, 3, 3, -3}, {-3, 3, 3, -3}, {-3, 3, 3, -3}};
 
@@ -188,7 +190,7 @@ std::vector<SampleVolume> cellarVolumes()
 {
     return {
         cellarVolume("ANIM_Slime.vol", "Slime", 32, 32, slimeClips(), kSlimeBoxes, kSlimeMouth),
-        cellarVolume("ANIM_Skeleton.vol", "Skeleton", 32, 48, skeletonClips(), kSkeletonBoxes, kSkeletonHand),
+        cellarVolume("ANIM_Skeleton.vol", "Skeleton", 32, 64, skeletonClips(), kSkeletonBoxes, kSkeletonHand),
         {"ANIM_Rat.vol",
          {{"enemy_Rat.anim", [] { return enemyAnim(24, 16, ratClips()); }},
           {"enemy_Rat.kxab", [] { return enemyCollision(ratClips(), kRatBoxes); }}}},

@@ -29,7 +29,7 @@ FoeGroup cellarFoes()
                          });
     group.room.objects = {
         placedObject("ENEMY_SLIME_OBJ", 9.0f, 2.0f),
-        placedObject("ENEMY_SKELETON_OBJ", 17.0f, 2.0f),
+        placedObject("ENEMY_SKELETON_OBJ", 17.0f, 3.0f),
         placedObject("ENEMY_RAT_OBJ", 28.0f, 3.0f),
     };
     group.volumes = cellarVolumes();
