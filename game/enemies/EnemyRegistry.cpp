@@ -24,12 +24,15 @@
 #include "game/enemies/Grappler.h"
 #include "game/enemies/GraveHand.h"
 #include "game/enemies/HaremGuard.h"
+#include "game/enemies/Rat.h"
 #include "game/enemies/RedSoldier.h"
 #include "game/enemies/Rock.h"
 #include "game/enemies/ScarecrowThrow.h"
 #include "game/enemies/ScarecrowVomit.h"
 #include "game/enemies/ScarecrowWalk.h"
+#include "game/enemies/Skeleton.h"
 #include "game/enemies/SkullPlant.h"
+#include "game/enemies/Slime.h"
 #include "game/enemies/Slug.h"
 #include "game/enemies/VariantSoldier.h"
 
@@ -67,4 +70,7 @@ void registerEnemyCreators()
     CeilingSoldier::registerCreator();
     VariantSoldier::registerCreator();
     RedSoldier::registerCreator();
+    Slime::registerCreator();
+    Skeleton::registerCreator();
+    Rat::registerCreator();
 }
