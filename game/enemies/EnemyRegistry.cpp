@@ -24,6 +24,7 @@
 #include "game/enemies/GraveHand.h"
 #include "game/enemies/HaremGuard.h"
 #include "game/enemies/Rock.h"
+#include "game/enemies/RopeSpike.h"
 #include "game/enemies/SnakeSpawner.h"
 
 void registerEnemyCreators()
@@ -53,4 +54,5 @@ void registerEnemyCreators()
     Golem::registerCreator();
     Rock::registerCreator();
     SnakeSpawner::registerCreator();
+    RopeSpike::registerCreator();
 }
