@@ -26,6 +26,7 @@
 #include "game/enemies/Rock.h"
 #include "game/enemies/RopeSpike.h"
 #include "game/enemies/SnakeSpawner.h"
+#include "game/enemies/SpikeTrapPiece.h"
 
 void registerEnemyCreators()
 {
@@ -55,4 +56,5 @@ void registerEnemyCreators()
     Rock::registerCreator();
     SnakeSpawner::registerCreator();
     RopeSpike::registerCreator();
+    SpikeTrapPiece::registerCreator();
 }
