@@ -75,7 +75,7 @@ SpikeTrapPiece::~SpikeTrapPiece() = default;
 void SpikeTrapPiece::registerCreator()
 {
     registerEntityCreator(kEntityType, [](const EntitySpawn& spawn) -> Drawable* {
-        return new SpikeTrapPiece(spawn.plane, spawn.position, &spawn.record, true, true);
+        return new SpikeTrapPiece(spawn.plane, spawn.position, &spawn.record, spawn.arg0 != 0, spawn.arg1 != 0);
     });
 }
 
