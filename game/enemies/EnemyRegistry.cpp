@@ -27,6 +27,7 @@
 #include "game/enemies/Rat.h"
 #include "game/enemies/RedSoldier.h"
 #include "game/enemies/Rock.h"
+#include "game/enemies/RopeSpike.h"
 #include "game/enemies/ScarecrowThrow.h"
 #include "game/enemies/ScarecrowVomit.h"
 #include "game/enemies/ScarecrowWalk.h"
@@ -34,6 +35,8 @@
 #include "game/enemies/SkullPlant.h"
 #include "game/enemies/Slime.h"
 #include "game/enemies/Slug.h"
+#include "game/enemies/SnakeSpawner.h"
+#include "game/enemies/SpikeTrapPiece.h"
 #include "game/enemies/VariantSoldier.h"
 
 void registerEnemyCreators()
@@ -73,4 +76,7 @@ void registerEnemyCreators()
     Slime::registerCreator();
     Skeleton::registerCreator();
     Rat::registerCreator();
+    SnakeSpawner::registerCreator();
+    RopeSpike::registerCreator();
+    SpikeTrapPiece::registerCreator();
 }

@@ -895,6 +895,9 @@ const std::vector<MixRow>& soundMix()
         // The cellar: the slime, the skeleton and the rat.
         {"gesture_gulp", 0.7f, 0.1f}, {"enemy_destroyed_hollow_bones", 0.8f, 0.1f}, {"explode_wooden", 0.8f, 0.1f},
         {"bone_bounce", 0.5f, 0.15f}, {"enemy_vo_small_die", 0.7f, 0.1f}, {"rat_squeak", 0.5f, 0.2f},
+        // The traps' room: the snake and the spike traps.
+        {"enemy_vo_small_cry", 0.7f, 0.1f}, {"stabbing_spikes", 0.8f, 0.05f}, {"whoosh_sharp_short", 0.6f, 0.1f},
+        {"whoosh_muted_short", 0.6f, 0.1f},
         // Pickups and chests.
         {"pickup_gem_small", 0.8f, 0.05f}, {"pickup_gem_med", 0.8f, 0.05f}, {"heart_small", 0.8f, 0.0f},
         {"heart_large", 0.8f, 0.0f}, {"item_bounce_chest", 0.6f, 0.1f}, {"treasure_chest_unlock", 0.8f, 0.0f},
