@@ -24,6 +24,7 @@
 #include "game/enemies/GraveHand.h"
 #include "game/enemies/HaremGuard.h"
 #include "game/enemies/Rock.h"
+#include "game/enemies/Naga.h"
 
 void registerEnemyCreators()
 {
@@ -51,4 +52,5 @@ void registerEnemyCreators()
     Cyclops::registerCreator();
     Golem::registerCreator();
     Rock::registerCreator();
+    Naga::registerCreator();
 }
