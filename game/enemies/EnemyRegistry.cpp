@@ -24,6 +24,7 @@
 #include "game/enemies/GraveHand.h"
 #include "game/enemies/HaremGuard.h"
 #include "game/enemies/Rock.h"
+#include "game/enemies/Slug.h"
 #include "game/enemies/Naga.h"
 
 void registerEnemyCreators()
@@ -52,5 +53,6 @@ void registerEnemyCreators()
     Cyclops::registerCreator();
     Golem::registerCreator();
     Rock::registerCreator();
+    Slug::registerCreator();
     Naga::registerCreator();
 }
