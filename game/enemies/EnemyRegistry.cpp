@@ -26,6 +26,8 @@
 #include "game/enemies/Rock.h"
 #include "game/enemies/Slug.h"
 #include "game/enemies/Naga.h"
+#include "game/enemies/LobsterMan.h"
+#include "game/enemies/Wolf.h"
 
 void registerEnemyCreators()
 {
@@ -55,4 +57,6 @@ void registerEnemyCreators()
     Rock::registerCreator();
     Slug::registerCreator();
     Naga::registerCreator();
+    LobsterMan::registerCreator();
+    Wolf::registerCreator();
 }

@@ -37,9 +37,6 @@ Naga::Naga(Plane* plane, Position position, AutoStart* record)
     walkMaxTicks = 300;
     walkSpeed = Global::getConfigFloat("naga_walkVel", 0.09375f);
     noTurn = true;
-    // Its own tick turns it when the walking time is over; idle times are both 0, so
-    // the base timers would only restart the walk.
-    holdMode = true;
     slopesEnabled = 1;
     loadHp("naga_hp");
     loadDamage("naga_damage", false);
