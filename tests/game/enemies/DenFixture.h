@@ -36,6 +36,18 @@ protected:
         world->setCamera(camera.get());
     }
 
+    // A fresh room with an empty 60 x 30 map and no heroine.
+    void freshRoom()
+    {
+        world.reset();
+        heroine = nullptr;
+        camera.reset();
+        world = std::make_unique<World>(nullptr, "Den.kxlb", "Den", nullptr);
+        world->setPlaneAt(World::kMainPlane, std::make_unique<Plane>(world.get(), World::kMainPlane));
+        main = world->getMainPlane();
+        map = &makeMap(60, 30);
+    }
+
     int framesUntilState(Collidable* c, int32_t state, int limit = 400)
     {
         return framesUntil(limit, [&] { return c->getState() == state; });

@@ -103,13 +103,7 @@ TEST_F(NagaTest, AtALedgeItJumpsOnlyWhenGroundIsWithinReach)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        world.reset();
-        heroine = nullptr;
-        camera.reset();
-        world = std::make_unique<World>(nullptr, "Den.kxlb", "Den", nullptr);
-        world->setPlaneAt(World::kMainPlane, std::make_unique<Plane>(world.get(), World::kMainPlane));
-        main = world->getMainPlane();
-        map = &makeMap(60, 30);
+        freshRoom();
         fillCells(*map, 0, 30, 0, 8, kTile_Solid19);
         fillCells(*map, c.farStart, 60, 0, c.farTop, kTile_Solid19);
         placeWatchedHeroine(20.0f, 8.0f);

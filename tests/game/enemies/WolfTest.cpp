@@ -142,13 +142,7 @@ TEST_F(WolfTest, TurnsAtLedgesOnlyAfterItsFirstTimeInTheAirAndALongRun)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        world.reset();
-        heroine = nullptr;
-        camera.reset();
-        world = std::make_unique<World>(nullptr, "Den.kxlb", "Den", nullptr);
-        world->setPlaneAt(World::kMainPlane, std::make_unique<Plane>(world.get(), World::kMainPlane));
-        main = world->getMainPlane();
-        map = &makeMap(60, 30);
+        freshRoom();
         fillCells(*map, 0, 30, 0, 4, kTile_Solid19);
         loadConfig("soldier_walkVel = 4.0\n");
         placeWatchedHeroine(24.0f, 4.0f);
