@@ -3,6 +3,7 @@
 #include "game/enemies/LobsterMan.h"
 #include "game/world/AutoStart.h"
 #include "tests/game/enemies/DenFixture.h"
+#include "tools/make-sample-data/HeroineArt.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,27 @@ TEST_F(LobsterManTest, KilledItIsThrownAndExplodesFirstAtTheBlowThenInTheFourQua
     EXPECT_GE(soundCount("explode_brief"), 4u) << "the chain and three extra bangs";
     EXPECT_EQ(lobster->getAnimSequencer().getSegmentCount(), 2u) << "\"Die\", then \"Hurt\" for ever";
     EXPECT_LE(framesUntil(200, [&] { return !alive(lobster); }), 200) << "gone once the burst's poof ends";
+}
+
+TEST_F(LobsterManTest, TheFirstExplosionIsWhereTheHeroinesAttackBoxMeetsItsHurtBox)
+{
+    // Her every frame swings a blade a tile and a half ahead, at waist height.
+    std::vector<enemy_test::Clip> clips;
+    for (const std::string& name : sample_data::heroineClipNames())
+        clips.push_back({name, 1});
+    writeAnim("Tavessa.anim", clips, {box(-8, 8, 32, 0), box(0, 24, 20, 12), box(-8, 8, 32, 0)});
+    placeWatchedHeroine(21.0f, 4.0f);
+    LobsterMan* lobster = lobsterAt(22.0f);
+    frame(2);
+    EXPECT_EQ(lobster->receiveHit(heroineHit(2)), Collidable::kHitKilled);
+    frame();
+    lobster->disableGravity();
+    lobster->setVelocityXY(0.0f, 0.0f);
+    ASSERT_LE(framesUntil(12, [&] { return lobster->deathChain.count > 0; }), 12);
+    Rect hurt;
+    lobster->getCollisionBox(hurt, Collidable::kBoxHurt);
+    EXPECT_NEAR(lobster->deathChain.position.x, (hurt.left + hurt.right) / 2.0f, 1e-4f) << "over its hurt box";
+    EXPECT_NEAR(lobster->deathChain.position.y, 4.0f + 16.0f / 16.0f, 1e-4f) << "at the height of her blade";
 }
 
 TEST_F(LobsterManTest, AThrownBodyOffScreenIsRemovedAtOnce)
