@@ -24,6 +24,8 @@
 #include "game/enemies/Grappler.h"
 #include "game/enemies/GraveHand.h"
 #include "game/enemies/HaremGuard.h"
+#include "game/enemies/LobsterMan.h"
+#include "game/enemies/Naga.h"
 #include "game/enemies/Rat.h"
 #include "game/enemies/RedSoldier.h"
 #include "game/enemies/Rock.h"
@@ -38,6 +40,7 @@
 #include "game/enemies/SnakeSpawner.h"
 #include "game/enemies/SpikeTrapPiece.h"
 #include "game/enemies/VariantSoldier.h"
+#include "game/enemies/Wolf.h"
 
 void registerEnemyCreators()
 {
@@ -79,4 +82,7 @@ void registerEnemyCreators()
     SnakeSpawner::registerCreator();
     RopeSpike::registerCreator();
     SpikeTrapPiece::registerCreator();
+    Naga::registerCreator();
+    LobsterMan::registerCreator();
+    Wolf::registerCreator();
 }
