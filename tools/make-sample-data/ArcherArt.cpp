@@ -21,19 +21,7 @@ constexpr float kTurn = 6.2831853f;
 SampleVolume shooterVolume(const std::string& volume, const std::string& name, int width, int height,
                            const std::vector<ClipArt>& clips, const BoxSet& boxes, datakit::CollisionBox muzzle)
 {
-    const auto collision = [=] {
-        datakit::CollisionFrame frame{};
-        frame[0] = boxes.body;
-        frame[1] = boxes.attack;
-        frame[2] = boxes.hurt;
-        frame[3] = muzzle;
-        std::vector<datakit::CollisionClip> list;
-        for (const ClipArt& clip : clips)
-            list.push_back({clip.name, std::vector<datakit::CollisionFrame>(size_t(clip.frames), frame), 0});
-        return datakit::writeAnimCollision(list);
-    };
-    return {volume,
-            {{name + ".anim", [=] { return enemyAnim(width, height, clips); }}, {name + ".kxab", collision}}};
+    return enemyVolume(volume, name, width, height, clips, BoxSet{boxes.body, boxes.attack, boxes.hurt, muzzle});
 }
 
 // ---- The bowmen: 40 x 64, standing on the frame's middle row, the bow ahead ----

@@ -20,15 +20,7 @@ constexpr float kTurn = 6.2831853f;
 SampleVolume cellarVolume(const std::string& volume, const std::string& name, int width, int height,
                           const std::vector<ClipArt>& clips, const BoxSet& boxes, datakit::CollisionBox hand)
 {
-    const auto collision = [=] {
-        const datakit::CollisionFrame frame{boxes.body, boxes.attack, boxes.hurt, hand};
-        std::vector<datakit::CollisionClip> list;
-        for (const ClipArt& clip : clips)
-            list.push_back({clip.name, std::vector<datakit::CollisionFrame>(size_t(clip.frames), frame), 0});
-        return datakit::writeAnimCollision(list);
-    };
-    return {volume,
-            {{name + ".anim", [=] { return enemyAnim(width, height, clips); }}, {name + ".kxab", collision}}};
+    return enemyVolume(volume, name, width, height, clips, BoxSet{boxes.body, boxes.attack, boxes.hurt, hand});
 }
 
 // ---- The slime: 32 x 32, its bottom on the frame's middle row ----

@@ -29,18 +29,10 @@ struct ClipBoxes
 SampleVolume muzzleVolume(const std::string& name, int width, int height, const std::vector<ClipArt>& clips,
                           const std::function<ClipBoxes(const std::string&)>& boxesOf)
 {
-    const auto collision = [clips, boxesOf] {
-        std::vector<datakit::CollisionClip> list;
-        for (const ClipArt& clip : clips)
-        {
-            const ClipBoxes b = boxesOf(clip.name);
-            const datakit::CollisionFrame frame{b.body, b.attack, b.hurt, b.muzzle};
-            list.push_back({clip.name, std::vector<datakit::CollisionFrame>(size_t(clip.frames), frame), 0});
-        }
-        return datakit::writeAnimCollision(list);
-    };
-    return {"ANIM_" + name + ".vol",
-            {{name + ".anim", [=] { return enemyAnim(width, height, clips); }}, {name + ".kxab", collision}}};
+    return enemyVolume("ANIM_" + name + ".vol", name, width, height, clips, [boxesOf](const std::string& clip) {
+        const ClipBoxes b = boxesOf(clip);
+        return BoxSet{b.body, b.attack, b.hurt, b.muzzle};
+    });
 }
 
 // ---- The cactus: 32 x 48, standing on the frame's middle ----

@@ -38,25 +38,41 @@ Bytes enemyAnim(int width, int height, const std::vector<ClipArt>& clips)
     return datakit::writeAnim(makeAnim(paintFrames(width, height, clips), 1, list));
 }
 
-Bytes enemyCollision(const std::vector<ClipArt>& clips, const BoxSet& boxes)
+Bytes enemyCollision(const std::vector<ClipArt>& clips, const ClipBoxSets& boxesOf)
 {
-    datakit::CollisionFrame frame{};
-    frame[0] = boxes.body;
-    frame[1] = boxes.attack;
-    frame[2] = boxes.hurt;
     std::vector<datakit::CollisionClip> list;
     for (const ClipArt& clip : clips)
+    {
+        const BoxSet b = boxesOf(clip.name);
+        const datakit::CollisionFrame frame{b.body, b.attack, b.hurt, b.other};
         list.push_back({clip.name, std::vector<datakit::CollisionFrame>(size_t(clip.frames), frame), 0});
+    }
     return datakit::writeAnimCollision(list);
 }
 
+Bytes enemyCollision(const std::vector<ClipArt>& clips, const BoxSet& boxes)
+{
+    return enemyCollision(clips, [&boxes](const std::string&) { return boxes; });
+}
+
+SampleVolume enemyVolume(const std::string& volume, const std::string& anim, int width, int height,
+                         const std::vector<ClipArt>& clips, const ClipBoxSets& boxesOf)
+{
+    return {volume,
+            {{anim + ".anim", [=] { return enemyAnim(width, height, clips); }},
+             {anim + ".kxab", [=] { return enemyCollision(clips, boxesOf); }}}};
+}
+
+SampleVolume enemyVolume(const std::string& volume, const std::string& anim, int width, int height,
+                         const std::vector<ClipArt>& clips, const BoxSet& boxes)
+{
+    return enemyVolume(volume, anim, width, height, clips, [boxes](const std::string&) { return boxes; });
+}
 
 SampleVolume animVolume(const std::string& name, int width, int height, const std::vector<ClipArt>& clips,
                         const BoxSet& boxes)
 {
-    return {"ANIM_" + name + ".vol",
-            {{name + ".anim", [=] { return enemyAnim(width, height, clips); }},
-             {name + ".kxab", [=] { return enemyCollision(clips, boxes); }}}};
+    return enemyVolume("ANIM_" + name + ".vol", name, width, height, clips, boxes);
 }
 
 } // namespace sample_data

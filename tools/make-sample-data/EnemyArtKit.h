@@ -22,13 +22,18 @@ struct ClipArt
     std::function<void(Canvas&, int f, int n)> paint;
 };
 
-// Body, attack and hurt box of every frame, in pixels from the frame's centre, y up.
+// Body, attack and hurt box of every frame, in pixels from the frame's centre, y up,
+// and box 3: where the enemy's shots, throws or drops leave (empty by default).
 struct BoxSet
 {
     datakit::CollisionBox body;
     datakit::CollisionBox attack;
     datakit::CollisionBox hurt;
+    datakit::CollisionBox other{};
 };
+
+// The boxes of every frame of the named clip.
+using ClipBoxSets = std::function<BoxSet(const std::string& clip)>;
 
 // The picture with a dark outline one pixel wide around what it covers.
 Canvas outlined(const Canvas& c);
@@ -38,6 +43,13 @@ std::vector<Canvas> paintFrames(int width, int height, const std::vector<ClipArt
 Bytes enemyAnim(int width, int height, const std::vector<ClipArt>& clips);
 // The collision table of the clips: the same boxes in every frame.
 Bytes enemyCollision(const std::vector<ClipArt>& clips, const BoxSet& boxes);
+// The collision table of the clips: each clip's own boxes in every frame of it.
+Bytes enemyCollision(const std::vector<ClipArt>& clips, const ClipBoxSets& boxesOf);
+// "<volume>" with "<anim>.anim" and "<anim>.kxab".
+SampleVolume enemyVolume(const std::string& volume, const std::string& anim, int width, int height,
+                         const std::vector<ClipArt>& clips, const ClipBoxSets& boxesOf);
+SampleVolume enemyVolume(const std::string& volume, const std::string& anim, int width, int height,
+                         const std::vector<ClipArt>& clips, const BoxSet& boxes);
 // "ANIM_<name>.vol" with "<name>.anim" and "<name>.kxab".
 SampleVolume animVolume(const std::string& name, int width, int height, const std::vector<ClipArt>& clips,
                         const BoxSet& boxes);

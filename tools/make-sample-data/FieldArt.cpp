@@ -29,11 +29,7 @@ const Rgba kLeaf = rgb(0x2E7D32);
 // Body, attack and hurt boxes of every frame, with the hand or mouth as box 3.
 Bytes collisionWithHand(const std::vector<ClipArt>& clips, const BoxSet& boxes, datakit::CollisionBox hand)
 {
-    const datakit::CollisionFrame frame{boxes.body, boxes.attack, boxes.hurt, hand};
-    std::vector<datakit::CollisionClip> list;
-    for (const ClipArt& clip : clips)
-        list.push_back({clip.name, std::vector<datakit::CollisionFrame>(size_t(clip.frames), frame), 0});
-    return datakit::writeAnimCollision(list);
+    return enemyCollision(clips, BoxSet{boxes.body, boxes.attack, boxes.hurt, hand});
 }
 
 // ---- The scarecrows: 32 x 48, standing on the middle row, 22 px tall ----

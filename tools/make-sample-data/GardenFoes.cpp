@@ -27,19 +27,10 @@ struct ClipBoxes
 SampleVolume gardenVolume(const std::string& volume, const std::string& name, int width, int height,
                           const std::vector<ClipArt>& clips, const std::map<std::string, ClipBoxes>& boxes)
 {
-    const auto collision = [clips, boxes]
-    {
-        std::vector<datakit::CollisionClip> list;
-        for (const ClipArt& clip : clips)
-        {
-            const ClipBoxes& b = boxes.at(clip.name);
-            const datakit::CollisionFrame frame{b.boxes.body, b.boxes.attack, b.boxes.hurt, b.shot};
-            list.push_back({clip.name, std::vector<datakit::CollisionFrame>(size_t(clip.frames), frame), 0});
-        }
-        return datakit::writeAnimCollision(list);
-    };
-    return {volume,
-            {{name + ".anim", [=] { return enemyAnim(width, height, clips); }}, {name + ".kxab", collision}}};
+    return enemyVolume(volume, name, width, height, clips, [boxes](const std::string& clip) {
+        const ClipBoxes& b = boxes.at(clip);
+        return BoxSet{b.boxes.body, b.boxes.attack, b.boxes.hurt, b.shot};
+    });
 }
 
 // ---- The druid: 32 x 64, its feet at the frame's centre; a hooded robe and a staff ----

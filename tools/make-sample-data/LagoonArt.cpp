@@ -189,15 +189,7 @@ std::vector<ClipArt> rockClips()
 // The collision table with box 3 (where thrown objects leave) in every frame too.
 Bytes collisionWithBox3(const std::vector<ClipArt>& clips, const BoxSet& boxes, datakit::CollisionBox other)
 {
-    datakit::CollisionFrame frame{};
-    frame[0] = boxes.body;
-    frame[1] = boxes.attack;
-    frame[2] = boxes.hurt;
-    frame[3] = other;
-    std::vector<datakit::CollisionClip> list;
-    for (const ClipArt& clip : clips)
-        list.push_back({clip.name, std::vector<datakit::CollisionFrame>(size_t(clip.frames), frame), 0});
-    return datakit::writeAnimCollision(list);
+    return enemyCollision(clips, BoxSet{boxes.body, boxes.attack, boxes.hurt, other});
 }
 
 // ---- Sounds ----

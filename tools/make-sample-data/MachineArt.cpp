@@ -25,11 +25,7 @@ const Rgba kEyeRed = rgb(0xFF4040);
 // in every frame.
 Bytes boxesWithOther(const std::vector<ClipArt>& clips, const BoxSet& boxes, datakit::CollisionBox other)
 {
-    const datakit::CollisionFrame frame{boxes.body, boxes.attack, boxes.hurt, other};
-    std::vector<datakit::CollisionClip> list;
-    for (const ClipArt& clip : clips)
-        list.push_back({clip.name, std::vector<datakit::CollisionFrame>(size_t(clip.frames), frame), 0});
-    return datakit::writeAnimCollision(list);
+    return enemyCollision(clips, BoxSet{boxes.body, boxes.attack, boxes.hurt, other});
 }
 
 // ---- The bot: 32 x 32, its feet at the middle row; a domed walker 14 px tall ----
