@@ -3,6 +3,7 @@
 #include "engine/Core/Random.h"
 #include "game/app/Global.h"
 #include "game/effects/EffectPlayer.h"
+#include "game/enemies/SoldierDeath.h"
 #include "game/sound/Snd.h"
 #include "game/world/AutoStart.h"
 #include "game/world/World.h"
@@ -14,17 +15,6 @@ namespace
 {
 constexpr float kDeathRise = 0.625f;
 constexpr float kDeathSide = 0.125f;
-// The soldier's death burst: pops from this many ticks of the death on, every
-// kPopEvery frames, around the body's middle; the last pop and poof after kPoofAfter.
-constexpr uint32_t kPopsAfter = 25;
-constexpr uint32_t kPopEvery = 5;
-constexpr uint32_t kPoofAfter = 30;
-constexpr float kPopLift = 0.75f;
-constexpr float kPopSpread = 0.5f;
-constexpr float kPopPitchSpread = 0.25f;
-constexpr float kPopRange = 0.6f;
-constexpr float kPopClipSpeed = 0.25f;
-constexpr int32_t kPopPriority = 10;
 } // namespace
 
 PatrolEnemy::PatrolEnemy(const char* prefix, Plane* plane, Position position, AutoStart* record)
@@ -91,35 +81,12 @@ void PatrolEnemy::deathFling()
 
 void PatrolEnemy::popAt(float x, float y)
 {
-    Snd::VoiceHandle voice = 0;
-    Snd::playSoundAtObjectWithPitch(&voice, *this, "explode_brief",
-                                    1.0f + Zentrel::randomFloatRange(-kPopPitchSpread, kPopPitchSpread),
-                                    kPopPriority, 1, kPopRange);
-    auto* pop = new EffectPlayer(getPlane(), x, y, "PopcornExplosion.anim", 1, getFacing(), true, kPopClipSpeed, false);
-    pop->setNoWorldTint(true);
+    soldier_death::popAt(*this, x, y);
 }
 
 void PatrolEnemy::deathBurst()
 {
-    const uint32_t ticks = getAnimSequencer().getStateTicks();
-    const Position p = getPosition();
-    if (ticks > kPopsAfter && Global::getFrameCount() % kPopEvery == 0)
-    {
-        const float ry = Zentrel::randomFloatRange(-kPopSpread, kPopSpread);
-        const float rx = Zentrel::randomFloatRange(-kPopSpread, kPopSpread);
-        popAt(p.x + rx, p.y + kPopLift + ry);
-    }
-    if (ticks <= kPoofAfter)
-        return;
-    if (!getPoofEffect())
-    {
-        spawnPoof(p.x, p.y + kPopLift, false);
-        popAt(p.x, p.y + kPopLift);
-        setAlpha(0.0f);
-    }
-    const EffectPlayer* poof = getPoofEffect();
-    if (!poof || poof->isFinished())
-        removeSelf();
+    soldier_death::burst(*this);
 }
 
 bool PatrolEnemy::coinFlip()

@@ -1,6 +1,6 @@
-// The end of a dying soldier that does not walk on the patrol base: small exploding
-// pops around its body, then a small poof in which it vanishes, removed when the poof
-// has finished. The same end as the patrol walker's deathBurst.
+// The end of a dying soldier, on the patrol base or not: small exploding pops around
+// its body, then a small poof in which it vanishes, removed when the poof has
+// finished. The patrol base's deathBurst is this.
 #pragma once
 
 class Enemy;
