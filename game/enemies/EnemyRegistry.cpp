@@ -5,6 +5,7 @@
 #include "game/enemies/Bat.h"
 #include "game/enemies/BatGal.h"
 #include "game/enemies/Biterfish.h"
+#include "game/enemies/BlackSoldier.h"
 #include "game/enemies/Bot.h"
 #include "game/enemies/Bug.h"
 #include "game/enemies/Cactus.h"
@@ -51,4 +52,5 @@ void registerEnemyCreators()
     Cyclops::registerCreator();
     Golem::registerCreator();
     Rock::registerCreator();
+    BlackSoldier::registerCreator();
 }
