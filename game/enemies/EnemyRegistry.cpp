@@ -22,6 +22,7 @@
 #include "game/enemies/Ghost.h"
 #include "game/enemies/Golem.h"
 #include "game/enemies/Grappler.h"
+#include "game/enemies/GrenadeSoldier.h"
 #include "game/enemies/GraveHand.h"
 #include "game/enemies/HaremGuard.h"
 #include "game/enemies/Rock.h"
@@ -53,4 +54,5 @@ void registerEnemyCreators()
     Golem::registerCreator();
     Rock::registerCreator();
     BlackSoldier::registerCreator();
+    GrenadeSoldier::registerCreator();
 }
