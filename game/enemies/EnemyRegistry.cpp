@@ -26,6 +26,7 @@
 #include "game/enemies/GraveHand.h"
 #include "game/enemies/HaremGuard.h"
 #include "game/enemies/Rock.h"
+#include "game/enemies/Slug.h"
 
 void registerEnemyCreators()
 {
@@ -53,6 +54,7 @@ void registerEnemyCreators()
     Cyclops::registerCreator();
     Golem::registerCreator();
     Rock::registerCreator();
+    Slug::registerCreator();
     BlackSoldier::registerCreator();
     GrenadeSoldier::registerCreator();
 }

@@ -2,6 +2,8 @@
 
 #include "engine/Core/Random.h"
 #include "game/app/Global.h"
+#include "game/effects/EffectPlayer.h"
+#include "game/sound/Snd.h"
 #include "game/world/AutoStart.h"
 #include "game/world/World.h"
 
@@ -12,6 +14,17 @@ namespace
 {
 constexpr float kDeathRise = 0.625f;
 constexpr float kDeathSide = 0.125f;
+// The soldier's death burst: pops from this many ticks of the death on, every
+// kPopEvery frames, around the body's middle; the last pop and poof after kPoofAfter.
+constexpr uint32_t kPopsAfter = 25;
+constexpr uint32_t kPopEvery = 5;
+constexpr uint32_t kPoofAfter = 30;
+constexpr float kPopLift = 0.75f;
+constexpr float kPopSpread = 0.5f;
+constexpr float kPopPitchSpread = 0.25f;
+constexpr float kPopRange = 0.6f;
+constexpr float kPopClipSpeed = 0.25f;
+constexpr int32_t kPopPriority = 10;
 } // namespace
 
 PatrolEnemy::PatrolEnemy(const char* prefix, Plane* plane, Position position, AutoStart* record)
@@ -69,19 +82,61 @@ void PatrolEnemy::onKilled(HitInfo hit)
 
 void PatrolEnemy::deathFling()
 {
-    if (getState() != kStateKilled)
-        return;
-    touchMask = 0;
+    if (getState() == kStateKilled)
+        touchMask = 0;
     setVelocityY(deathSpeed * kDeathRise);
     setVelocityX(lastKnockbackX * deathSpeed * kDeathSide);
     setFriction(0.0f);
+}
+
+void PatrolEnemy::popAt(float x, float y)
+{
+    Snd::VoiceHandle voice = 0;
+    Snd::playSoundAtObjectWithPitch(&voice, *this, "explode_brief",
+                                    1.0f + Zentrel::randomFloatRange(-kPopPitchSpread, kPopPitchSpread),
+                                    kPopPriority, 1, kPopRange);
+    auto* pop = new EffectPlayer(getPlane(), x, y, "PopcornExplosion.anim", 1, getFacing(), true, kPopClipSpeed, false);
+    pop->setNoWorldTint(true);
+}
+
+void PatrolEnemy::deathBurst()
+{
+    const uint32_t ticks = getAnimSequencer().getStateTicks();
+    const Position p = getPosition();
+    if (ticks > kPopsAfter && Global::getFrameCount() % kPopEvery == 0)
+    {
+        const float ry = Zentrel::randomFloatRange(-kPopSpread, kPopSpread);
+        const float rx = Zentrel::randomFloatRange(-kPopSpread, kPopSpread);
+        popAt(p.x + rx, p.y + kPopLift + ry);
+    }
+    if (ticks <= kPoofAfter)
+        return;
+    if (!getPoofEffect())
+    {
+        spawnPoof(p.x, p.y + kPopLift, false);
+        popAt(p.x, p.y + kPopLift);
+        setAlpha(0.0f);
+    }
+    const EffectPlayer* poof = getPoofEffect();
+    if (!poof || poof->isFinished())
+        removeSelf();
+}
+
+bool PatrolEnemy::coinFlip()
+{
+    return Zentrel::randomInt(100) < 50;
+}
+
+void PatrolEnemy::walkOnOrIdle(bool idleFirst)
+{
+    setState(idleFirst || idleOnly ? kStateIdle : kStateWalk, false);
 }
 
 void PatrolEnemy::enterWalk()
 {
     getAnimSequencer().requestState(hasClip("Walk") ? kAnimWalk : kAnimIdle, 0);
     stateTimer = drawTicks(walkMinTicks, walkMaxTicks);
-    setVelocityX(getFacing() > 0.0f ? walkSpeed : -walkSpeed);
+    setVelocityX(scaleSpeed(getFacing() > 0.0f ? walkSpeed : -walkSpeed));
 }
 
 void PatrolEnemy::InitState()
@@ -90,14 +145,14 @@ void PatrolEnemy::InitState()
     switch (getState())
     {
     case kStateIdle:
-        if (hasClip("Idle") && idleMinTicks < idleMaxTicks)
+        if (hasClip("Idle") && (idleMinTicks > 0 || idleMaxTicks > 0))
         {
             anim.requestState(kAnimIdle, 0);
             stateTimer = drawTicks(idleMinTicks, idleMaxTicks);
             setVelocityX(0.0f);
         }
-        else
-            enterWalk();
+        else if (!idleOnly)
+            setState(kStateWalk, true);
         break;
     case kStateHurt:
         anim.requestState(kAnimGetHit, 0);
@@ -135,29 +190,36 @@ void PatrolEnemy::tick()
         break;
     case kStateHurt:
         if (hasHurtAnim ? anim.isFinished() : hurtFlag == 0)
-            setState(Zentrel::randomIntRange(0, 2) == 0 ? kStateWalk : kStateIdle, false);
+            walkOnOrIdle(coinFlip());
         break;
     case kStateKilled:
         if (anim.isFinished() || !isOnScreen())
             removeSelf();
         break;
     case kStateWalk:
-        setVelocityX(getFacing() > 0.0f ? walkSpeed : -walkSpeed);
         if (!noTurn && (isWallAhead(kWallReach) || isLedgeAhead()))
         {
             if (hasClip("Turn"))
                 setState(kStateTurn, false);
             else
                 turnAround();
+            followSlope();
+            break;
         }
-        else if (stateTimer == 0 && !holdMode)
+        setVelocityX(scaleSpeed(getFacing() > 0.0f ? walkSpeed : -walkSpeed));
+        if (stateTimer == 0 && idlesOnItsOwn() && !holdMode)
             setState(kStateIdle, false);
+        else
+            followSlope();
         break;
     case kStateTurn:
         if (anim.isFinished())
         {
             turnAround();
-            setState(kStateWalk, false);
+            const bool idleFirst = coinFlip() && idlesOnItsOwn();
+            walkOnOrIdle(idleFirst);
+            if (!idleFirst)
+                followSlope();
         }
         break;
     default:

@@ -39,13 +39,20 @@ public:
     void InitState() override;
 
     void animStateFactory(AnimSequencer* sequencer, int32_t state);
-    // Harmless and falling through the floor, flung up and along the last knockback.
+    // Flung up and along the last knockback, without friction; a dying body also falls
+    // through the floor.
     void deathFling();
+    void deathLaunch() { deathFling(); }
+    // The dying soldier's end, called every tick of its death: small explosions after
+    // a while, then a poof in which it vanishes and goes when the poof has finished.
+    void deathBurst();
     void loadTunables(const std::string& prefix);
     bool hasClip(const char* clip) const;
 
     float walkSpeed = 0.5f * kSpeedUnit;
     float deathSpeed = 0.5f * kSpeedUnit;
+    float& walkVel() { return walkSpeed; }
+    float& deathVel() { return deathSpeed; }
     // Tick ranges: minimum, excluded maximum.
     int32_t walkMinTicks = 30;
     int32_t walkMaxTicks = 90;
@@ -59,10 +66,22 @@ public:
     bool noTurn = false;
     // Idling never ends in walking.
     bool idleOnly = false;
+    // Aliases some classes use.
+    bool& hasGetHitClip() { return hasHurtAnim; }
+    bool& noTimedSwitch() { return holdMode; }
+    bool& ignoreEdges() { return noTurn; }
+    bool& stayIdle() { return idleOnly; }
 
 private:
     void tick();
     void enterWalk();
+    // Half the time: randomInt(100) below 50.
+    static bool coinFlip();
+    bool idlesOnItsOwn() const { return idleMinTicks > 0 && idleMaxTicks > 0; }
+    // After a hurt or a turn: walking, or idling when idleFirst or stayIdle holds.
+    void walkOnOrIdle(bool idleFirst);
+    // A small exploding pop with its sound at (x, y).
+    void popAt(float x, float y);
     // A draw from [min, max), kept within the state timer's range.
     static uint16_t drawTicks(int32_t min, int32_t max);
 

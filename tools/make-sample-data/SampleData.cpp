@@ -885,6 +885,8 @@ const std::vector<MixRow>& soundMix()
         // The archers' room.
         {"archer_die", 0.7f, 0.1f}, {"gesture_squeak", 0.6f, 0.1f}, {"enemy_attack_projectile_small", 0.7f, 0.1f},
         {"impact_rubbery", 0.7f, 0.1f}, {"enemy_attack_flare", 0.7f, 0.1f}, {"enemy_generic_attack_clawrip", 0.7f, 0.1f},
+        // The slugs' room.
+        {"enemy_explode_generic", 0.7f, 0.1f}, {"enemy_move_jump_whimsical", 0.5f, 0.15f},
         // Pickups and chests.
         {"pickup_gem_small", 0.8f, 0.05f}, {"pickup_gem_med", 0.8f, 0.05f}, {"heart_small", 0.8f, 0.0f},
         {"heart_large", 0.8f, 0.0f}, {"item_bounce_chest", 0.6f, 0.1f}, {"treasure_chest_unlock", 0.8f, 0.0f},

@@ -94,7 +94,9 @@ TEST_F(CrabTest, TurnsAtAWallAndAtALedge)
     placeHeroine(40.0f, 4.0f);
     fillCells(*map, 16, 17, 4, 8, kTile_Solid19);
     fillCells(*map, 4, 8, 0, 4, kTile_Empty);
-    loadConfig("crab_walkVel = 2.0\ncrab_walkMinTicks = 1000\ncrab_walkMaxTicks = 1001\n");
+    // Without idle ticks a finished turn always walks on.
+    loadConfig("crab_walkVel = 2.0\ncrab_walkMinTicks = 1000\ncrab_walkMaxTicks = 1001\n"
+               "crab_idleMinTicks = 0\ncrab_idleMaxTicks = 0\n");
     Crab* crab = crabAt(12.0f);
     crab->setFacing(1.0f);
     crab->setState(PatrolEnemy::kStateWalk, true);

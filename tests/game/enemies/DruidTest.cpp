@@ -249,6 +249,8 @@ TEST_F(DruidTest, WithATurnClipItStopsToTurnAndWalksOnTheOtherWay)
     fillCells(*map, 30, 31, 4, 10, kTile_Block);
     Druid* druid = readyDruid(28.0f);
     druid->stateTimer = 250;
+    // Without idle ticks a finished turn always walks on.
+    druid->idleMinTicks = druid->idleMaxTicks = 0;
     ASSERT_LE(framesUntil(100, [&] { return druid->getState() == PatrolEnemy::kStateTurn; }), 100);
     frame();
     EXPECT_EQ(druid->getVelocityX(), 0.0f);

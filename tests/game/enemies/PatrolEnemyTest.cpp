@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 
 namespace
 {
@@ -177,4 +178,115 @@ TEST_F(PatrolEnemyTest, AKilledPatrollerGoesWhenItsDieClipEndsOnScreenAndAtOnceO
     Patroller* away = patrollerAt(10.0f);
     away->receiveHit(heroineHit(1));
     EXPECT_EQ(framesUntil(40, [&] { return !alive(away); }), 1) << "no camera: off screen";
+}
+
+TEST_F(PatrolEnemyTest, TheIdleTicksChooseHowLongItIdlesOrThatItWalksOnAtOnce)
+{
+    struct Case
+    {
+        int32_t min;
+        int32_t max;
+        bool stayIdle;
+        int32_t state; // after entering Idle and one more frame
+        int32_t timer; // -1: not checked
+    };
+    for (const Case& c : {Case{0, 0, false, PatrolEnemy::kStateWalk, -1}, Case{0, 0, true, PatrolEnemy::kStateIdle, -1},
+                          Case{40, 40, false, PatrolEnemy::kStateIdle, 40},
+                          Case{70, 20, false, PatrolEnemy::kStateIdle, 70}})
+    {
+        SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " stayIdle " << c.stayIdle);
+        Patroller* p = patrollerAt(10.0f);
+        p->idleMinTicks = c.min;
+        p->idleMaxTicks = c.max;
+        p->stayIdle() = c.stayIdle;
+        p->setState(PatrolEnemy::kStateWalk, true);
+        frame();
+        p->setState(PatrolEnemy::kStateIdle, false);
+        frame();
+        EXPECT_EQ(p->getState(), c.state);
+        if (c.timer >= 0)
+        {
+            EXPECT_EQ(p->stateTimer, c.timer - 1) << "drawn at entry, one tick run";
+        }
+        frame();
+        EXPECT_EQ(p->getState(), c.state) << "settled";
+        delete p;
+    }
+}
+
+TEST_F(PatrolEnemyTest, ATurnWithoutIdleTicksAlwaysWalksOnAndWithThemSometimesRests)
+{
+    fillCells(*map, 14, 60, 0, 5, kTile_Empty);
+    std::set<int32_t> after[2];
+    for (int round = 0; round < 16; ++round)
+        for (int idles = 0; idles < 2; ++idles)
+        {
+            Patroller* p = patrollerAt(12.0f);
+            p->walkMinTicks = p->walkMaxTicks = 500;
+            p->idleMinTicks = p->idleMaxTicks = idles ? 50 : 0;
+            p->setState(PatrolEnemy::kStateWalk, true);
+            ASSERT_LE(framesUntil(100, [&] { return p->getState() == PatrolEnemy::kStateTurn; }), 100);
+            ASSERT_LE(framesUntil(40, [&] { return p->getState() != PatrolEnemy::kStateTurn; }), 40);
+            EXPECT_LT(p->getFacing(), 0.0f);
+            after[idles].insert(p->getState());
+            delete p;
+        }
+    EXPECT_EQ(after[0], std::set<int32_t>{PatrolEnemy::kStateWalk});
+    EXPECT_EQ(after[1], (std::set<int32_t>{PatrolEnemy::kStateIdle, PatrolEnemy::kStateWalk}));
+}
+
+TEST_F(PatrolEnemyTest, TheDeathLaunchThrowsAnyBodyButOnlyADyingOneFallsThroughTheFloor)
+{
+    Patroller* p = patrollerAt(10.0f);
+    p->deathVel() = 0.5f;
+    p->lastKnockbackX = 0.5f;
+    p->deathLaunch();
+    EXPECT_EQ(p->touchMask, 0x103);
+    EXPECT_FLOAT_EQ(p->getVelocityY(), 0.5f * 0.625f);
+    EXPECT_FLOAT_EQ(p->getVelocityX(), 0.5f * 0.5f * 0.125f);
+    EXPECT_EQ(p->friction, 0.0f);
+    HitInfo kill = heroineHit(1);
+    kill.knockback.x = -1.0f;
+    p->receiveHit(kill);
+    ASSERT_EQ(p->getState(), Collidable::kStateKilled);
+    p->deathLaunch();
+    EXPECT_EQ(p->touchMask, 0);
+    EXPECT_FLOAT_EQ(p->getVelocityX(), -0.5f * 0.125f);
+}
+
+TEST_F(PatrolEnemyTest, ADyingSoldierPopsThenVanishesInAPoofAndGoesWhenItEnds)
+{
+    useCamera();
+    const datakit::CollisionBox body = box(-8, 8, 16, 0);
+    writeAnim("Soldier.anim", {{"Idle", 2}, {"Walk", 2}, {"Die", 40}}, {body, body, body});
+    writeAnim("PopcornExplosion.anim", {{"Idle", 2}}, {});
+    Patroller* p = patrollerAt(10.0f, "Soldier.anim");
+    p->receiveHit(heroineHit(1));
+    ASSERT_EQ(p->getState(), Collidable::kStateKilled);
+    uint32_t poofAt = 0;
+    int frames = 0;
+    while (alive(p) && frames++ < 100)
+    {
+        Global::incrementFrameCount();
+        frame();
+        if (!alive(p))
+            break;
+        p->deathBurst();
+        const uint32_t ticks = p->getAnimSequencer().getStateTicks();
+        if (ticks <= 25)
+        {
+            EXPECT_EQ(soundCount("explode_brief"), 0u) << ticks;
+        }
+        if (ticks > 30 && poofAt == 0)
+        {
+            poofAt = ticks;
+            EXPECT_NE(p->getPoofEffect(), nullptr);
+            EXPECT_EQ(p->getAlpha(), 0.0f);
+            // Pops every fifth frame from tick 26, and one with the poof.
+            EXPECT_GE(soundCount("explode_brief"), 2u);
+        }
+    }
+    EXPECT_FALSE(alive(p));
+    EXPECT_EQ(poofAt, 31u);
+    EXPECT_LT(frames, 31 + 12) << "gone when the small poof ended, long before its Die clip";
 }
