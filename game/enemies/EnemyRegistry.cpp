@@ -6,6 +6,7 @@
 #include "game/enemies/BatGal.h"
 #include "game/enemies/Biterfish.h"
 #include "game/enemies/BlackSoldier.h"
+#include "game/enemies/BlueSoldier.h"
 #include "game/enemies/Bot.h"
 #include "game/enemies/Bug.h"
 #include "game/enemies/Cactus.h"
@@ -57,4 +58,5 @@ void registerEnemyCreators()
     Slug::registerCreator();
     BlackSoldier::registerCreator();
     GrenadeSoldier::registerCreator();
+    BlueSoldier::registerCreator();
 }

@@ -1,21 +1,16 @@
-#include "game/app/LootTable.h"
 #include "game/effects/EffectPlayer.h"
 #include "game/effects/Projectile.h"
 #include "game/enemies/BlackSoldier.h"
 #include "game/enemies/EnemyRegistry.h"
 #include "game/world/AutoStart.h"
-#include "game/world/GameCamera.h"
-#include "tests/game/enemies/ShooterFixture.h"
+#include "tests/game/enemies/SoldierFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
-#include <memory>
 
 namespace
 {
 
-class BlackSoldierTest : public enemy_test::ShooterTest
+class BlackSoldierTest : public enemy_test::SoldierTest
 {
 protected:
     BlackSoldierTest()
@@ -25,24 +20,7 @@ protected:
                          {box(-6, 6, 28, 0), {}, box(-6, 6, 28, 0)}, box(6, 10, 18, 14));
         writeAnim("PopcornExplosion.anim", {{"Idle", 4}}, {});
     }
-    ~BlackSoldierTest() override
-    {
-        world->setCamera(nullptr);
-        LootTable::unloadAll();
-    }
-
-    // The camera follows the heroine: what stands near her is on screen.
-    void addCamera()
-    {
-        camera = std::make_unique<GameCamera>(world.get(), heroine, 0.0f, 0.0f, 60.0f, 30.0f);
-        world->setCamera(camera.get());
-    }
-
     BlackSoldier* soldierAt(float x) { return new BlackSoldier(main, {x, kFloorTop}, nullptr); }
-
-    static void loadConfig(const char* cfg) { Global::loadConfigText(cfg, std::strlen(cfg)); }
-
-    std::unique_ptr<GameCamera> camera;
 };
 
 } // namespace

@@ -1,19 +1,17 @@
-#include "game/app/LootTable.h"
 #include "game/effects/Projectile.h"
 #include "game/enemies/EnemyRegistry.h"
 #include "game/enemies/GrenadeSoldier.h"
 #include "game/world/AutoStart.h"
-#include "tests/game/enemies/ShooterFixture.h"
+#include "tests/game/enemies/SoldierFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 namespace
 {
 
-class GrenadeSoldierTest : public enemy_test::ShooterTest
+class GrenadeSoldierTest : public enemy_test::SoldierTest
 {
 protected:
     GrenadeSoldierTest()
@@ -25,7 +23,6 @@ protected:
         // The heroine stands high above the soldiers, out of the grenades' way.
         placeHeroine(8.0f, 20.0f);
     }
-    ~GrenadeSoldierTest() override { LootTable::unloadAll(); }
 
     GrenadeSoldier* soldierFromRecord(float x, uint8_t p0, uint8_t p1, uint8_t p2)
     {
@@ -43,8 +40,6 @@ protected:
     {
         return framesUntil(limit, [&] { return soldier->getState() == state; });
     }
-
-    static void loadConfig(const char* cfg) { Global::loadConfigText(cfg, std::strlen(cfg)); }
 };
 
 } // namespace
