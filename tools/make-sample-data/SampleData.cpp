@@ -887,6 +887,8 @@ const std::vector<MixRow>& soundMix()
         {"impact_rubbery", 0.7f, 0.1f}, {"enemy_attack_flare", 0.7f, 0.1f}, {"enemy_generic_attack_clawrip", 0.7f, 0.1f},
         // The slugs' room.
         {"enemy_explode_generic", 0.7f, 0.1f}, {"enemy_move_jump_whimsical", 0.5f, 0.15f},
+        // The barracks.
+        {"soldier_yell_explode", 0.7f, 0.1f}, {"enemy_attack_grenade_throw", 0.6f, 0.1f},
         // Pickups and chests.
         {"pickup_gem_small", 0.8f, 0.05f}, {"pickup_gem_med", 0.8f, 0.05f}, {"heart_small", 0.8f, 0.0f},
         {"heart_large", 0.8f, 0.0f}, {"item_bounce_chest", 0.6f, 0.1f}, {"treasure_chest_unlock", 0.8f, 0.0f},
