@@ -5,6 +5,8 @@
 #include "game/enemies/Bat.h"
 #include "game/enemies/BatGal.h"
 #include "game/enemies/Biterfish.h"
+#include "game/enemies/BlackSoldier.h"
+#include "game/enemies/BlueSoldier.h"
 #include "game/enemies/Bot.h"
 #include "game/enemies/Bug.h"
 #include "game/enemies/Cactus.h"
@@ -23,6 +25,7 @@
 #include "game/enemies/Golem.h"
 #include "game/enemies/Grappler.h"
 #include "game/enemies/GraveHand.h"
+#include "game/enemies/GrenadeSoldier.h"
 #include "game/enemies/HaremGuard.h"
 #include "game/enemies/LobsterMan.h"
 #include "game/enemies/Naga.h"
@@ -85,4 +88,7 @@ void registerEnemyCreators()
     Naga::registerCreator();
     LobsterMan::registerCreator();
     Wolf::registerCreator();
+    BlackSoldier::registerCreator();
+    GrenadeSoldier::registerCreator();
+    BlueSoldier::registerCreator();
 }
