@@ -98,6 +98,9 @@ std::vector<ClipArt> blueClips()
              soldier(c, mix(kBlueUniform, rgb(0xFFFFFF), 0.3f * float(f % 2)), {0, 0, 1.0f, float(f) / float(n)});
          }},
         {"Crouch", 4, [](Canvas& c, int f, int) { soldier(c, kBlueUniform, {0, 1.0f, 0.1f * float(f % 2)}); }},
+        // The variant soldier's: marching off toward the viewer, and crouched in wait.
+        {"Retreat", 6, [=](Canvas& c, int f, int n) { soldier(c, kBlueUniform, {pace(f, n), 0.2f, 0.6f}); }},
+        {"Ambush", 6, [](Canvas& c, int f, int) { soldier(c, kBlueUniform, {0, 0.8f, 0.2f * float(f % 2)}); }},
         {"Lob", 10,
          [](Canvas& c, int f, int n) {
              soldier(c, kBlueUniform, {0, 1.0f - 0.5f * float(f) / float(n), f < 7 ? -0.4f : 1.2f});
@@ -141,18 +144,15 @@ Bytes barracksSound(const std::string& name)
 {
     std::vector<Tone> t;
     float seconds = 0.3f;
-    if (name == "soldier_yell_explode")
-    {
-        t = {tone(0, 0.35f, 520, Timbre::Square, 0.25f, 260), tone(0, 0.3f, 780, Timbre::Triangle, 0.2f, 300),
-             tone(0.2f, 0.25f, 140, Timbre::Noise, 0.35f, 60)};
-        seconds = 0.5f;
-    }
-    else // "enemy_attack_grenade_throw"
-        t = {tone(0, 0.12f, 900, Timbre::Noise, 0.2f, 300), tone(0, 0.1f, 300, Timbre::Triangle, 0.2f, 500)};
+    // "soldier_yell_explode"
+    t = {tone(0, 0.35f, 520, Timbre::Square, 0.25f, 260), tone(0, 0.3f, 780, Timbre::Triangle, 0.2f, 300),
+         tone(0.2f, 0.25f, 140, Timbre::Noise, 0.35f, 60)};
+    seconds = 0.5f;
     return makeWave(mixTones(t, seconds));
 }
 
-const char* const kBarracksSounds[] = {"soldier_yell_explode", "enemy_attack_grenade_throw"};
+// The grenadier's "enemy_attack_grenade_throw" is the field's scarecrow's too, made with theirs.
+const char* const kBarracksSounds[] = {"soldier_yell_explode"};
 
 // Body, contact attack and hurt box, in pixels from the feet, y up.
 const BoxSet kSoldierBoxes{{-5, 5, 26, 0}, {-4, 4, 24, 0}, {-5, 5, 26, 0}};

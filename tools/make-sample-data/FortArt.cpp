@@ -21,7 +21,6 @@ float swing(int f, int n)
 
 // ---- The standing soldiers: 32 x 48, standing on the frame's middle (y 24), facing right ----
 
-const Rgba kBlueCoat = rgb(0x2E5EAA);
 const Rgba kRedCoat = rgb(0xB23A48);
 const Rgba kSkin = rgb(0xE8B98A);
 const Rgba kBoot = rgb(0x3B2A20);
@@ -163,31 +162,16 @@ Bytes fortSound(const std::string& name)
 {
     std::vector<Tone> t;
     float seconds = 0.3f;
-    if (name == "soldier_yell_explode")
-    {
-        // A yell cut short by a burst.
-        Tone yell = tone(0, 0.25f, 520, Timbre::Square, 0.3f, 300);
-        yell.vibrato = 1.0f;
-        t = {yell, tone(0.2f, 0.2f, 500, Timbre::Noise, 0.45f, 80), tone(0.2f, 0.2f, 110, Timbre::Sine, 0.4f, 45)};
-        seconds = 0.55f;
-    }
-    else // "suctioncup": a short wet pop
-        t = {tone(0, 0.04f, 900, Timbre::Sine, 0.3f, 300), tone(0, 0.03f, 2000, Timbre::Noise, 0.1f)};
+    // "suctioncup": a short wet pop
+    t = {tone(0, 0.04f, 900, Timbre::Sine, 0.3f, 300), tone(0, 0.03f, 2000, Timbre::Noise, 0.1f)};
     return makeWave(mixTones(t, seconds));
 }
 
-const char* const kFortSounds[] = {"soldier_yell_explode", "suctioncup"};
+// "soldier_yell_explode" and the variant soldier's "ANIM_Soldier_Blue.vol" are the
+// barracks' (its blue soldier's anim has the variant's clips too).
+const char* const kFortSounds[] = {"suctioncup"};
 
 } // namespace
-
-std::vector<SampleVolume> fortVolumes()
-{
-    // Its touch hurts: the attack box is its body.
-    const datakit::CollisionBox body{-5, 5, 22, 0};
-    return {{"ANIM_Soldier_Blue.vol",
-             {{"soldier_blue.anim", [] { return enemyAnim(32, 48, soldierClips(kBlueCoat)); }},
-              {"soldier_blue.kxab", [=] { return enemyCollision(soldierClips(kBlueCoat), {body, body, body}); }}}}};
-}
 
 std::vector<SampleFile> fortFiles()
 {

@@ -10,8 +10,6 @@
 namespace sample_data
 {
 
-// "ANIM_Soldier_Blue.vol": the blue soldier's anim, as the variant soldier walks it.
-std::vector<SampleVolume> fortVolumes();
 // The red and ceiling soldiers' anims (no volume of their own: they are in the run's
 // files), the splash and the sounds.
 std::vector<SampleFile> fortFiles();

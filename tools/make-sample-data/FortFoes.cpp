@@ -37,7 +37,6 @@ FoeGroup fortFoes()
         placedObject("ENEMY_SOLDIERBLUEVAR_OBJ", 24.0f, 2.0f),
         placedObject("ENEMY_SOLDIERRED_OBJ", 29.5f, 2.0f),
     };
-    group.volumes = fortVolumes();
     group.files = fortFiles();
     group.config = fortConfig();
     return group;

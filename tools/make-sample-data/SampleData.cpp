@@ -901,8 +901,6 @@ const std::vector<MixRow>& soundMix()
         // The den's lobster man, wolf and naga.
         {"wolf_growl_01", 0.7f, 0.1f}, {"wolf_growl_02", 0.7f, 0.1f}, {"wolf_growl_03", 0.7f, 0.1f},
         {"wolf_bound", 0.6f, 0.1f}, {"wolf_die_man", 0.8f, 0.05f}, {"naga_land", 0.7f, 0.1f}, {"naga_die", 0.8f, 0.05f},
-        // The barracks.
-        {"soldier_yell_explode", 0.7f, 0.1f}, {"enemy_attack_grenade_throw", 0.6f, 0.1f},
         // Pickups and chests.
         {"pickup_gem_small", 0.8f, 0.05f}, {"pickup_gem_med", 0.8f, 0.05f}, {"heart_small", 0.8f, 0.0f},
         {"heart_large", 0.8f, 0.0f}, {"item_bounce_chest", 0.6f, 0.1f}, {"treasure_chest_unlock", 0.8f, 0.0f},
