@@ -13,7 +13,7 @@
 #include "game/world/AutoStart.h"
 #include "game/world/EntityFactory.h"
 #include "game/world/GameCamera.h"
-#include "tests/game/session/SampleRoomFixture.h"
+#include "tests/game/session/FoeRoomFixture.h"
 #include "tools/make-sample-data/EnemyArt.h"
 #include "tools/make-sample-data/FoeRooms.h"
 #include "tools/make-sample-data/HeroineData.h"
@@ -28,47 +28,23 @@ namespace
 
 constexpr const char* kBarracksRoom = "LHI_BARRACKS";
 
-class BarracksRoomTest : public session_test::SampleRoomTest
+class BarracksRoomTest : public session_test::FoeRoomTest
 {
 protected:
     void SetUp() override
     {
-        SampleRoomTest::SetUp();
-        registerEnemyCreators();
-        useSampleRoom(kBarracksRoom, [](std::vector<sample_data::SampleFile>& shared) {
+        FoeRoomTest::SetUp();
+        useFoeRoom(sample_data::barracksFoes(), [](std::vector<sample_data::SampleFile>& shared) {
             sample_data::appendEnemyFiles(shared);
             sample_data::appendProjectileFiles(shared);
             sample_data::appendHeroineFiles(shared);
         });
-        const std::string config = sample_data::barracksFoes().config;
-        Global::loadConfigText(config.c_str(), config.size());
-    }
-    void TearDown() override
-    {
-        Global::loadConfigText("", 0);
-        SampleRoomTest::TearDown();
-    }
-
-    // Once the room is shown and its volumes are in, the records spawn their soldiers;
-    // the frames since then, or -1 before.
-    int framesSinceSpawn(World& world, int frame)
-    {
-        if (spawnedAt < 0 && Transition::isFullyVisible() && !Zentrel::Volume::isAnyLoading())
-        {
-            spawnedAt = frame;
-            for (const auto& record : world.getRecords())
-                if (World::isEnemyType(record->entityType) && hasEntityCreator(record->entityType))
-                    record->spawn();
-        }
-        return spawnedAt < 0 ? -1 : frame - spawnedAt;
     }
 
     size_t soldierCount(World& world)
     {
         return all<BlueSoldier>(world).size() + all<GrenadeSoldier>(world).size() + all<BlackSoldier>(world).size();
     }
-
-    int spawnedAt = -1;
 };
 
 } // namespace

@@ -14,7 +14,7 @@
 #include "game/enemies/Slime.h"
 #include "game/world/AutoStart.h"
 #include "game/world/EntityFactory.h"
-#include "tests/game/session/SampleRoomFixture.h"
+#include "tests/game/session/FoeRoomFixture.h"
 #include "tools/make-sample-data/EffectArt.h"
 #include "tools/make-sample-data/EnemyArt.h"
 #include "tools/make-sample-data/FoeRooms.h"
@@ -30,43 +30,19 @@ namespace
 
 constexpr const char* kCellarRoom = "LHI_CELLAR";
 
-class CellarRoomTest : public session_test::SampleRoomTest
+class CellarRoomTest : public session_test::FoeRoomTest
 {
 protected:
     void SetUp() override
     {
-        SampleRoomTest::SetUp();
-        registerEnemyCreators();
-        useSampleRoom(kCellarRoom, [](std::vector<sample_data::SampleFile>& shared) {
+        FoeRoomTest::SetUp();
+        useFoeRoom(sample_data::cellarFoes(), [](std::vector<sample_data::SampleFile>& shared) {
             sample_data::appendEnemyFiles(shared);
             sample_data::appendEffectFiles(shared);
             sample_data::appendProjectileFiles(shared);
             sample_data::appendHeroineFiles(shared);
         });
-        const std::string config = sample_data::cellarFoes().config;
-        Global::loadConfigText(config.c_str(), config.size());
     }
-    void TearDown() override
-    {
-        Global::loadConfigText("", 0);
-        SampleRoomTest::TearDown();
-    }
-
-    // Once the room is shown and its volumes are in, the records spawn the cellar's
-    // enemies; the frames since then, or -1 before.
-    int framesSinceSpawn(World& world, int frame)
-    {
-        if (spawnedAt < 0 && Transition::isFullyVisible() && !Zentrel::Volume::isAnyLoading())
-        {
-            spawnedAt = frame;
-            for (const auto& record : world.getRecords())
-                if (World::isEnemyType(record->entityType) && hasEntityCreator(record->entityType))
-                    record->spawn();
-        }
-        return spawnedAt < 0 ? -1 : frame - spawnedAt;
-    }
-
-    int spawnedAt = -1;
 };
 
 } // namespace

@@ -15,7 +15,7 @@
 #include "game/enemies/Grappler.h"
 #include "game/world/AutoStart.h"
 #include "game/world/EntityFactory.h"
-#include "tests/game/session/SampleRoomFixture.h"
+#include "tests/game/session/FoeRoomFixture.h"
 #include "tools/make-sample-data/EnemyArt.h"
 #include "tools/make-sample-data/FoeRooms.h"
 #include "tools/make-sample-data/HeroineData.h"
@@ -31,49 +31,18 @@ namespace
 
 constexpr const char* kMachinesRoom = "LHI_MACHINES";
 
-class MachinesRoomTest : public session_test::SampleRoomTest
+class MachinesRoomTest : public session_test::FoeRoomTest
 {
 protected:
     void SetUp() override
     {
-        SampleRoomTest::SetUp();
-        registerEnemyCreators();
-        useSampleRoom(kMachinesRoom, [](std::vector<sample_data::SampleFile>& shared) {
+        FoeRoomTest::SetUp();
+        useFoeRoom(sample_data::machineFoes(), [](std::vector<sample_data::SampleFile>& shared) {
             sample_data::appendEnemyFiles(shared);
             sample_data::appendProjectileFiles(shared);
             sample_data::appendHeroineFiles(shared);
         });
-        const std::string config = sample_data::machineFoes().config;
-        Global::loadConfigText(config.c_str(), config.size());
     }
-    void TearDown() override
-    {
-        Global::loadConfigText("", 0);
-        SampleRoomTest::TearDown();
-    }
-
-    // Once the room is shown and its volumes are in, the records spawn their machines;
-    // the frames since then, or -1 before.
-    int framesSinceSpawn(World& world, int frame)
-    {
-        if (spawnedAt < 0 && Transition::isFullyVisible() && !Zentrel::Volume::isAnyLoading())
-        {
-            spawnedAt = frame;
-            for (const auto& record : world.getRecords())
-                if (World::isEnemyType(record->entityType) && hasEntityCreator(record->entityType))
-                    record->spawn();
-        }
-        return spawnedAt < 0 ? -1 : frame - spawnedAt;
-    }
-
-    static HitInfo blow(int32_t damage)
-    {
-        HitInfo hit{60, damage, 0, 0x2, 0, 0, {0.0f, 0.0f}, {0.5f, 0.5f}, 0, 0, -1};
-        hit.attackId = Collidable::nextAttackId();
-        return hit;
-    }
-
-    int spawnedAt = -1;
 };
 
 } // namespace

@@ -12,7 +12,7 @@
 #include "game/enemies/SpikeTrapPiece.h"
 #include "game/world/AutoStart.h"
 #include "game/world/EntityFactory.h"
-#include "tests/game/session/SampleRoomFixture.h"
+#include "tests/game/session/FoeRoomFixture.h"
 #include "tools/make-sample-data/EnemyArt.h"
 #include "tools/make-sample-data/FoeRooms.h"
 #include "tools/make-sample-data/HeroineData.h"
@@ -28,44 +28,25 @@ namespace
 
 constexpr const char* kTrapsRoom = "LHI_TRAPS";
 
-class TrapsRoomTest : public session_test::SampleRoomTest
+class TrapsRoomTest : public session_test::FoeRoomTest
 {
 protected:
     void SetUp() override
     {
-        SampleRoomTest::SetUp();
-        registerEnemyCreators();
-        useSampleRoom(kTrapsRoom, [](std::vector<sample_data::SampleFile>& shared) {
+        FoeRoomTest::SetUp();
+        useFoeRoom(sample_data::trapFoes(), [](std::vector<sample_data::SampleFile>& shared) {
             sample_data::appendEnemyFiles(shared);
             sample_data::appendPickupFiles(shared);
             sample_data::appendHeroineFiles(shared);
         });
-        const std::string config = sample_data::trapFoes().config;
-        Global::loadConfigText(config.c_str(), config.size());
-    }
-    void TearDown() override
-    {
-        Global::loadConfigText("", 0);
-        SampleRoomTest::TearDown();
     }
 
-    // Once the room is shown and its volumes are in, the records spawn the traps
-    // (none of them is of the types the room loop counts as enemies); the frames since
-    // then, or -1 before.
-    int framesSinceSpawn(World& world, int frame)
+    // None of the traps is of the types the room loop counts as enemies.
+    bool spawns(const AutoStart& record) const override
     {
-        if (spawnedAt < 0 && Transition::isFullyVisible() && !Zentrel::Volume::isAnyLoading())
-        {
-            spawnedAt = frame;
-            for (const auto& record : world.getRecords())
-                if (record->entityType == SnakeSpawner::kEntityType || record->entityType == RopeSpike::kEntityType ||
-                    record->entityType == SpikeTrapPiece::kEntityType)
-                    record->spawn();
-        }
-        return spawnedAt < 0 ? -1 : frame - spawnedAt;
+        return record.entityType == SnakeSpawner::kEntityType || record.entityType == RopeSpike::kEntityType ||
+               record.entityType == SpikeTrapPiece::kEntityType;
     }
-
-    int spawnedAt = -1;
 };
 
 } // namespace

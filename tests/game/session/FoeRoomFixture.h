@@ -1,0 +1,66 @@
+// A room of the foes' wing played in the real room loop with the island's own files:
+// the group's tunables are loaded, and its placed records spawn once the room shows.
+#pragma once
+
+#include "engine/Core/Volume.h"
+#include "game/app/Global.h"
+#include "game/app/Transition.h"
+#include "game/world/AutoStart.h"
+#include "game/world/Collidable.h"
+#include "tests/game/session/SampleRoomFixture.h"
+#include "tools/make-sample-data/FoeRooms.h"
+
+namespace session_test
+{
+
+class FoeRoomTest : public SampleRoomTest
+{
+  protected:
+    // The group's room, with the shared files addShared adds and the group's tunables;
+    // the enemy classes are made from records until the test ends.
+    void useFoeRoom(const sample_data::FoeGroup& group, const AddFiles& addShared)
+    {
+        registerEnemyCreators();
+        creatorsRegistered = true;
+        useSampleRoom(group.room.level, addShared);
+        Global::loadConfigText(group.config.c_str(), group.config.size());
+    }
+
+    void TearDown() override
+    {
+        Global::loadConfigText("", 0);
+        SampleRoomTest::TearDown();
+    }
+
+    // Whether the record spawns once the room shows: every enemy type with a creator.
+    virtual bool spawns(const AutoStart& record) const
+    {
+        return World::isEnemyType(record.entityType) && hasEntityCreator(record.entityType);
+    }
+
+    // Once the room is shown and its volumes are in, the records spawn (the record
+    // pass does the same; a record with a live entity spawns nothing more); the frames
+    // since then, or -1 before.
+    int framesSinceSpawn(World& world, int frame)
+    {
+        if (spawnedAt < 0 && Transition::isFullyVisible() && !Zentrel::Volume::isAnyLoading())
+        {
+            spawnedAt = frame;
+            for (const auto& record : world.getRecords())
+                if (spawns(*record)) record->spawn();
+        }
+        return spawnedAt < 0 ? -1 : frame - spawnedAt;
+    }
+
+    // A blow of the heroine's.
+    static HitInfo blow(int32_t damage)
+    {
+        HitInfo hit{60, damage, 0, 0x2, 0, 0, {0.0f, 0.0f}, {0.5f, 0.5f}, 0, 0, -1};
+        hit.attackId = Collidable::nextAttackId();
+        return hit;
+    }
+
+    int spawnedAt = -1;
+};
+
+} // namespace session_test
