@@ -455,13 +455,8 @@ void BatGal::throwBall()
 
 void BatGal::tick()
 {
-    if (!canBeActive())
-    {
-        setVelocityXY(0.0f, 0.0f);
+    if (!startActiveTick())
         return;
-    }
-    if (stateTimer > 0)
-        --stateTimer;
     const AnimSequencer& anim = getAnimSequencer();
     const Creature* heroine = getHeroine();
     switch (getState())

@@ -202,13 +202,8 @@ void Bot::InitState()
 
 void Bot::tick()
 {
-    if (!canBeActive())
-    {
-        setVelocityXY(0.0f, 0.0f);
+    if (!startActiveTick())
         return;
-    }
-    if (stateTimer != 0)
-        --stateTimer;
     switch (getState())
     {
     case kStateIdle:

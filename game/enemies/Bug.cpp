@@ -120,13 +120,8 @@ void Bug::InitState()
 
 void Bug::tick()
 {
-    if (!canBeActive())
-    {
-        setVelocityXY(0.0f, 0.0f);
+    if (!startActiveTick())
         return;
-    }
-    if (stateTimer > 0)
-        --stateTimer;
     AnimSequencer& anim = getAnimSequencer();
     switch (getState())
     {

@@ -116,13 +116,8 @@ void Cyclops::InitState()
 
 void Cyclops::tick()
 {
-    if (!canBeActive())
-    {
-        setVelocityXY(0.0f, 0.0f);
+    if (!startActiveTick())
         return;
-    }
-    if (stateTimer != 0)
-        --stateTimer;
     switch (getState())
     {
     case kStateDormant:

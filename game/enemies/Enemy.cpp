@@ -275,6 +275,18 @@ bool Enemy::canBeActive()
     return world.cutsceneCount == 0 && !waveGroupMember;
 }
 
+bool Enemy::startActiveTick()
+{
+    if (!canBeActive())
+    {
+        setVelocityXY(0.0f, 0.0f);
+        return false;
+    }
+    if (stateTimer != 0)
+        --stateTimer;
+    return true;
+}
+
 bool Enemy::canMoveBy(float x, float y)
 {
     const auto* map = getTilemapRef();

@@ -68,6 +68,9 @@ public:
     virtual void playHitSound(bool killed);
     // No conversation, no cutscene, and not a waiting wave-group member.
     virtual bool canBeActive();
+    // The start of a class's tick: while the enemy may not act, its body stops and
+    // this is false; otherwise the state timer counts down a tick and this is true.
+    bool startActiveTick();
     // No blocking cell on the ray from the enemy's body-box corner ahead to the
     // absolute point (x, y).
     virtual bool canMoveBy(float x, float y);

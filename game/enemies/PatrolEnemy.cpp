@@ -141,13 +141,8 @@ void PatrolEnemy::InitState()
 
 void PatrolEnemy::tick()
 {
-    if (!canBeActive())
-    {
-        setVelocityXY(0.0f, 0.0f);
+    if (!startActiveTick())
         return;
-    }
-    if (stateTimer > 0)
-        --stateTimer;
     const AnimSequencer& anim = getAnimSequencer();
     switch (getState())
     {

@@ -82,13 +82,8 @@ void Rat::InitState()
 
 void Rat::tick()
 {
-    if (!canBeActive())
-    {
-        setVelocityXY(0.0f, 0.0f);
+    if (!startActiveTick())
         return;
-    }
-    if (stateTimer > 0)
-        --stateTimer;
     switch (getState())
     {
     case kStateIdle:

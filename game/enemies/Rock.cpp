@@ -112,13 +112,8 @@ void Rock::InitState()
 
 void Rock::tick()
 {
-    if (!canBeActive())
-    {
-        setVelocityXY(0.0f, 0.0f);
+    if (!startActiveTick())
         return;
-    }
-    if (stateTimer != 0)
-        --stateTimer;
     const AnimSequencer& anim = getAnimSequencer();
     switch (getState())
     {
