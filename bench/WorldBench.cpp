@@ -4,7 +4,7 @@
 #include "engine/gfx/Context.h"
 #include "engine/gfx/Frame.h"
 #include "game/app/AppContext.h"
-#include "game/app/GameContext.h"
+#include "game/session/GameContext.h"
 #include "game/app/Global.h"
 #include "game/app/LootTable.h"
 #include "game/app/SaveSlot.h"

@@ -8,7 +8,7 @@
 #include "game/app/AppContext.h"
 #include "game/app/FadeWaits.h"
 #include "game/app/GameControls.h"
-#include "game/app/SaveFlow.h"
+#include "game/session/SaveFlow.h"
 #include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
 #include "game/app/Transition.h"

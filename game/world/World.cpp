@@ -7,7 +7,7 @@
 #include "engine/Core/Profiler.h"
 #include "engine/gfx/Context.h"
 #include "engine/gfx/StockQuads.h"
-#include "game/app/GameContext.h"
+#include "game/session/GameContext.h"
 #include "game/app/Global.h"
 #include "game/app/VolumeLists.h"
 #include "game/npc/ConversationManager.h"

@@ -1,5 +1,5 @@
 #include "engine/Core/Random.h"
-#include "game/app/GameContext.h"
+#include "game/session/GameContext.h"
 #include "game/app/Global.h"
 #include "game/player/Tavessa.h"
 #include "game/world/GameCamera.h"

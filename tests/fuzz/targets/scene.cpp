@@ -2,7 +2,7 @@
 #include "tests/fuzz/FuzzTarget.h"
 #include "tests/fuzz/GameState.h"
 
-#include "game/app/SceneFile.h"
+#include "game/session/SceneFile.h"
 #include "game/world/World.h"
 #include "tools/datakit/SceneWriter.h"
 

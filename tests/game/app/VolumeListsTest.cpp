@@ -4,7 +4,7 @@
 #include "engine/Core/Volume.h"
 #include "game/app/Global.h"
 #include "game/app/LootTable.h"
-#include "game/app/SceneFile.h"
+#include "game/session/SceneFile.h"
 #include "game/app/VolumeLists.h"
 #include "tests/engine/Core/ResourceTestSupport.h"
 #include "tools/datakit/LootTableWriter.h"

@@ -10,7 +10,7 @@
 #include "engine/persist/SteamCloudFile.h"
 #include "game/app/Achievements.h"
 #include "game/app/SaveBoot.h"
-#include "game/app/SaveFlow.h"
+#include "game/session/SaveFlow.h"
 #include "game/app/SaveSlot.h"
 #include "game/frontend/Dialog.h"
 #include "game/frontend/FrontEndScreens.h"

@@ -1,6 +1,6 @@
 #include "engine/Core/Exception.h"
 #include "game/app/Global.h"
-#include "game/app/SceneFile.h"
+#include "game/session/SceneFile.h"
 #include "game/world/AutoStart.h"
 #include "game/world/World.h"
 #include "tools/datakit/SceneWriter.h"

@@ -1,4 +1,4 @@
-#include "game/app/GameContext.h"
+#include "game/session/GameContext.h"
 
 #include "engine/Core/Profiler.h"
 #include "game/app/AppContext.h"

@@ -1,7 +1,7 @@
 // The save flows run headless through the application's frame loop, over the store's
 // file-backed stand-in: a gate in the cloud file's pre-write sleep stands in for a
 // slow store, and a script in the process list watches and answers what is shown.
-#include "game/app/SaveFlow.h"
+#include "game/session/SaveFlow.h"
 
 #include "engine/Core/Exception.h"
 #include "engine/Core/Expirable.h"

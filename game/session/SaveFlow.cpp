@@ -1,4 +1,4 @@
-#include "game/app/SaveFlow.h"
+#include "game/session/SaveFlow.h"
 
 #include "engine/Core/Exception.h"
 #include "engine/Core/Expirable.h"

@@ -1,4 +1,4 @@
-#include "game/app/PlayServices.h"
+#include "game/session/PlayServices.h"
 
 #include "engine/Core/Exception.h"
 

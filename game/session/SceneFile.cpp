@@ -1,4 +1,4 @@
-#include "game/app/SceneFile.h"
+#include "game/session/SceneFile.h"
 
 #include "engine/Core/Exception.h"
 #include "engine/Core/File.h"

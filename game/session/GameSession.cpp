@@ -1,9 +1,9 @@
-#include "game/app/GameSession.h"
+#include "game/session/GameSession.h"
 
 #include "engine/Core/Strings.h"
 #include "game/app/Achievements.h"
 #include "game/app/AppContext.h"
-#include "game/app/GameContext.h"
+#include "game/session/GameContext.h"
 #include "game/app/Global.h"
 #include "game/app/LootTable.h"
 #include "game/app/Session.h"
