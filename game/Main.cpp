@@ -9,11 +9,11 @@
 #include "game/effects/GameEntityServices.h"
 #include "game/frontend/EndingScreens.h"
 #include "game/frontend/FrontEnd.h"
-#include "game/frontend/FrontEndScreens.h"
+#include "game/widgets/FrontEndScreens.h"
 #include "game/frontend/IntroSequence.h"
 #include "game/frontend/IslandSelect.h"
 #include "game/frontend/OptionsMenu.h"
-#include "game/frontend/PauseMenu.h"
+#include "game/widgets/PauseMenu.h"
 #include "game/frontend/SaveSelectScreen.h"
 #include "game/player/Hud.h"
 

@@ -8,7 +8,7 @@
 
 #include "engine/Core/Process.h"
 #include "game/effects/ImpactSource.h"
-#include "game/effects/ProjectileParams.h"
+#include "game/world/ProjectileParams.h"
 #include "game/world/DungeonCollidable.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 // constant ArcherKind.
 #pragma once
 
-#include "game/effects/ProjectileParams.h"
+#include "game/world/ProjectileParams.h"
 #include "game/enemies/Enemy.h"
 
 #include <span>

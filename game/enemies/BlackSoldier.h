@@ -5,7 +5,7 @@
 // small explosions; the grenade soldier dies the same way.
 #pragma once
 
-#include "game/effects/ProjectileParams.h"
+#include "game/world/ProjectileParams.h"
 #include "game/enemies/Enemy.h"
 
 class BlackSoldier : public Enemy

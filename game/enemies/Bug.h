@@ -8,7 +8,7 @@
 // a projectile, is never placed and reads no tunables.
 #pragma once
 
-#include "game/effects/ProjectileParams.h"
+#include "game/world/ProjectileParams.h"
 #include "game/enemies/Enemy.h"
 
 class Bug : public Enemy

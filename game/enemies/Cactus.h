@@ -4,7 +4,7 @@
 // flung up and sideways, spinning, and falls out of the level.
 #pragma once
 
-#include "game/effects/ProjectileParams.h"
+#include "game/world/ProjectileParams.h"
 #include "game/enemies/Enemy.h"
 
 class Cactus : public Enemy

@@ -6,7 +6,7 @@
 // that hurt the heroine and other enemies alike.
 #pragma once
 
-#include "game/effects/ProjectileParams.h"
+#include "game/world/ProjectileParams.h"
 #include "game/enemies/Enemy.h"
 
 class DisarmBot : public Enemy

@@ -5,7 +5,7 @@
 #include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
 #include "game/effects/EffectPlayer.h"
-#include "game/npc/ConversationManager.h"
+#include "game/conversation/ConversationManager.h"
 #include "game/player/Tavessa.h"
 #include "game/sound/Snd.h"
 #include "game/world/AutoStart.h"

@@ -4,7 +4,7 @@
 // it: hits, pits and lava leave it as it was. It harms by contact and with its shot.
 #pragma once
 
-#include "game/effects/ProjectileParams.h"
+#include "game/world/ProjectileParams.h"
 #include "game/enemies/Enemy.h"
 
 class FlukeWorm : public Enemy

@@ -6,7 +6,7 @@
 // ends the program.
 #pragma once
 
-#include "game/effects/ProjectileParams.h"
+#include "game/world/ProjectileParams.h"
 #include "game/enemies/Enemy.h"
 
 class FrogLips : public Enemy

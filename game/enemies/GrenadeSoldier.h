@@ -5,7 +5,7 @@
 // dies the black soldier's death.
 #pragma once
 
-#include "game/effects/ProjectileParams.h"
+#include "game/world/ProjectileParams.h"
 #include "game/enemies/Enemy.h"
 
 class GrenadeSoldier : public Enemy

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "game/effects/Projectile.h"
-#include "game/effects/ProjectileParams.h"
+#include "game/world/ProjectileParams.h"
 #include "game/enemies/Enemy.h"
 
 class ScarecrowThrow : public Enemy

@@ -3,7 +3,7 @@
 // vomit or a hurt starts a new delay.
 #pragma once
 
-#include "game/effects/ProjectileParams.h"
+#include "game/world/ProjectileParams.h"
 #include "game/enemies/PatrolEnemy.h"
 
 class ScarecrowVomit : public PatrolEnemy

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/enemies/PatrolEnemy.h"
-#include "game/effects/ProjectileParams.h"
+#include "game/world/ProjectileParams.h"
 
 class Slime : public PatrolEnemy
 {

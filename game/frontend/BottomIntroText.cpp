@@ -1,6 +1,6 @@
 #include "game/frontend/BottomIntroText.h"
 
-#include "game/frontend/UiResources.h"
+#include "game/widgets/UiResources.h"
 
 BottomIntroText::BottomIntroText(Zentrel::Process* process, Zentrel::Ui::Visible* parent, float offsetX,
                                  float offsetY)

@@ -7,7 +7,7 @@
 
 #include "engine/Ui/Visible.h"
 #include "engine/text/Layout.h"
-#include "game/frontend/ConversationText.h"
+#include "game/widgets/ConversationText.h"
 
 #include <cstdint>
 

@@ -5,9 +5,9 @@
 #include "game/app/AppContext.h"
 #include "game/app/GameControls.h"
 #include "game/app/Text.h"
-#include "game/frontend/MessageBox.h"
+#include "game/widgets/MessageBox.h"
 #include "game/frontend/SelectorBox.h"
-#include "game/frontend/UiResources.h"
+#include "game/widgets/UiResources.h"
 
 #include <algorithm>
 #include <cfloat>

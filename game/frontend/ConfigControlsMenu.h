@@ -11,10 +11,10 @@
 #include "engine/Ui/Control.h"
 #include "engine/Ui/Nodes.h"
 #include "engine/text/Layout.h"
-#include "game/frontend/Dialog.h"
-#include "game/frontend/MenuWidgets.h"
-#include "game/frontend/SelectionBracket.h"
-#include "game/frontend/WindowFrame.h"
+#include "game/widgets/Dialog.h"
+#include "game/widgets/MenuWidgets.h"
+#include "game/widgets/SelectionBracket.h"
+#include "game/widgets/WindowFrame.h"
 
 #include <cstdint>
 #include <memory>

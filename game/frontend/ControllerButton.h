@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/Core/Process.h"
-#include "game/frontend/ControllerButtonBlink.h"
+#include "game/widgets/ControllerButtonBlink.h"
 #include "game/world/Drawable.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "game/frontend/ControllerDiagram.h"
 
 #include "game/app/Text.h"
-#include "game/frontend/UiResources.h"
+#include "game/widgets/UiResources.h"
 
 using Zentrel::Ui::Transform;
 

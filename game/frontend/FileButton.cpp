@@ -3,7 +3,7 @@
 #include "engine/Core/Format.h"
 #include "engine/Core/Language.h"
 #include "game/app/SaveSlot.h"
-#include "game/frontend/UiResources.h"
+#include "game/widgets/UiResources.h"
 #include "game/sound/Snd.h"
 
 using Zentrel::Text::Format;

@@ -16,10 +16,10 @@
 #include "game/app/SaveSlot.h"
 #include "game/app/Transition.h"
 #include "game/app/VolumeLists.h"
-#include "game/frontend/FrontEndScreens.h"
-#include "game/frontend/MessageBox.h"
+#include "game/widgets/FrontEndScreens.h"
+#include "game/widgets/MessageBox.h"
 #include "game/frontend/TitleScreen.h"
-#include "game/frontend/UiResources.h"
+#include "game/widgets/UiResources.h"
 #include "game/sound/Snd.h"
 
 #include <memory>

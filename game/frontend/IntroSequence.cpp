@@ -11,8 +11,8 @@
 #include "game/app/GameControls.h"
 #include "game/app/Transition.h"
 #include "game/app/VolumeLists.h"
-#include "game/frontend/FrontEndScreens.h"
-#include "game/frontend/UiResources.h"
+#include "game/widgets/FrontEndScreens.h"
+#include "game/widgets/UiResources.h"
 #include "game/sound/Snd.h"
 
 #include <algorithm>

@@ -12,7 +12,7 @@
 #include "engine/Core/Process.h"
 #include "engine/Ui/Nodes.h"
 #include "game/frontend/BottomIntroText.h"
-#include "game/frontend/Dialog.h"
+#include "game/widgets/Dialog.h"
 
 #include <array>
 #include <cstdint>

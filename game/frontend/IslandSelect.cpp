@@ -12,9 +12,9 @@
 #include "game/app/SaveSlot.h"
 #include "game/app/Transition.h"
 #include "game/app/VolumeLists.h"
-#include "game/frontend/FrontEndScreens.h"
+#include "game/widgets/FrontEndScreens.h"
 #include "game/frontend/IslandSelectText.h"
-#include "game/frontend/UiResources.h"
+#include "game/widgets/UiResources.h"
 #include "game/sound/AudioPort.h"
 
 #include <algorithm>

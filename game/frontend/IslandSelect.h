@@ -17,7 +17,7 @@
 #include "engine/Core/Process.h"
 #include "engine/Ui/Nodes.h"
 #include "engine/text/Layout.h"
-#include "game/frontend/Dialog.h"
+#include "game/widgets/Dialog.h"
 #include "game/sound/Snd.h"
 
 #include <array>

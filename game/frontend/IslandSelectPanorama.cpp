@@ -7,7 +7,7 @@
 #include "engine/render/Anim.h"
 #include "game/app/AppContext.h"
 #include "game/app/SaveSlot.h"
-#include "game/frontend/UiResources.h"
+#include "game/widgets/UiResources.h"
 
 #include <cmath>
 

@@ -7,11 +7,11 @@
 #include "game/app/AppContext.h"
 #include "game/app/Global.h"
 #include "game/app/Transition.h"
-#include "game/frontend/Dialog.h"
+#include "game/widgets/Dialog.h"
 #include "game/frontend/FileButton.h"
-#include "game/frontend/MenuWidgets.h"
-#include "game/frontend/SelectionBracket.h"
-#include "game/frontend/UiResources.h"
+#include "game/widgets/MenuWidgets.h"
+#include "game/widgets/SelectionBracket.h"
+#include "game/widgets/UiResources.h"
 #include "game/sound/Snd.h"
 
 #include <cfloat>

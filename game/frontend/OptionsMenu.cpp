@@ -4,9 +4,9 @@
 #include "game/app/Analytics.h"
 #include "game/app/GameControls.h"
 #include "game/app/Text.h"
-#include "game/frontend/FrontEndScreens.h"
-#include "game/frontend/MessageBox.h"
-#include "game/frontend/UiResources.h"
+#include "game/widgets/FrontEndScreens.h"
+#include "game/widgets/MessageBox.h"
+#include "game/widgets/UiResources.h"
 #include "game/sound/Snd.h"
 
 #include <algorithm>

@@ -12,11 +12,11 @@
 #include "game/app/Options.h"
 #include "game/frontend/ConfigControlsMenu.h"
 #include "game/frontend/ControllerDiagram.h"
-#include "game/frontend/Dialog.h"
-#include "game/frontend/MenuWidgets.h"
-#include "game/frontend/SelectionBracket.h"
+#include "game/widgets/Dialog.h"
+#include "game/widgets/MenuWidgets.h"
+#include "game/widgets/SelectionBracket.h"
 #include "game/frontend/SelectorBox.h"
-#include "game/frontend/WindowFrame.h"
+#include "game/widgets/WindowFrame.h"
 
 #include <cstdint>
 #include <memory>

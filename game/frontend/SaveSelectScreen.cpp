@@ -13,10 +13,10 @@
 #include "game/app/SaveSlot.h"
 #include "game/app/Transition.h"
 #include "game/app/VolumeLists.h"
-#include "game/frontend/Dialog.h"
-#include "game/frontend/MessageBox.h"
+#include "game/widgets/Dialog.h"
+#include "game/widgets/MessageBox.h"
 #include "game/frontend/NewGameOptions.h"
-#include "game/frontend/UiResources.h"
+#include "game/widgets/UiResources.h"
 #include "game/sound/Snd.h"
 
 #include <cfloat>

@@ -10,9 +10,9 @@
 #include "engine/Ui/Button.h"
 #include "engine/Ui/Nodes.h"
 #include "game/frontend/FileButton.h"
-#include "game/frontend/FrontEndScreens.h"
-#include "game/frontend/MenuWidgets.h"
-#include "game/frontend/SelectionBracket.h"
+#include "game/widgets/FrontEndScreens.h"
+#include "game/widgets/MenuWidgets.h"
+#include "game/widgets/SelectionBracket.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "game/frontend/SelectorBox.h"
 
 #include "game/app/GameControls.h"
-#include "game/frontend/Dialog.h"
-#include "game/frontend/UiResources.h"
+#include "game/widgets/Dialog.h"
+#include "game/widgets/UiResources.h"
 #include "game/sound/Snd.h"
 
 #include <algorithm>

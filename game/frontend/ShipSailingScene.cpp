@@ -6,7 +6,7 @@
 #include "game/app/Transition.h"
 #include "game/app/VolumeLists.h"
 #include "game/frontend/EndingScreens.h"
-#include "game/frontend/UiResources.h"
+#include "game/widgets/UiResources.h"
 
 #include <cmath>
 

@@ -6,8 +6,8 @@
 
 #include "engine/Core/Process.h"
 #include "engine/text/Layout.h"
-#include "game/frontend/ConversationText.h"
-#include "game/frontend/Dialog.h"
+#include "game/widgets/ConversationText.h"
+#include "game/widgets/Dialog.h"
 
 #include <array>
 #include <cstdint>

@@ -10,8 +10,8 @@
 #include "game/app/Text.h"
 #include "game/app/Transition.h"
 #include "game/app/VolumeLists.h"
-#include "game/frontend/Dialog.h"
-#include "game/frontend/UiResources.h"
+#include "game/widgets/Dialog.h"
+#include "game/widgets/UiResources.h"
 #include "game/sound/Snd.h"
 
 using Zentrel::Ui::Transform;

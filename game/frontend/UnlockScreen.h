@@ -6,7 +6,7 @@
 
 #include "engine/Core/Process.h"
 #include "engine/Ui/Nodes.h"
-#include "game/frontend/Dialog.h"
+#include "game/widgets/Dialog.h"
 
 #include <array>
 #include <cstdint>

@@ -17,8 +17,8 @@
 #include "engine/text/TextSheet.h"
 #include "game/app/Geometry.h"
 #include "game/app/Tween.h"
-#include "game/frontend/PauseMenu.h"
-#include "game/npc/ConversationServices.h"
+#include "game/widgets/PauseMenu.h"
+#include "game/conversation/ConversationServices.h"
 
 #include <array>
 #include <cstdint>

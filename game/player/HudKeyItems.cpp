@@ -2,7 +2,7 @@
 #include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
 #include "game/app/Text.h"
-#include "game/frontend/Dialog.h"
+#include "game/widgets/Dialog.h"
 #include "game/player/Hud.h"
 #include "game/player/InventoryManager.h"
 #include "game/player/Player.h"

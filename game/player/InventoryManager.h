@@ -7,7 +7,7 @@
 
 #include "engine/Audio/Audio.h"
 #include "engine/Core/Lifetime.h"
-#include "game/npc/ConversationServices.h"
+#include "game/conversation/ConversationServices.h"
 
 #include <array>
 #include <cstdint>

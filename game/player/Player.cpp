@@ -6,7 +6,7 @@
 #include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
 #include "game/app/Transition.h"
-#include "game/npc/ConversationManager.h"
+#include "game/conversation/ConversationManager.h"
 #include "game/player/Hud.h"
 #include "game/player/InventoryManager.h"
 #include "game/player/Tavessa.h"

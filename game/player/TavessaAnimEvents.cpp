@@ -4,7 +4,7 @@
 
 #include "engine/Core/Random.h"
 #include "game/app/SaveSlot.h"
-#include "game/effects/ProjectileParams.h"
+#include "game/world/ProjectileParams.h"
 #include "game/entity/EntityServices.h"
 #include "game/player/InventoryManager.h"
 #include "game/player/Player.h"

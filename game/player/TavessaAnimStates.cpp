@@ -4,7 +4,7 @@
 #include "game/player/Tavessa.h"
 
 #include "game/app/Global.h"
-#include "game/npc/ConversationManager.h"
+#include "game/conversation/ConversationManager.h"
 #include "game/world/World.h"
 
 namespace

@@ -4,7 +4,7 @@
 #include "engine/Core/Random.h"
 #include "game/app/Global.h"
 #include "game/app/Transition.h"
-#include "game/npc/ConversationManager.h"
+#include "game/conversation/ConversationManager.h"
 #include "game/player/TavessaShared.h"
 #include "game/world/CellIndex.h"
 #include "game/world/Plane.h"

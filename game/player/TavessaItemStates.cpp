@@ -4,7 +4,7 @@
 #include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
 #include "game/app/Text.h"
-#include "game/npc/ConversationManager.h"
+#include "game/conversation/ConversationManager.h"
 #include "game/player/InventoryManager.h"
 #include "game/player/Player.h"
 #include "game/player/TavessaShared.h"

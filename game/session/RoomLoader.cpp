@@ -5,7 +5,7 @@
 #include "game/app/SaveSlot.h"
 #include "game/session/SceneFile.h"
 #include "game/app/VolumeLists.h"
-#include "game/npc/ConversationManager.h"
+#include "game/conversation/ConversationManager.h"
 #include "game/player/InventoryManager.h"
 #include "game/sound/Snd.h"
 #include "game/world/AutoStart.h"

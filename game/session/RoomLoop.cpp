@@ -15,8 +15,8 @@
 #include "game/app/Session.h"
 #include "game/app/Transition.h"
 #include "game/app/VolumeLists.h"
-#include "game/npc/ConversationManager.h"
-#include "game/npc/ShopBusy.h"
+#include "game/conversation/ConversationManager.h"
+#include "game/conversation/ShopBusy.h"
 #include "game/player/Tavessa.h"
 #include "game/sound/Snd.h"
 

@@ -14,8 +14,8 @@
 #include "game/app/SaveSlot.h"
 #include "game/app/Text.h"
 #include "game/app/Transition.h"
-#include "game/frontend/FrontEndScreens.h"
-#include "game/frontend/MessageBox.h"
+#include "game/widgets/FrontEndScreens.h"
+#include "game/widgets/MessageBox.h"
 #include "game/sound/Snd.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "game/session/GameContext.h"
 #include "game/app/Global.h"
 #include "game/app/VolumeLists.h"
-#include "game/npc/ConversationManager.h"
+#include "game/conversation/ConversationManager.h"
 #include "game/sound/AmbientSound.h"
 #include "game/sound/Snd.h"
 #include "game/world/AnimCollision.h"

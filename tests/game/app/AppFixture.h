@@ -116,7 +116,7 @@ protected:
     {
         // Nothing may keep the resource files of this test open for the next one.
         Snd::shutdown();
-        Text::unload();
+        ::Text::unload(); // the game's, also where a test uses namespace Zentrel
         Zentrel::Gfx::setFrameHooks({});
         Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", nullptr);
         Zentrel::setEnvironmentVariable(platform::store::kDirectoryVariable, nullptr);

@@ -1,6 +1,6 @@
 #include "engine/Core/Exception.h"
 #include "game/frontend/ControllerButton.h"
-#include "game/frontend/ControllerButtonBlink.h"
+#include "game/widgets/ControllerButtonBlink.h"
 #include "tests/game/world/EntityFixture.h"
 
 #include <gtest/gtest.h>

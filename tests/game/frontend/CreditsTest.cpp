@@ -3,7 +3,7 @@
 #include "engine/Core/Exception.h"
 #include "game/app/GameControls.h"
 #include "game/frontend/Credits.h"
-#include "game/frontend/UiResources.h"
+#include "game/widgets/UiResources.h"
 #include "tests/game/frontend/EndingFixture.h"
 
 #include <gtest/gtest.h>

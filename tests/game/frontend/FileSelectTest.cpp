@@ -4,7 +4,7 @@
 #include "game/app/Transition.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/NewGameOptions.h"
-#include "game/frontend/UiResources.h"
+#include "game/widgets/UiResources.h"
 #include "tests/game/frontend/FileSelectFixture.h"
 
 #include <gtest/gtest.h>

@@ -111,7 +111,7 @@ protected:
         if (smallWindow)
             programDir.write("options.txt", std::string("windowedRes = 320 x 180\r\nwindowed = true\r\n"));
         Global::create();
-        Text::load();
+        ::Text::load();
         AppContext::Setup setup;
         setup.adapter = app_test::makeAdapter();
         setup.sound.audio = &audio;
@@ -205,7 +205,7 @@ protected:
             files.image(image, 300, 90, 150, 45);
         std::string localized;
         for (const char* image : {"Touch_to_Start_Normal.image", "Touch_to_Start_Hilight.image"})
-            files.image(Text::getLocalizedName(localized, image), 300, 90, 150, 45);
+            files.image(::Text::getLocalizedName(localized, image), 300, 90, 150, 45);
         files.texture("WindowFrame.texture", 8, 8);
     }
 

@@ -5,8 +5,8 @@
 #include "game/app/SaveSlot.h"
 #include "game/app/Transition.h"
 #include "game/frontend/FrontEnd.h"
-#include "game/frontend/FrontEndScreens.h"
-#include "game/frontend/PauseMenu.h"
+#include "game/widgets/FrontEndScreens.h"
+#include "game/widgets/PauseMenu.h"
 #include "tests/game/frontend/FrontEndApp.h"
 
 #include <gtest/gtest.h>

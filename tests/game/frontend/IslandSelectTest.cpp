@@ -12,7 +12,7 @@
 #include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
 #include "game/app/Transition.h"
-#include "game/frontend/FrontEndScreens.h"
+#include "game/widgets/FrontEndScreens.h"
 #include "game/frontend/IslandSelectText.h"
 #include "tests/game/frontend/FrontEndApp.h"
 

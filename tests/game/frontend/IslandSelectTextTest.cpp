@@ -5,7 +5,7 @@
 #include "engine/Core/Process.h"
 #include "engine/text/Font.h"
 #include "engine/text/GlyphTexture.h"
-#include "game/frontend/UiResources.h"
+#include "game/widgets/UiResources.h"
 #include "tests/game/frontend/FrontEndFixtures.h"
 
 #include <gtest/gtest.h>

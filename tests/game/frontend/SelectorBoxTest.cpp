@@ -1,5 +1,5 @@
 #include "game/frontend/ControllerDiagram.h"
-#include "game/frontend/Dialog.h"
+#include "game/widgets/Dialog.h"
 #include "game/frontend/SelectorBox.h"
 #include "tests/game/frontend/OptionsFixture.h"
 

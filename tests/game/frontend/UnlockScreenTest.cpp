@@ -6,7 +6,7 @@
 #include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
 #include "game/app/Transition.h"
-#include "game/frontend/UiResources.h"
+#include "game/widgets/UiResources.h"
 #include "game/frontend/UnlockScreen.h"
 #include "tests/game/app/RecordingAchievements.h"
 #include "tests/game/frontend/FileSelectFixture.h"
@@ -62,8 +62,8 @@ protected:
         for (const std::string& name : layerNames())
             files().image(name, widthOf(name), 20, widthOf(name) / 2, 10);
         files().write("TavessaMoorn.text", app_test::textSheet(with(gameStrings(), kMessages)));
-        Text::unload();
-        Text::load();
+        ::Text::unload();
+        ::Text::load();
         Achievements::setStore(&achievements);
     }
     void TearDown() override

@@ -11,7 +11,7 @@
 #include "game/player/Tavessa.h"
 #include "game/world/GameCamera.h"
 #include "game/world/Plane.h"
-#include "tests/game/npc/ConversationFixture.h"
+#include "tests/game/conversation/ConversationFixture.h"
 #include "tools/make-sample-data/InventoryText.h"
 
 #include <cstdio>

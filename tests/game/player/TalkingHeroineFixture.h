@@ -4,11 +4,11 @@
 #pragma once
 
 #include "game/app/Text.h"
-#include "game/npc/ConversationManager.h"
+#include "game/conversation/ConversationManager.h"
 #include "game/player/Tavessa.h"
 #include "game/world/Plane.h"
 #include "game/world/World.h"
-#include "tests/game/npc/ConversationFixture.h"
+#include "tests/game/conversation/ConversationFixture.h"
 #include "tests/game/player/HeroineStates.h"
 #include "tools/make-sample-data/HeroineArt.h"
 #include "tools/make-sample-data/HeroineData.h"

@@ -1,4 +1,4 @@
-#include "game/npc/ConversationManager.h"
+#include "game/conversation/ConversationManager.h"
 #include "tests/game/player/HeroineFixture.h"
 
 #include <gtest/gtest.h>

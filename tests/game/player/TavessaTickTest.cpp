@@ -1,4 +1,4 @@
-#include "game/effects/ProjectileParams.h"
+#include "game/world/ProjectileParams.h"
 #include "game/entity/EntityServices.h"
 #include "game/player/TavessaShared.h"
 #include "game/world/EntityTypes.h"

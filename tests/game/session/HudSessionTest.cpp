@@ -1,7 +1,7 @@
 #include "engine/Core/Random.h"
 #include "game/app/Analytics.h"
 #include "game/app/SaveSlot.h"
-#include "game/frontend/PauseMenu.h"
+#include "game/widgets/PauseMenu.h"
 #include "game/player/Hud.h"
 #include "game/player/Player.h"
 #include "tests/game/session/SessionFixture.h"

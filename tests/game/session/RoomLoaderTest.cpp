@@ -1,5 +1,5 @@
 #include "engine/Core/Exception.h"
-#include "game/npc/ConversationManager.h"
+#include "game/conversation/ConversationManager.h"
 #include "tests/game/session/SessionFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "game/npc/ConversationManager.h"
-#include "game/npc/ShopBusy.h"
+#include "game/conversation/ConversationManager.h"
+#include "game/conversation/ShopBusy.h"
 #include "tests/game/session/SessionFixture.h"
 #include "tests/game/world/FramesOnce.h"
 

@@ -16,7 +16,7 @@
 #include "game/app/SaveList.h"
 #include "game/app/SaveSlot.h"
 #include "game/app/Transition.h"
-#include "game/frontend/FrontEndScreens.h"
+#include "game/widgets/FrontEndScreens.h"
 #include "platform/Events.h"
 #include "platform/Store.h"
 #include "tests/engine/persist/CloudFileTestSupport.h"

@@ -25,7 +25,7 @@
 #include "tests/game/app/AppFixture.h"
 #include "tests/game/app/PadPresses.h"
 #include "tests/game/app/RecordingAchievements.h"
-#include "tests/game/npc/ConversationFiles.h"
+#include "tests/game/conversation/ConversationFiles.h"
 #include "tests/game/sound/FakeAudio.h"
 #include "tools/datakit/ImageWriter.h"
 #include "tools/datakit/SceneWriter.h"

@@ -1,4 +1,4 @@
-#include "game/frontend/Dialog.h"
+#include "game/widgets/Dialog.h"
 
 #include "engine/Core/DataStack.h"
 #include "engine/gfx/Frame.h"

@@ -1,9 +1,9 @@
-#include "game/frontend/MessageBox.h"
+#include "game/widgets/MessageBox.h"
 
 #include "engine/Core/Exception.h"
 #include "game/app/GameControls.h"
-#include "game/frontend/MenuWidgets.h"
-#include "game/frontend/UiResources.h"
+#include "game/widgets/MenuWidgets.h"
+#include "game/widgets/UiResources.h"
 #include "game/sound/Snd.h"
 
 #include <algorithm>

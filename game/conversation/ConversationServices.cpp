@@ -1,4 +1,4 @@
-#include "game/npc/ConversationServices.h"
+#include "game/conversation/ConversationServices.h"
 
 #include "game/app/SaveSlot.h"
 

@@ -1,6 +1,6 @@
 // The conversation bubble and portrait on their own: pages, typing, markup, the
 // open and close slides, expiry, and the portrait's layers and slide positions.
-#include "tests/game/npc/ConversationFixture.h"
+#include "tests/game/conversation/ConversationFixture.h"
 
 using npc_test::ConversationTest;
 using npc_test::kAdvance;

@@ -1,4 +1,4 @@
-#include "game/npc/ConversationManager.h"
+#include "game/conversation/ConversationManager.h"
 
 #include "engine/Core/Language.h"
 #include "engine/Core/Strings.h"
@@ -8,11 +8,11 @@
 #include "game/app/NumberText.h"
 #include "game/app/SaveSlot.h"
 #include "game/app/Tween.h"
-#include "game/frontend/ConversationText.h"
-#include "game/frontend/UiResources.h"
-#include "game/npc/ConversationPortrait.h"
-#include "game/npc/ConversationTextBubble.h"
-#include "game/npc/ConversationSound.h"
+#include "game/widgets/ConversationText.h"
+#include "game/widgets/UiResources.h"
+#include "game/conversation/ConversationPortrait.h"
+#include "game/conversation/ConversationTextBubble.h"
+#include "game/conversation/ConversationSound.h"
 #include "game/world/World.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "game/frontend/MessageBox.h"
+#include "game/widgets/MessageBox.h"
 
 #include "tests/game/frontend/FrontEndFixtures.h"
 

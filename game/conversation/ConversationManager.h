@@ -17,7 +17,7 @@
 #include "engine/Ui/Control.h"
 #include "engine/Ui/Nodes.h"
 #include "engine/text/TextSheet.h"
-#include "game/npc/ConversationServices.h"
+#include "game/conversation/ConversationServices.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "game/frontend/SelectionBracket.h"
+#include "game/widgets/SelectionBracket.h"
 
-#include "game/frontend/UiResources.h"
+#include "game/widgets/UiResources.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "game/frontend/MenuWidgets.h"
+#include "game/widgets/MenuWidgets.h"
 
 #include "engine/gfx/StockQuads.h"
 #include "game/app/Text.h"
-#include "game/frontend/Dialog.h"
-#include "game/frontend/UiResources.h"
+#include "game/widgets/Dialog.h"
+#include "game/widgets/UiResources.h"
 
 using Zentrel::Text::Format;
 using Zentrel::Text::FontRef;

@@ -1,4 +1,4 @@
-#include "game/frontend/PauseMenu.h"
+#include "game/widgets/PauseMenu.h"
 
 #include "engine/Core/Exception.h"
 #include "engine/Core/Expirable.h"
@@ -7,9 +7,9 @@
 #include "game/app/AppContext.h"
 #include "game/app/GameControls.h"
 #include "game/app/Text.h"
-#include "game/frontend/FrontEndScreens.h"
-#include "game/frontend/MessageBox.h"
-#include "game/frontend/UiResources.h"
+#include "game/widgets/FrontEndScreens.h"
+#include "game/widgets/MessageBox.h"
+#include "game/widgets/UiResources.h"
 
 using Zentrel::Ui::Transform;
 

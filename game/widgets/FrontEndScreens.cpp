@@ -1,4 +1,4 @@
-#include "game/frontend/FrontEndScreens.h"
+#include "game/widgets/FrontEndScreens.h"
 
 int32_t fileSelectMusicIndex = -1;
 

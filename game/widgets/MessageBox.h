@@ -7,9 +7,9 @@
 #include "engine/Audio/Audio.h"
 #include "engine/Ui/Button.h"
 #include "engine/Ui/Nodes.h"
-#include "game/frontend/Dialog.h"
-#include "game/frontend/SelectionBracket.h"
-#include "game/frontend/WindowFrame.h"
+#include "game/widgets/Dialog.h"
+#include "game/widgets/SelectionBracket.h"
+#include "game/widgets/WindowFrame.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-// The graphics device of these tests draws into a headless display.
+// The graphics device of the widgets' and the front end's tests draws into a headless display.
 #include "tests/engine/gfx/GfxFixture.h"
 
 namespace

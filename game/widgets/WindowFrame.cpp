@@ -1,4 +1,4 @@
-#include "game/frontend/WindowFrame.h"
+#include "game/widgets/WindowFrame.h"
 
 #include "engine/render/PictureDraw.h"
 

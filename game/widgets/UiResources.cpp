@@ -1,4 +1,4 @@
-#include "game/frontend/UiResources.h"
+#include "game/widgets/UiResources.h"
 
 #include "engine/Ui/PictureSources.h"
 #include "engine/render/Anim.h"

@@ -1,4 +1,4 @@
-#include "game/frontend/ControllerButtonBlink.h"
+#include "game/widgets/ControllerButtonBlink.h"
 
 namespace
 {

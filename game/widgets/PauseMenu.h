@@ -6,8 +6,8 @@
 #include "engine/Core/Process.h"
 #include "engine/Ui/Button.h"
 #include "engine/Ui/Nodes.h"
-#include "game/frontend/Dialog.h"
-#include "game/frontend/SelectionBracket.h"
+#include "game/widgets/Dialog.h"
+#include "game/widgets/SelectionBracket.h"
 
 #include <memory>
 

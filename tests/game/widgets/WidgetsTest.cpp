@@ -1,7 +1,7 @@
-#include "game/frontend/ControllerButtonBlink.h"
-#include "game/frontend/MenuWidgets.h"
-#include "game/frontend/SelectionBracket.h"
-#include "game/frontend/WindowFrame.h"
+#include "game/widgets/ControllerButtonBlink.h"
+#include "game/widgets/MenuWidgets.h"
+#include "game/widgets/SelectionBracket.h"
+#include "game/widgets/WindowFrame.h"
 
 #include "engine/Ui/PictureSources.h"
 #include "engine/gfx/BasicDraw.h"

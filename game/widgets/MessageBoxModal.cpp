@@ -3,7 +3,7 @@
 #include "game/app/AppContext.h"
 #include "game/app/Text.h"
 #include "game/app/Transition.h"
-#include "game/frontend/MessageBox.h"
+#include "game/widgets/MessageBox.h"
 #include "game/sound/Snd.h"
 
 namespace

@@ -1,7 +1,7 @@
 // The dialog operations that run application frames.
 #include "game/app/AppContext.h"
 #include "game/app/Global.h"
-#include "game/frontend/Dialog.h"
+#include "game/widgets/Dialog.h"
 
 int32_t Dialog::runModal(AppContext& app, Zentrel::ExpiryTracker& tracker, Dialog& dialog)
 {

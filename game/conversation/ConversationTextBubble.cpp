@@ -1,11 +1,11 @@
-#include "game/npc/ConversationTextBubble.h"
+#include "game/conversation/ConversationTextBubble.h"
 
 #include "engine/Core/Strings.h"
 #include "game/app/GameControls.h"
-#include "game/frontend/UiResources.h"
-#include "game/npc/ConversationManager.h"
+#include "game/widgets/UiResources.h"
+#include "game/conversation/ConversationManager.h"
 #include "game/player/Tavessa.h"
-#include "game/npc/ConversationSound.h"
+#include "game/conversation/ConversationSound.h"
 #include "game/world/World.h"
 
 #include <algorithm>

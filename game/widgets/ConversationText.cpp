@@ -1,4 +1,4 @@
-#include "game/frontend/ConversationText.h"
+#include "game/widgets/ConversationText.h"
 
 #include "engine/gfx/Frame.h"
 #include "engine/text/Font.h"

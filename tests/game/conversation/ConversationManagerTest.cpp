@@ -2,7 +2,7 @@
 // sheet: line flow and its states, answers, payments and trades, skipping, the
 // special branches, and the layout of options and arrows.
 #include "engine/Core/Strings.h"
-#include "tests/game/npc/ConversationFixture.h"
+#include "tests/game/conversation/ConversationFixture.h"
 
 #include <cmath>
 #include <map>

@@ -2,7 +2,7 @@
 // and the pictures and font a conversation loads, written by the data kit.
 #pragma once
 
-#include "game/npc/ConversationTextBubble.h"
+#include "game/conversation/ConversationTextBubble.h"
 #include "tests/game/frontend/FrontEndFixtures.h"
 #include "tools/datakit/TextSheetWriter.h"
 

@@ -10,7 +10,7 @@
 #include "engine/Ui/Nodes.h"
 #include "engine/text/Layout.h"
 #include "game/app/Tween.h"
-#include "game/frontend/ConversationText.h"
+#include "game/widgets/ConversationText.h"
 
 #include <cstdint>
 #include <string>

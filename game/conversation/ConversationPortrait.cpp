@@ -1,9 +1,9 @@
-#include "game/npc/ConversationPortrait.h"
+#include "game/conversation/ConversationPortrait.h"
 
 #include "engine/Core/File.h"
 #include "game/app/AppContext.h"
-#include "game/frontend/UiResources.h"
-#include "game/npc/ConversationSound.h"
+#include "game/widgets/UiResources.h"
+#include "game/conversation/ConversationSound.h"
 
 namespace
 {
