@@ -1,9 +1,16 @@
 # zentrel_library(NAME DIR [DEPS...])
-# A static library of every .cpp file in DIR (non-recursive), linked against DEPS.
+# A static library of every .cpp file in DIR (non-recursive), linked against DEPS. A
+# folder without sources yet (or not there yet) is an interface library with the same
+# dependencies; the build configures again once its first source appears.
 function(zentrel_library name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
-  add_library(${name} STATIC ${sources})
-  target_link_libraries(${name} PUBLIC zentrel_options ${ARGN})
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_link_libraries(${name} PUBLIC zentrel_options ${ARGN})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE zentrel_options ${ARGN})
+  endif()
 endfunction()
 
 # zentrel_test(NAME DIR [READS_PIXELS] [LIBS...])

@@ -4,8 +4,8 @@
 #include "engine/Core/Exception.h"
 #include "engine/Core/File.h"
 #include "engine/Core/Volume.h"
+#include "game/app/PlayerPart.h"
 #include "game/app/SaveSlot.h"
-#include "game/player/Player.h"
 
 #include <cstring>
 #include <memory>
@@ -78,6 +78,7 @@ void Global::resetSession(int)
     g.inventorySelection = 0;
     g.inventoryScroll = 0.0f;
     g.player = nullptr;
+    g.playerPart = nullptr;
     g.roomEntryMode = 0;
     g.loadedMusicTrack = -1;
     g.subScreenOpen = 0;
@@ -153,8 +154,8 @@ void Global::setRandomBattleCount(uint16_t count)
 void Global::setHealth(uint8_t health, bool showGain)
 {
     r().health = health;
-    if (Player* player = r().player)
-        player->onHealthChanged(health, showGain);
+    if (PlayerPart* part = r().playerPart)
+        part->onHealthChanged(health, showGain);
 }
 
 bool Global::isSpawnerUsed(int id)

@@ -7,6 +7,7 @@
 
 class AppContext;
 class Player;
+class PlayerPart;
 class World;
 
 class Global
@@ -44,6 +45,7 @@ public:
         uint8_t inventorySelection;
         float inventoryScroll;
         Player* player;
+        PlayerPart* playerPart;
         uint8_t roomEntryMode;
         int32_t loadedMusicTrack;
         uint8_t subScreenOpen;
@@ -151,8 +153,19 @@ public:
     static float getInventoryScroll() { return r().inventoryScroll; }
     static void setInventoryScroll(float scroll) { r().inventoryScroll = scroll; }
 
+    // The registered player part: as the Player the classes above the heroine's own
+    // folder read, and as the PlayerPart this state and the camera call.
     static Player* getPlayer() { return r().player; }
-    static void setPlayer(Player* player) { r().player = player; }
+    static PlayerPart* getPlayerPart() { return r().playerPart; }
+    // The player part registers itself (a Player, whose header completes its
+    // conversion to the PlayerPart it is).
+    template <class Part>
+    static void setPlayer(Part* part)
+    {
+        r().player = part;
+        r().playerPart = part;
+    }
+    static void setPlayer(std::nullptr_t) { r().player = nullptr, r().playerPart = nullptr; }
 
     static uint8_t getRoomEntryMode() { return r().roomEntryMode; }
     static int32_t getLoadedMusicTrack() { return r().loadedMusicTrack; }

@@ -8,12 +8,11 @@
 #include "game/app/NumberText.h"
 #include "game/app/SaveSlot.h"
 #include "game/app/Tween.h"
+#include "game/conversation/ConversationPortrait.h"
+#include "game/conversation/ConversationSound.h"
+#include "game/conversation/ConversationTextBubble.h"
 #include "game/widgets/ConversationText.h"
 #include "game/widgets/UiResources.h"
-#include "game/conversation/ConversationPortrait.h"
-#include "game/conversation/ConversationTextBubble.h"
-#include "game/conversation/ConversationSound.h"
-#include "game/world/World.h"
 
 #include <algorithm>
 #include <cctype>
@@ -63,7 +62,7 @@ std::string optionRow(const std::string& key, int32_t option) { return key + kOp
 
 ConversationManager::ConversationManager(const char* sheetName, Zentrel::Process* processes,
                                          Zentrel::Ui::VisibleTree* visibleObjects,
-                                         Zentrel::Ui::VisibleTree* uiVisibleObjects, World* world)
+                                         Zentrel::Ui::VisibleTree* uiVisibleObjects, ConversationWorld* world)
     : m_sheetName(sheetName ? sheetName : ""), m_processes(processes), m_visibleObjects(visibleObjects),
       m_uiVisibleObjects(uiVisibleObjects), m_bubbleLayer(processes, visibleObjects->getRoot()),
       m_sheet(Zentrel::IntrusivePtr<Zentrel::Text::TextSheet>::adopt(

@@ -18,6 +18,7 @@
 #include "engine/Ui/Nodes.h"
 #include "engine/text/TextSheet.h"
 #include "game/conversation/ConversationServices.h"
+#include "game/conversation/ConversationWorld.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,7 +29,6 @@
 class ConversationPortrait;
 class ConversationText;
 class ConversationTextBubble;
-class World;
 
 class ConversationManager : Zentrel::NoCopy, Zentrel::NoMove
 {
@@ -59,7 +59,7 @@ public:
     // Loads the sheet and the speaker lists; the bubbles hang under visibleObjects'
     // root and update in processes. The second tree is unused.
     ConversationManager(const char* sheetName, Zentrel::Process* processes, Zentrel::Ui::VisibleTree* visibleObjects,
-                        Zentrel::Ui::VisibleTree* uiVisibleObjects, World* world);
+                        Zentrel::Ui::VisibleTree* uiVisibleObjects, ConversationWorld* world);
     virtual ~ConversationManager();
 
     // Starts the conversation at its line 0 unless one runs; the letterbox comes out
@@ -101,7 +101,7 @@ public:
     void setBackpack(Backpack* backpack) { m_backpack = backpack ? backpack : &m_slotBackpack; }
     void setHudMessages(const HudMessages* hud) { m_hud = hud; }
 
-    World* getWorld() const { return m_world; }
+    ConversationWorld* getWorld() const { return m_world; }
     const std::string& getSheetName() const { return m_sheetName; }
     Zentrel::Process* getProcesses() const { return m_processes.get(); }
     Zentrel::Ui::VisibleTree* getVisibleObjects() const { return m_visibleObjects.get(); }
@@ -196,7 +196,7 @@ private:
     std::vector<std::string> m_speakerEmotions;
     float m_optionBaseExtra = 0.0f;
     float m_optionStepExtra = 0.0f;
-    World* m_world;
+    ConversationWorld* m_world;
     uint8_t m_literalText = 0;
     float m_arrowPhase = 0.0f;
     SaveSlotBackpack m_slotBackpack;

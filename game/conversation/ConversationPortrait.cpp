@@ -2,8 +2,8 @@
 
 #include "engine/Core/File.h"
 #include "game/app/AppContext.h"
-#include "game/widgets/UiResources.h"
 #include "game/conversation/ConversationSound.h"
+#include "game/widgets/UiResources.h"
 
 namespace
 {

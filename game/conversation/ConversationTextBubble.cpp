@@ -2,11 +2,9 @@
 
 #include "engine/Core/Strings.h"
 #include "game/app/GameControls.h"
-#include "game/widgets/UiResources.h"
 #include "game/conversation/ConversationManager.h"
-#include "game/player/Tavessa.h"
 #include "game/conversation/ConversationSound.h"
-#include "game/world/World.h"
+#include "game/widgets/UiResources.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -100,9 +98,8 @@ void ConversationTextBubble::setText(const char* text)
         const std::string voice = shown.substr(1, lastHash - 1);
         if (voice.size() <= kMaxVoiceName)
         {
-            World* world = m_manager ? m_manager->getWorld() : nullptr;
-            if (Tavessa* heroine = world ? world->getPlayer() : nullptr)
-                heroine->stopVoice();
+            if (ConversationWorld* world = m_manager ? m_manager->getWorld() : nullptr)
+                world->stopHeroineVoice();
             playConversationSound(voice.c_str(), 20);
         }
         shown.erase(0, lastHash + 1);

@@ -8,8 +8,8 @@
 
 #include "engine/Core/Process.h"
 #include "game/effects/ImpactSource.h"
-#include "game/world/ProjectileParams.h"
 #include "game/world/DungeonCollidable.h"
+#include "game/world/ProjectileParams.h"
 
 #include <cstdint>
 

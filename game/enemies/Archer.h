@@ -6,8 +6,8 @@
 // constant ArcherKind.
 #pragma once
 
-#include "game/world/ProjectileParams.h"
 #include "game/enemies/Enemy.h"
+#include "game/world/ProjectileParams.h"
 
 #include <span>
 

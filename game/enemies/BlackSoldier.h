@@ -5,8 +5,8 @@
 // small explosions; the grenade soldier dies the same way.
 #pragma once
 
-#include "game/world/ProjectileParams.h"
 #include "game/enemies/Enemy.h"
+#include "game/world/ProjectileParams.h"
 
 class BlackSoldier : public Enemy
 {

@@ -8,8 +8,8 @@
 // a projectile, is never placed and reads no tunables.
 #pragma once
 
-#include "game/world/ProjectileParams.h"
 #include "game/enemies/Enemy.h"
+#include "game/world/ProjectileParams.h"
 
 class Bug : public Enemy
 {

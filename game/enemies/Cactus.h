@@ -4,8 +4,8 @@
 // flung up and sideways, spinning, and falls out of the level.
 #pragma once
 
-#include "game/world/ProjectileParams.h"
 #include "game/enemies/Enemy.h"
+#include "game/world/ProjectileParams.h"
 
 class Cactus : public Enemy
 {

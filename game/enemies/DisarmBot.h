@@ -6,8 +6,8 @@
 // that hurt the heroine and other enemies alike.
 #pragma once
 
-#include "game/world/ProjectileParams.h"
 #include "game/enemies/Enemy.h"
+#include "game/world/ProjectileParams.h"
 
 class DisarmBot : public Enemy
 {

@@ -4,8 +4,8 @@
 // it: hits, pits and lava leave it as it was. It harms by contact and with its shot.
 #pragma once
 
-#include "game/world/ProjectileParams.h"
 #include "game/enemies/Enemy.h"
+#include "game/world/ProjectileParams.h"
 
 class FlukeWorm : public Enemy
 {

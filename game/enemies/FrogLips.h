@@ -6,8 +6,8 @@
 // ends the program.
 #pragma once
 
-#include "game/world/ProjectileParams.h"
 #include "game/enemies/Enemy.h"
+#include "game/world/ProjectileParams.h"
 
 class FrogLips : public Enemy
 {

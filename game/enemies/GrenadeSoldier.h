@@ -5,8 +5,8 @@
 // dies the black soldier's death.
 #pragma once
 
-#include "game/world/ProjectileParams.h"
 #include "game/enemies/Enemy.h"
+#include "game/world/ProjectileParams.h"
 
 class GrenadeSoldier : public Enemy
 {

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "game/effects/Projectile.h"
-#include "game/world/ProjectileParams.h"
 #include "game/enemies/Enemy.h"
+#include "game/world/ProjectileParams.h"
 
 class ScarecrowThrow : public Enemy
 {

@@ -3,8 +3,8 @@
 // vomit or a hurt starts a new delay.
 #pragma once
 
-#include "game/world/ProjectileParams.h"
 #include "game/enemies/PatrolEnemy.h"
+#include "game/world/ProjectileParams.h"
 
 class ScarecrowVomit : public PatrolEnemy
 {

@@ -5,8 +5,8 @@
 #include "game/app/AppContext.h"
 #include "game/app/GameControls.h"
 #include "game/app/Text.h"
-#include "game/widgets/MessageBox.h"
 #include "game/frontend/SelectorBox.h"
+#include "game/widgets/MessageBox.h"
 #include "game/widgets/UiResources.h"
 
 #include <algorithm>

@@ -12,8 +12,8 @@
 #include "game/app/Text.h"
 #include "game/app/Transition.h"
 #include "game/app/VolumeLists.h"
-#include "game/widgets/UiResources.h"
 #include "game/sound/Snd.h"
+#include "game/widgets/UiResources.h"
 
 #include <cstring>
 

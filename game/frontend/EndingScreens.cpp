@@ -3,15 +3,15 @@
 #include "engine/Audio/Audio.h"
 #include "game/app/AppContext.h"
 #include "game/app/FadeWaits.h"
-#include "game/widgets/Dialog.h"
 #include "game/sound/Snd.h"
+#include "game/widgets/Dialog.h"
 
 #include "game/frontend/Credits.h"
-#include "game/widgets/FrontEndScreens.h"
 #include "game/frontend/NewGamePlusSelect.h"
 #include "game/frontend/ShipSailingScene.h"
 #include "game/frontend/TallyScreen.h"
 #include "game/frontend/UnlockScreen.h"
+#include "game/widgets/FrontEndScreens.h"
 
 void registerEndingScreens(FrontEndScreens& screens)
 {

@@ -3,8 +3,8 @@
 #include "engine/Core/Format.h"
 #include "engine/Core/Language.h"
 #include "game/app/SaveSlot.h"
-#include "game/widgets/UiResources.h"
 #include "game/sound/Snd.h"
+#include "game/widgets/UiResources.h"
 
 using Zentrel::Text::Format;
 using Zentrel::Ui::Transform;

@@ -16,11 +16,11 @@
 #include "game/app/SaveSlot.h"
 #include "game/app/Transition.h"
 #include "game/app/VolumeLists.h"
+#include "game/frontend/TitleScreen.h"
+#include "game/sound/Snd.h"
 #include "game/widgets/FrontEndScreens.h"
 #include "game/widgets/MessageBox.h"
-#include "game/frontend/TitleScreen.h"
 #include "game/widgets/UiResources.h"
-#include "game/sound/Snd.h"
 
 #include <memory>
 #include <vector>

@@ -11,9 +11,9 @@
 #include "game/app/GameControls.h"
 #include "game/app/Transition.h"
 #include "game/app/VolumeLists.h"
+#include "game/sound/Snd.h"
 #include "game/widgets/FrontEndScreens.h"
 #include "game/widgets/UiResources.h"
-#include "game/sound/Snd.h"
 
 #include <algorithm>
 #include <cmath>

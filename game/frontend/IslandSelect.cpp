@@ -12,10 +12,10 @@
 #include "game/app/SaveSlot.h"
 #include "game/app/Transition.h"
 #include "game/app/VolumeLists.h"
-#include "game/widgets/FrontEndScreens.h"
 #include "game/frontend/IslandSelectText.h"
-#include "game/widgets/UiResources.h"
 #include "game/sound/AudioPort.h"
+#include "game/widgets/FrontEndScreens.h"
+#include "game/widgets/UiResources.h"
 
 #include <algorithm>
 #include <cmath>

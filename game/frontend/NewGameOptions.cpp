@@ -7,12 +7,12 @@
 #include "game/app/AppContext.h"
 #include "game/app/Global.h"
 #include "game/app/Transition.h"
-#include "game/widgets/Dialog.h"
 #include "game/frontend/FileButton.h"
+#include "game/sound/Snd.h"
+#include "game/widgets/Dialog.h"
 #include "game/widgets/MenuWidgets.h"
 #include "game/widgets/SelectionBracket.h"
 #include "game/widgets/UiResources.h"
-#include "game/sound/Snd.h"
 
 #include <cfloat>
 #include <cmath>

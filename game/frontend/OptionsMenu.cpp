@@ -4,10 +4,10 @@
 #include "game/app/Analytics.h"
 #include "game/app/GameControls.h"
 #include "game/app/Text.h"
+#include "game/sound/Snd.h"
 #include "game/widgets/FrontEndScreens.h"
 #include "game/widgets/MessageBox.h"
 #include "game/widgets/UiResources.h"
-#include "game/sound/Snd.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,10 +12,10 @@
 #include "game/app/Options.h"
 #include "game/frontend/ConfigControlsMenu.h"
 #include "game/frontend/ControllerDiagram.h"
+#include "game/frontend/SelectorBox.h"
 #include "game/widgets/Dialog.h"
 #include "game/widgets/MenuWidgets.h"
 #include "game/widgets/SelectionBracket.h"
-#include "game/frontend/SelectorBox.h"
 #include "game/widgets/WindowFrame.h"
 
 #include <cstdint>

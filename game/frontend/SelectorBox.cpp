@@ -1,9 +1,9 @@
 #include "game/frontend/SelectorBox.h"
 
 #include "game/app/GameControls.h"
+#include "game/sound/Snd.h"
 #include "game/widgets/Dialog.h"
 #include "game/widgets/UiResources.h"
-#include "game/sound/Snd.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 
 #include "engine/Core/Process.h"
 #include "engine/Ui/Nodes.h"
-#include "game/widgets/Dialog.h"
 #include "game/sound/Snd.h"
+#include "game/widgets/Dialog.h"
 
 #include <array>
 #include <cstdint>

@@ -10,8 +10,8 @@
 #include "game/app/Transition.h"
 #include "game/app/VolumeLists.h"
 #include "game/frontend/EndingScreens.h"
-#include "game/widgets/UiResources.h"
 #include "game/sound/Snd.h"
+#include "game/widgets/UiResources.h"
 
 #include <cstdio>
 

@@ -10,9 +10,9 @@
 #include "game/app/Text.h"
 #include "game/app/Transition.h"
 #include "game/app/VolumeLists.h"
+#include "game/sound/Snd.h"
 #include "game/widgets/Dialog.h"
 #include "game/widgets/UiResources.h"
-#include "game/sound/Snd.h"
 
 using Zentrel::Ui::Transform;
 

@@ -7,14 +7,14 @@
 #include "game/app/AppContext.h"
 #include "game/app/FadeWaits.h"
 #include "game/app/Global.h"
-#include "game/session/SaveFlow.h"
 #include "game/app/SaveSlot.h"
 #include "game/app/Text.h"
 #include "game/app/Transition.h"
 #include "game/app/VolumeLists.h"
+#include "game/session/SaveFlow.h"
+#include "game/sound/Snd.h"
 #include "game/widgets/MessageBox.h"
 #include "game/widgets/UiResources.h"
-#include "game/sound/Snd.h"
 
 #include <string>
 

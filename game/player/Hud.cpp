@@ -10,11 +10,11 @@
 #include "game/app/SaveSlot.h"
 #include "game/app/Text.h"
 #include "game/app/Transition.h"
-#include "game/widgets/ConversationText.h"
 #include "game/conversation/ConversationManager.h"
 #include "game/player/InventoryManager.h"
 #include "game/player/Player.h"
 #include "game/player/Tavessa.h"
+#include "game/widgets/ConversationText.h"
 #include "game/world/GameCamera.h"
 #include "game/world/World.h"
 

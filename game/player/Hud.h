@@ -17,8 +17,8 @@
 #include "engine/text/TextSheet.h"
 #include "game/app/Geometry.h"
 #include "game/app/Tween.h"
-#include "game/widgets/PauseMenu.h"
 #include "game/conversation/ConversationServices.h"
+#include "game/widgets/PauseMenu.h"
 
 #include <array>
 #include <cstdint>

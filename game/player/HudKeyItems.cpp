@@ -2,10 +2,10 @@
 #include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
 #include "game/app/Text.h"
-#include "game/widgets/Dialog.h"
 #include "game/player/Hud.h"
 #include "game/player/InventoryManager.h"
 #include "game/player/Player.h"
+#include "game/widgets/Dialog.h"
 
 #include <algorithm>
 #include <cmath>

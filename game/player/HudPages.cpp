@@ -5,12 +5,12 @@
 #include "game/app/SaveSlot.h"
 #include "game/app/Text.h"
 #include "game/app/Transition.h"
-#include "game/widgets/Dialog.h"
 #include "game/player/Hud.h"
 #include "game/player/InventoryManager.h"
 #include "game/player/Player.h"
 #include "game/player/Tavessa.h"
 #include "game/sound/Snd.h"
+#include "game/widgets/Dialog.h"
 #include "game/world/World.h"
 
 #include <algorithm>

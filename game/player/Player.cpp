@@ -165,6 +165,14 @@ void Player::onHealthChanged(uint8_t health, bool showGain)
     }
 }
 
+bool Player::getHeroinePosition(Zentrel::Render::Vec2& out) const
+{
+    if (!m_tavessa)
+        return false;
+    out = m_tavessa->getPosition();
+    return true;
+}
+
 int Player::getMaxHealth()
 {
     return std::min((SaveData::getCurrentSlot().u8(SaveSlot::HeartContainers) + 2) * 4, 255);

@@ -5,6 +5,7 @@
 // behalf. It is the sound manager's listener while it exists.
 #pragma once
 
+#include "game/app/PlayerPart.h"
 #include "game/sound/Snd.h"
 
 #include "engine/render/Camera2.h"
@@ -23,7 +24,7 @@ struct SceneRect;
 class Tavessa;
 class World;
 
-class Player : public SoundListener
+class Player : public SoundListener, public PlayerPart
 {
 public:
     // HUD modes the pause switches between.
@@ -43,7 +44,9 @@ public:
 
     // Called by the game state after it stored a new health value; with showGain a
     // rise shows its gain as a green number over the heroine.
-    void onHealthChanged(uint8_t health, bool showGain);
+    void onHealthChanged(uint8_t health, bool showGain) override;
+    // Her position while the part has a heroine.
+    bool getHeroinePosition(Zentrel::Render::Vec2& out) const override;
     uint8_t getHealth() const { return m_health; }
     // (heart containers of the current save slot + 2) x 4, at most 255 (a damaged
     // save's count cannot wrap it).

@@ -76,7 +76,7 @@ Tavessa::Tavessa(World& world, Plane* plane, float x, float y) : Tavessa(plane, 
 }
 
 Tavessa::Tavessa(Plane* plane, Player* ownerPlayer, Position position)
-    : Creature(plane, position, nullptr),
+    : Heroine(plane, position, nullptr),
       tickNode(plane->getWorld()->getProcess(), Zentrel::Delegate<>::bind<&Tavessa::tick>(this)),
       owner(ownerPlayer),
       chargeSequencer(plane->getVisibleList(), plane->getWorld()->getProcess(), 0.0f)

@@ -13,7 +13,7 @@
 #include "game/sound/AudioPort.h"
 #include "game/sound/Snd.h"
 #include "game/world/AnimSequencer.h"
-#include "game/world/Creature.h"
+#include "game/world/Heroine.h"
 #include "game/world/HitInfo.h"
 
 #include <array>
@@ -31,7 +31,7 @@ namespace Zentrel::Text
 class TextSheet;
 }
 
-class Tavessa : public Creature
+class Tavessa : public Heroine
 {
 public:
     static constexpr const char* kAnimFile = "Tavessa.anim";
@@ -143,7 +143,7 @@ public:
     static constexpr uint8_t kChargeStateChargedRun = 3;
     bool isInChargedRun() const;
     uint8_t getMagicCount() const;
-    bool isInteractPressed();
+    bool isInteractPressed() override;
     bool canReceiveItem() const;
     bool isStaggered() const { return state == kTavessaState_Stagger; }
     bool isWallBonking() const { return state == kTavessaState_WallBonk; }
@@ -157,7 +157,7 @@ public:
         if (freezeFrames != 0)
             --freezeFrames;
     }
-    void stopVoice();
+    void stopVoice() override;
     // Her body box touches or passes the camera's left or right edge.
     bool isAtCameraEdge();
     bool canUseFlare();

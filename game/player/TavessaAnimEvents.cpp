@@ -4,11 +4,11 @@
 
 #include "engine/Core/Random.h"
 #include "game/app/SaveSlot.h"
-#include "game/world/ProjectileParams.h"
 #include "game/entity/EntityServices.h"
 #include "game/player/InventoryManager.h"
 #include "game/player/Player.h"
 #include "game/world/EntityTypes.h"
+#include "game/world/ProjectileParams.h"
 #include "game/world/TileCodes.h"
 #include "game/world/Tilemap.h"
 #include "game/world/World.h"

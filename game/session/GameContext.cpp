@@ -24,6 +24,16 @@ GameContext::~GameContext()
     g_inGameSession = 0;
 }
 
+GameCamera* GameContext::getCamera() const
+{
+    return player.getCamera();
+}
+
+SceneRect* GameContext::getEndlessArea() const
+{
+    return player.inEndlessArea ? player.endlessAreaRect : nullptr;
+}
+
 void GameContext::drawWorld()
 {
     if (worldActive != 1 || worldHidden != 0 || !world)

@@ -7,12 +7,13 @@
 #include "engine/Ui/Visible.h"
 #include "game/player/Player.h"
 #include "game/world/World.h"
+#include "game/world/WorldOwner.h"
 
 #include <cstdint>
 
 class AppContext;
 
-class GameContext : Zentrel::NoCopy, Zentrel::NoMove
+class GameContext : Zentrel::NoCopy, Zentrel::NoMove, public WorldOwner
 {
 public:
     // Builds the player part, hooks the draw nodes into the app's "visibleObjects"
@@ -23,6 +24,10 @@ public:
 
     // Loads the room of the level into the context.
     void setWorld(const char* level, int32_t door, float x, float y);
+
+    // The player part's follow camera, and its endless area while the heroine is in one.
+    GameCamera* getCamera() const override;
+    SceneRect* getEndlessArea() const override;
 
     void drawWorld();
     void drawOverlay();

@@ -3,11 +3,11 @@
 #include "engine/Core/Strings.h"
 #include "game/app/Achievements.h"
 #include "game/app/AppContext.h"
-#include "game/session/GameContext.h"
 #include "game/app/Global.h"
 #include "game/app/LootTable.h"
 #include "game/app/Session.h"
 #include "game/app/VolumeLists.h"
+#include "game/session/GameContext.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,11 +6,8 @@
 #include "game/app/Analytics.h"
 #include "game/app/AppContext.h"
 #include "game/app/FadeWaits.h"
-#include "game/session/GameContext.h"
 #include "game/app/GameControls.h"
-#include "game/session/GameSession.h"
 #include "game/app/Global.h"
-#include "game/session/PlayServices.h"
 #include "game/app/SaveSlot.h"
 #include "game/app/Session.h"
 #include "game/app/Transition.h"
@@ -18,6 +15,9 @@
 #include "game/conversation/ConversationManager.h"
 #include "game/conversation/ShopBusy.h"
 #include "game/player/Tavessa.h"
+#include "game/session/GameContext.h"
+#include "game/session/GameSession.h"
+#include "game/session/PlayServices.h"
 #include "game/sound/Snd.h"
 
 #include <algorithm>

@@ -14,9 +14,9 @@
 #include "game/app/SaveSlot.h"
 #include "game/app/Text.h"
 #include "game/app/Transition.h"
+#include "game/sound/Snd.h"
 #include "game/widgets/FrontEndScreens.h"
 #include "game/widgets/MessageBox.h"
-#include "game/sound/Snd.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,48 +30,6 @@ namespace
 
 // The story flag that save point 0 (a new file) starts cleared.
 constexpr int kNewFileStoryFlag = 20;
-
-bool g_loaded = false;
-
-// The image the store is known to hold: the cloud file's image as it was the last
-// time the cloud file was seen idle after a successful operation. A write that fails
-// leaves the stored record as it was (the store replaces it atomically), so a later
-// save of the failed image is not mistaken for one that is already stored.
-std::vector<uint8_t> g_storedImage;
-bool g_storedImageKnown = false;
-
-void forgetStoredImage()
-{
-    g_storedImage.clear();
-    g_storedImageKnown = false;
-}
-
-// Polls the cloud file; when it is idle after a success, its image is what the store holds.
-uint32_t pollCloudFile()
-{
-    const uint32_t status = SteamCloudFile::getStatus();
-    const uint8_t* data = SteamCloudFile::getData();
-    if (status == Zentrel::Persist::kCloudDone && data)
-    {
-        g_storedImage.assign(data, data + Zentrel::Persist::getTotalSize());
-        g_storedImageKnown = true;
-    }
-    return status;
-}
-
-// Whether saving the image can be skipped: it is what the store holds, or what the
-// write still running will store. After a failed write only the image known to be
-// stored counts.
-bool isAlreadyStored(const std::vector<uint8_t>& image)
-{
-    const uint32_t status = pollCloudFile();
-    const uint8_t* reference = nullptr;
-    if (status == Zentrel::Persist::kCloudWriting)
-        reference = SteamCloudFile::getData();
-    else if (g_storedImageKnown)
-        reference = g_storedImage.data();
-    return reference && std::memcmp(reference, image.data(), image.size()) == 0;
-}
 
 uint8_t* cloudImage()
 {
@@ -90,7 +48,7 @@ bool startSave(const char* soundName, bool force)
     std::vector<uint8_t> image(Zentrel::Persist::getTotalSize(), 0);
     std::memcpy(image.data(), buffer.getData(), std::min<size_t>(buffer.getSize(), image.size()));
 
-    if (!force && isAlreadyStored(image))
+    if (!force && SaveData::isAlreadyStored(image))
         return false;
 
     if (soundName)
@@ -101,7 +59,7 @@ bool startSave(const char* soundName, bool force)
     // A write still running is waited for inside the cloud file and its outcome is
     // never seen here: what the store holds is unknown until the new write succeeds.
     if (SteamCloudFile::getStatus() == Zentrel::Persist::kCloudWriting)
-        forgetStoredImage();
+        SaveData::forgetStoredImage();
     std::memcpy(cloudImage(), image.data(), image.size());
     SteamCloudFile::save(SaveData::kWriteDelayMs);
     return true;
@@ -145,48 +103,24 @@ int32_t runGameSession(AppContext& app, const SaveList::Start& start)
 namespace SaveData
 {
 
-void beginLoad()
-{
-    g_loaded = false;
-    forgetStoredImage();
-    Zentrel::Persist::BitBuffer image;
-    Zentrel::Persist::prepare(0, image);
-    SteamCloudFile::load(image.getData(), Zentrel::Persist::getTotalSize(), Zentrel::Persist::getLayoutSignature(),
-                         0);
-}
-
-void applyLoaded()
-{
-    const uint8_t* data = SteamCloudFile::getData();
-    if (!data)
-        return;
-    Zentrel::Persist::BitBuffer buffer(data, Zentrel::Persist::getTotalSize());
-    Zentrel::Persist::loadAll(buffer);
-}
-
-bool isLoaded()
-{
-    return g_loaded;
-}
-
 void ensureLoaded(AppContext& app, Zentrel::ExpiryTracker& uiParent)
 {
-    if (g_loaded)
+    if (isLoaded())
         return;
     if (SteamCloudFile::getStatus() != Zentrel::Persist::kCloudDone)
         waitForCloudFile(app, uiParent, false);
     applyLoaded();
-    g_loaded = true;
+    markLoaded();
 }
 
 void ensureLoadedWithFade(AppContext& app)
 {
-    if (g_loaded)
+    if (isLoaded())
         return;
     if (SteamCloudFile::getStatus() != Zentrel::Persist::kCloudDone)
         waitWithFade(app);
     applyLoaded();
-    g_loaded = true;
+    markLoaded();
 }
 
 void saveNow(AppContext& app, Zentrel::ExpiryTracker& uiParent, const char* soundName, bool force)

@@ -6,6 +6,8 @@
 // the room of a save point. Game thread only.
 #pragma once
 
+#include "game/app/SaveBoot.h"
+
 #include <cstdint>
 
 class AppContext;
@@ -28,10 +30,6 @@ inline constexpr uint32_t kWriteDelayMs = 500;
 void ensureLoaded(AppContext& app, Zentrel::ExpiryTracker& uiParent);
 // The same with a UI parent of its own, inside a fade-in and a fade-out.
 void ensureLoadedWithFade(AppContext& app);
-// Applies the cloud file's image to every block again.
-void applyLoaded();
-// True once the image has been applied.
-bool isLoaded();
 
 // Saves from the front end: writes the blocks' image unless it is the one the store
 // already holds (force writes anyway), then waits for the write under the UI parent.

@@ -2,9 +2,9 @@
 
 #include "engine/Core/Exception.h"
 #include "game/app/GameControls.h"
+#include "game/sound/Snd.h"
 #include "game/widgets/MenuWidgets.h"
 #include "game/widgets/UiResources.h"
-#include "game/sound/Snd.h"
 
 #include <algorithm>
 #include <cfloat>

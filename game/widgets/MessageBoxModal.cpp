@@ -3,8 +3,8 @@
 #include "game/app/AppContext.h"
 #include "game/app/Text.h"
 #include "game/app/Transition.h"
-#include "game/widgets/MessageBox.h"
 #include "game/sound/Snd.h"
+#include "game/widgets/MessageBox.h"
 
 namespace
 {

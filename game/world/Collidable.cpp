@@ -1,8 +1,8 @@
 #include "game/world/Collidable.h"
 
 #include "engine/Core/IntrusiveLinks.h"
-#include "game/player/Tavessa.h"
 #include "game/world/EntityTypes.h"
+#include "game/world/Heroine.h"
 #include "game/world/World.h"
 
 #include <algorithm>
@@ -442,7 +442,7 @@ void Collidable::turnAround()
 
 float Collidable::distanceSqToPlayer() const
 {
-    const Drawable* player = getWorld()->getPlayer();
+    const Drawable* player = getWorld()->getHeroine();
     if (!player)
         return FLT_MAX;
     const float dx = player->getPosition().x - getPosition().x;
@@ -452,13 +452,13 @@ float Collidable::distanceSqToPlayer() const
 
 float Collidable::distanceXToPlayer() const
 {
-    const Drawable* player = getWorld()->getPlayer();
+    const Drawable* player = getWorld()->getHeroine();
     return player ? std::fabs(player->getPosition().x - getPosition().x) : FLT_MAX;
 }
 
 float Collidable::distanceYToPlayer() const
 {
-    const Drawable* player = getWorld()->getPlayer();
+    const Drawable* player = getWorld()->getHeroine();
     return player ? std::fabs(player->getPosition().y - getPosition().y) : FLT_MAX;
 }
 

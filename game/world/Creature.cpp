@@ -4,9 +4,9 @@
 #include "game/app/Global.h"
 #include "game/app/LootTable.h"
 #include "game/entity/EntityServices.h"
-#include "game/player/Tavessa.h"
 #include "game/world/AutoStart.h"
 #include "game/world/GameCamera.h"
+#include "game/world/Heroine.h"
 #include "game/world/World.h"
 
 Creature::Creature(Plane* plane, Position position, AutoStart* spawnRecord)
@@ -111,7 +111,7 @@ void Creature::checkRememberDeath()
 
 void Creature::faceTowardPlayer()
 {
-    const Drawable* player = getWorld()->getPlayer();
+    const Drawable* player = getWorld()->getHeroine();
     if (!player)
         return;
     setFacing(player->getPosition().x > getPosition().x ? 1.0f : -1.0f);

@@ -2,8 +2,7 @@
 
 #include "game/app/Geometry.h"
 #include "game/app/Global.h"
-#include "game/player/Player.h"
-#include "game/player/Tavessa.h"
+#include "game/app/PlayerPart.h"
 #include "game/world/Collidable.h"
 #include "game/world/World.h"
 
@@ -89,12 +88,8 @@ void GameCamera::clampLimits(Vec2& min, Vec2& max) const
 
 bool GameCamera::heroinePosition(Vec2& out)
 {
-    const Player* player = Global::getPlayer();
-    const Tavessa* heroine = player ? player->getTavessa() : nullptr;
-    if (!heroine)
-        return false;
-    out = heroine->getPosition();
-    return true;
+    const PlayerPart* part = Global::getPlayerPart();
+    return part && part->getHeroinePosition(out);
 }
 
 void GameCamera::follow(Vec2& goal, float& stepX)

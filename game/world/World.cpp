@@ -7,14 +7,15 @@
 #include "engine/Core/Profiler.h"
 #include "engine/gfx/Context.h"
 #include "engine/gfx/StockQuads.h"
-#include "game/session/GameContext.h"
 #include "game/app/Global.h"
 #include "game/app/VolumeLists.h"
 #include "game/conversation/ConversationManager.h"
 #include "game/sound/AmbientSound.h"
 #include "game/sound/Snd.h"
 #include "game/world/AnimCollision.h"
+#include "game/world/Heroine.h"
 #include "game/world/Object.h"
+#include "game/world/WorldOwner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +51,7 @@ struct World::Emitter
     Zentrel::Process::Node node;
 };
 
-World::World(GameContext* owner, std::string dataFileName, std::string levelName, AppContext* app)
+World::World(WorldOwner* owner, std::string dataFileName, std::string levelName, AppContext* app)
     : m_owner(owner), m_app(app), m_dataFileName(cutName(std::move(dataFileName))),
       m_levelName(cutName(std::move(levelName))), m_process(Zentrel::Process::create())
 {
@@ -133,7 +134,7 @@ GameCamera* World::getCamera() const
 {
     if (m_cameraOverride)
         return m_cameraOverride;
-    return m_owner ? m_owner->player.getCamera() : nullptr;
+    return m_owner ? m_owner->getCamera() : nullptr;
 }
 
 Object* World::isObjectAlive(Object* object) const
@@ -324,6 +325,12 @@ void World::hideLetterbox()
     letterbox.setEasing(Tween::QuadIn, true);
     letterbox.forward = 0;
     letterboxShown = 0;
+}
+
+void World::stopHeroineVoice()
+{
+    if (m_heroine)
+        m_heroine->stopVoice();
 }
 
 void World::draw(const Zentrel::Render::Camera2* camera)

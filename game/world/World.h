@@ -8,6 +8,7 @@
 #include "engine/Core/Lifetime.h"
 #include "engine/Core/NoCopy.h"
 #include "game/app/Tween.h"
+#include "game/conversation/ConversationWorld.h"
 #include "game/world/AutoStart.h"
 #include "game/world/CameraShake.h"
 #include "game/world/LevelRecords.h"
@@ -20,6 +21,7 @@
 
 #include <array>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,14 +48,15 @@ class Drawable;
 class DungeonCollidable;
 struct Rect;
 class GameCamera;
-class GameContext;
+class Heroine;
 class MultiAnimEntity;
 class Object;
 class Tavessa;
 class TalkTarget;
+class WorldOwner;
 
 
-class World : Zentrel::NoCopy, Zentrel::NoMove
+class World : Zentrel::NoCopy, Zentrel::NoMove, public ConversationWorld
 {
 public:
     static constexpr int kPlaneCount = 31;
@@ -118,7 +121,7 @@ public:
     // The world of one room, owned by the context; dataFileName is the level name
     // followed by ".kxlb" (both names are cut to 31 characters). Becomes the game
     // state's world and reads the physics tunables from "Global.cfg".
-    World(GameContext* owner, std::string dataFileName, std::string levelName, AppContext* app);
+    World(WorldOwner* owner, std::string dataFileName, std::string levelName, AppContext* app);
     // Leaves the game state, then deletes everything the world owns: every object,
     // the records, the emitters (each stops its voice), the layers and the
     // conversation manager.
@@ -197,10 +200,20 @@ public:
     float getIceFrictionScalar() const { return m_iceFrictionScalar; }
     float getKnockbackDecay() const { return m_knockbackDecay; }
 
+    // The heroine, or null: as Tavessa for the classes above the heroine's folder, and
+    // as the Heroine the world and the code of its band reach.
     Tavessa* getPlayer() const { return m_player; }
-    void setPlayer(Tavessa* player) { m_player = player; }
+    Heroine* getHeroine() const { return m_heroine; }
+    // Takes her as Tavessa, whose header completes her conversion to the Heroine she is.
+    template <class T>
+    void setPlayer(T* player)
+    {
+        m_player = player;
+        m_heroine = player;
+    }
+    void setPlayer(std::nullptr_t) { m_player = nullptr, m_heroine = nullptr; }
     // The owning context, whose player part leads it.
-    GameContext* getOwner() const { return m_owner; }
+    WorldOwner* getOwner() const { return m_owner; }
     AppContext* getApp() const { return m_app; }
     // The owner's follow camera; null without an owner or before the heroine is placed.
     GameCamera* getCamera() const;
@@ -257,8 +270,9 @@ public:
     const Zentrel::Render::Vec2& getPlayerStart() const;
 
     // Slide the letterbox bars in (or out) over 0.25 s; nothing when they already are.
-    void showLetterbox();
-    void hideLetterbox();
+    void showLetterbox() override;
+    void hideLetterbox() override;
+    void stopHeroineVoice() override;
     // Steps the letterbox by 1/60 s.
     void stepLetterbox() { letterbox.update(1.0f / 60.0f); }
     float getLetterboxValue() const { return letterbox.getValue(); }
@@ -591,12 +605,13 @@ private:
 
     struct Emitter;
 
-    GameContext* m_owner;
+    WorldOwner* m_owner;
     AppContext* m_app;
     std::string m_dataFileName;
     std::string m_levelName;
     Zentrel::IntrusivePtr<Zentrel::Process> m_process;
     Tavessa* m_player = nullptr;
+    Heroine* m_heroine = nullptr;
     static constexpr int32_t kNoMusicOverride = INT32_MIN;
     int32_t m_levelMusicOverride = kNoMusicOverride;
     int32_t m_musicTrack = -1;

@@ -1,10 +1,10 @@
 #include "engine/Core/Random.h"
-#include "game/session/GameContext.h"
 #include "game/app/Global.h"
-#include "game/player/Tavessa.h"
 #include "game/world/GameCamera.h"
 #include "game/world/GameFatal.h"
+#include "game/world/Heroine.h"
 #include "game/world/World.h"
+#include "game/world/WorldOwner.h"
 
 #include <cmath>
 
@@ -42,7 +42,7 @@ bool isFar(const TilePoint& heroine, const TilePoint& point)
 
 void World::updateAutoStarts()
 {
-    const Tavessa* heroine = getPlayer();
+    const Heroine* heroine = getHeroine();
     if (!heroine)
     {
         deleteKilledObjects();
@@ -124,9 +124,7 @@ SceneRect* World::getEndlessArea() const
 {
     if (m_endlessAreaOverride)
         return m_endlessAreaOverride;
-    if (!m_owner || !m_owner->player.inEndlessArea)
-        return nullptr;
-    return m_owner->player.endlessAreaRect;
+    return m_owner ? m_owner->getEndlessArea() : nullptr;
 }
 
 void World::DoEndlessAreaSpawn()
@@ -150,7 +148,7 @@ void World::DoEndlessAreaSpawn()
         timer = kOctoInterval;
         area->extraData = area->extraData == 1 ? 0 : 1;
         const GameCamera* camera = getCamera();
-        const Tavessa* heroine = getPlayer();
+        const Heroine* heroine = getHeroine();
         const float centreX = camera ? camera->getTransform().tx : heroine ? heroine->getPosition().x : 0.0f;
         AutoStart& record = AutoStart::create(*this, type, 0.0f, 0.0f, kMainPlane, false);
         record.x = centreX + (area->extraData == 1 ? -kOctoSideOffset : kOctoSideOffset);
@@ -165,7 +163,7 @@ void World::DoEndlessAreaSpawn()
         ++timer;
     if (live != kWaveFull && timer < kWaveHold && timer % kWaveSpacing == 0)
     {
-        const Tavessa* heroine = getPlayer();
+        const Heroine* heroine = getHeroine();
         const TilePoint h = heroine ? heroine->getPosition() : TilePoint{};
         const bool scarecrow = type == kEntityType_ScarecrowWalk;
         TilePoint at;

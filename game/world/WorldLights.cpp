@@ -3,10 +3,10 @@
 #include "game/app/Geometry.h"
 #include "game/app/Global.h"
 #include "game/app/Transition.h"
-#include "game/player/Tavessa.h"
 #include "game/sound/Snd.h"
 #include "game/world/AnimCollision.h"
 #include "game/world/Drawable.h"
+#include "game/world/Heroine.h"
 #include "game/world/World.h"
 
 #include <algorithm>
@@ -124,7 +124,7 @@ void World::updateLightPulse()
     LightPulse& pulse = lightPulse;
     if (pulse.triggerMode == 1 || pulse.triggerMode == 2)
     {
-        if (const Drawable* heroine = getPlayer())
+        if (const Drawable* heroine = getHeroine())
         {
             const float x = heroine->getPosition().x;
             if (pulse.triggerMode == 1 ? x > pulse.triggerX : x < pulse.triggerX)

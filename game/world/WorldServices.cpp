@@ -5,10 +5,10 @@
 #include "game/app/Global.h"
 #include "game/entity/EntityServices.h"
 #include "game/entity/TalkTarget.h"
-#include "game/player/Tavessa.h"
 #include "game/world/Collidable.h"
 #include "game/world/Drawable.h"
 #include "game/world/DungeonCollidable.h"
+#include "game/world/Heroine.h"
 #include "game/world/World.h"
 
 #include <algorithm>
@@ -129,7 +129,7 @@ TalkTarget* World::getTalkTarget() const
 void World::updateTalkTarget()
 {
     TalkTarget* npc = getTalkTarget();
-    Tavessa* heroine = m_player && isObjectAlive(m_player) ? m_player : nullptr;
+    Heroine* heroine = m_heroine && isObjectAlive(m_heroine) ? m_heroine : nullptr;
     if (!npc || !heroine)
         return;
     const uint16_t mode = npc->getTalkMode();

@@ -4,14 +4,14 @@
 #include "engine/Core/Volume.h"
 #include "game/app/Global.h"
 #include "game/app/LootTable.h"
-#include "game/session/SceneFile.h"
 #include "game/app/VolumeLists.h"
+#include "game/session/SceneFile.h"
+#include "game/sound/Snd.h"
+#include "game/world/World.h"
 #include "tests/engine/Core/ResourceTestSupport.h"
 #include "tools/datakit/LootTableWriter.h"
 #include "tools/datakit/SceneWriter.h"
 #include "tools/datakit/VolumeWriter.h"
-#include "game/sound/Snd.h"
-#include "game/world/World.h"
 
 #include <gtest/gtest.h>
 

@@ -11,16 +11,16 @@
 #include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
 #include "game/app/Text.h"
-#include "game/sound/Snd.h"
 #include "game/conversation/ConversationManager.h"
 #include "game/conversation/ConversationPortrait.h"
 #include "game/conversation/ConversationTextBubble.h"
+#include "game/sound/Snd.h"
 #include "game/world/World.h"
 #include "tests/game/app/AppFixture.h"
 #include "tests/game/app/PadPresses.h"
 #include "tests/game/app/RecordingAchievements.h"
-#include "tests/game/frontend/FrontEndFixtures.h"
 #include "tests/game/conversation/ConversationFiles.h"
+#include "tests/game/frontend/FrontEndFixtures.h"
 #include "tests/game/sound/FakeAudio.h"
 
 #include <gtest/gtest.h>

@@ -12,8 +12,8 @@
 #include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
 #include "game/app/Transition.h"
-#include "game/widgets/FrontEndScreens.h"
 #include "game/frontend/IslandSelectText.h"
+#include "game/widgets/FrontEndScreens.h"
 #include "tests/game/frontend/FrontEndApp.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "engine/gfx/SwapChainWindow.h"
-#include "game/widgets/FrontEndScreens.h"
 #include "game/frontend/OptionsMenu.h"
-#include "game/widgets/PauseMenu.h"
 #include "game/sound/Snd.h"
+#include "game/widgets/FrontEndScreens.h"
+#include "game/widgets/PauseMenu.h"
 #include "platform/Window.h"
 #include "tests/game/frontend/OptionsFixture.h"
 

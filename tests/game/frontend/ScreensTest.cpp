@@ -4,9 +4,9 @@
 #include "engine/Core/Expirable.h"
 #include "game/app/Analytics.h"
 #include "game/app/Transition.h"
+#include "game/frontend/TitleScreen.h"
 #include "game/widgets/MessageBox.h"
 #include "game/widgets/PauseMenu.h"
-#include "game/frontend/TitleScreen.h"
 #include "tests/game/frontend/FrontEndApp.h"
 
 #include <gtest/gtest.h>

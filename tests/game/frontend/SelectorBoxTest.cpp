@@ -1,6 +1,6 @@
 #include "game/frontend/ControllerDiagram.h"
-#include "game/widgets/Dialog.h"
 #include "game/frontend/SelectorBox.h"
+#include "game/widgets/Dialog.h"
 #include "tests/game/frontend/OptionsFixture.h"
 
 #include <gtest/gtest.h>

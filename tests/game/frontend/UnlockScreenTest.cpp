@@ -6,8 +6,8 @@
 #include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
 #include "game/app/Transition.h"
-#include "game/widgets/UiResources.h"
 #include "game/frontend/UnlockScreen.h"
+#include "game/widgets/UiResources.h"
 #include "tests/game/app/RecordingAchievements.h"
 #include "tests/game/frontend/FileSelectFixture.h"
 

@@ -1,8 +1,8 @@
-#include "game/world/ProjectileParams.h"
 #include "game/entity/EntityServices.h"
 #include "game/player/TavessaShared.h"
 #include "game/world/EntityTypes.h"
 #include "game/world/Light.h"
+#include "game/world/ProjectileParams.h"
 #include "game/world/TileCodes.h"
 #include "tests/game/player/HeroineFixture.h"
 

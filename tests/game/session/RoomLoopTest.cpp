@@ -166,7 +166,7 @@ TEST_F(RoomLoopTest, ALostForegroundOpensThePauseMenuAndTheBackButtonTheSubScree
             input.pad = GameControls::PadBack;
             break;
         case 2:
-            hiddenAfter = world.getOwner()->worldHidden;
+            hiddenAfter = static_cast<GameContext*>(world.getOwner())->worldHidden;
             input.pad = GameControls::PadStart | GameControls::PadBack;
             break;
         case 3:

@@ -10,15 +10,15 @@
 #include "game/app/Achievements.h"
 #include "game/app/Analytics.h"
 #include "game/app/AppContext.h"
-#include "game/session/GameContext.h"
-#include "game/session/GameSession.h"
 #include "game/app/Global.h"
 #include "game/app/LootTable.h"
-#include "game/session/PlayServices.h"
 #include "game/app/SaveSlot.h"
 #include "game/app/Transition.h"
 #include "game/app/VolumeLists.h"
 #include "game/player/Tavessa.h"
+#include "game/session/GameContext.h"
+#include "game/session/GameSession.h"
+#include "game/session/PlayServices.h"
 #include "game/sound/AmbientSound.h"
 #include "game/world/World.h"
 #include "platform/Window.h"
@@ -104,7 +104,7 @@ protected:
     // Runs the action once, in the first frame in which the room is fully shown.
     void onceVisible(std::function<void(World&)> action);
 
-    static Player& playerOf(World& world) { return world.getOwner()->player; }
+    static Player& playerOf(World& world) { return static_cast<GameContext*>(world.getOwner())->player; }
     static Tavessa& heroineOf(World& world) { return *world.getPlayer(); }
 
     // Warps to the level's door.
