@@ -46,6 +46,11 @@ uint8_t cellAt(const Tilemap* map, float x, float y)
 
 } // namespace
 
+DungeonCollidable* World::getPlayerBody() const
+{
+    return m_player;
+}
+
 void World::addFloatingNumber(float x, float y, float vx, float vy, int32_t value, int32_t lifetime, uint32_t colour,
                               bool force)
 {
