@@ -6,6 +6,7 @@
 #include "game/app/PlayServices.h"
 #include "game/app/SaveFlow.h"
 #include "game/enemies/EnemyRegistry.h"
+#include "game/platforms/PlatformRegistry.h"
 #include "game/effects/GameEntityServices.h"
 #include "game/frontend/EndingScreens.h"
 #include "game/frontend/FrontEnd.h"
@@ -43,8 +44,9 @@ void connectParts()
         if (Hud* hud = context ? context->player.getHud() : nullptr)
             RunSubScreen(app, tracker, *hud);
     };
-    // The entity factory builds the enemy classes.
+    // The entity factory builds the enemy and platform classes.
     registerEnemyCreators();
+    registerPlatformCreators();
     installGameEntityServices();
 }
 
