@@ -146,18 +146,16 @@ void PathFollower::startOnPathWithBox(uint32_t box)
 
 void PathFollower::setVelocityAlong(int32_t a, int32_t b)
 {
-    const Position from = getNode(a);
-    const Position to = getNode(b);
-    const float length = distance(from, to);
-    if (!hasPath() || length == 0.0f)
-    {
-        setVelocityXY(0.0f, 0.0f);
-        return;
-    }
-    setVelocityXY((to.x - from.x) / length * speed, (to.y - from.y) / length * speed);
+    setVelocityBetween(a, b, speed);
 }
 
 void PathFollower::setVelocityEased(int32_t a, int32_t b, float distanceLeft)
+{
+    const float scaled = easeDistance > 0.0f ? speed * distanceLeft / easeDistance : speed;
+    setVelocityBetween(a, b, std::max(scaled, kCrawlSpeed));
+}
+
+void PathFollower::setVelocityBetween(int32_t a, int32_t b, float magnitude)
 {
     const Position from = getNode(a);
     const Position to = getNode(b);
@@ -167,9 +165,7 @@ void PathFollower::setVelocityEased(int32_t a, int32_t b, float distanceLeft)
         setVelocityXY(0.0f, 0.0f);
         return;
     }
-    const float scaled = easeDistance > 0.0f ? speed * distanceLeft / easeDistance : speed;
-    const float eased = std::max(scaled, kCrawlSpeed);
-    setVelocityXY((to.x - from.x) / length * eased, (to.y - from.y) / length * eased);
+    setVelocityXY((to.x - from.x) / length * magnitude, (to.y - from.y) / length * magnitude);
 }
 
 // ---- The path step ----

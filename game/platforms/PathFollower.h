@@ -94,6 +94,8 @@ public:
     int32_t getPauseTimer() const { return pauseTimer; }
 
 private:
+    // magnitude along the direction from node a to node b; (0, 0) for one point.
+    void setVelocityBetween(int32_t a, int32_t b, float magnitude);
     // Places the nodes by the box's half size and offset, then the platform.
     void startOnPathWithBox(uint32_t box);
     int32_t lastNode() const { return nodeCount - 1; }

@@ -52,16 +52,6 @@ protected:
         SampleHeroineTest::TearDown();
     }
 
-    template <typename T>
-    static std::vector<T*> all(World& world)
-    {
-        std::vector<T*> out;
-        for (Drawable* d = world.getFirstDrawable(); d; d = d->getDrawableNext())
-            if (auto* t = dynamic_cast<T*>(d); t && world.isObjectAlive(t))
-                out.push_back(t);
-        return out;
-    }
-
     // The record pass brings the platforms to life in the first update: the volumes
     // their records mount are in by then, as the room loop's wait for the music makes
     // sure in the game.
