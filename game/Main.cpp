@@ -3,6 +3,7 @@
 #include "game/app/GameMain.h"
 #include "game/effects/GameEntityServices.h"
 #include "game/enemies/EnemyRegistry.h"
+#include "game/platforms/PlatformRegistry.h"
 #include "game/frontend/EndingScreens.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/IntroSequence.h"
@@ -43,8 +44,9 @@ void connectParts()
         if (Hud* hud = context ? context->player.getHud() : nullptr)
             RunSubScreen(app, tracker, *hud);
     };
-    // The entity factory builds the enemy classes.
+    // The entity factory builds the enemy and platform classes.
     registerEnemyCreators();
+    registerPlatformCreators();
     installGameEntityServices();
 }
 

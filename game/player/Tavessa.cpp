@@ -25,6 +25,9 @@
 
 using namespace heroine;
 
+// The platforms leave her alone in the state her fall into a pit or lava puts her in.
+static_assert(PlatformManager::kHeroinePitFallState == kTavessaState_PitFall);
+
 namespace
 {
 

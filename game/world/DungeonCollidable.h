@@ -15,7 +15,10 @@
 class DungeonCollidable : public Collidable
 {
 public:
-    // Bits of platformContact, set by the platform manager.
+    // Bits of platformContact, set by the platform manager: the body's left side met a
+    // solid platform (it was pushed out to the right), its right side met one (pushed
+    // out to the left), its head met one's underside, it stands on one, and it stands
+    // on one it may drop through.
     static constexpr uint32_t kContactLeft = 1;
     static constexpr uint32_t kContactRight = 2;
     static constexpr uint32_t kContactBelow = 4;

@@ -13,6 +13,7 @@
 #include "game/sound/AmbientSound.h"
 #include "game/sound/Snd.h"
 #include "game/world/AnimCollision.h"
+#include "game/world/Drawable.h"
 #include "game/world/Heroine.h"
 #include "game/world/Object.h"
 #include "game/world/WorldOwner.h"
@@ -243,30 +244,34 @@ void World::buildPlatformPaths()
     auto isPath = [](const std::unique_ptr<AutoStart>& record) {
         return record->entityType >= kPathTypeFirst && record->entityType <= kPathTypeLast;
     };
-    int32_t paths = 0;
-    int32_t nodes = 0;
+    std::vector<int32_t> nodeCounts;
     for (const std::unique_ptr<AutoStart>& record : m_records)
     {
         if (!isPath(record))
             continue;
-        paths = std::max(paths, record->p0 + 1);
-        nodes = std::max(nodes, record->p1 + 1);
+        const size_t path = record->p0;
+        if (path >= nodeCounts.size())
+            nodeCounts.resize(path + 1, 0);
+        nodeCounts[path] = std::max(nodeCounts[path], record->p1 + 1);
     }
-    if (paths == 0)
+    if (nodeCounts.empty())
         return;
-    m_paths.assign(static_cast<size_t>(paths), std::vector<PathNode>(static_cast<size_t>(nodes)));
+    m_platformManager.allocatePaths(nodeCounts);
     for (const std::unique_ptr<AutoStart>& record : m_records)
     {
         if (!isPath(record))
             continue;
-        PathNode& node = m_paths[record->p0][record->p1];
-        node.id = record->p0;
-        node.index = record->p1;
-        node.x = std::round(record->x);
-        node.y = std::round(record->y);
-        node.kind = record->entityType - kPathTypeFirst;
+        float x = record->x;
+        float y = record->y;
+        Drawable::snapToTile(x, y);
+        m_platformManager.setPathNode(record->p0, record->p1, {x, y}, record->entityType - kPathTypeFirst);
     }
     m_records.erase(std::remove_if(m_records.begin(), m_records.end(), isPath), m_records.end());
+}
+
+void World::updatePlatforms()
+{
+    m_platformManager.update();
 }
 
 void World::spawnStartRecords()

@@ -13,6 +13,7 @@
 #include "game/world/CameraShake.h"
 #include "game/world/LevelRecords.h"
 #include "game/world/Plane.h"
+#include "game/world/PlatformManager.h"
 #include "game/world/EntityTypes.h"
 #include "game/world/LevelTables.h"
 #include "game/world/Light.h"
@@ -100,16 +101,6 @@ public:
         float triggerX = 0.0f;   // tiles
         uint16_t triggerTime = 0; // frames
         uint16_t flashCountdown = 0; // frames of the trigger's white flash left
-    };
-
-    // One node of a moving platform's path.
-    struct PathNode
-    {
-        int32_t id = -1; // -1: a node no record set
-        int32_t index = 0;
-        float x = 0.0f; // whole tiles
-        float y = 0.0f;
-        int32_t kind = 0; // 0, 1, 2: Path_TL, Path_TM, Path_TR
     };
 
     // Fills the world from its level object file and hands back the collision map.
@@ -260,10 +251,11 @@ public:
     bool requestWarp(const char* level, int32_t levelIndex, int32_t musicTrack);
 
     const std::vector<std::unique_ptr<AutoStart>>& getRecords() const { return m_records; }
-    // Turns the path records (Path_TL, Path_TM, Path_TR) into the platform paths and
-    // deletes them; nothing happens without such records.
+    // Turns the path-node records (Path_TL, Path_TM, Path_TR) into the platform
+    // manager's path table and deletes them; nothing happens without such records.
+    // Path i has (highest node index of its records) + 1 nodes; each node is its
+    // record's position on whole tiles, the later of two records for one node winning.
     void buildPlatformPaths();
-    const std::vector<std::vector<PathNode>>& getPlatformPaths() const { return m_paths; }
     void spawnStartRecords();
     // Kept by the main layer; before the main layer exists, by the world alone.
     void setPlayerStart(float x, float y);
@@ -280,8 +272,10 @@ public:
     // Called first in every update: forgets the last frame's talk target and counts
     // the game state's shared frame countdown down by one when it runs.
     virtual void resetTalkTarget();
-    // Runs the moving platforms.
-    virtual void updatePlatforms() {}
+    // Runs the moving platforms: the manager's pass over its riders.
+    virtual void updatePlatforms();
+    PlatformManager& getPlatformManager() { return m_platformManager; }
+    const PlatformManager& getPlatformManager() const { return m_platformManager; }
     // Called last in every update: the talk target starts talking when the heroine
     // presses interact, else it shows or hides its prompt.
     virtual void updateTalkTarget();
@@ -634,7 +628,7 @@ private:
     Zentrel::Render::Vec2 m_playerStart;
     std::array<std::unique_ptr<Plane>, kPlaneCount> m_planes;
     std::vector<std::unique_ptr<AutoStart>> m_records;
-    std::vector<std::vector<PathNode>> m_paths;
+    PlatformManager m_platformManager{this};
     std::vector<std::unique_ptr<Emitter>> m_ambientSounds;
 
     // --- Drawables and animation collision tables ---

@@ -393,3 +393,45 @@ TEST_F(GameRun, FallingIntoTheNextRoomsPitUntilTheGameIsOverThenQuitting)
     // The program ended at the exit question's answer, before the script did.
     EXPECT_FALSE(contains(result.errorOutput, "finished")) << result.errorOutput;
 }
+
+TEST_F(GameRun, ANewFileWalksToTheWorksRidesTheCloudOverThePitAndLeavesByTheFarDoor)
+{
+    // Right held for 61 frames runs her from the hub's start past the foes' door and the
+    // ladder to the works' door; 17 frames take her from the hall's start to the rails
+    // room's door. There she arrives at the pit's edge while the cloud rests at the far
+    // side: it comes over (about 300 frames), rests at her edge for 140, and 14 frames of
+    // Right put her on its middle. It rests 140 frames at the far edge too, where Right
+    // takes her off it to the door against the far wall, which leads back to the hall.
+    const std::string script = kIntoANewFilesFirstRoom +
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 61\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_WORKS\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 17\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_RAILS\n"
+                               "wait 355\n"
+                               "down Right\n"
+                               "wait 14\n"
+                               "up Right\n"
+                               "wait 281\n"
+                               "down Right\n"
+                               "wait 80\n"
+                               "up Right\n"
+                               "wait 10\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_WORKS\n"
+                               "wait 30\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_WORKS ("), 2u) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+}

@@ -15,6 +15,7 @@
 #include "tools/make-sample-data/ProjectileArt.h"
 #include "tools/make-sample-data/PickupArt.h"
 #include "tools/make-sample-data/Terrain.h"
+#include "tools/make-sample-data/WorksRooms.h"
 
 namespace sample_data
 {
@@ -107,6 +108,10 @@ const std::vector<IslandRoom>& islandRooms()
         list.push_back(group.room);
         list.insert(list.end(), group.otherRooms.begin(), group.otherRooms.end());
     }
+    // The works' hall and a room for each group of platforms, blocks, switches and doors.
+    list.push_back(worksHall());
+    for (const WorksGroup& group : worksGroups())
+        list.push_back(group.room);
     addIslandDoors(list);
     return list;
     }();

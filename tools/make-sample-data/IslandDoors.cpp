@@ -1,5 +1,7 @@
 #include "tools/make-sample-data/IslandDoors.h"
 
+#include "tools/make-sample-data/WorksRooms.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -11,30 +13,6 @@ namespace
 
 constexpr uint16_t kDoorKind = 0;
 constexpr float kPixelsPerTile = 16.0f;
-
-// data3 of a door rectangle.
-enum : uint16_t
-{
-    kPlainDoor = 0,
-    kFacingLeft = 0x1,
-    kWalkThrough = 0x2,
-};
-
-// A kind-0 scene rectangle: in room, with its index, over the tiles (left to right,
-// bottom to top), leading to door toDoor of level to ("" for a rectangle others only
-// arrive at).
-struct DoorRow
-{
-    const char* room;
-    uint8_t index;
-    float left;
-    float right;
-    float bottom;
-    float top;
-    uint16_t kind;
-    const char* to;
-    uint8_t toDoor;
-};
 
 // Rooms without a player start place the heroine at the door she came through; the
 // hub has one, so every door into it arrives at the start.
@@ -65,6 +43,8 @@ const DoorRow kDoors[] = {
     {"LHI_01", 12, 25.0f, 26.5f, 4.0f, 7.0f, kPlainDoor, "LHI_BUSY", 1},
     // The foes' hall, on the floor between the blocks and the ladder.
     {"LHI_01", 13, 15.0f, 16.5f, 4.0f, 7.0f, kPlainDoor, "LHI_FOES", 1},
+    // The works' hall, on the floor just past the ladder (its doors: WorksRooms.cpp).
+    {"LHI_01", 14, 18.0f, 19.5f, 4.0f, 7.0f, kPlainDoor, "LHI_WORKS", 1},
 
     // Each of those rooms has a player start, which places her on arrival: door 1 is
     // drawn around it, and door 2 over the same spot leads back to the hub's door.
@@ -154,7 +134,10 @@ int32_t pixels(float tiles)
 
 void addIslandDoors(std::vector<IslandRoom>& rooms)
 {
-    for (const DoorRow& row : kDoors)
+    std::vector<DoorRow> table(std::begin(kDoors), std::end(kDoors));
+    const std::vector<DoorRow> works = worksDoors();
+    table.insert(table.end(), works.begin(), works.end());
+    for (const DoorRow& row : table)
     {
         const auto room = std::find_if(rooms.begin(), rooms.end(),
                                        [&row](const IslandRoom& r) { return std::strcmp(r.level, row.room) == 0; });

@@ -4,12 +4,38 @@
 
 #include "tools/make-sample-data/Island.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace sample_data
 {
 
-// Appends the door and exit scene rectangles of the table to the rooms they are in.
+// data3 of a door rectangle.
+enum DoorKind : uint16_t
+{
+    kPlainDoor = 0,
+    kFacingLeft = 0x1,
+    kWalkThrough = 0x2,
+};
+
+// A kind-0 scene rectangle: in room, with its index, over the tiles (left to right,
+// bottom to top), leading to door toDoor of level to ("" for a rectangle others only
+// arrive at).
+struct DoorRow
+{
+    const char* room;
+    uint8_t index;
+    float left;
+    float right;
+    float bottom;
+    float top;
+    uint16_t kind;
+    const char* to;
+    uint8_t toDoor;
+};
+
+// Appends the door and exit scene rectangles of the table, and those of the works'
+// wing, to the rooms they are in.
 void addIslandDoors(std::vector<IslandRoom>& rooms);
 
 } // namespace sample_data

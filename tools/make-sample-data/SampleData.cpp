@@ -23,6 +23,7 @@
 #include "tools/make-sample-data/ProjectileArt.h"
 #include "tools/make-sample-data/Sounds.h"
 #include "tools/make-sample-data/Terrain.h"
+#include "tools/make-sample-data/WorksRooms.h"
 
 #include <filesystem>
 #include <fstream>
@@ -525,7 +526,7 @@ std::vector<SampleVolume> buildVolumes()
     volumes.push_back({"Boot.vol",
                        {
                            {"Global.cfg",
-                            [] { return textBytes(kGlobalConfig + islandMusicConfig() + enemyConfig() + pickupConfig()); }},
+                            [] { return textBytes(kGlobalConfig + islandMusicConfig() + enemyConfig() + worksConfig() + pickupConfig()); }},
                            {"SoundMix.text", mixSheetBytes},
                            {"MouseCursor.image", mouseCursor},
                        }});
@@ -618,6 +619,7 @@ std::vector<SampleVolume> buildVolumes()
     appendDeathFiles(global.files);
     appendAmbientFiles(global.files);
     appendEnemyFiles(global.files);
+    appendWorksFiles(global.files);
     appendProjectileFiles(global.files);
     appendPickupFiles(global.files);
     appendHudFiles(global.files);
@@ -779,6 +781,8 @@ std::vector<SampleVolume> buildVolumes()
         volumes.push_back(std::move(room));
     for (SampleVolume& anim : enemyVolumes())
         volumes.push_back(std::move(anim));
+    for (SampleVolume& anim : worksVolumes())
+        volumes.push_back(std::move(anim));
 
     // The sample data has three tunes: the jukebox's other tracks play them again.
     const std::pair<const char*, const char*> jukebox[] = {
@@ -809,7 +813,7 @@ const std::vector<TextSheet>& languageSheets()
 
 const std::vector<MixRow>& soundMix()
 {
-    static const std::vector<MixRow> rows = withHeroineMix({
+    static const std::vector<MixRow> rows = withWorksMix(withHeroineMix({
         {"menu_tap_select_item", 0.6f, 0.05f},
         {"player_splash_water", 0.8f, 0.1f},
         {"interface_pause_01", 0.8f, 0.0f},
@@ -909,7 +913,7 @@ const std::vector<MixRow>& soundMix()
         {"player_puffy_cloud_strike", 0.6f, 0.1f}, {"Die_Human_Girl", 0.8f, 0.05f},
         {"enemy_attack_hugeburst", 0.8f, 0.0f}, {"env_energy_spooky", 0.6f, 0.0f}, {"gesture_perkup", 0.6f, 0.1f},
         {"enemy_fireball", 0.7f, 0.1f},
-    });
+    }));
     return rows;
 }
 

@@ -19,8 +19,8 @@ namespace
 
 constexpr const char* kHub = "LHI_01";
 
-// A door of the hub (or of the foes' hall) to each room; every room's arrival door is
-// its door 1.
+// A door of the hub (or of the foes' or the works' hall) to each room; every room's
+// arrival door is its door 1.
 struct DoorRow
 {
     const char* from;
@@ -28,6 +28,7 @@ struct DoorRow
     const char* room;
 };
 constexpr const char* kHall = "LHI_FOES";
+constexpr const char* kWorks = "LHI_WORKS";
 constexpr DoorRow kRooms[] = {
     {kHub, 3, "LHI_BATS"},      {kHub, 4, "LHI_CHESTS"},     {kHub, 5, "LHI_MINES"},
     {kHub, 6, "LHI_ARENA"},     {kHub, 7, "LHI_GROTTO"},     {kHub, 8, "LHI_PIT"},
@@ -37,7 +38,7 @@ constexpr DoorRow kRooms[] = {
     {kHall, 7, "LHI_CRYPT"},    {kHall, 8, "LHI_GARDEN"},    {kHall, 9, "LHI_TOMB"},
     {kHall, 10, "LHI_SLUGS"},   {kHall, 11, "LHI_BARRACKS"}, {kHall, 12, "LHI_FORT"},
     {kHall, 13, "LHI_DEN"},     {kHall, 14, "LHI_CELLAR"},   {kHall, 15, "LHI_FIELD"},
-    {kHall, 16, "LHI_TRAPS"},
+    {kHall, 16, "LHI_TRAPS"},   {kHub, 14, kWorks},          {kWorks, 3, "LHI_RAILS"},
 };
 constexpr uint8_t kArrivalDoor = 1;
 

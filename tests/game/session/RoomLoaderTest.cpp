@@ -129,15 +129,17 @@ TEST_F(RoomLoaderTest, MountsTheRoomsVolumesAndBuildsItsLayersFromTheScene)
     }
     EXPECT_EQ(waterX, (std::vector<float>{1.0f, 9.0f, 17.0f}));
 
-    const auto& paths = world.getPlatformPaths();
-    ASSERT_EQ(paths.size(), 2u);
-    ASSERT_EQ(paths[1].size(), 3u);
-    EXPECT_EQ(paths[1][0].x, 2.0f);
-    EXPECT_EQ(paths[1][0].y, 4.0f);
-    EXPECT_EQ(paths[1][0].kind, 0);
-    EXPECT_EQ(paths[1][2].x, 6.0f);
-    EXPECT_EQ(paths[1][2].kind, 1);
-    EXPECT_EQ(paths[1][1].id, -1) << "a node no record names";
+    const PlatformManager& platforms = world.getPlatformManager();
+    ASSERT_EQ(platforms.getPathCount(), 2);
+    EXPECT_EQ(platforms.getPath(0)->nodeCount(), 0u) << "a path no record names";
+    const PlatformPath& path = *platforms.getPath(1);
+    ASSERT_EQ(path.nodeCount(), 3u);
+    EXPECT_EQ(path.nodes[0].x, 2.0f);
+    EXPECT_EQ(path.nodes[0].y, 4.0f);
+    EXPECT_EQ(path.nodeIds[0], PlatformPath::kAnchorTopLeft);
+    EXPECT_EQ(path.nodes[2].x, 6.0f);
+    EXPECT_EQ(path.nodeIds[2], PlatformPath::kAnchorTopMiddle);
+    EXPECT_EQ(path.nodeIds[1], PlatformPath::kAnchorUnset) << "a node no record names";
     EXPECT_TRUE(records(world, 209).empty());
     ASSERT_EQ(records(world, kEntityType_AmbientSoundPlayer).size(), 1u);
     // Spawned with the room: an emitter of the world, the record done.
@@ -174,8 +176,8 @@ TEST_F(RoomLoaderTest, ThePlayFieldLayerAlwaysExists)
     EXPECT_EQ(imageOf(dock, 19), "Pier");
     ASSERT_NE(dock.getMainPlane()->getTilemap(), nullptr);
     EXPECT_EQ(dock.getPlane(19)->getTilemap(), nullptr);
-    ASSERT_EQ(dock.getPlatformPaths().size(), 1u);
-    EXPECT_EQ(dock.getPlatformPaths()[0][0].kind, 2);
+    ASSERT_EQ(dock.getPlatformManager().getPathCount(), 1);
+    EXPECT_EQ(dock.getPlatformManager().getPath(0)->nodeIds[0], PlatformPath::kAnchorTopRight);
 
     // No image at all: the play field still gets its layer; no generic names look
     // for "_NONE".

@@ -66,17 +66,6 @@ protected:
         SessionTest::TearDown();
     }
 
-    // The live drawables of the class.
-    template <typename T>
-    static std::vector<T*> all(World& world)
-    {
-        std::vector<T*> out;
-        for (Drawable* d = world.getFirstDrawable(); d; d = d->getDrawableNext())
-            if (auto* t = dynamic_cast<T*>(d); t && world.isObjectAlive(t))
-                out.push_back(t);
-        return out;
-    }
-
     bool creatorsRegistered = false;
 };
 

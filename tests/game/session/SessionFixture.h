@@ -105,6 +105,16 @@ protected:
     void onceVisible(std::function<void(World&)> action);
 
     static Player& playerOf(World& world) { return static_cast<GameContext*>(world.getOwner())->player; }
+    // The live drawables of the class.
+    template <typename T>
+    static std::vector<T*> all(World& world)
+    {
+        std::vector<T*> out;
+        for (Drawable* d = world.getFirstDrawable(); d; d = d->getDrawableNext())
+            if (auto* t = dynamic_cast<T*>(d); t && world.isObjectAlive(t))
+                out.push_back(t);
+        return out;
+    }
     static Tavessa& heroineOf(World& world) { return *world.getPlayer(); }
 
     // Warps to the level's door.

@@ -1,0 +1,138 @@
+// The works' rails room, played in the real room loop with the island's own files: the
+// cloud crosses the pit carrying the heroine, and the sand block slides behind the start.
+#include "engine/Core/Volume.h"
+#include "game/app/Transition.h"
+#include "game/platforms/BlockPlatform.h"
+#include "game/platforms/PlatformRegistry.h"
+#include "game/platforms/TestPlatform2.h"
+#include "game/world/TileCodes.h"
+#include "game/world/EntityFactory.h"
+#include "tests/game/session/SampleHeroineFixture.h"
+#include "tools/datakit/VolumeWriter.h"
+#include "tools/make-sample-data/WorksRooms.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+
+constexpr const char* kRailsRoom = "LHI_RAILS";
+// The pit's far edge, and the cloud's far node: its box spans x 25 to 29 there.
+constexpr float kFarEdge = 29.0f;
+
+// The heroine as the sample game has her, the room's volume, the platforms' volumes and
+// the works' run-wide files.
+class RailsRoomTest : public session_test::SampleHeroineTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleHeroineTest::SetUp();
+        registerPlatformCreators();
+        writeSampleRoom(kRailsRoom);
+        for (const sample_data::SampleVolume& volume : sample_data::worksVolumes())
+        {
+            std::vector<datakit::VolumeFile> files;
+            for (const sample_data::SampleFile& file : volume.files)
+                files.push_back({file.name, file.make(), {}});
+            resourceDir.write(volume.name, datakit::writeVolume(files).file);
+        }
+        std::vector<sample_data::SampleFile> shared;
+        sample_data::appendWorksFiles(shared);
+        for (const sample_data::SampleFile& file : shared)
+            resourceDir.write(file.name, file.make());
+    }
+
+    void TearDown() override
+    {
+        for (int32_t type = 0; type <= kHighestEntityType; ++type)
+            registerEntityCreator(type, {});
+        SampleHeroineTest::TearDown();
+    }
+
+    // The record pass brings the platforms to life in the first update: the volumes
+    // their records mount are in by then, as the room loop's wait for the music makes
+    // sure in the game.
+    static void waitForTheRecordsVolumes()
+    {
+        while (Zentrel::Volume::isAnyLoading())
+            std::this_thread::yield();
+    }
+};
+
+} // namespace
+
+TEST_F(RailsRoomTest, TheHeroineSetOnTheCloudIsCarriedToTheFarSide)
+{
+    enum Phase
+    {
+        kWaitForCloud, // until the cloud rests at the near edge
+        kRiding,       // until it rests at the far edge
+        kDone,
+    };
+    Phase phase = kWaitForCloud;
+    TestPlatform2* cloud = nullptr;
+    BlockPlatform* block = nullptr;
+    int boardedAt = 0;
+    Drawable::Position landed;
+    uint32_t contactOnArrival = 0;
+    bool stampedAtRest = false;
+    bool emptiedWhileSliding = false;
+    script = [&](World& world, int frame) {
+        if (frame == 1)
+            waitForTheRecordsVolumes();
+        if (!cloud)
+        {
+            const auto clouds = all<TestPlatform2>(world);
+            const auto blocks = all<BlockPlatform>(world);
+            if (clouds.size() == 1 && blocks.size() == 1)
+                cloud = clouds[0], block = blocks[0];
+            return;
+        }
+        // The block's outline is solid at rest, open while it slides.
+        const Tilemap& map = *world.getMainPlane()->getTilemap();
+        const uint8_t corner = map.getTile(block->getStampLeft(), block->getStampTop());
+        if (block->getVelocityX() == 0.0f)
+            stampedAtRest = stampedAtRest || corner == kTile_Block;
+        else if (frame % 10 == 0)
+            emptiedWhileSliding = emptiedWhileSliding || corner == kTile_Empty;
+
+        Tavessa& heroine = heroineOf(world);
+        const bool resting = cloud->getVelocityX() == 0.0f && cloud->getVelocityY() == 0.0f;
+        switch (phase)
+        {
+        case kWaitForCloud:
+            if (resting && cloud->getCurrentNode() == 0 && Transition::isFullyVisible())
+            {
+                // Set a little above its middle: she falls onto it.
+                heroine.setPosition({cloud->getPosition().x, cloud->getPosition().y + 2.0f});
+                heroine.setVelocityXY(0.0f, 0.0f);
+                heroine.havePreviousBox = 0;
+                boardedAt = frame;
+                phase = kRiding;
+            }
+            break;
+        case kRiding:
+            if (frame > boardedAt + 10 && resting && cloud->getCurrentNode() == 2)
+            {
+                landed = heroine.getPosition();
+                contactOnArrival = heroine.getPlatformContact();
+                phase = kDone;
+                world.endingRequest = 1;
+            }
+            break;
+        case kDone:
+            break;
+        }
+    };
+    play(kRailsRoom);
+
+    ASSERT_EQ(phase, kDone) << "the cloud came to the near edge and carried her over";
+    EXPECT_EQ(contactOnArrival, DungeonCollidable::kContactOnTop | DungeonCollidable::kContactCarried);
+    EXPECT_GT(landed.x, kFarEdge - 4.0f) << "over the far end of the pit";
+    EXPECT_LT(landed.x, kFarEdge);
+    EXPECT_TRUE(stampedAtRest) << "the block's outline is solid while it rests";
+    EXPECT_TRUE(emptiedWhileSliding) << "and open while it slides";
+}

@@ -1,0 +1,107 @@
+#include "tools/make-sample-data/WorksRooms.h"
+
+#include "tools/make-sample-data/FoeRooms.h"
+
+namespace sample_data
+{
+
+namespace
+{
+
+constexpr const char* kHall = "LHI_WORKS";
+// The hub's up-door to the hall.
+constexpr uint8_t kHubDoor = 14;
+// The hall's door to group i is door kFirstRoomDoor + i, kDoorSpacing tiles apart.
+constexpr uint8_t kFirstRoomDoor = 3;
+constexpr float kFirstDoorX = 6.0f;
+constexpr float kDoorSpacing = 4.0f;
+// A plain door is 1.5 tiles wide and 3 high, standing on the floor; a heroine placed at
+// a room's start stands on its bottom.
+constexpr float kDoorWidth = 1.5f;
+constexpr float kDoorHeight = 3.0f;
+
+DoorRow door(const char* room, uint8_t index, float left, float bottom, const char* to, uint8_t toDoor)
+{
+    return {room, index, left, left + kDoorWidth, bottom, bottom + kDoorHeight, kPlainDoor, to, toDoor};
+}
+
+// Door 1 drawn around the start, which places her on arrival, and door 2 over the same
+// spot back to the door she came by.
+void startDoors(std::vector<DoorRow>& rows, const IslandRoom& room, const char* to, uint8_t toDoor)
+{
+    const float left = room.startX - kDoorWidth / 2.0f;
+    rows.push_back(door(room.level, 1, left, room.startY, "", 0));
+    rows.push_back(door(room.level, 2, left, room.startY, to, toDoor));
+}
+
+} // namespace
+
+const std::vector<WorksGroup>& worksGroups()
+{
+    static const std::vector<WorksGroup> groups = {railsWorks()};
+    return groups;
+}
+
+IslandRoom worksHall()
+{
+    // The foes' plain room, 50 tiles long: a door every 4 tiles for 11 rooms.
+    std::vector<std::string> map = plainFoeMap();
+    for (std::string& row : map)
+        row = row.substr(0, 17) + row.substr(1, 16) + row.substr(17);
+    IslandRoom hall =
+        foeRoom(kHall, "the works' hall: an up-door to each room of platforms, blocks, switches and doors", map);
+    // Cool lights over the doors.
+    hall.lights = {{14.0f, 6.0f, 8.0f, 200, 220, 255}, {36.0f, 6.0f, 8.0f, 200, 220, 255}};
+    return hall;
+}
+
+std::vector<DoorRow> worksDoors()
+{
+    std::vector<DoorRow> rows;
+    const IslandRoom hall = worksHall();
+    startDoors(rows, hall, "LHI_01", kHubDoor);
+    const std::vector<WorksGroup>& groups = worksGroups();
+    for (size_t i = 0; i < groups.size(); ++i)
+    {
+        const WorksGroup& group = groups[i];
+        const auto hallDoor = static_cast<uint8_t>(kFirstRoomDoor + i);
+        rows.push_back(door(kHall, hallDoor, kFirstDoorX + kDoorSpacing * float(i), hall.startY, group.room.level, 1));
+        startDoors(rows, group.room, kHall, hallDoor);
+        uint8_t index = 3;
+        for (const DoorSpot& spot : group.doorsBack)
+            rows.push_back({group.room.level, index++, spot.left, spot.right, spot.bottom, spot.top, kPlainDoor, kHall,
+                            hallDoor});
+    }
+    return rows;
+}
+
+std::string worksConfig()
+{
+    std::string config;
+    for (const WorksGroup& group : worksGroups())
+        config += group.config;
+    return config;
+}
+
+void appendWorksFiles(std::vector<SampleFile>& files)
+{
+    for (const WorksGroup& group : worksGroups())
+        files.insert(files.end(), group.files.begin(), group.files.end());
+}
+
+std::vector<SampleVolume> worksVolumes()
+{
+    std::vector<SampleVolume> volumes;
+    for (const WorksGroup& group : worksGroups())
+        volumes.insert(volumes.end(), group.volumes.begin(), group.volumes.end());
+    return volumes;
+}
+
+std::vector<MixRow> withWorksMix(std::vector<MixRow> rows)
+{
+    for (const WorksGroup& group : worksGroups())
+        rows.insert(rows.end(), group.mix.begin(), group.mix.end());
+    return rows;
+}
+
+} // namespace sample_data
