@@ -159,7 +159,7 @@ Bytes banner()
     c.fillRect(0, 0, 110, 20, withAlpha(kNavy, 230));
     c.fillPolygon({{110, 0}, {120, 0}, {110, 20}}, withAlpha(kNavy, 230));
     c.fillRect(0, 18, 112, 2, kGold);
-    return datakit::writeImage(makeImage(c, 4, 0, 20));
+    return datakit::writeImage(makeImage(c, 4, 0, 20 * 4));
 }
 
 Bytes slotButton(bool pressed)

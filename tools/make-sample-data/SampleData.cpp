@@ -582,7 +582,7 @@ std::vector<SampleVolume> buildVolumes()
                         {
                             {"ButtonBG_Wide.image", [] { return wideButton(Look::Normal); }},
                             {"ButtonBg_Wide_HL.image", [] { return wideButton(Look::Highlighted); }},
-                            fontFile("BossName.font", 8),
+                            fontFile("BossName.font", 4),
                             soundFile("interface_pause_04"),
                             {"ControllerButtons.anim", controllerButtonsAnim},
                             {"GameOver_Bot_LYR1.image", [] { return bottomScreen(0x1B1B2F, 0x0B0B14); }},
@@ -590,9 +590,9 @@ std::vector<SampleVolume> buildVolumes()
                             {"ThankYouScreen_Bottom_BG.image", [] { return bottomScreen(0x3A86C8, 0x1B3A5C); }},
                             // The options menu, opened from the pause menu and the file select.
                             {"File_Select_BG_0.image", [] { return fileSelectBackground(0); }},
-                            fontFile("FileSelectBanner.font", 5),
+                            fontFile("FileSelectBanner.font", 3),
                             fontFile("UiNormalSmaller3.font", 3),
-                            fontFile("UiTiny.font", 2),
+                            fontFile("UiTiny.font", 3),
                             fontFile("UiTiny2.font", 2),
                             fontFile("UiSmall4.font", 3),
                             fontFile("UiSmall5.font", 2),
@@ -805,7 +805,13 @@ const std::vector<TextSheet>& languageSheets()
         {"pc.text", kPcText},
         {"Desktop.text", kDesktopText},
         {"SaveInfo.text", saveInfoRows()},
-        {"Conversations.text", withConversationRows(kConversationText)},
+        {"Conversations.text",
+         [] {
+             std::vector<TextEntry> rows = withConversationRows(kConversationText);
+             const std::vector<TextEntry> itemGet = itemGetConversationRows();
+             rows.insert(rows.end(), itemGet.begin(), itemGet.end());
+             return rows;
+         }()},
         {"BossInfo.text", withTitleCardRows(kBossInfoText)},
     };
     return sheets;

@@ -158,79 +158,98 @@ TEST_F(HubDoorsTest, UpInEveryHubAndHallDoorTakesHerToItsRoomsArrivalDoorAndTheU
     }
 }
 
-// What the round trip found.
+// Where a room's way back was tried from.
 struct Trip
 {
-    std::string arrivedIn;
-    bool atArrivalDoor = false;
-    bool backInHub = false;
+    std::string room;
+    bool arrivedAtDoor = false; // she stood in the arrival door once the room showed
+    std::string cameBackTo;     // the level Up at the arrival spot took her to
 };
 
-TEST_F(HubDoorsTest, InTheRoomLoopSheTakesAHubDoorToItsRoomAndComesBackByItsUpDoor)
+TEST_F(HubDoorsTest, InTheRoomLoopUpWhereSheStandsAfterArrivingTakesHerBackFromEveryRoom)
 {
-    // The mines' door stands on the blocks after the hub's slope.
-    constexpr DoorRow kRow = {kHub, 5, "LHI_MINES"};
+    // Each room in turn: she comes in through its arrival door (or, in the hub's next
+    // room, walks in through its left side), stands where the room leaves her, and Up
+    // is pressed there once, as a player presses it, without a step aside.
+    struct Visit
+    {
+        const char* room;
+        int32_t door;
+        const char* back;
+    };
+    std::vector<Visit> visits;
+    for (const DoorRow& row : kRooms)
+        visits.push_back({row.room, kArrivalDoor, row.from});
+    visits.push_back({"LHI_02", 0, kHub});
     writeSampleRoom(kHub);
-    writeSampleRoom(kRow.room);
+    for (const Visit& visit : visits)
+        writeSampleRoom(visit.room);
+
     enum Phase
     {
-        kSettle, // in the hub, until she stands still
-        kEnter,  // Up held in the hub's door until she goes through
-        kArrive, // in the room, until it shows and she stands
-        kLeave,  // Up held in the room's up-door until she goes through
-        kBack,   // in the hub again
+        kGo,     // warp into the next room
+        kArrive, // until the room shows and she has stood still a while
+        kLeave,  // Up pressed; until she is in another room
     };
-    Phase phase = kSettle;
-    Trip trip;
+    Phase phase = kGo;
+    size_t next = 0;
+    int stillFrames = 0;
+    int leaveFrames = 0;
+    std::vector<Trip> trips;
     script = [&](World& world, int)
     {
         Tavessa& heroine = heroineOf(world);
         const std::string level = world.getLevelName();
-        const bool ready = Transition::isFullyVisible() && heroine.getState() == kTavessaState_Idle;
+        input.pad = 0;
         switch (phase)
         {
-        case kSettle:
-            if (level != kHub || !ready) break;
-            if (const SceneRect* door = world.findSceneRect(kRow.hubDoor))
+        case kGo:
+            if (!Transition::isFullyVisible()) break;
+            if (next == visits.size())
             {
-                standIn(heroine, *door, (door->left + door->right) / 2.0f);
-                phase = kEnter;
-            }
-            else
                 world.endingRequest = 1;
-            break;
-        case kEnter:
-        case kLeave:
-            if (heroine.getState() == kTavessaState_ExitDoor)
-                phase = phase == kEnter ? kArrive : kBack;
-            else
-                input.pad = GameControls::PadUp;
+                break;
+            }
+            warpTo(world, visits[next].room, visits[next].door);
+            trips.push_back({visits[next].room});
+            stillFrames = 0;
+            phase = kArrive;
             break;
         case kArrive:
-            if (level == kHub || !ready) break;
-            trip.arrivedIn = level;
-            if (const SceneRect* arrival = world.findSceneRect(kArrivalDoor))
-                trip.atArrivalDoor = isInside(heroine.getPosition(), *arrival);
-            if (const SceneRect* back = upDoorTo(world, kHub))
-            {
-                // A step aside within it: Up where she arrived is not taken.
-                standIn(heroine, *back, back->left + 0.25f);
-                phase = kLeave;
-            }
-            else
-                world.endingRequest = 1;
+            if (level != visits[next].room || !Transition::isFullyVisible()) break;
+            stillFrames = heroine.getState() == kTavessaState_Idle ? stillFrames + 1 : 0;
+            if (stillFrames < 20) break;
+            for (const std::unique_ptr<SceneRect>& rect : world.sceneRects)
+                if (isUpDoor(*rect) && std::string(rect->sceneName) == visits[next].back &&
+                    isInside(heroine.getPosition(), *rect))
+                    trips.back().arrivedAtDoor = true;
+            input.pad = GameControls::PadUp;
+            leaveFrames = 0;
+            phase = kLeave;
             break;
-        case kBack:
-            if (level != kHub || !ready) break;
-            trip.backInHub = true;
-            world.endingRequest = 1;
+        case kLeave:
+            if (level != visits[next].room)
+            {
+                if (!Transition::isFullyVisible()) break;
+                trips.back().cameBackTo = level;
+                ++next;
+                phase = kGo;
+            }
+            else if (++leaveFrames > 120)
+            {
+                // Up did nothing: on to the next room.
+                ++next;
+                phase = kGo;
+            }
             break;
         }
     };
     play(kHub);
 
-    EXPECT_EQ(trip.arrivedIn, kRow.room);
-    EXPECT_TRUE(trip.atArrivalDoor);
-    EXPECT_TRUE(trip.backInHub);
-    EXPECT_EQ(levels, (std::vector<std::string>{kHub, kRow.room, kHub}));
+    ASSERT_EQ(trips.size(), visits.size());
+    for (size_t i = 0; i < visits.size(); ++i)
+    {
+        EXPECT_TRUE(trips[i].arrivedAtDoor) << trips[i].room << ": she stands in its door back";
+        EXPECT_EQ(trips[i].cameBackTo, visits[i].back) << trips[i].room;
+    }
 }
