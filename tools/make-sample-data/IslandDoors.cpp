@@ -21,10 +21,9 @@ const DoorRow kDoors[] = {
     // wall, taken once she is past its middle.
     {"LHI_01", 2, 27.0625f, 29.0f, 3.0f, 7.0f, kWalkThrough, "LHI_02", 0},
     {"LHI_01", 1, 6.0f, 8.0f, 4.0f, 7.0f, kFacingLeft, "", 0},
-    // She walks into LHI_02 from its left, and the walk-in (a run of 16 frames) leaves
-    // her in the up-door back, a few steps inside.
+    // She walks into LHI_02 from its left and leaves by the up-door at its left wall.
     {"LHI_02", 0, 1.0f, 3.0f, 3.0f, 6.0f, kWalkThrough, "", 0},
-    {"LHI_02", 1, 4.5f, 7.0f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 1},
+    {"LHI_02", 1, 1.0f, 5.0f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 1},
 
     // The hub's up-doors, one to each of the other rooms, 1.5 tiles wide and 3 high,
     // each on ground she walks or climbs to, away from the ladder's column, the rope,
