@@ -100,9 +100,12 @@ Bytes digit(int value, Rgba colour, int scale)
 
 Bytes gemCounter()
 {
-    Canvas c(40, 16);
-    c.fillRoundRect(0, 0, 40, 16, 5, withAlpha(kNavy, 220));
-    c.fillPolygon({{30, 3}, {36, 8}, {30, 13}, {24, 8}}, kGemGreen);
+    // Centred on its anchor 80 units inside the screen's right edge, 144 units wide:
+    // the gem on its left, the three digits (from 28 units left of its centre on, 28
+    // apart) on its right, all inside it and the screen.
+    Canvas c(36, 16);
+    c.fillRoundRect(0, 0, 36, 16, 5, withAlpha(kNavy, 220));
+    c.fillPolygon({{6, 3}, {10, 8}, {6, 13}, {2, 8}}, kGemGreen);
     return centred(c, 4);
 }
 
