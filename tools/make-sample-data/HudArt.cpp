@@ -351,7 +351,9 @@ void appendHudFiles(std::vector<SampleFile>& files)
                      {"PageButton_L_pressed.image", [] { return pageButton(false, true); }},
                      {"PageButton_R.image", [] { return pageButton(true, false); }},
                      {"PageButton_R_pressed.image", [] { return pageButton(true, true); }},
-                     {"Inventory_BG.image", [] { return panel(180, 110, withAlpha(kTeal, 90), kTeal, 4); }},
+                     // Round the items grid: its cells' buttons reach from y -256 to 288
+                     // and x -324 to 324.
+                     {"Inventory_BG.image", [] { return panel(180, 152, withAlpha(kTeal, 90), kTeal, 4); }},
                      {"KeyItems_BG.image", [] { return panel(200, 220, withAlpha(kSky, 90), kSky, 4); }},
                      {"Hud_Banner.image", banner},
                      {"Inventory_Button.image", [] { return slotButton(false); }},
