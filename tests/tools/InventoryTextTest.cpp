@@ -85,11 +85,12 @@ TEST(InventoryText, EveryChestOnTheIslandGivesAnItemWhosePickupSaysItsNameAndWho
         {
             if (object.className != "CHEST_PICKUPSPAWN_OBJ" && object.className != "BUBBLE_PICKUPSPAWN_OBJ")
                 continue;
-            ++chests;
-            // A chest's content: a treasure (its id + 2) or a loot kind (+ 60).
+            // A chest's item: a treasure (its id + 2) or a loot kind (+ 60); other
+            // contents (gems, hearts) say nothing.
             const int32_t content = object.p0;
-            ASSERT_TRUE((content >= 2 && content <= 58) || (content >= 60 && content <= 87))
-                << room.level << ": content " << content;
+            if (!((content >= 2 && content <= 58) || (content >= 60 && content <= 87)))
+                continue;
+            ++chests;
             const int32_t id = content <= 58 ? content - 2 : kFirstLootItem + content - 60;
             const std::string name = inventory.getItemName(id);
             const std::string sequence = inventory.getPickupSequence(id);

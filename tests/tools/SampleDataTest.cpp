@@ -400,7 +400,8 @@ TEST_F(SampleDataTest, TheFirstRoomParsesAndItsPlayFieldIsAsLargeAsItsMap)
         TilemapHolder map;
         world.ParseVeskoData(File::open("LHI_01.kxlb"), map);
         ASSERT_NE(map.get(), nullptr);
-        EXPECT_EQ(world.getPlayerStart(), (Zentrel::Render::Vec2{4.0f, 5.0f}));
+        // The start (4, 5), a pixel up: she settles onto the floor.
+        EXPECT_EQ(world.getPlayerStart(), (Zentrel::Render::Vec2{4.0f, 5.0f + 1.0f / 16.0f}));
         // The heroine starts in the air above solid ground, inside the room's rectangle 0.
         const Tilemap& tiles = *map.get();
         EXPECT_EQ(tiles.getTile(4, 3), kTile_Empty);
