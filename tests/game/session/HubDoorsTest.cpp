@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -159,7 +160,7 @@ TEST_F(HubDoorsTest, UpInEveryHubAndHallDoorTakesHerToItsRoomsArrivalDoorAndTheU
     }
 }
 
-TEST_F(HubDoorsTest, InTheRoomLoopUpWhereSheStandsAfterArrivingTakesHerBackFromEveryRoom)
+TEST_F(HubDoorsTest, InTheRoomLoopUpWhereSheStandsAfterArrivingInAHubRoomTakesHerBack)
 {
     // Each room in turn: she comes in through its arrival door, stands where the room
     // leaves her, and Up is pressed there, as a player presses it, without a step aside.
@@ -169,15 +170,23 @@ TEST_F(HubDoorsTest, InTheRoomLoopUpWhereSheStandsAfterArrivingTakesHerBackFromE
         int32_t door;
         const char* back;
     };
-    // The hub's rooms whose objects this fixture can make (the weather, pit and busy
-    // rooms' effects and the halls' foes and works read files it does not write; the
-    // end-to-end runs take such doors in the real program).
-    const std::vector<std::string> effectRooms = {"LHI_PIT", "LHI_EMBERS", "LHI_SAND", "LHI_SNOW", "LHI_BUSY"};
+    // The hub's rooms without weather, pit or crowd (those sessions do not end in this
+    // fixture; the end-to-end runs take such doors in the real program), not the halls.
+    const std::vector<std::string> left = {"LHI_PIT", "LHI_EMBERS", "LHI_SAND", "LHI_SNOW", "LHI_BUSY"};
     std::vector<Visit> visits;
     for (const DoorRow& row : kRooms)
         if (std::string(row.from) == kHub && row.room != std::string(kHall) && row.room != std::string(kWorks) &&
-            std::find(effectRooms.begin(), effectRooms.end(), row.room) == effectRooms.end())
+            std::find(left.begin(), left.end(), row.room) == left.end())
             visits.push_back({row.room, kArrivalDoor, row.from});
+    // The pictures, animations and boxes of every object the rooms make (foes, effects,
+    // platforms), as loose files; sounds stay out.
+    for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
+        for (const sample_data::SampleFile& file : volume.files)
+            for (const char* kind : {".anim", ".kxab", ".image", ".texture", ".mesh", ".bin", ".txt"})
+                if (file.name.size() > std::strlen(kind) &&
+                    file.name.compare(file.name.size() - std::strlen(kind), std::string::npos, kind) == 0 &&
+                    !std::filesystem::exists(resourceDir / file.name))
+                    resourceDir.write(file.name, file.make());
     writeSampleRoom(kHub);
     for (const Visit& visit : visits)
         writeSampleRoom(visit.room);
