@@ -1,6 +1,9 @@
 #include "game/platforms/PlatformRegistry.h"
 
 #include "game/platforms/BlockPlatform.h"
+#include "game/platforms/Breakable.h"
+#include "game/platforms/BreakableTile.h"
+#include "game/platforms/DecayBlock.h"
 #include "game/platforms/SkullBlock.h"
 #include "game/platforms/SteelBlock.h"
 #include "game/platforms/TestPlatform2.h"
@@ -13,4 +16,7 @@ void registerPlatformCreators()
     SkullBlock::registerCreator();
     SteelBlock::registerCreator();
     WhipBlock::registerCreator();
+    BreakableTile::registerCreator();
+    DecayBlock::registerCreator();
+    Breakable::registerCreator();
 }
