@@ -435,3 +435,53 @@ TEST_F(GameRun, ANewFileWalksToTheWorksRidesTheCloudOverThePitAndLeavesByTheFarD
     EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_WORKS ("), 2u) << result.errorOutput;
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
+
+TEST_F(GameRun, ANewFileBreaksAJugWhipsTheWhipBlockAndLeavesByTheDoorBehindIt)
+{
+    // From the hub to the works as in the rails run; 35 frames of Right take her from the
+    // hall's start to the blocks room's door. There 11 frames bring her to the first jug,
+    // which her whip (Z) breaks; 90 frames run her on to the whip block walling off the
+    // door back, where she stops, and her whip breaks it; 14 frames take her through the
+    // opened way to the door, which leads back to the hall.
+    const std::string script = kIntoANewFilesFirstRoom +
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 61\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_WORKS\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 35\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_BLOCKS\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 11\n"
+                               "up Right\n"
+                               "wait 10\n"
+                               "press Z\n"
+                               "wait 40\n"
+                               "down Right\n"
+                               "wait 90\n"
+                               "up Right\n"
+                               "wait 5\n"
+                               "press Z\n"
+                               "wait 40\n"
+                               "down Right\n"
+                               "wait 14\n"
+                               "up Right\n"
+                               "wait 10\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_WORKS\n"
+                               "wait 30\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_FALSE(contains(result.errorOutput, "can't create state")) << result.errorOutput;
+    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_WORKS ("), 2u) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+}

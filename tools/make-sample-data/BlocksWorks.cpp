@@ -88,11 +88,12 @@ std::vector<ClipArt> ledgeClips()
     for (int w = 1; w <= 4; ++w)
         clips.push_back({kNames[w - 1], 5, [w](Canvas& c, int f, int) {
                              const int x0 = 64 - (w - 1) * kTilePx;
-                             c.fillRect(x0, 8, w * kTilePx, 8, kLedgeStone);
-                             c.fillRect(x0, 8, w * kTilePx, 2, mix(kLedgeStone, kBone, 0.4f));
+                             // A slab flush with the cell's top.
+                             c.fillRect(x0, 0, w * kTilePx, 9, kLedgeStone);
+                             c.fillRect(x0, 0, w * kTilePx, 2, mix(kLedgeStone, kBone, 0.4f));
                              for (int k = 0; k < f * w; ++k)
-                                 c.line({float(x0 + 3 + (k * 11) % (w * kTilePx - 4)), 9.0f},
-                                        {float(x0 + 1 + (k * 7) % (w * kTilePx - 2)), 15.0f}, 1.0f,
+                                 c.line({float(x0 + 3 + (k * 11) % (w * kTilePx - 4)), 1.0f},
+                                        {float(x0 + 1 + (k * 7) % (w * kTilePx - 2)), 8.0f}, 1.0f,
                                         mix(kLedgeStone, kInk, 0.6f));
                          }});
     return clips;
@@ -106,15 +107,16 @@ ClipBoxSets ledgeBoxes()
     };
 }
 
-// The small jug: a round clay pot standing on its position; its "Die" clip cracks it.
+// The small jug: a round clay pot, nearly two tiles tall, standing on its position; its
+// "Die" clip cracks it.
 std::vector<ClipArt> jugClips()
 {
     const auto pot = [](Canvas& c, int crack) {
-        c.fillEllipse(16.0f, 22.0f, 7.0f, 8.0f, kClay);
-        c.fillRect(12, 11, 8, 4, mix(kClay, kInk, 0.2f));
-        c.fillEllipse(13.0f, 20.0f, 2.0f, 3.0f, mix(kClay, kBone, 0.4f));
+        c.fillEllipse(16.0f, 20.0f, 9.0f, 11.0f, kClay);
+        c.fillRect(11, 4, 10, 6, mix(kClay, kInk, 0.2f));
+        c.fillEllipse(12.0f, 17.0f, 2.5f, 4.0f, mix(kClay, kBone, 0.4f));
         for (int k = 0; k < crack; ++k)
-            c.line({14.0f + 2.0f * float(k), 15.0f}, {18.0f - float(k), 28.0f}, 1.0f, kInk);
+            c.line({14.0f + 2.0f * float(k), 10.0f}, {18.0f - float(k), 29.0f}, 1.0f, kInk);
     };
     return {{"Idle", 1, [pot](Canvas& c, int, int) { pot(c, 0); }},
             {"Die", 2, [pot](Canvas& c, int f, int) { pot(c, f + 1); }}};
@@ -234,7 +236,7 @@ WorksGroup blocksWorks()
     };
     const std::vector<ClipArt> jug = jugClips();
     const std::vector<ClipArt> shards = shardClips();
-    const BoxSet jugBoxes{{-8, 8, 20, 0}, {}, {-8, 8, 20, 0}};
+    const BoxSet jugBoxes{{-9, 9, 28, 0}, {}, {-9, 9, 28, 0}};
     const IslandRoom room = group.room;
     group.files = blockFiles("RespawnBlock", 16, respawn);
     group.files.insert(
