@@ -1,64 +1,42 @@
 // The works' blocks room, played in the real room loop with the island's own files:
 // every block, ledge, jug and prop of the room stands where the room puts it, and the
 // whip block walling off the door back breaks, opens the way and is remembered.
-#include "engine/Core/Volume.h"
 #include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
 #include "game/app/Transition.h"
 #include "game/effects/Shards.h"
 #include "game/platforms/Breakable.h"
 #include "game/platforms/DecayBlock.h"
-#include "game/platforms/PlatformRegistry.h"
 #include "game/platforms/SkullBlock.h"
 #include "game/platforms/SteelBlock.h"
 #include "game/platforms/WhipBlock.h"
-#include "game/props/PropRegistry.h"
 #include "game/props/RespawnBlock.h"
 #include "game/props/WhipExistsBlock.h"
-#include "game/world/EntityFactory.h"
 #include "game/world/TileCodes.h"
-#include "tests/game/session/SampleHeroineFixture.h"
-#include "tools/datakit/VolumeWriter.h"
-#include "tools/make-sample-data/WorksRooms.h"
+#include "tests/game/session/WorksRoomFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 namespace
 {
 
 constexpr const char* kBlocksRoom = "LHI_BLOCKS";
 
-class BlocksRoomTest : public session_test::SampleHeroineTest
+class BlocksRoomTest : public session_test::WorksRoomTest
 {
 protected:
     void SetUp() override
     {
-        SampleHeroineTest::SetUp();
+        WorksRoomTest::SetUp();
         SaveData::getCurrentSlot() = SaveSlot();
-        registerPlatformCreators();
-        registerPropCreators();
-        writeSampleRoom(kBlocksRoom);
-        for (const sample_data::SampleVolume& volume : sample_data::worksVolumes())
-        {
-            std::vector<datakit::VolumeFile> files;
-            for (const sample_data::SampleFile& file : volume.files)
-                files.push_back({file.name, file.make(), {}});
-            resourceDir.write(volume.name, datakit::writeVolume(files).file);
-        }
-        std::vector<sample_data::SampleFile> shared;
-        sample_data::appendWorksFiles(shared);
-        for (const sample_data::SampleFile& file : shared)
-            resourceDir.write(file.name, file.make());
+        setUpRoom(kBlocksRoom);
     }
 
     void TearDown() override
     {
-        for (int32_t type = 0; type <= kHighestEntityType; ++type)
-            registerEntityCreator(type, {});
         SaveData::getCurrentSlot() = SaveSlot();
-        SampleHeroineTest::TearDown();
+        WorksRoomTest::TearDown();
     }
 };
 
@@ -74,8 +52,7 @@ TEST_F(BlocksRoomTest, EverythingStandsInPlaceAndTheWhipBlockOpensTheWayBackAndI
     size_t shardsSeen = 0;
     script = [&](World& world, int frame) {
         if (frame == 1)
-            while (Zentrel::Volume::isAnyLoading())
-                std::this_thread::yield();
+            waitForTheRecordsVolumes();
         if (!counted)
         {
             const auto whips = all<WhipBlock>(world);
