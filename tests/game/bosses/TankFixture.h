@@ -1,5 +1,5 @@
 // A room for the tank and its driver: 60 x 30 cells with a floor at row 2 and a wall
-// at column 4, the heroine on the floor with a camera on her, the level markers of the outro, and the anim
+// at column 4, the heroine on the floor, the level markers of the outro, and the anim
 // files the tank, the driver, the balls, the puffs and the outro's characters play.
 #pragma once
 
@@ -57,15 +57,21 @@ protected:
             writeAnim(effect, {{"Idle", 4}}, {});
         for (const char* character : {"Ondrel.anim", "Turvik.anim", "Tobbin.anim", "Mayor.anim", "PalaceGuard.anim"})
             writeAnim(character, {{"Walk", 4}, {"Idle", 2}}, {box(-8, 8, 32, 0), {}, {}});
-        placeHeroine(20.0f, kFloorY);
-        // The camera follows her: what is near her is on screen.
-        camera = std::make_unique<GameCamera>(world.get(), heroine, 0.0f, 0.0f, 60.0f, 30.0f);
-        world->setCamera(camera.get());
+        placeHeroine(kTankX - 12.0f, kFloorY);
         // The outro's places, on screen: the guards come from beside the tank, the
-        // friends from her side.
-        const float markerX[8] = {40.5f, 37.0f, 35.5f, 22.0f, 24.0f, 26.0f, 28.35f, 30.0f};
+        // friends from her side, each post more than 2.5 from their entrance.
+        const float markerX[8] = {34.0f, 31.5f, 30.2f, 17.0f, 20.0f, 22.0f, 24.35f, 26.0f};
         for (size_t i = 0; i < 8; ++i)
             world->levelMarkers[i] = {markerX[i], kFloorY};
+    }
+
+    // A camera showing x 16 to 41, from her to the tank: the summons live on screen,
+    // and the creatures are kept inside it.
+    void showCamera()
+    {
+        camera = std::make_unique<GameCamera>(world.get(), heroine, 16.0f, 0.0f, 16.0f + GameCamera::kViewWidth, 30.0f);
+        camera->update();
+        world->setCamera(camera.get());
     }
 
     // An anim whose every frame carries the four boxes.

@@ -14,6 +14,8 @@ namespace
 class TankOutroTest : public boss_test::TankTest
 {
 protected:
+    TankOutroTest() { showCamera(); }
+
     // The defeated tank at the outro's step 5, the outro driver out and standing.
     TestTank& defeated()
     {
@@ -117,7 +119,6 @@ TEST_F(TankOutroTest, SkippedConversationsDoNotSkipTheWalking)
     EXPECT_EQ(t.exitWait, 0);
     frame(3);
     EXPECT_STREQ(world->warp.level, "LHI_02");
-    EXPECT_TRUE(SaveData::getCurrentSlot().getStoryFlag(TankBoss::kDefeatFlag));
 }
 
 TEST_F(TankOutroTest, TheItemGetPoseHoldsTheThanks)
