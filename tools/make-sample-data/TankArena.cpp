@@ -261,6 +261,7 @@ ArenaGroup tankArena()
     for (const auto& [track, tune] : {std::pair{"m_boss_battle", "m_title"}, std::pair{"m_stage_clear", "m_fileselect"}})
     {
         const std::string sample = tune;
+        group.mix.push_back({track, 1.0f, 0.0f});
         group.volumes.push_back(
             {std::string("MUSIC_") + track + ".vol", {{std::string(track) + ".wave", [sample] { return musicLoop(sample); }}}});
     }
