@@ -11,6 +11,7 @@
 #include "game/app/Global.h"
 #include "game/app/LootTable.h"
 #include "game/app/VolumeLists.h"
+#include "game/sound/Snd.h"
 #include "game/world/World.h"
 #include "tests/engine/Core/ResourceTestSupport.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -500,10 +501,11 @@ TEST_F(SampleDataTest, TheHubLeadsToEveryRoomAndEveryDoorArrivesAtADoorOfAnIslan
                 exits.push_back({level, rect->index, rect->sceneName, static_cast<uint8_t>(rect->data[1] & 0xFF)});
         }
     }
-    // The rooms' records preload their enemies' volumes.
+    // The rooms' records preload their enemies' volumes, and the bosses' their music.
     while (Volume::isAnyLoading())
         std::this_thread::yield();
     UnloadGameVolumes(false);
+    Snd::unloadSpecialMusicVolumes(false);
     ASSERT_TRUE(doorsOf.count("LHI_01"));
 
     // Every room is reached from the hub through doors, and leads back to it.

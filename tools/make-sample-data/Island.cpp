@@ -7,6 +7,7 @@
 #include "tools/make-sample-data/CameraZones.h"
 #include "tools/make-sample-data/EffectArt.h"
 #include "tools/make-sample-data/EnemyArt.h"
+#include "tools/make-sample-data/ArenaRooms.h"
 #include "tools/make-sample-data/FoeRooms.h"
 #include "tools/make-sample-data/IslandDoors.h"
 #include "tools/make-sample-data/AmbientArt.h"
@@ -123,6 +124,10 @@ const std::vector<IslandRoom>& islandRooms()
     // The works' hall and a room for each group of platforms, blocks, switches and doors.
     list.push_back(worksHall());
     for (const WorksGroup& group : worksGroups())
+        list.push_back(group.room);
+    // The bosses' hall and an arena for each boss.
+    list.push_back(arenaHall());
+    for (const ArenaGroup& group : arenaGroups())
         list.push_back(group.room);
     for (IslandRoom& room : list)
         raiseToScreenHeight(room);
