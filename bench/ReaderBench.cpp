@@ -1,7 +1,7 @@
 // Reading large and hostile data files: the loot table text and a text sheet, at
-// 64 KB, 1 MB and 4 MB, and a level object file at 192 KB, 768 KB and 3 MB (near what
-// its 16-bit counts allow), so that the time per byte shows whether reading grows
-// with the size alone.
+// 64 KB, 1 MB and 4 MB, and a level object file at 160 KB, 640 KB and 2.5 MB (the
+// largest holds as many objects as its 16-bit count allows), so that the time per
+// byte shows whether reading grows with the size alone.
 #include "engine/Core/ByteReader.h"
 #include "engine/text/TextSheet.h"
 #include "game/app/Global.h"
@@ -156,9 +156,9 @@ void BM_LevelRead(benchmark::State& state)
     state.counters["file_bytes"] = double(bytes.size());
 }
 BENCHMARK(BM_LevelRead)
-    ->Arg(int64_t(192) << 10)
-    ->Arg(int64_t(768) << 10)
-    ->Arg(int64_t(3) << 20)
+    ->Arg(int64_t(160) << 10)
+    ->Arg(int64_t(640) << 10)
+    ->Arg(int64_t(2560) << 10)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
