@@ -203,6 +203,16 @@ void writeRecord(std::vector<uint8_t>& buffer);
 void readRecord(Zentrel::Persist::BitBuffer& buffer);
 void writeRecord(Zentrel::Persist::BitBuffer& buffer);
 
+// The current slot's story flag, and whether it owns the treasure (its item bit).
+inline bool storyFlag(int id)
+{
+    return getCurrentSlot().getStoryFlag(id);
+}
+inline bool ownsTreasure(int32_t id)
+{
+    return getCurrentSlot().isItemOwned(id);
+}
+
 void unlockPirateModeInAllSlots();
 bool isUnlocked(int n);
 void setUnlocked(int n);

@@ -9,8 +9,8 @@
 #include "game/app/SaveSlot.h"
 #include "game/app/Tween.h"
 #include "game/conversation/ConversationPortrait.h"
-#include "game/conversation/ConversationSound.h"
 #include "game/conversation/ConversationTextBubble.h"
+#include "game/sound/Snd.h"
 #include "game/widgets/ConversationText.h"
 #include "game/widgets/UiResources.h"
 
@@ -350,7 +350,7 @@ void ConversationManager::moveSelection(bool down, uint32_t now)
     m_lastMoveFrame = now;
     // Only a change of direction is heard.
     if (!(down ? m_lastMoveDown : m_lastMoveUp))
-        playConversationSound(kMoveSound, 15);
+        Snd::playOnce(kMoveSound, 15);
     m_lastMoveUp = down ? 0 : 1;
     m_lastMoveDown = down ? 1 : 0;
     placeOptionArrow();
@@ -362,7 +362,7 @@ void ConversationManager::updateLine()
     placeAdvanceArrow();
     if (GameControls::isCancelPressed() && m_skippable)
     {
-        playConversationSound(kAdvanceSound, 3);
+        Snd::playOnce(kAdvanceSound, 3);
         if (!m_optionLineAhead)
             endConversation();
         else
@@ -379,7 +379,7 @@ void ConversationManager::updateLine()
                                                          : GameControls::isAdvancePressed();
     if (!advance)
         return;
-    playConversationSound(kAdvanceSound, 3);
+    Snd::playOnce(kAdvanceSound, 3);
     if (hasRow(lineRow(int64_t(m_lineIndex) + 1)))
     {
         advanceLine();
@@ -555,7 +555,7 @@ void ConversationManager::applyPayment()
         else
             m_backpack->setBackpackCount(slotIndex, count - trade.amount);
         slot.addGems(trade.gems);
-        playConversationSound(kTradeSound, 15);
+        Snd::playOnce(kTradeSound, 15);
         return;
     }
     m_resultKey = getCell(firstLine, kRefusal);

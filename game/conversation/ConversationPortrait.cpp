@@ -2,7 +2,7 @@
 
 #include "engine/Core/File.h"
 #include "game/app/AppContext.h"
-#include "game/conversation/ConversationSound.h"
+#include "game/sound/Snd.h"
 #include "game/widgets/UiResources.h"
 
 namespace
@@ -83,7 +83,7 @@ void ConversationPortrait::startSlide(int32_t state, uint32_t easing, float seco
     m_slide.setDuration(seconds, true);
     m_slide.setEasing(easing, true);
     m_slideState = state;
-    playConversationSound(state == kSlidingIn ? kSlideInSound : kSlideOutSound, 15);
+    Snd::playOnce(state == kSlidingIn ? kSlideInSound : kSlideOutSound, 15);
 }
 
 void ConversationPortrait::setLayerAlpha(float alpha)

@@ -3,7 +3,7 @@
 #include "engine/Core/Strings.h"
 #include "game/app/GameControls.h"
 #include "game/conversation/ConversationManager.h"
-#include "game/conversation/ConversationSound.h"
+#include "game/sound/Snd.h"
 #include "game/widgets/UiResources.h"
 
 #include <algorithm>
@@ -68,7 +68,7 @@ void ConversationTextBubble::restartSlide(uint32_t easing, float seconds)
     m_slide.setDuration(seconds, true);
     m_slide.setEasing(easing, true);
     m_slide.paused = 0;
-    playConversationSound(kSlideSound, 4);
+    Snd::playOnce(kSlideSound, 4);
 }
 
 void ConversationTextBubble::slideUp(uint32_t easing, float seconds)
@@ -100,7 +100,7 @@ void ConversationTextBubble::setText(const char* text)
         {
             if (ConversationWorld* world = m_manager ? m_manager->getWorld() : nullptr)
                 world->stopHeroineVoice();
-            playConversationSound(voice.c_str(), 20);
+            Snd::playOnce(voice.c_str(), 20);
         }
         shown.erase(0, lastHash + 1);
     }

@@ -127,7 +127,7 @@ void CrawlingSpark::startTrail()
 void CrawlingSpark::stateFactory(AnimSequencer* sequencer, int32_t state)
 {
     if (state < 0 || state > 2)
-        animStateFactoryFatal(m_style.className, uint32_t(state));
+        stateFactoryFatal(m_style.className, uint32_t(state));
     sequencer->addSegment(AnimSegment(getAnim(), m_style.clips[state], 0.25f, state == 2 ? -1 : 1), 0);
 }
 

@@ -1,7 +1,7 @@
 #include "game/effects/DebrisPiece.h"
 
 #include "engine/Core/Random.h"
-#include "game/world/GameFatal.h"
+#include "game/world/AnimSequencer.h"
 #include "game/world/World.h"
 
 #include <cmath>
@@ -51,7 +51,7 @@ void DebrisPiece::stateFactory(AnimSequencer* sequencer, int32_t state)
         sequencer->addSegment(AnimSegment(getAnim(), "Idle", 0.0f, -1), 0);
         break;
     default:
-        gameFatalf("%s::stateFactory() - can't create state %u", m_className, static_cast<uint32_t>(state));
+        stateFactoryFatal(m_className, static_cast<uint32_t>(state));
     }
 }
 

@@ -62,9 +62,11 @@ EnemySummon::~EnemySummon()
 {
     if (owner)
     {
+        // An owner killed in this frame but not yet deleted is told too, so that it
+        // never keeps a link to this shot; one already deleted is not in the world.
         DungeonCollidable* told = owner;
         owner = nullptr;
-        if (getWorld()->isObjectAlive(told))
+        if (getWorld()->holdsObject(told))
             told->onSummonDestroyed(this);
     }
 }

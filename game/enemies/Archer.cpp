@@ -115,10 +115,8 @@ void Archer::InitState()
 
 void Archer::tick()
 {
-    if (!canBeActive())
+    if (!startActiveTick(true))
         return;
-    if (stateTimer > 0)
-        --stateTimer;
     const int32_t state = getState();
     const bool finished = getAnimSequencer().isFinished();
     if (state == kStateInitial)
@@ -135,7 +133,7 @@ void Archer::tick()
     {
         setState(phase->next, false);
         if (phase->next == kStateInitial)
-            stateTimer = static_cast<uint16_t>(Zentrel::randomIntRange(cooldownMin, cooldownMax));
+            stateTimer = drawTicks(cooldownMin, cooldownMax);
     }
 }
 

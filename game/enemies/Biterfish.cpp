@@ -191,10 +191,8 @@ void Biterfish::InitState()
 
 void Biterfish::tick()
 {
-    if (!canBeActive())
+    if (!startActiveTick(true))
         return;
-    if (stateTimer != 0)
-        --stateTimer;
     World& world = *getWorld();
     if (getState() != kStateLunge && getPosition().y >= world.waterLevel)
         setPosition({getPosition().x, world.waterLevel});

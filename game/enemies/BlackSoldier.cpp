@@ -3,8 +3,8 @@
 #include "engine/Core/Exception.h"
 #include "engine/Core/Random.h"
 #include "game/app/Global.h"
-#include "game/effects/EffectPlayer.h"
 #include "game/effects/Projectile.h"
+#include "game/enemies/SoldierDeath.h"
 #include "game/sound/Snd.h"
 #include "game/world/AutoStart.h"
 #include "game/world/EntityFactory.h"
@@ -18,20 +18,6 @@ constexpr float kIdleAnimSpeed = 0.25f;
 constexpr float kShootAnimSpeed = 1.0f / 6.0f;
 constexpr float kReloadAnimSpeed = 1.0f / 3.0f;
 constexpr float kExplosionLift = 0.75f;
-
-void playExplosionSound(Enemy& soldier)
-{
-    Snd::VoiceHandle voice = 0;
-    Snd::playSoundAtObjectWithPitch(&voice, soldier, "explode_brief", 1.0f + Zentrel::randomFloatRange(-0.25f, 0.25f),
-                                    10, 1, 0.6f);
-}
-
-void smallExplosion(Enemy& soldier, float x, float y)
-{
-    auto* effect = new EffectPlayer(soldier.getPlane(), x, y, "PopcornExplosion.anim", 1, soldier.getFacing(), true,
-                                    0.25f, false);
-    effect->setNoWorldTint(1);
-}
 } // namespace
 
 const ProjectileParams BlackSoldier::kBullet{
@@ -105,13 +91,11 @@ void BlackSoldier::soldierDeathBurst(Enemy& soldier)
     {
         const float ry = Zentrel::randomFloatRange(-0.5f, 0.5f);
         const float rx = Zentrel::randomFloatRange(-0.5f, 0.5f);
-        playExplosionSound(soldier);
-        smallExplosion(soldier, at.x + rx, at.y + kExplosionLift + ry);
+        soldier_death::popAt(soldier, at.x + rx, at.y + kExplosionLift + ry);
     }
     if (ticks > kBurstEndTicks)
     {
-        playExplosionSound(soldier);
-        smallExplosion(soldier, at.x, at.y + kExplosionLift);
+        soldier_death::popAt(soldier, at.x, at.y + kExplosionLift);
         soldier.setAlpha(0.0f);
         soldier.removeSelf();
     }

@@ -42,12 +42,6 @@ void Cactus::registerCreator()
     });
 }
 
-int32_t Cactus::randomBurstTicks()
-{
-    return Zentrel::randomIntRange(Global::getConfigInt("scarecrow_vomitMin", 400),
-                                   Global::getConfigInt("scarecrow_vomitMax", 500));
-}
-
 void Cactus::noteKnockDirection(const HitInfo& hit)
 {
     if (hit.knockback.x > 0.0f)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/enemies/Enemy.h"
+#include "game/enemies/Scarecrow.h"
 #include "game/world/ProjectileParams.h"
 
 class Cactus : public Enemy
@@ -52,7 +53,7 @@ public:
 
     // Walking ticks before a burst: from "scarecrow_vomitMin" up to, not including,
     // "scarecrow_vomitMax" (400 and 500 by default).
-    static int32_t randomBurstTicks();
+    static int32_t randomBurstTicks() { return scarecrow::drawVomitDelay(); }
 
     static void registerCreator();
 

@@ -11,33 +11,22 @@
 
 namespace
 {
-constexpr float kAnimSpeed = 0.25f;
 constexpr float kPoofSpeed = 0.5f;
 constexpr float kBlastRange = 0.35f;
 } // namespace
 
 Cyclops::Cyclops(Plane* plane, Position position, AutoStart* record)
-    : Enemy(plane, position, record),
+    : PatrolEnemy("soldier_", plane, position, record),
       m_cyclopsTick(getWorld()->getProcess(), Zentrel::Delegate<>::bind<&Cyclops::tick>(this))
 {
-    // The walking soldiers' set-up: it stands on the ground, a removed one stays gone.
-    setCollisionCategory(4);
-    setCollisionMask(0x103);
-    floatsWhenKilled = 1;
-    if (record)
-        record->respawns = 0;
-    snapToGround();
-    setMass(Global::getConfigFloat("soldier_mass", 4.0f));
-    setFriction(Global::getConfigFloat("soldier_friction", 0.5f));
-    loadHp("soldier_hp");
-    loadXp("soldier_xp");
-    setLootTableFromConfig("soldier_lootTable");
-
     setUpClass(kEntityType, "Cyclops.anim", AnimSequencer::StateFactory::bind<&Cyclops::animStateFactory>(this),
                AnimSequencer::EventHandler::bind<&Cyclops::onAnimEvent>(this), kStateDormant);
     hurtStateEnabled = 0;
     slopesEnabled = 1;
     setLootTableFromConfig("Cyclops_lootTable");
+    // The base neither switches it between idling and walking nor turns it.
+    holdMode = true;
+    noTurn = true;
 }
 
 Cyclops::~Cyclops() = default;
@@ -87,6 +76,11 @@ void Cyclops::smokeBurst(int32_t soundPriority)
     removeSelf();
 }
 
+void Cyclops::onHurt(HitInfo hit)
+{
+    Enemy::onHurt(hit);
+}
+
 void Cyclops::InitState()
 {
     AnimSequencer& anim = getAnimSequencer();
@@ -116,7 +110,8 @@ void Cyclops::InitState()
 
 void Cyclops::tick()
 {
-    if (!startActiveTick())
+    // The patrol tick before this one has stopped it while it may not act.
+    if (!canBeActive())
         return;
     switch (getState())
     {
@@ -163,20 +158,9 @@ void Cyclops::animStateFactory(AnimSequencer* sequencer, int32_t state)
     case kAnimWake:
         sequencer->addSegment(AnimSegment(anim, "Wake", kAnimSpeed, 1), 0);
         break;
-    // The walkers' other states, for the clips the anim has.
-    case kAnimDie:
-        if (anim && anim->findClip("Die") >= 0)
-            sequencer->addSegment(AnimSegment(anim, "Die", kAnimSpeed, 1), 0);
-        break;
-    case kAnimGetHit:
-        if (anim && anim->findClip("GetHit") >= 0)
-            sequencer->addSegment(AnimSegment(anim, "GetHit", kAnimSpeed, 1), 0);
-        break;
-    case kAnimTurn:
-        if (anim && anim->findClip("Turn") >= 0)
-            sequencer->addSegment(AnimSegment(anim, "Turn", kAnimSpeed, 1), 0);
-        break;
     default:
+        // The walkers' other states.
+        PatrolEnemy::animStateFactory(sequencer, state);
         break;
     }
 }

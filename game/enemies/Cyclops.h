@@ -4,13 +4,13 @@
 // turning, until a wall stops it; there it bursts in a puff of smoke and is gone. A
 // killing hit ends it the same way. It harms the heroine only by contact.
 //
-// It reads the soldiers' walking tunables ("soldier_hp", "soldier_mass", ...) but
-// none of their patrolling: only its own states drive it.
+// A patrol enemy on the soldiers' tunables ("soldier_hp", "soldier_mass", ...) whose
+// patrolling is switched off: only its own states drive it.
 #pragma once
 
-#include "game/enemies/Enemy.h"
+#include "game/enemies/PatrolEnemy.h"
 
-class Cyclops : public Enemy
+class Cyclops : public PatrolEnemy
 {
 public:
     static constexpr int16_t kEntityType = 53;
@@ -24,10 +24,6 @@ public:
     enum AnimState : int32_t
     {
         kAnimSleep = 0,
-        kAnimDie = 1,
-        kAnimWalk = 2,
-        kAnimGetHit = 4,
-        kAnimTurn = 6,
         kAnimWake = 7,
     };
     static constexpr uint32_t kEventStep = 8;
@@ -38,6 +34,8 @@ public:
     Cyclops(Plane* plane, Position position, AutoStart* spawnRecord);
     ~Cyclops() override;
 
+    // The hit sound and hurt flag only: no knockback is kept for a fling.
+    void onHurt(HitInfo hit) override;
     void InitState() override;
 
     void animStateFactory(AnimSequencer* sequencer, int32_t state);

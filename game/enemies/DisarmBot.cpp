@@ -240,10 +240,8 @@ void DisarmBot::fuseTick()
 
 void DisarmBot::tick()
 {
-    if (!canBeActive())
+    if (!startActiveTick(true))
         return;
-    if (stateTimer != 0)
-        --stateTimer;
     const bool finished = getAnimSequencer().isFinished();
     switch (getState())
     {

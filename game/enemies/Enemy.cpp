@@ -275,16 +275,22 @@ bool Enemy::canBeActive()
     return world.cutsceneCount == 0 && !waveGroupMember;
 }
 
-bool Enemy::startActiveTick()
+bool Enemy::startActiveTick(bool keepVelocity)
 {
     if (!canBeActive())
     {
-        setVelocityXY(0.0f, 0.0f);
+        if (!keepVelocity)
+            setVelocityXY(0.0f, 0.0f);
         return false;
     }
     if (stateTimer != 0)
         --stateTimer;
     return true;
+}
+
+uint16_t Enemy::drawTicks(int32_t min, int32_t max)
+{
+    return static_cast<uint16_t>(std::clamp(Zentrel::randomIntRange(min, max), 0, int32_t{UINT16_MAX}));
 }
 
 bool Enemy::canMoveBy(float x, float y)

@@ -68,9 +68,13 @@ public:
     virtual void playHitSound(bool killed);
     // No conversation, no cutscene, and not a waiting wave-group member.
     virtual bool canBeActive();
-    // The start of a class's tick: while the enemy may not act, its body stops and
-    // this is false; otherwise the state timer counts down a tick and this is true.
-    bool startActiveTick();
+    // The start of a class's tick: while the enemy may not act, its body stops (it
+    // keeps its velocity when asked) and this is false; otherwise the state timer
+    // counts down a tick and this is true.
+    bool startActiveTick(bool keepVelocity = false);
+    // A draw from [min, max) for a timer, kept within the state timer's range (a
+    // negative or huge tunable gives 0 or the longest timer, never a wrapped one).
+    static uint16_t drawTicks(int32_t min, int32_t max);
     // No blocking cell on the ray from the enemy's body-box corner ahead to the
     // absolute point (x, y).
     virtual bool canMoveBy(float x, float y);

@@ -101,10 +101,8 @@ void FakeGrave::InitState()
 
 void FakeGrave::tick()
 {
-    if (!canBeActive())
+    if (!startActiveTick(true))
         return;
-    if (stateTimer > 0)
-        --stateTimer;
     const AnimSequencer& anim = getAnimSequencer();
     switch (getState())
     {

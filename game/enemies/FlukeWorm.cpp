@@ -143,10 +143,8 @@ void FlukeWorm::InitState()
 
 void FlukeWorm::tick()
 {
-    if (!canBeActive())
+    if (!startActiveTick(true))
         return;
-    if (stateTimer > 0)
-        --stateTimer;
     switch (getState())
     {
     case kStateHidden:

@@ -240,8 +240,8 @@ void FrogLips::advanceHop()
 
 void FrogLips::tick()
 {
-    if (!canBeActive()) return;
-    if (stateTimer != 0) --stateTimer;
+    if (!startActiveTick(true))
+        return;
     const AnimSequencer& anim = getAnimSequencer();
     switch (getState())
     {

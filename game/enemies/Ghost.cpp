@@ -216,10 +216,8 @@ void Ghost::drift(const Position& heroine)
 
 void Ghost::tick()
 {
-    if (!canBeActive())
+    if (!startActiveTick(true))
         return;
-    if (stateTimer != 0)
-        --stateTimer;
     if (stunTicks != 0)
     {
         setVelocityXY(0.0f, 0.0f);

@@ -190,10 +190,8 @@ void Golem::dyingBlast()
 
 void Golem::tick()
 {
-    if (!canBeActive())
+    if (!startActiveTick(true))
         return;
-    if (stateTimer != 0)
-        --stateTimer;
     AnimSequencer& anim = getAnimSequencer();
     switch (getState())
     {

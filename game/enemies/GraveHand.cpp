@@ -111,10 +111,8 @@ void GraveHand::InitState()
 
 void GraveHand::tick()
 {
-    if (!canBeActive())
+    if (!startActiveTick(true))
         return;
-    if (stateTimer > 0)
-        --stateTimer;
     const Creature* heroine = getHeroine();
     if (!heroine)
         return;

@@ -112,10 +112,8 @@ void GrenadeSoldier::InitState()
 
 void GrenadeSoldier::tick()
 {
-    if (!canBeActive())
+    if (!startActiveTick(true))
         return;
-    if (stateTimer > 0)
-        --stateTimer;
     switch (getState())
     {
     case kStateIdle:

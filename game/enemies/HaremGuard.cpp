@@ -144,10 +144,8 @@ bool HaremGuard::canSeePlayer()
 
 void HaremGuard::tick()
 {
-    if (!canBeActive())
+    if (!startActiveTick(true))
         return;
-    if (stateTimer != 0)
-        --stateTimer;
     Tavessa* heroine = getWorld()->getPlayer();
     if (heroine)
     {

@@ -128,7 +128,7 @@ void Naga::walk()
     if (stateTimer == 0)
     {
         setState(kStateTurn, false);
-        stateTimer = static_cast<uint16_t>(Zentrel::randomIntRange(walkMinTicks, walkMaxTicks));
+        stateTimer = drawTicks(walkMinTicks, walkMaxTicks);
     }
 }
 

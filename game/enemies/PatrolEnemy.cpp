@@ -48,11 +48,6 @@ void PatrolEnemy::loadTunables(const std::string& p)
     setLootTableFromConfig((p + "lootTable").c_str());
 }
 
-uint16_t PatrolEnemy::drawTicks(int32_t min, int32_t max)
-{
-    return static_cast<uint16_t>(std::clamp(Zentrel::randomIntRange(min, max), 0, int32_t{UINT16_MAX}));
-}
-
 bool PatrolEnemy::hasClip(const char* clip) const
 {
     return getAnim() && getAnim()->findClip(clip) >= 0;

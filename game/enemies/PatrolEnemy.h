@@ -82,8 +82,6 @@ private:
     void walkOnOrIdle(bool idleFirst);
     // A small exploding pop with its sound at (x, y).
     void popAt(float x, float y);
-    // A draw from [min, max), kept within the state timer's range.
-    static uint16_t drawTicks(int32_t min, int32_t max);
 
     Zentrel::Process::Node m_patrolTick;
 };

@@ -1,7 +1,10 @@
 // What the two walking scarecrows share: their tunable prefix, ten hit points whatever
-// the tunable says, following slopes, a record that spawns them again, and the death cry.
+// the tunable says, following slopes, a record that spawns them again, the death cry,
+// and the vomit delay.
 #pragma once
 
+#include "engine/Core/Random.h"
+#include "game/app/Global.h"
 #include "game/enemies/PatrolEnemy.h"
 #include "game/sound/Snd.h"
 #include "game/world/AutoStart.h"
@@ -19,6 +22,14 @@ inline void finishSetUp(PatrolEnemy& self, AutoStart* record)
     self.slopesEnabled = 1;
     if (record)
         record->respawns = 1;
+}
+
+// A delay in [scarecrow_vomitMin, scarecrow_vomitMax) ticks (400 and 500 by default):
+// the scarecrow's vomit, and the cactus's burst and the slime's spit, which share it.
+inline int32_t drawVomitDelay()
+{
+    return Zentrel::randomIntRange(Global::getConfigInt("scarecrow_vomitMin", 400),
+                                   Global::getConfigInt("scarecrow_vomitMax", 500));
 }
 
 inline void cryOnDeath(PatrolEnemy& self)

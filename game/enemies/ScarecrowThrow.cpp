@@ -71,10 +71,8 @@ void ScarecrowThrow::InitState()
 
 void ScarecrowThrow::tick()
 {
-    if (!canBeActive())
+    if (!startActiveTick(true))
         return;
-    if (stateTimer > 0)
-        --stateTimer;
     const AnimSequencer& anim = getAnimSequencer();
     switch (getState())
     {

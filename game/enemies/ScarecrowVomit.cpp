@@ -32,12 +32,6 @@ void ScarecrowVomit::registerCreator()
     });
 }
 
-int32_t ScarecrowVomit::randomVomitDelay()
-{
-    return Zentrel::randomIntRange(Global::getConfigInt("scarecrow_vomitMin", 400),
-                                   Global::getConfigInt("scarecrow_vomitMax", 500));
-}
-
 void ScarecrowVomit::InitState()
 {
     scarecrow::cryOnDeath(*this);

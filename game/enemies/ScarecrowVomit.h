@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/enemies/PatrolEnemy.h"
+#include "game/enemies/Scarecrow.h"
 #include "game/world/ProjectileParams.h"
 
 class ScarecrowVomit : public PatrolEnemy
@@ -31,7 +32,7 @@ public:
 
     // Ticks of idling or walking before a vomit: from "scarecrow_vomitMin" up to, not
     // including, "scarecrow_vomitMax" (400 and 500 by default).
-    static int32_t randomVomitDelay();
+    static int32_t randomVomitDelay() { return scarecrow::drawVomitDelay(); }
 
     static void registerCreator();
 

@@ -63,8 +63,7 @@ void Skeleton::InitState()
     {
         walkSpeed = baseWalkSpeed * kWalkPaces[std::clamp(Zentrel::randomInt(3), 0, 2)];
         anim.requestState(hasClip("Walk") ? kAnimWalk : kAnimIdle, 0);
-        stateTimer = static_cast<uint16_t>(
-            std::clamp(Zentrel::randomIntRange(walkMinTicks, walkMaxTicks), 0, int32_t{UINT16_MAX}));
+        stateTimer = drawTicks(walkMinTicks, walkMaxTicks);
         const float speed = scaleSpeed(walkSpeed);
         setVelocityX(getFacing() < 0.0f ? -speed : speed);
         break;

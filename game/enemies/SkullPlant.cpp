@@ -51,10 +51,8 @@ void SkullPlant::InitState()
 
 void SkullPlant::tick()
 {
-    if (!canBeActive())
+    if (!startActiveTick(true))
         return;
-    if (stateTimer > 0)
-        --stateTimer;
     const AnimSequencer& anim = getAnimSequencer();
     switch (getState())
     {

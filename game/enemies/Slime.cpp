@@ -28,7 +28,7 @@ Slime::Slime(Plane* plane, Position position, AutoStart* record)
     slopesEnabled = 1;
     hp = kHp;
     setLootTableFromConfig("slime_lootTable");
-    spitTimer = drawSpitTicks();
+    spitTimer = scarecrow::drawVomitDelay();
 }
 
 Slime::~Slime() = default;
@@ -38,12 +38,6 @@ void Slime::registerCreator()
     registerEntityCreator(kEntityType, [](const EntitySpawn& spawn) -> Drawable* {
         return new Slime(spawn.plane, spawn.position, &spawn.record);
     });
-}
-
-int32_t Slime::drawSpitTicks()
-{
-    return Zentrel::randomIntRange(Global::getConfigInt("scarecrow_vomitMin", 400),
-                                   Global::getConfigInt("scarecrow_vomitMax", 500));
 }
 
 const ProjectileParams& Slime::dropParams()
@@ -151,7 +145,7 @@ void Slime::tick()
     case kStateHurt:
         if (anim.isFinished())
         {
-            spitTimer = drawSpitTicks();
+            spitTimer = scarecrow::drawVomitDelay();
             setState(kStateIdle, false);
         }
         break;
@@ -159,7 +153,7 @@ void Slime::tick()
         facePlayer(false);
         if (anim.isFinished())
         {
-            spitTimer = drawSpitTicks();
+            spitTimer = scarecrow::drawVomitDelay();
             setState(kStateIdle, false);
         }
         break;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/enemies/PatrolEnemy.h"
+#include "game/enemies/Scarecrow.h"
 #include "game/world/ProjectileParams.h"
 
 class Slime : public PatrolEnemy
@@ -50,7 +51,6 @@ public:
 
 private:
     void tick();
-    static int32_t drawSpitTicks();
 
     Zentrel::Process::Node m_slimeTick;
 };

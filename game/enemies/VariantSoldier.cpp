@@ -113,10 +113,8 @@ void VariantSoldier::tickWalk()
 
 void VariantSoldier::tick()
 {
-    if (!canBeActive())
+    if (!startActiveTick(true))
         return;
-    if (stateTimer > 0)
-        --stateTimer;
     switch (getState())
     {
     case kStateWait:

@@ -53,15 +53,18 @@ WallShooter::~WallShooter()
         (*map)->setTile(ix + 1, iy + 1, kTile_Empty);
         (*map)->setTile(ix, iy + 1, kTile_Empty);
     }
+    // A linked shot may already be gone in the same deletion pass: only the ones still
+    // in the world are told.
+    World& world = *getWorld();
     for (EnemySummon*& shot : links)
     {
-        if (shot)
+        if (shot && world.isObjectAlive(shot))
             shot->clearOwner();
         shot = nullptr;
     }
     // A shot fired while every link was taken still names this head: it must not
     // call back into it once it is gone.
-    for (DungeonCollidable* d = getWorld()->getFirstDungeonCollidable(); d; d = d->getDungeonNext())
+    for (DungeonCollidable* d = world.getFirstDungeonCollidable(); d; d = d->getDungeonNext())
         if (auto* summon = dynamic_cast<EnemySummon*>(d); summon && summon->getOwner() == this)
             summon->clearOwner();
 }
@@ -153,8 +156,11 @@ void WallShooter::link(EnemySummon* shot)
 
 void WallShooter::tick()
 {
+    World& world = *getWorld();
     for (EnemySummon*& shot : links)
     {
+        if (shot && !world.isObjectAlive(shot))
+            shot = nullptr;
         if (shot && std::fabs(shot->getPosition().x - getPosition().x) > releaseDistance)
         {
             shot->touchMask = 3;

@@ -24,17 +24,6 @@ constexpr float kBannerTime = 0.1f;
 constexpr Vec2 kBannerHome{-960.0f, 540.0f};
 constexpr Vec2 kBannerOut{-960.0f, 736.0f};
 
-void playOnce(const char* name, int32_t priority)
-{
-    Snd::VoiceHandle voice = 0;
-    Snd::playSound(&voice, name, priority, 1, 1.0f, 0.0f, -1.0f);
-}
-
-bool flag(int id)
-{
-    return SaveData::getCurrentSlot().getStoryFlag(id);
-}
-
 bool inside(Vec2 p, Vec2 centre, float width, float height)
 {
     return std::fabs(p.x - centre.x) <= width / 2 && std::fabs(p.y - centre.y) <= height / 2;
@@ -59,12 +48,12 @@ int treatOf(int32_t kind)
 
 bool Hud::isLockA()
 {
-    return flag(51) && !flag(52);
+    return SaveData::storyFlag(51) && !SaveData::storyFlag(52);
 }
 
 bool Hud::isLockB()
 {
-    return flag(71) && !flag(76);
+    return SaveData::storyFlag(71) && !SaveData::storyFlag(76);
 }
 
 int32_t Hud::slotKind(int32_t slot) const
@@ -92,7 +81,7 @@ void Hud::refreshPage()
             page = kPageMap;
         return;
     }
-    if (((flag(52) && !flag(71)) || (flag(76) && page != kPagePause)) && firstUnlockDone == 0)
+    if (((SaveData::storyFlag(52) && !SaveData::storyFlag(71)) || (SaveData::storyFlag(76) && page != kPagePause)) && firstUnlockDone == 0)
     {
         page = kPageItems;
         firstUnlockDone = 1;
@@ -393,7 +382,7 @@ void Hud::handleItemsPointer(Vec2 p, const HudInput&)
         }
         else if (slot != selectedSlot)
         {
-            playOnce("interface_text_advance_prompt", 15);
+            Snd::playOnce("interface_text_advance_prompt", 15);
             selectedSlot = slot;
             useArmed = 0;
         }
@@ -425,7 +414,7 @@ bool Hud::useBackpackItem(int32_t slot)
         denyFlash[size_t(kind)] = 0;
         if (kind != kLoot_PirateFlare)
         {
-            playOnce("menu_text_types_out_02", 15);
+            Snd::playOnce("menu_text_types_out_02", 15);
             selectedSlot = slot;
             showItemMessage(kMessageUsed);
             inventory().consumeFromSlot(slot);
@@ -437,9 +426,9 @@ bool Hud::useBackpackItem(int32_t slot)
         }
         return true;
     }
-    playOnce("action_denied", 31);
+    Snd::playOnce("action_denied", 31);
     denyFlash[size_t(kind)] = 15;
-    if (kind == kLoot_PirateFlare && !(flag(53) && !flag(54)) && player->flareTargetLevel == -1)
+    if (kind == kLoot_PirateFlare && !(SaveData::storyFlag(53) && !SaveData::storyFlag(54)) && player->flareTargetLevel == -1)
     {
         showMessage("cant_use_flares", false);
         setSubScreenOpen(false);

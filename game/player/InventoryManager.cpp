@@ -65,12 +65,6 @@ bool isTreasure(int32_t id) { return id >= 0 && id < kTreasureCount; }
 size_t kindAt(int slot) { return SaveSlot::BackpackKinds + size_t(slot); }
 size_t countAt(int slot) { return SaveSlot::BackpackCounts + size_t(slot); }
 
-void playPickupSound(Snd::VoiceHandle* voice, const char* name, int32_t priority)
-{
-    if (Snd::exists())
-        Snd::playSound(voice, name, priority, 1, 1.0f, 0.0f, -1.0f);
-}
-
 bool ownsAll(const SaveSlot& save, std::initializer_list<int32_t> ids)
 {
     return std::all_of(ids.begin(), ids.end(), [&](int32_t id) { return save.isItemOwned(id); });
@@ -229,7 +223,7 @@ int32_t InventoryManager::addLoot(int32_t kind, bool playSound)
         return -1;
     if (playSound)
     {
-        playPickupSound(&pickupVoice, "pickup_coin_small", 25);
+        Snd::playOnce("pickup_coin_small", 25, -1.0f, &pickupVoice);
         itemFoundEvent = 1;
     }
     putInBackpack(slot, kind);
@@ -285,7 +279,7 @@ void InventoryManager::setTreasureOwned(int32_t id, bool owned, bool announce)
     {
         if (pickupVoice && Snd::audio().isVoicePlaying(&pickupVoice))
             Snd::audio().stopVoice(&pickupVoice);
-        playPickupSound(&pickupVoice, "pickup_coin_small", 25);
+        Snd::playOnce("pickup_coin_small", 25, -1.0f, &pickupVoice);
     }
 
     if (id == kTreasure_LabKey)
@@ -319,7 +313,7 @@ void InventoryManager::setTreasureOwned(int32_t id, bool owned, bool announce)
     {
         save.setItemOwned(id, false);
         Snd::VoiceHandle voice = 0;
-        playPickupSound(&voice, "pickup_gem_large", 15);
+        Snd::playOnce("pickup_gem_large", 15, -1.0f, &voice);
         treasureTaken = 1;
         if (announce)
         {

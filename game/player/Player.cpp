@@ -110,14 +110,6 @@ int32_t whole(float value)
     return static_cast<int32_t>(value);
 }
 
-void playOnce(const char* name, int32_t priority)
-{
-    if (!Snd::exists())
-        return;
-    Snd::VoiceHandle voice = 0;
-    Snd::playSound(&voice, name, priority, 1, 1.0f, 0.0f, -1.0f);
-}
-
 } // namespace
 
 Player::Player(AppContext* app) : m_app(app)
@@ -621,7 +613,7 @@ int32_t Player::tryEnterDoor(SceneRect** rects, size_t n)
             if (isUnusableKey(lock) || !getInventory().hasTreasure(lock))
                 continue;
             getInventory().setTreasureOwned(lock, false, true);
-            playOnce("treasure_chest_unlock", 25);
+            Snd::playOnce("treasure_chest_unlock", 25);
             slot.setDoorUnlocked(lock, true);
             return -1;
         }
@@ -657,7 +649,7 @@ bool Player::regenerateHealth()
     const int health = Global::getHealth();
     if (health >= maximum)
         return true;
-    playOnce("heart_small", 25);
+    Snd::playOnce("heart_small", 25);
     Global::setHealth(static_cast<uint8_t>(std::min(health + 1, maximum)), true);
     return false;
 }
@@ -772,7 +764,7 @@ bool Player::useItem(int32_t lootKind)
     case kLoot_BubbleShield:
         if (Global::isBubbleShieldActive())
             return false;
-        playOnce("player_bubble_02", 20);
+        Snd::playOnce("player_bubble_02", 20);
         playHeroineVoice("vo_a_bubble", 2, -1.0f);
         Global::startBubbleShield();
         break;
@@ -852,7 +844,7 @@ void Player::usePirateFlare()
                     }
                     else
                     {
-                        playOnce("explode_brief", 20);
+                        Snd::playOnce("explode_brief", 20);
                         Point centre = heroine.getPosition();
                         if (m_camera)
                             centre = {m_camera->getTransform().tx, m_camera->getTransform().ty};

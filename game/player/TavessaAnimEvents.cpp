@@ -20,14 +20,6 @@
 namespace
 {
 
-void playEffect(const char* name, int32_t priority = 20)
-{
-    if (!Snd::exists())
-        return;
-    Snd::VoiceHandle handle = 0;
-    Snd::playSound(&handle, name, priority, 1, 1.0f, 0.0f, -1.0f);
-}
-
 // The first of the three names of a footstep set.
 uint32_t footstepSet(int32_t code)
 {
@@ -120,7 +112,7 @@ void Tavessa::playFootstep()
     const int32_t code = footstepSurface();
     if (code == kTile_Lava || code == kTile_Quicksand)
     {
-        playEffect(code == kTile_Lava ? "player_splash_water" : "player_quicksand_walk", 9);
+        Snd::playOnce(code == kTile_Lava ? "player_splash_water" : "player_quicksand_walk", 9);
         return;
     }
     const int32_t variant = nextFootstepVariant();
@@ -175,7 +167,7 @@ const ProjectileParams& Tavessa::cannonBallParams()
 
 void Tavessa::fireShot()
 {
-    playEffect("explode_small_flange");
+    Snd::playOnce("explode_small_flange", 20);
     Position centre;
     getBodyCenter(centre);
     const float facing = getFacing();
@@ -192,7 +184,7 @@ void Tavessa::fireShot()
 
 void Tavessa::fireCannonBall()
 {
-    playEffect("cannon_blast");
+    Snd::playOnce("cannon_blast", 20);
     moveAndCollide();
     Position centre;
     getBodyCenter(centre);
@@ -234,7 +226,7 @@ void Tavessa::showItemDisplay()
 
 void Tavessa::splashOnSurface()
 {
-    playEffect("player_swim_surface");
+    Snd::playOnce("player_swim_surface", 20);
     World& world = *getWorld();
     World::Point surface;
     world.findWaterSurface(surface, World::Point{getPosition().x, getPosition().y});
@@ -277,31 +269,31 @@ void Tavessa::onAnimEvent(uint32_t id, uint32_t argument)
         splashOnSurface();
         break;
     case kEventSwimStroke:
-        playEffect("player_swim_underwater");
+        Snd::playOnce("player_swim_underwater", 20);
         break;
     case kEventHatSound:
-        playEffect("player_hat");
+        Snd::playOnce("player_hat", 20);
         break;
     case kEventFootstep:
         playFootstep();
         break;
     case kEventCrawl:
-        playEffect("player_crawl_squeaky");
+        Snd::playOnce("player_crawl_squeaky", 20);
         break;
     case kEventBathDrip:
-        playEffect("gesture_drippy", 15);
+        Snd::playOnce("gesture_drippy", 15);
         break;
     case kEventBathSplash:
-        playEffect("foley_splash_med", 15);
+        Snd::playOnce("foley_splash_med", 15);
         break;
     case kEventTubTrap:
-        playEffect("tub_trap", 15);
+        Snd::playOnce("tub_trap", 15);
         break;
     case kEventFlare:
-        playEffect("explode_jet");
+        Snd::playOnce("explode_jet", 20);
         break;
     case kEventRopeSlide:
-        playEffect("player_descend_rope");
+        Snd::playOnce("player_descend_rope", 20);
         break;
     case kEventGetupVoice:
         playVoice("vo_t_throw_heavy", 3);

@@ -19,14 +19,6 @@ constexpr HitInfo kChargedRunAttack{60, 15, 0, 46, 0, 0, {0.0f, 0.0f}, {1.0f, 0.
 constexpr const char* kRunPuffAnim = "RunPuff.anim";
 constexpr uint32_t kRed = 0xFF0000;
 
-void playSound(const char* name, int32_t priority, float pitch)
-{
-    if (!Snd::exists())
-        return;
-    Snd::VoiceHandle ignored = 0;
-    Snd::playSound(&ignored, name, priority, 1, 1.0f, 0.0f, pitch);
-}
-
 // A puff of dust kicked backwards from her feet.
 void spawnRunPuff(Tavessa& t)
 {
@@ -127,7 +119,7 @@ void Tavessa::spawnImpactEffect(Collidable* victim)
 void Tavessa::startChargedRun(bool fromCharge)
 {
     trailTicks = 0;
-    playSound("woosh_turbo", 20, -1.0f);
+    Snd::playOnce("woosh_turbo", 20, -1.0f);
     setAttack(kChargedRunAttack, true);
     if (fromCharge)
         Global::setMagic(static_cast<uint32_t>(attack.damage));
@@ -188,7 +180,7 @@ void Tavessa::updateChargedRunEffects()
     if (Drawable* splash = EntityServices::get().makeEffectPlayer(getPlane(), at.x, at.y, "WaterSplash.anim", 1,
                                                                   getFacing(), true, 0.25f, false))
         splash->setScale(Zentrel::randomFloatRange(0.75f, 1.25f));
-    playSound("player_splash_water", 10, 1.0f + Zentrel::randomFloat(0.25f));
+    Snd::playOnce("player_splash_water", 10, 1.0f + Zentrel::randomFloat(0.25f));
 }
 
 void Tavessa::leaveTrailImage()

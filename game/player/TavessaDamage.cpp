@@ -60,14 +60,6 @@ void playSplash(Tavessa& t, const char* animFile, float x, float y)
     effect->setDepth(t.getDepth() + 1.0f);
 }
 
-void playOnce(const char* name, int32_t priority, float pitch)
-{
-    if (!Snd::exists())
-        return;
-    Snd::VoiceHandle handle = 0;
-    Snd::playSound(&handle, name, priority, 1, 1.0f, 0.0f, pitch);
-}
-
 // A deadly hazard: death at 1 hit point or less without a potion, else the
 // hazard respawn.
 void meetHazard(Tavessa& t, bool force)
@@ -285,7 +277,7 @@ void Tavessa::onDeathTile()
     if (surface <= 0)
         return;
     lavaDeath = 1;
-    playOnce("player_splash_water", 20, 1.0f + Zentrel::randomFloat(0.25f));
+    Snd::playOnce("player_splash_water", 20, 1.0f + Zentrel::randomFloat(0.25f));
     playSplash(*this, "LavaSplash.anim", p.x, static_cast<float>(surface));
 }
 
@@ -371,7 +363,7 @@ void Tavessa::spawnDeathBurst(uint32_t loops)
         Snd::stopAllSounds();
         stopVoice();
         Snd::playRandomSound(&voice, "vo_t_death", 3, 20, 1, 1.0f, 0.0f, -1.0f);
-        playOnce("player_death_explode", 20, -1.0f);
+        Snd::playOnce("player_death_explode", 20, -1.0f);
     }
     const Position p = getPosition();
     constexpr float kPi = 3.14159265f;
@@ -442,7 +434,7 @@ void Tavessa::updateWater()
         World::Point surface;
         world.findWaterSurface(surface, p);
         playSplash(*this, "WaterSplash.anim", surface.x, surface.y + waterSurfaceOffset);
-        playOnce("player_splash_water", 20, 1.0f + Zentrel::randomFloat(0.25f));
+        Snd::playOnce("player_splash_water", 20, 1.0f + Zentrel::randomFloat(0.25f));
         world.addToWaterList(this);
     }
 
@@ -476,7 +468,7 @@ void Tavessa::updateWater()
             const int32_t health = Global::getHealth();
             if (health < maximum)
             {
-                playOnce("heart_small", 25, -1.0f);
+                Snd::playOnce("heart_small", 25, -1.0f);
                 setHealth(static_cast<uint8_t>(health + 1));
             }
             hp = Global::getHealth();
@@ -490,7 +482,7 @@ void Tavessa::updateQuicksand()
     const uint8_t before = quicksandLevel;
     Creature::updateQuicksand();
     if (before == 0 && quicksandLevel != 0)
-        playOnce("player_quicksand_land", 20, -1.0f);
+        Snd::playOnce("player_quicksand_land", 20, -1.0f);
 }
 
 void Tavessa::snapToLadder()

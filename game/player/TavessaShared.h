@@ -32,11 +32,6 @@ inline SaveSlot& slot()
     return SaveData::getCurrentSlot();
 }
 
-inline bool hasTreasure(int32_t id)
-{
-    return slot().isItemOwned(id);
-}
-
 inline bool isEquipped(uint32_t bits)
 {
     return (slot().getToggleFlags() & bits) == bits;

@@ -96,20 +96,6 @@ bool isWhipState(int32_t state)
     return isOneOf(state, {kTavessaState_Whip, kTavessaState_JumpWhip, kTavessaState_DuckWhip});
 }
 
-// An entry sound: priority 20, once, at full volume in the centre, with the mix
-// table's pitch variance.
-void playEntrySound(const char* name, Snd::VoiceHandle* handle = nullptr)
-{
-    Snd::VoiceHandle ignored = 0;
-    Snd::playSound(handle ? handle : &ignored, name, 20, 1, 1.0f, 0.0f, -1.0f);
-}
-
-// Treasures are the first item bits of the current save slot.
-bool ownsTreasure(int32_t id)
-{
-    return SaveData::getCurrentSlot().isItemOwned(id);
-}
-
 uint32_t equipment()
 {
     return SaveData::getCurrentSlot().getToggleFlags();
@@ -170,7 +156,7 @@ struct StateEntry
     }
 
     // The cannon is owned and switched on.
-    static bool cannonReady() { return ownsTreasure(kCannonTreasure) && (equipment() & kCannonEquipment) != 0; }
+    static bool cannonReady() { return SaveData::ownsTreasure(kCannonTreasure) && (equipment() & kCannonEquipment) != 0; }
 
     // The follow camera eases to its next positions unless it already does or the
     // screen is fading.
@@ -233,7 +219,7 @@ struct StateEntry
             t.ropeGraceB = 0;
             t.climbProbe = 1;
             blendCamera();
-            playEntrySound("chain_grab");
+            Snd::playOnce("chain_grab", 20);
             break;
         case kTavessaState_Run:
         case kTavessaState_Jump:
@@ -268,7 +254,7 @@ struct StateEntry
         {
             if (t.lampSound != 0 && Snd::exists() && Snd::audio().isVoicePlaying(&t.lampSound))
                 Snd::audio().stopVoice(&t.lampSound);
-            playEntrySound("player_lamp_end");
+            Snd::playOnce("player_lamp_end", 20);
         }
     }
 
@@ -413,7 +399,7 @@ struct StateEntry
             puff->setVelocityXY(facing * -0.1875f, rise);
         }
         t.onAnimEvent(Tavessa::kEventFootstep, 0);
-        playEntrySound("woosh_turbo");
+        Snd::playOnce("woosh_turbo", 20);
     }
 
     // Jump steps 5 and 6, which Fall shares.
@@ -524,7 +510,7 @@ struct StateEntry
 
     void swim() const
     {
-        playEntrySound("player_splash_water");
+        Snd::playOnce("player_splash_water", 20);
         if (t.getStickDirection() == 0.0f)
         {
             request(kTavessaAnim_SwimTread);
@@ -591,7 +577,7 @@ struct StateEntry
     {
         t.backdashVelocityX = t.alongFacing(-t.tunables.BackDashVelocity);
         request(kTavessaAnim_BackdashHold);
-        playEntrySound("player_back_dash");
+        Snd::playOnce("player_back_dash", 20);
     }
 
     void rope() const
@@ -620,7 +606,7 @@ struct StateEntry
         if (t.getVelocityY() >= 0.0f)
             t.setVelocityY(3.0f * t.getGravity());
         if (previous != kTavessaState_EnterDown && animState() != kTavessaAnim_DownThrust)
-            playEntrySound("player_downthrust");
+            Snd::playOnce("player_downthrust", 20);
         request(kTavessaAnim_DownThrust);
     }
 
@@ -738,7 +724,7 @@ struct StateEntry
         t.collisionCategory = 0;
         t.touchMask = 0;
         t.stopVoice();
-        playEntrySound(t.lavaDeath ? "vo_t_drowning_01" : "vo_t_death_fall_01", &t.voice);
+        Snd::playOnce(t.lavaDeath ? "vo_t_drowning_01" : "vo_t_death_fall_01", 20, -1.0f, &t.voice);
         t.confinedToCamera = 0;
         t.setRotation(0.0f);
         t.pitTimers[0] = 0;
@@ -810,7 +796,7 @@ struct StateEntry
         t.setVelocityX(t.getFacing() > 0.0f ? -0.09375f : 0.09375f);
         request(kTavessaAnim_Recover);
         voice("vo_t_lift_heavy", 2);
-        playEntrySound("player_handspring");
+        Snd::playOnce("player_handspring", 20);
     }
 
     void heavyKick() const
@@ -824,7 +810,7 @@ struct StateEntry
     {
         t.setVelocityX(0.0f);
         request(Zentrel::randomIntRange(0, 10) % 2 == 0 ? kTavessaAnim_LampSuck : kTavessaAnim_LampDance);
-        playEntrySound("player_lamp_charge", &t.lampSound);
+        Snd::playOnce("player_lamp_charge", 20, -1.0f, &t.lampSound);
     }
 
     void itemGet() const
@@ -855,7 +841,7 @@ struct StateEntry
         t.sliding = 0;
         request(kTavessaAnim_Slide);
         t.resetRunSpeed();
-        playEntrySound("player_iceslide");
+        Snd::playOnce("player_iceslide", 20);
     }
 
     void ropeHold() const

@@ -314,26 +314,26 @@ void Tavessa::syncAbilities()
 {
     if (!slot().getStoryFlag(16))
         actionMask &= ~uint32_t(kTavessaAction_Lamp);
-    if (!hasTreasure(kTreasureScimitar))
+    if (!SaveData::ownsTreasure(kTreasureScimitar))
     {
         actionMask &= ~uint32_t(kTavessaAction_DownThrust);
         clearEquipment(kEquipScimitar);
     }
-    if (!hasTreasure(kTreasureHat))
+    if (!SaveData::ownsTreasure(kTreasureHat))
     {
         actionMask &= ~uint32_t(kTavessaAction_Hat);
         clearEquipment(kEquipHat);
     }
-    if (!hasTreasure(kTreasurePistol))
+    if (!SaveData::ownsTreasure(kTreasurePistol))
     {
         actionMask &= ~uint32_t(kTavessaAction_Pistol);
         clearEquipment(kEquipPistol);
     }
-    if (!hasTreasure(kTreasureBoots))
+    if (!SaveData::ownsTreasure(kTreasureBoots))
     {
         if (Global::getChargeState() != 0)
             Global::setChargeState(0);
         clearEquipment(kEquipBoots);
     }
-    airJumpsMax = hasTreasure(kTreasureCannon) && !useNClips && !useGClips ? 3 : 0;
+    airJumpsMax = SaveData::ownsTreasure(kTreasureCannon) && !useNClips && !useGClips ? 3 : 0;
 }

@@ -34,6 +34,11 @@ SceneRect* GameContext::getEndlessArea() const
     return player.inEndlessArea ? player.endlessAreaRect : nullptr;
 }
 
+void GameContext::setAreaEntryLevel(int32_t levelIndex)
+{
+    player.flareTargetLevel = levelIndex;
+}
+
 void GameContext::drawWorld()
 {
     if (worldActive != 1 || worldHidden != 0 || !world)

@@ -28,6 +28,8 @@ public:
     // The player part's follow camera, and its endless area while the heroine is in one.
     GameCamera* getCamera() const override;
     SceneRect* getEndlessArea() const override;
+    // The player part's flare target.
+    void setAreaEntryLevel(int32_t levelIndex) override;
 
     void drawWorld();
     void drawOverlay();

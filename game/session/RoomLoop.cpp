@@ -31,12 +31,6 @@ constexpr int kNostalgiaFrame = 80;
 constexpr int kStoryFlagLongDoorFade = 149;
 constexpr int kGoodEndingBats = 20;
 
-void playInterfaceSound(const char* name, int32_t priority)
-{
-    Snd::VoiceHandle voice = 0;
-    Snd::playSound(&voice, name, priority, 1, 1.0f, 0.0f, -1.0f);
-}
-
 // The first ending room of a session reports which ending the player reached.
 void reportEnding(const char* level)
 {
@@ -161,7 +155,7 @@ private:
         {
             Snd::muteMusic(true);
             Snd::pauseAllSounds();
-            playInterfaceSound("interface_pause_04", 31);
+            Snd::playOnce("interface_pause_04", 31);
             const int32_t choice = runPauseMenu(m_app, m_tracker, false);
             if (heroine)
                 heroine->inputCooldown = 3;
@@ -178,7 +172,7 @@ private:
         else
         {
             Snd::pauseMusic(true);
-            playInterfaceSound("interface_pause_04", 31);
+            Snd::playOnce("interface_pause_04", 31);
             m_context->worldHidden = 1;
             runSubScreen(m_app, m_tracker, m_context);
             m_context->worldHidden = 0;
@@ -203,7 +197,7 @@ private:
         const int maximum = std::min(Player::getMaxHealth(), 255);
         if (Global::getHealth() < maximum)
         {
-            playInterfaceSound("heart_small", 25);
+            Snd::playOnce("heart_small", 25);
             Global::setHealth(static_cast<uint8_t>(maximum), true);
         }
     }

@@ -79,6 +79,11 @@ void animStateFactoryFatal(const char* className, uint32_t state)
     gameFatalf("%s::animStateFactory() - can't create state %u", className, state);
 }
 
+void stateFactoryFatal(const char* className, uint32_t state)
+{
+    gameFatalf("%s::stateFactory() - can't create state %u", className, state);
+}
+
 AnimSequencer::AnimSequencer(Zentrel::Render::VisibleList* list, Zentrel::Process* process, float radius)
     : m_node(process, Zentrel::Delegate<>::bind<&AnimSequencer::update>(this)), m_visible(list)
 {

@@ -56,6 +56,9 @@ int32_t animFramesToTicks(int32_t n, float speed);
 
 // Ends the program: "<className>::animStateFactory() - can't create state <state>".
 [[noreturn]] void animStateFactoryFatal(const char* className, uint32_t state);
+// The same for classes whose factory is named stateFactory:
+// "<className>::stateFactory() - can't create state <state>".
+[[noreturn]] void stateFactoryFatal(const char* className, uint32_t state);
 
 class AnimSequencer : Zentrel::NoCopy, Zentrel::NoMove
 {

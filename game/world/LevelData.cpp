@@ -10,10 +10,13 @@
 #include "game/world/GameFatal.h"
 #include "game/world/World.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -89,11 +92,6 @@ constexpr DoorRewrite kDoorRewrites[] = {
     {371, 375, 121, 0, "ST_01_OUTRO", false, 0, 0, 0},   // ST_02 to ST_06
 };
 
-bool storyFlag(int id)
-{
-    return SaveData::getCurrentSlot().getStoryFlag(id);
-}
-
 // Records that never link a scene rectangle, whatever their p4 says.
 bool ignoresSceneRect(int32_t type)
 {
@@ -104,6 +102,108 @@ bool ignoresSceneRect(int32_t type)
     default:
         return false;
     }
+}
+
+// The records the scene rectangles look for, bucketed once by position into square
+// cells: a rectangle visits the cells it overlaps (or, when it spans more cells than
+// hold records, the cells that hold any), never every record of the file. A record
+// moved away from a battle area's border changes cells with it.
+class RecordBuckets
+{
+public:
+    static constexpr float kCell = 8.0f; // tiles; a power of two, so x / kCell is exact
+
+    void add(AutoStart& record)
+    {
+        const uint32_t order = static_cast<uint32_t>(m_records.size());
+        m_records.push_back(&record);
+        m_cells[keyOf(record.x, record.y)].push_back(order); // added in list order: sorted
+    }
+
+    // The records inside the rectangle grown by margin (as SceneRect::holds), in list
+    // order.
+    std::vector<AutoStart*> inside(const SceneRect& rect, float margin) const
+    {
+        std::vector<uint32_t> found;
+        const float left = rect.left - margin;
+        const float right = rect.right + margin;
+        const float bottom = rect.bottom - margin;
+        const float top = rect.top + margin;
+        if (!(left <= right) || !(bottom <= top))
+            return {};
+        const int64_t x0 = cellOf(left), x1 = cellOf(right), y0 = cellOf(bottom), y1 = cellOf(top);
+        const auto take = [&](const std::vector<uint32_t>& cell) {
+            for (uint32_t order : cell)
+                if (rect.holds(m_records[order]->x, m_records[order]->y, margin))
+                    found.push_back(order);
+        };
+        const double spanned = double(x1 - x0 + 1) * double(y1 - y0 + 1);
+        if (spanned > double(m_cells.size()))
+        {
+            for (const auto& [key, cell] : m_cells)
+                if (key.x >= x0 && key.x <= x1 && key.y >= y0 && key.y <= y1)
+                    take(cell);
+        }
+        else
+            for (int64_t x = x0; x <= x1; ++x)
+                for (int64_t y = y0; y <= y1; ++y)
+                    if (const auto cell = m_cells.find({x, y}); cell != m_cells.end())
+                        take(cell->second);
+        std::sort(found.begin(), found.end());
+        std::vector<AutoStart*> out;
+        out.reserve(found.size());
+        for (uint32_t order : found)
+            out.push_back(m_records[order]);
+        return out;
+    }
+
+    // The record was at (fromX, fromY): it moves to the cell of its position.
+    void moved(const AutoStart& record, float fromX, float fromY)
+    {
+        const Key from = keyOf(fromX, fromY);
+        const Key to = keyOf(record.x, record.y);
+        if (from == to)
+            return;
+        std::vector<uint32_t>& old = m_cells[from];
+        const auto at = std::find_if(old.begin(), old.end(), [&](uint32_t o) { return m_records[o] == &record; });
+        if (at == old.end())
+            return;
+        const uint32_t order = *at;
+        old.erase(at);
+        if (old.empty())
+            m_cells.erase(from);
+        std::vector<uint32_t>& cell = m_cells[to];
+        cell.insert(std::lower_bound(cell.begin(), cell.end(), order), order);
+    }
+
+private:
+    struct Key
+    {
+        int64_t x;
+        int64_t y;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key& k) const
+        {
+            return std::hash<uint64_t>()(uint64_t(k.x) * 0x9E3779B97F4A7C15ull ^ uint64_t(k.y));
+        }
+    };
+
+    static int64_t cellOf(float v) { return static_cast<int64_t>(std::floor(double(v) / double(kCell))); }
+    static Key keyOf(float x, float y) { return {cellOf(x), cellOf(y)}; }
+
+    std::vector<AutoStart*> m_records;
+    std::unordered_map<Key, std::vector<uint32_t>, KeyHash> m_cells;
+};
+
+// The records a scene rectangle can act on: enemies, chests and scrolling platform
+// parents.
+bool isSceneRectTarget(const AutoStart& record)
+{
+    return World::isEnemyType(record.entityType) || record.entityType == kEntityType_Chest ||
+           record.entityType == kEntityType_ScrollingPlatformParent;
 }
 
 } // namespace
@@ -140,7 +240,7 @@ private:
     {
         for (const DoorRewrite& rewrite : kDoorRewrites)
             if (m_world.levelIndex >= rewrite.firstLevel && m_world.levelIndex <= rewrite.lastLevel &&
-                storyFlag(rewrite.storyFlag))
+                SaveData::storyFlag(rewrite.storyFlag))
                 m_rewrite = &rewrite;
     }
 
@@ -250,7 +350,7 @@ private:
         default:
             break;
         }
-        if (o.type == kEntityType_HaremGuard && storyFlag(76))
+        if (o.type == kEntityType_HaremGuard && SaveData::storyFlag(76))
         {
             AutoStart& npc = AutoStart::create(m_world, kEntityType_GenericNpc, o.x, o.y, kMainPlane, false);
             npc.flags = o.flags;
@@ -306,6 +406,11 @@ private:
 
     void readSceneRects()
     {
+        // The records made from here on (doors, healing emitters) are none that a
+        // rectangle acts on.
+        for (const std::unique_ptr<AutoStart>& record : m_world.getRecords())
+            if (isSceneRectTarget(*record))
+                m_buckets.add(*record);
         for (uint16_t i = 0; i < m_world.sceneRectCount; ++i)
         {
             m_in.require(m_offset, kSceneRectFixedSize, "scene rectangle");
@@ -378,8 +483,8 @@ private:
             }
             return false;
         case kSceneScrollingParent:
-            for (const std::unique_ptr<AutoStart>& record : m_world.getRecords())
-                if (record->entityType == kEntityType_ScrollingPlatformParent && inside(rect, *record))
+            for (AutoStart* record : recordsInside(rect))
+                if (record->entityType == kEntityType_ScrollingPlatformParent)
                     record->ownerRect = &rect;
             return true;
         case kSceneEndlessArea:
@@ -451,20 +556,18 @@ private:
     {
         const std::string& level = m_world.getLevelName();
         return level.find("LAB_DE") != std::string::npos && level.find("LAB_DE2") == std::string::npos &&
-               storyFlag(129);
+               SaveData::storyFlag(129);
     }
 
-    static bool inside(const SceneRect& rect, const AutoStart& record)
-    {
-        return rect.holds(record.x, record.y, 0.5f);
-    }
+    // The records a rectangle acts on inside it grown by half a tile, in list order.
+    std::vector<AutoStart*> recordsInside(const SceneRect& rect) const { return m_buckets.inside(rect, 0.5f); }
 
     // The first enemy record inside the rectangle with its p4 set to the kind.
     AutoStart* findTemplate(const SceneRect& rect, uint16_t kind) const
     {
-        for (const std::unique_ptr<AutoStart>& record : m_world.getRecords())
-            if (World::isEnemyType(record->entityType) && record->p4 == kind && inside(rect, *record))
-                return record.get();
+        for (AutoStart* record : recordsInside(rect))
+            if (World::isEnemyType(record->entityType) && record->p4 == kind)
+                return record;
         return nullptr;
     }
 
@@ -473,16 +576,14 @@ private:
         const uint16_t area = rect.data[2];
         if (area != 0 && SaveData::getCurrentSlot().isAreaCleared(area))
         {
-            for (const std::unique_ptr<AutoStart>& record : m_world.getRecords())
-                if (World::isEnemyType(record->entityType) && inside(rect, *record))
+            for (AutoStart* record : recordsInside(rect))
+                if (World::isEnemyType(record->entityType))
                     record->done = 1;
             return false;
         }
         rect.extraData = static_cast<uint8_t>(area);
-        for (const std::unique_ptr<AutoStart>& record : m_world.getRecords())
+        for (AutoStart* record : recordsInside(rect))
         {
-            if (!inside(rect, *record))
-                continue;
             if (World::isEnemyType(record->entityType))
             {
                 ++rect.data[3];
@@ -494,7 +595,10 @@ private:
                 continue;
             record->inRandomBattle = 1;
             record->sceneRect = &rect;
+            const float x = record->x;
+            const float y = record->y;
             awayFromBorder(rect, *record);
+            m_buckets.moved(*record, x, y);
         }
         return true;
     }
@@ -835,6 +939,7 @@ private:
 
     World& m_world;
     Zentrel::ByteReader m_in;
+    RecordBuckets m_buckets;
     TilemapHolder& m_tilemap;
     const World::RandomInt& m_random;
     const DoorRewrite* m_rewrite = nullptr;

@@ -160,11 +160,6 @@ constexpr int32_t kStoryTrack = 15;
 constexpr int kFlagChapterOneStarted = 23;
 constexpr int kFlagMilitary = 130;
 
-bool storyFlag(int id)
-{
-    return SaveData::getCurrentSlot().getStoryFlag(id);
-}
-
 } // namespace
 
 int32_t findLevelIndex(const char* name)
@@ -213,7 +208,7 @@ int32_t getAreaEntryLevel(int32_t levelIndex)
 bool isLevelMusicUnlocked(int32_t levelIndex)
 {
     for (const MusicLock& lock : kMusicLocks)
-        if (lock.level == levelIndex) return storyFlag(lock.flag);
+        if (lock.level == levelIndex) return SaveData::storyFlag(lock.flag);
     return true;
 }
 
@@ -222,14 +217,14 @@ int32_t getMusicForLevel(int32_t levelIndex)
     if (!isLevelMusicUnlocked(levelIndex)) return -1;
     if (levelIndex < 0) return -1;
     const char* name = getLevelNameFromIndex(levelIndex);
-    if (storyFlag(kFlagStoryTrackOn) && !storyFlag(kFlagStoryTrackOff)) return kStoryTrack;
+    if (SaveData::storyFlag(kFlagStoryTrackOn) && !SaveData::storyFlag(kFlagStoryTrackOff)) return kStoryTrack;
     for (const MusicGate& gate : kMusicGates)
-        if (gate.level == levelIndex && storyFlag(gate.setFlag) && !storyFlag(gate.clearFlag)) return -1;
+        if (gate.level == levelIndex && SaveData::storyFlag(gate.setFlag) && !SaveData::storyFlag(gate.clearFlag)) return -1;
 
     std::string key = name;
-    if (levelIndex == kLevel_ST_02 && !storyFlag(kFlagChapterOneStarted))
+    if (levelIndex == kLevel_ST_02 && !SaveData::storyFlag(kFlagChapterOneStarted))
         key += "_ch1start";
-    else if (levelIndex >= kLevel_ST_SAVEROOM && levelIndex <= kLevel_ST_06 && storyFlag(kFlagMilitary))
+    else if (levelIndex >= kLevel_ST_SAVEROOM && levelIndex <= kLevel_ST_06 && SaveData::storyFlag(kFlagMilitary))
         key += "_military";
     key += "_music";
     return Global::getConfigInt(key.c_str(), -1);

@@ -69,6 +69,8 @@ World::World(WorldOwner* owner, std::string dataFileName, std::string levelName,
     Global::setWorld(this);
     Global::setLevelName(m_levelName.c_str());
     levelIndex = LevelTables::findLevelIndex(m_levelName.c_str());
+    if (m_owner)
+        m_owner->setAreaEntryLevel(LevelTables::getAreaEntryLevel(levelIndex));
     const auto holds = [this](const char* part) { return m_levelName.find(part) != std::string::npos; };
     dungeonLevel = holds("LAB") || holds("PSEWER") ? 1 : 0;
     islandStage = holds("IS_") ? 1 : 0;
@@ -141,10 +143,17 @@ GameCamera* World::getCamera() const
 Object* World::isObjectAlive(Object* object) const
 {
     // Membership first: a weak reference may name an object already deleted.
-    for (Object* o = m_objectFirst; o; o = o->m_objectNext)
+    return holdsObject(object) && !object->isKilled() ? object : nullptr;
+}
+
+bool World::holdsObject(const Object* object) const
+{
+    if (!object)
+        return false;
+    for (const Object* o = m_objectFirst; o; o = o->m_objectNext)
         if (o == object)
-            return o->isKilled() ? nullptr : o;
-    return nullptr;
+            return true;
+    return false;
 }
 
 bool World::isEnemyType(int32_t type)

@@ -176,6 +176,9 @@ public:
     // The object when it is one of this world's and not queued for deletion; null
     // otherwise.
     Object* isObjectAlive(Object* object) const;
+    // The object is one of this world's, queued for deletion or not: it has not been
+    // deleted yet.
+    bool holdsObject(const Object* object) const;
     Object* getFirstObject() const { return m_objectFirst; }
     Object* getFirstKilled() const { return m_killFirst; }
     // Deletes the objects of the kill list, first to last.

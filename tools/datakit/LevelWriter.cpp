@@ -109,7 +109,9 @@ uint8_t editorByteOfTile(uint8_t tileCode)
         return static_cast<uint8_t>(tileCode + 4);
     if (tileCode >= 22 && tileCode <= 27)
         return static_cast<uint8_t>(tileCode + 5);
-    return tileCode; // 0, 37, 38, 40 and above read as they stand
+    // 0, 37, 38 and 40 and above are read as they stand, but 44 to 48 are the marks
+    // the grid passes leave on processed cells: the parse ends them as 4, 3, 5, 2 and 6.
+    return tileCode;
 }
 
 Bytes levelGridFromRows(const std::vector<std::string>& rows, const std::map<char, uint8_t>& legend)

@@ -68,7 +68,8 @@ struct LevelDesc
 Bytes writeLevel(LevelDesc desc);
 
 // The editor byte the game reads as the tile code (stamps 33 to 36 come from the
-// bytes 2, 3, 4 and 26).
+// bytes 2, 3, 4 and 26). The codes 44 to 48 are written as they stand, and the
+// parse's last pass turns them into 4, 3, 5, 2 and 6.
 uint8_t editorByteOfTile(uint8_t tileCode);
 
 // A grid of editor bytes from rows of characters, top row first: each character is

@@ -8,6 +8,7 @@
 #include "tools/make-sample-data/EffectArt.h"
 #include "tools/make-sample-data/EnemyArt.h"
 #include "tools/make-sample-data/ArenaRooms.h"
+#include "tools/make-sample-data/FlareRooms.h"
 #include "tools/make-sample-data/FoeRooms.h"
 #include "tools/make-sample-data/IslandDoors.h"
 #include "tools/make-sample-data/AmbientArt.h"
@@ -102,6 +103,9 @@ const std::vector<IslandRoom>& islandRooms()
           "_TINT_PULSE_TRIG_TIME:30"}},
         smokeAndMistRoom(),
     };
+    // Behind LHI_02's pool: the entry of the town's mapped area and a room in it.
+    for (IslandRoom& room : flareRooms())
+        list.push_back(std::move(room));
     // The ambient effects' rooms: bubbles and drips, a death pit, embers, sand, snow.
     for (IslandRoom& room : ambientRooms())
         list.push_back(std::move(room));

@@ -25,6 +25,14 @@ const DoorRow kDoors[] = {
     // She walks into LHI_02 from its left and leaves by the up-door at its left wall.
     {"LHI_02", 0, 1.0f, 3.0f, 3.0f, 6.0f, kWalkThrough, "", 0},
     {"LHI_02", 1, 1.0f, 5.0f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 1},
+    // Past LHI_02's pool an up-door to the entry of the town's mapped area, which has
+    // an up-door on to a room inside the area; both start her at (3, 3).
+    {"LHI_02", 2, 21.0f, 22.5f, 3.0f, 6.0f, kPlainDoor, "ST_01", 1},
+    {"ST_01", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"ST_01", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_02", 2},
+    {"ST_01", 3, 12.0f, 13.5f, 3.0f, 6.0f, kPlainDoor, "LH_01", 1},
+    {"LH_01", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LH_01", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "ST_01", 3},
 
     // The hub's up-doors, one to each of the other rooms, 1.5 tiles wide and 3 high,
     // each on ground she walks or climbs to, away from the ladder's column, the rope,

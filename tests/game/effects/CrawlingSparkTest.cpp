@@ -164,4 +164,14 @@ TEST_F(CrawlingSparkTest, ABotSparkInAPitIsRemovedAtOnce)
     EXPECT_EQ(bomb->collisionCategory, 0);
 }
 
+TEST_F(CrawlingSparkTest, AnUnknownAnimationStateEndsTheProgramNamingTheStateFactory)
+{
+    BotSpark* spark = new BotSpark(main, 12.0f, 5.125f, CrawlingSpark::kModeLeft, nullptr);
+    OctoBomb* bomb = new OctoBomb(main, 12.0f, 5.125f, CrawlingSpark::kModeLeft, nullptr);
+    EXPECT_EXIT(spark->getAnimSequencer().setState(3, 0), testing::ExitedWithCode(1),
+                "BotSpark::stateFactory\\(\\) - can't create state 3");
+    EXPECT_EXIT(bomb->getAnimSequencer().setState(9, 0), testing::ExitedWithCode(1),
+                "OctoBomb::stateFactory\\(\\) - can't create state 9");
+}
+
 } // namespace

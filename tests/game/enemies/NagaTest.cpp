@@ -71,6 +71,28 @@ TEST_F(NagaTest, AWalkingTimeAlwaysEndsInATurnAndItWalksOnTheOtherWay)
     EXPECT_LT(naga->getVelocityX(), 0.0f);
 }
 
+TEST_F(NagaTest, AWalkingTimeOutsideTheTimersRangeIsClampedNotWrapped)
+{
+    placeWatchedHeroine(30.0f, 4.0f);
+    const struct
+    {
+        int32_t ticks;
+        uint16_t timer;
+    } cases[] = {{-40, 0}, {70000, UINT16_MAX}};
+    for (const auto& c : cases)
+    {
+        Naga* naga = nagaAt(30.0f, 1.0f);
+        frame();
+        naga->walkMinTicks = c.ticks;
+        naga->walkMaxTicks = c.ticks;
+        naga->stateTimer = 1;
+        frame();
+        EXPECT_EQ(naga->stateTimer, c.timer) << "walking time " << c.ticks;
+        naga->removeSelf();
+        frame();
+    }
+}
+
 TEST_F(NagaTest, ATallWallTurnsIt)
 {
     placeWatchedHeroine(30.0f, 4.0f);

@@ -229,6 +229,48 @@ TEST_F(WallShooterTest, ShotsStayLinkedNearTheMuzzleAndTheHeadForgetsThemWhenThe
     delete extra;
 }
 
+TEST_F(WallShooterTest, AHeadAndItsShotKilledInOneFrameGoInEitherOrderWithoutATouchOfFreedMemory)
+{
+    for (const bool shotFirst : {true, false})
+    {
+        auto* head = new DragonHead(main, {20.0f, 10.0f}, &recordAt(DragonHead::kEntityType, 20, 10, 0));
+        head->onAnimEvent(WallShooter::kEventFire, 0);
+        head->onAnimEvent(WallShooter::kEventFire, 0);
+        EnemySummon* shot = head->getLink(0);
+        EnemySummon* other = head->getLink(1);
+        ASSERT_NE(shot, nullptr);
+        ASSERT_NE(other, nullptr);
+        // The kill list is deleted in the order of the kills.
+        if (shotFirst)
+        {
+            shot->kill();
+            head->kill();
+        }
+        else
+        {
+            head->kill();
+            shot->kill();
+        }
+        world->deleteKilledObjects();
+        EXPECT_FALSE(alive(head)) << (shotFirst ? "shot first" : "head first");
+        ASSERT_TRUE(alive(other));
+        EXPECT_EQ(other->getOwner(), nullptr) << "the shot left behind is let go";
+        delete other;
+    }
+}
+
+TEST_F(WallShooterTest, AShotThatGoesWhileItsHeadIsKilledFreesItsLink)
+{
+    auto* head = new DragonHead(main, {20.0f, 10.0f}, &recordAt(DragonHead::kEntityType, 20, 10, 0));
+    head->onAnimEvent(WallShooter::kEventFire, 0);
+    EnemySummon* shot = head->getLink(0);
+    ASSERT_NE(shot, nullptr);
+    head->kill();
+    delete shot;
+    EXPECT_EQ(head->getLink(0), nullptr);
+    world->deleteKilledObjects();
+}
+
 TEST_F(WallShooterTest, OfTwoHeadsBreathingAtOnceOnlyTheNearerOneIsHeard)
 {
     moveHeroine(20.0f, 9.0f);

@@ -490,6 +490,41 @@ TEST_F(LevelDataTest, EndlessSpawnRectanglesTakeTheirTemplateEnemy)
     EXPECT_EQ(done, (std::vector<int>{0, 1, 1, 0}));
 }
 
+TEST_F(LevelDataTest, RectanglesFindTheirRecordsInListOrderWhereverTheyLieAndAsMovedBefore)
+{
+    LevelDesc desc = gridLevel({"........"});
+    // The first template in list order lies right of the second, several tiles apart.
+    LevelObject farCrab = object("ENEMY_CRAB_OBJ", 20, 2);
+    farCrab.p4 = 58;
+    LevelObject nearCrab = object("ENEMY_CRAB_OBJ", 1, 2);
+    nearCrab.p4 = 58;
+    // A bat on the left edge of a battle area, moved four tiles right into the next one.
+    LevelObject bat = object("ENEMY_BAT_OBJ", 30, 3);
+    // Scrolling parents far apart, one of them far below a very wide rectangle.
+    LevelObject parentLeft = object("PLATFORM_SCROLLING_OBJ", -2000, 40);
+    LevelObject parentRight = object("PLATFORM_SCROLLING_OBJ", 2000, 40);
+    LevelObject parentBelow = object("PLATFORM_SCROLLING_OBJ", 0, -2000);
+    desc.objects = {farCrab, nearCrab, bat, parentLeft, parentRight, parentBelow};
+    desc.sceneRects = {sceneRect(1, 58, 0, 0, 24, 4), sceneRect(2, 78, 30, 0, 32, 8),
+                       sceneRect(3, 78, 33, 0, 40, 8), sceneRect(4, 42, -100000, 30, 100000, 50)};
+    parse(desc);
+
+    std::vector<int> done;
+    for (AutoStart* crab : records(kEntityType_Crab))
+        done.push_back(crab->done);
+    EXPECT_EQ(done, (std::vector<int>{1, 0})) << "the first in list order, not the nearest";
+    const std::vector<AutoStart*> bats = records(kEntityType_Bat);
+    ASSERT_EQ(bats.size(), 1u);
+    EXPECT_EQ(bats[0]->x, 34.0f);
+    EXPECT_EQ(bats[0]->sceneRect, world->findSceneRect(3)) << "the later area sees it where it was moved";
+    EXPECT_EQ(world->findSceneRect(2)->data[3], 1);
+    EXPECT_EQ(world->findSceneRect(3)->data[3], 1);
+    std::vector<bool> owned;
+    for (AutoStart* parent : records(kEntityType_ScrollingPlatformParent))
+        owned.push_back(parent->ownerRect == world->findSceneRect(4));
+    EXPECT_EQ(owned, (std::vector<bool>{true, true, false}));
+}
+
 TEST(LevelDataDeathTest, EndlessSpawnRectanglesWithoutTemplateAreFatal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
