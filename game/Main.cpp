@@ -3,6 +3,7 @@
 #include "game/app/GameMain.h"
 #include "game/effects/GameEntityServices.h"
 #include "game/enemies/EnemyRegistry.h"
+#include "game/npc/NpcRegistry.h"
 #include "game/platforms/PlatformRegistry.h"
 #include "game/frontend/EndingScreens.h"
 #include "game/frontend/FrontEnd.h"
@@ -44,8 +45,9 @@ void connectParts()
         if (Hud* hud = context ? context->player.getHud() : nullptr)
             RunSubScreen(app, tracker, *hud);
     };
-    // The entity factory builds the enemy and platform classes.
+    // The entity factory builds the enemy, NPC and platform classes.
     registerEnemyCreators();
+    registerNpcCreators();
     registerPlatformCreators();
     installGameEntityServices();
 }

@@ -18,8 +18,7 @@ void NPC_Routine::addStep(NPC_Step* step)
     else
         firstStep = step;
     lastStep = step;
-    if (!currentStep)
-        currentStep = step;
+    if (!currentStep) currentStep = step;
 }
 
 void NPC_Routine::rewind()
@@ -35,14 +34,12 @@ void NPC_Routine::rewind()
 
 void NPC_Routine::clearSlotMarks()
 {
-    if (slotMarks)
-        slotMarks->fill(0);
+    if (slotMarks) slotMarks->fill(0);
 }
 
 void NPC_Routine::ensureSlotMarks()
 {
-    if (!slotMarks)
-        slotMarks = std::make_unique<std::array<uint8_t, kBackpackSlots>>();
+    if (!slotMarks) slotMarks = std::make_unique<std::array<uint8_t, kBackpackSlots>>();
 }
 
 void NPC_Routine::release()

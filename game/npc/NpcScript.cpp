@@ -25,15 +25,24 @@ Encoding encodingOf(uint8_t id)
 {
     switch (id)
     {
-    case 54: case 88: case 94:
+    case 54:
+    case 88:
+    case 94:
         return Encoding::ByteBlock;
-    case 5: case 6: case 47:
+    case 5:
+    case 6:
+    case 47:
         return Encoding::TextWord;
-    case 24: case 38: case 65:
+    case 24:
+    case 38:
+    case 65:
         return Encoding::TextParam;
     case 43:
         return Encoding::TextParamPair;
-    case 15: case 67: case 68: case 86:
+    case 15:
+    case 67:
+    case 68:
+    case 86:
         return Encoding::TextFull;
     default:
         return Encoding::Plain;
@@ -68,8 +77,7 @@ class Cursor
     void align(const char* what)
     {
         const size_t aligned = (pos + 3) & ~size_t{3};
-        if (aligned > m_reader.size())
-            m_reader.fail(std::string(what) + ": padding past the end");
+        if (aligned > m_reader.size()) m_reader.fail(std::string(what) + ": padding past the end");
         pos = aligned;
     }
     // A NUL-terminated text of at most longest characters; the position moves past
@@ -103,11 +111,13 @@ void readStep(Cursor& in, NPC_Step& step)
 {
     step.id = in.u8("step id");
     in.skip(1, "step");
-    const auto textOf = [&]() {
+    const auto textOf = [&]()
+    {
         const std::string value = in.text(kLongestText, "step text");
         step.setText(value.data(), value.size());
     };
-    const auto paramAndPair = [&]() {
+    const auto paramAndPair = [&]()
+    {
         step.param = in.u8("step parameter");
         in.skip(1, "step");
         step.a = in.i16("step value a");
@@ -118,7 +128,8 @@ void readStep(Cursor& in, NPC_Step& step)
     case Encoding::Plain:
         paramAndPair();
         return;
-    case Encoding::ByteBlock: {
+    case Encoding::ByteBlock:
+    {
         uint8_t bytes[5];
         for (uint8_t& byte : bytes)
         {
@@ -162,7 +173,8 @@ void readStep(Cursor& in, NPC_Step& step)
 namespace NpcScript
 {
 
-std::vector<std::unique_ptr<NPC_Routine>> readRoutines(const uint8_t* data, size_t size, const std::string& name)
+std::vector<std::unique_ptr<NPC_Routine>> readRoutines(const uint8_t* data, size_t size,
+                                                       const std::string& name)
 {
     Cursor in(data, size, name);
     const uint16_t count = in.u16("header");
@@ -182,8 +194,7 @@ std::vector<std::unique_ptr<NPC_Routine>> readRoutines(const uint8_t* data, size
         {
             routine->triggerTypes[t] = in.u8("trigger");
             routine->triggerParams[t] = in.u8("trigger");
-            if (routine->triggerTypes[t] == 3)
-                routine->ensureSlotMarks();
+            if (routine->triggerTypes[t] == 3) routine->ensureSlotMarks();
         }
         routine->loops = in.u8("routine") != 0;
         routine->startAnimState = static_cast<int8_t>(in.u8("routine"));
@@ -232,8 +243,7 @@ NpcExtraData readExtraData(const uint8_t* data, size_t size, const std::string& 
     extra.heroineStays = in.i16("extra data") != 0;
     const uint16_t count = in.u16("custom animation count");
     // Each entry takes at least four bytes.
-    if (size_t{count} * 4 > size - in.pos)
-        in.fail(std::to_string(count) + " custom animations past the end");
+    if (size_t{count} * 4 > size - in.pos) in.fail(std::to_string(count) + " custom animations past the end");
     extra.customAnims.reserve(count);
     for (uint16_t i = 0; i < count; ++i)
     {
@@ -257,33 +267,28 @@ bool triggersHold(NPC_Routine& routine, const NpcConditions& conditions)
         switch (routine.triggerTypes[t])
         {
         case 0:
-            if (!conditions.storyFlag(param))
-                return false;
+            if (!conditions.storyFlag(param)) return false;
             break;
         case 1:
-            if (!conditions.hasTreasure(param))
-                return false;
+            if (!conditions.hasTreasure(param)) return false;
             break;
-        case 3: {
+        case 3:
+        {
             int32_t needed = 1;
             for (uint8_t later = uint8_t(t + 1); later < routine.triggerCount; ++later)
-                if (routine.triggerTypes[later] == 3 && routine.triggerParams[later] == param)
-                    ++needed;
+                if (routine.triggerTypes[later] == 3 && routine.triggerParams[later] == param) ++needed;
             bool found = false;
             for (int slot = 0; slot < NPC_Routine::kBackpackSlots && !found; ++slot)
                 if (conditions.backpackItem(slot) == param && conditions.backpackCount(slot) >= needed)
                 {
-                    if (marks)
-                        marks[slot] = 1;
+                    if (marks) marks[slot] = 1;
                     found = true;
                 }
-            if (!found)
-                return false;
+            if (!found) return false;
             break;
         }
         case 4:
-            if (conditions.magicCount() < param)
-                return false;
+            if (conditions.magicCount() < param) return false;
             break;
         default: // 2 and unknown types always hold
             break;
@@ -295,8 +300,7 @@ bool triggersHold(NPC_Routine& routine, const NpcConditions& conditions)
 NPC_Routine* select(NPC_Routine* first, const NpcConditions& conditions)
 {
     for (NPC_Routine* routine = first; routine; routine = routine->next)
-        if (triggersHold(*routine, conditions))
-            return routine;
+        if (triggersHold(*routine, conditions)) return routine;
     return nullptr;
 }
 
@@ -334,8 +338,7 @@ NPC_Routine* restoreProgress(NPC_Routine* first, NpcProgress progress, const Npc
     if (progress.routine != 0 || progress.step != 0)
     {
         for (NPC_Routine* routine = first; routine && !saved; routine = routine->next)
-            if (routine->index == progress.routine)
-                saved = routine;
+            if (routine->index == progress.routine) saved = routine;
         if (saved && !triggersHold(*saved, conditions))
         {
             saved = nullptr;
@@ -357,10 +360,8 @@ NPC_Routine* restoreProgress(NPC_Routine* first, NpcProgress progress, const Npc
         int bit = 0;
         for (NPC_Routine* routine = first; routine && bit < kDoneBits; routine = routine->next)
         {
-            if (routine->loops)
-                continue;
-            if (progress.done & (1u << bit))
-                routine->rewind();
+            if (routine->loops) continue;
+            if (progress.done & (1u << bit)) routine->rewind();
             ++bit;
         }
     }
@@ -372,8 +373,7 @@ void markDone(NPC_Routine* first, const NPC_Routine* routine, uint16_t& done)
     int bit = 0;
     for (NPC_Routine* r = first; r && bit < kDoneBits; r = r->next)
     {
-        if (r->loops)
-            continue;
+        if (r->loops) continue;
         if (r == routine)
         {
             done = static_cast<uint16_t>(done | (1u << bit));

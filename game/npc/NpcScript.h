@@ -63,7 +63,8 @@ namespace NpcScript
 // The routines in file order, linked to each other, each with its first step current. A header, routine,
 // trigger list, step or alignment past the end of the bytes, or a text of more than
 // 31 characters or without terminator, raises a Zentrel::Exception naming the file.
-std::vector<std::unique_ptr<NPC_Routine>> readRoutines(const uint8_t* data, size_t size, const std::string& name);
+std::vector<std::unique_ptr<NPC_Routine>> readRoutines(const uint8_t* data, size_t size,
+                                                       const std::string& name);
 // The extra data at the header's offset; a block past the end, a clip name of more
 // than 15 characters or without terminator, or a count past the end raises naming the
 // file.

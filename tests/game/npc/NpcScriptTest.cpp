@@ -1,8 +1,8 @@
 // NPC script files written by the data kit and read back: the step encodings with
 // their padding, routine selection with backpack counts, rewinding, the progress kept
 // in a placement record, the extra data's defaults, and the damaged files.
-#include "engine/Core/Exception.h"
 #include "game/npc/NpcScript.h"
+#include "engine/Core/Exception.h"
 #include "tools/datakit/NpcScriptWriter.h"
 
 #include <gtest/gtest.h>
@@ -99,10 +99,10 @@ TEST(NpcScriptTest, EachEncodingTakesItsBytesAndReadsBack)
     const std::vector<Case> cases = {
         {step(20, 3, -16, 32), 8},
         {block, 12},
-        {word, 16},                                  // 2 + 12 + 2
-        {step(24, 6, 0, 0, ""), 8},                  // 2 + 1 + 2, padded
-        {step(43, 2, 5, -5, "x"), 12},               // 2 + 2 + 6, padded
-        {full, 16},                                  // 2 + 4 + 10
+        {word, 16},                    // 2 + 12 + 2
+        {step(24, 6, 0, 0, ""), 8},    // 2 + 1 + 2, padded
+        {step(43, 2, 5, -5, "x"), 12}, // 2 + 2 + 6, padded
+        {full, 16},                    // 2 + 4 + 10
     };
     for (const Case& c : cases)
     {
@@ -305,8 +305,7 @@ TEST(NpcScriptTest, ProgressIsRestoredFromThePlacementRecord)
         SCOPED_TRACE(flagSet);
         Read read = readBack(file);
         TableConditions game;
-        if (flagSet)
-            game.flags = {30};
+        if (flagSet) game.flags = {30};
         uint8_t p2 = 3;
         uint16_t p3 = 3;
         uint16_t p4 = 0x0005;
@@ -406,7 +405,8 @@ TEST(NpcScriptTest, DamagedFilesRaiseNamingTheFile)
     file.extra.anims = {{"Wave", 255, 4}, {"Bow", 2, 1}};
     const datakit::Bytes good = datakit::writeNpcScript(file);
     const size_t extraAt = size_t(good[2] | good[3] << 8);
-    const auto raises = [](const datakit::Bytes& bytes, bool extra) {
+    const auto raises = [](const datakit::Bytes& bytes, bool extra)
+    {
         try
         {
             if (extra)
@@ -438,7 +438,8 @@ TEST(NpcScriptTest, DamagedFilesRaiseNamingTheFile)
     NpcScriptFile longText = file;
     datakit::Bytes longBytes = datakit::writeNpcScript(longText);
     const std::string abc = "abc";
-    const auto textAt = size_t(std::search(longBytes.begin(), longBytes.end(), abc.begin(), abc.end()) - longBytes.begin());
+    const auto textAt =
+        size_t(std::search(longBytes.begin(), longBytes.end(), abc.begin(), abc.end()) - longBytes.begin());
     longBytes.insert(longBytes.begin() + long(textAt), 29, 'z'); // "zz...abc": 32 characters
     EXPECT_TRUE(raises(longBytes, false));
     datakit::Bytes unended = datakit::Bytes(good.begin(), good.begin() + long(textAt) + 2);
@@ -446,7 +447,8 @@ TEST(NpcScriptTest, DamagedFilesRaiseNamingTheFile)
 
     // A clip name of 16 characters; a count past the end.
     const std::string wave = "Wave";
-    const auto clipAt = size_t(std::search(good.begin(), good.end(), wave.begin(), wave.end()) - good.begin());
+    const auto clipAt =
+        size_t(std::search(good.begin(), good.end(), wave.begin(), wave.end()) - good.begin());
     datakit::Bytes longClip = good;
     longClip.insert(longClip.begin() + long(clipAt), 12, 'q'); // 16 characters
     EXPECT_TRUE(raises(longClip, true));
