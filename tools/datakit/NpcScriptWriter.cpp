@@ -30,8 +30,7 @@ void appendI16(Bytes& b, int16_t v)
 
 uint8_t countByte(size_t n, const char* what)
 {
-    if (n > 255)
-        Zentrel::throwException(std::string("NPC script: too many ") + what);
+    if (n > 255) Zentrel::throwException(std::string("NPC script: too many ") + what);
     return static_cast<uint8_t>(n);
 }
 
@@ -92,15 +91,24 @@ NpcStepEncoding npcStepEncoding(uint8_t id)
 {
     switch (id)
     {
-    case 54: case 88: case 94:
+    case 54:
+    case 88:
+    case 94:
         return NpcStepEncoding::ByteBlock;
-    case 5: case 6: case 47:
+    case 5:
+    case 6:
+    case 47:
         return NpcStepEncoding::TextWord;
-    case 24: case 38: case 65:
+    case 24:
+    case 38:
+    case 65:
         return NpcStepEncoding::TextParam;
     case 43:
         return NpcStepEncoding::TextParamPair;
-    case 15: case 67: case 68: case 86:
+    case 15:
+    case 67:
+    case 68:
+    case 86:
         return NpcStepEncoding::TextFull;
     default:
         return NpcStepEncoding::Plain;
@@ -109,8 +117,7 @@ NpcStepEncoding npcStepEncoding(uint8_t id)
 
 Bytes writeNpcScript(const NpcScriptFile& file)
 {
-    if (file.routines.size() > 0xFFFF)
-        Zentrel::throwException("NPC script: too many routines");
+    if (file.routines.size() > 0xFFFF) Zentrel::throwException("NPC script: too many routines");
     Bytes b;
     appendU16(b, static_cast<uint16_t>(file.routines.size()));
     appendU16(b, 0); // the extra data's offset, written below
@@ -140,8 +147,7 @@ Bytes writeNpcScript(const NpcScriptFile& file)
     for (const int16_t v : {extra.talkHalfWidth, extra.talkHalfHeight, extra.promptX, extra.promptY,
                             extra.facesHeroine, extra.showPrompt, extra.heroineStays})
         appendI16(b, v);
-    if (extra.anims.size() > 0xFFFF)
-        Zentrel::throwException("NPC script: too many custom animations");
+    if (extra.anims.size() > 0xFFFF) Zentrel::throwException("NPC script: too many custom animations");
     appendU16(b, static_cast<uint16_t>(extra.anims.size()));
     for (const NpcScriptAnim& anim : extra.anims)
     {

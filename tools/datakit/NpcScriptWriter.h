@@ -72,12 +72,12 @@ struct NpcScriptFile
 // The encodings of the step ids.
 enum class NpcStepEncoding
 {
-    Plain,           // param, a, b: 8 bytes
-    ByteBlock,       // param2, param, word4, a, b as bytes: 12 bytes
-    TextWord,        // text, word6
-    TextParam,       // text, param
-    TextParamPair,   // text, param, a, b
-    TextFull,        // text, param, a, b, param2, word4
+    Plain,         // param, a, b: 8 bytes
+    ByteBlock,     // param2, param, word4, a, b as bytes: 12 bytes
+    TextWord,      // text, word6
+    TextParam,     // text, param
+    TextParamPair, // text, param, a, b
+    TextFull,      // text, param, a, b, param2, word4
 };
 NpcStepEncoding npcStepEncoding(uint8_t id);
 

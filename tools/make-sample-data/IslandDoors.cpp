@@ -1,5 +1,6 @@
 #include "tools/make-sample-data/IslandDoors.h"
 
+#include "tools/make-sample-data/VillageRooms.h"
 #include "tools/make-sample-data/WorksRooms.h"
 
 #include <algorithm>
@@ -45,6 +46,9 @@ const DoorRow kDoors[] = {
     {"LHI_01", 13, 15.0f, 16.5f, 4.0f, 7.0f, kPlainDoor, "LHI_FOES", 1},
     // The works' hall, on the floor just past the ladder (its doors: WorksRooms.cpp).
     {"LHI_01", 14, 18.0f, 19.5f, 4.0f, 7.0f, kPlainDoor, "LHI_WORKS", 1},
+    // The village hall, on the blocks after the slope beside the mines' door, a quarter
+    // tile narrower than the others (its doors: VillageRooms.cpp).
+    {"LHI_01", 15, 13.75f, 15.0f, 5.0f, 8.0f, kPlainDoor, "LHI_VILLAGE", 1},
 
     // Each of those rooms has a player start, which places her on arrival: door 1 is
     // drawn around it, and door 2 over the same spot leads back to the hub's door.
@@ -132,11 +136,27 @@ int32_t pixels(float tiles)
 
 } // namespace
 
+DoorRow plainDoor(const char* room, uint8_t index, float left, float bottom, const char* to, uint8_t toDoor)
+{
+    constexpr float kWidth = 1.5f;
+    constexpr float kHeight = 3.0f;
+    return {room, index, left, left + kWidth, bottom, bottom + kHeight, kPlainDoor, to, toDoor};
+}
+
+void appendStartDoors(std::vector<DoorRow>& rows, const IslandRoom& room, const char* to, uint8_t toDoor)
+{
+    const float left = room.startX - 0.75f;
+    rows.push_back(plainDoor(room.level, 1, left, room.startY, "", 0));
+    rows.push_back(plainDoor(room.level, 2, left, room.startY, to, toDoor));
+}
+
 void addIslandDoors(std::vector<IslandRoom>& rooms)
 {
     std::vector<DoorRow> table(std::begin(kDoors), std::end(kDoors));
     const std::vector<DoorRow> works = worksDoors();
     table.insert(table.end(), works.begin(), works.end());
+    const std::vector<DoorRow> village = villageDoors();
+    table.insert(table.end(), village.begin(), village.end());
     for (const DoorRow& row : table)
     {
         const auto room = std::find_if(rooms.begin(), rooms.end(),

@@ -34,8 +34,14 @@ struct DoorRow
     uint8_t toDoor;
 };
 
+// A plain up-door 1.5 tiles wide and 3 high standing on the floor at (left, bottom).
+DoorRow plainDoor(const char* room, uint8_t index, float left, float bottom, const char* to, uint8_t toDoor);
+// The doors of a wing's room at its start: door 1 drawn around it, which places her on
+// arrival, and door 2 over the same spot back to door toDoor of level to.
+void appendStartDoors(std::vector<DoorRow>& rows, const IslandRoom& room, const char* to, uint8_t toDoor);
+
 // Appends the door and exit scene rectangles of the table, and those of the works'
-// wing, to the rooms they are in.
+// and the village wings, to the rooms they are in.
 void addIslandDoors(std::vector<IslandRoom>& rooms);
 
 } // namespace sample_data

@@ -28,8 +28,7 @@ ZENTREL_FUZZ_TARGET()
     auto routines = NpcScript::readRoutines(data, size, "fuzz.kxnb");
     const NpcExtraData extra = NpcScript::readExtraData(data, size, "fuzz.kxnb");
     (void)extra;
-    if (routines.empty())
-        return;
+    if (routines.empty()) return;
     const EverythingHeld game;
     NPC_Routine* first = routines.front().get();
     uint8_t p2 = 1;

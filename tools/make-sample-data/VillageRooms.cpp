@@ -1,0 +1,68 @@
+#include "tools/make-sample-data/VillageRooms.h"
+
+#include "tools/make-sample-data/FoeRooms.h"
+
+namespace sample_data
+{
+
+namespace
+{
+
+constexpr const char* kHall = "LHI_VILLAGE";
+// The hub's up-door to the hall.
+constexpr uint8_t kHubDoor = 15;
+// The hall's door to group i is door kFirstRoomDoor + i, kDoorSpacing tiles apart.
+constexpr uint8_t kFirstRoomDoor = 3;
+constexpr float kFirstDoorX = 6.0f;
+constexpr float kDoorSpacing = 4.0f;
+
+} // namespace
+
+const std::vector<VillageGroup>& villageGroups()
+{
+    static const std::vector<VillageGroup> groups = {folkVillage()};
+    return groups;
+}
+
+IslandRoom villageHall()
+{
+    // The foes' plain room, 34 tiles long: a door every 4 tiles for 7 rooms.
+    IslandRoom hall =
+        foeRoom(kHall, "the village hall: an up-door to each room of scripted characters", plainFoeMap());
+    // Lamplight over the doors.
+    hall.lights = {{10.0f, 6.0f, 8.0f, 255, 230, 180}, {24.0f, 6.0f, 8.0f, 255, 230, 180}};
+    return hall;
+}
+
+std::vector<DoorRow> villageDoors()
+{
+    std::vector<DoorRow> rows;
+    const IslandRoom hall = villageHall();
+    appendStartDoors(rows, hall, "LHI_01", kHubDoor);
+    const std::vector<VillageGroup>& groups = villageGroups();
+    for (size_t i = 0; i < groups.size(); ++i)
+    {
+        const VillageGroup& group = groups[i];
+        const auto hallDoor = static_cast<uint8_t>(kFirstRoomDoor + i);
+        const float left = kFirstDoorX + kDoorSpacing * float(i);
+        rows.push_back(plainDoor(kHall, hallDoor, left, hall.startY, group.room.level, 1));
+        appendStartDoors(rows, group.room, kHall, hallDoor);
+        rows.insert(rows.end(), group.doors.begin(), group.doors.end());
+    }
+    return rows;
+}
+
+void appendVillageFiles(std::vector<SampleFile>& files)
+{
+    for (const VillageGroup& group : villageGroups())
+        files.insert(files.end(), group.files.begin(), group.files.end());
+}
+
+std::vector<MixRow> withVillageMix(std::vector<MixRow> rows)
+{
+    for (const VillageGroup& group : villageGroups())
+        rows.insert(rows.end(), group.mix.begin(), group.mix.end());
+    return rows;
+}
+
+} // namespace sample_data
