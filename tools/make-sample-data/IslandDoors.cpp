@@ -150,6 +150,18 @@ void appendStartDoors(std::vector<DoorRow>& rows, const IslandRoom& room, const 
     rows.push_back(plainDoor(room.level, 2, left, room.startY, to, toDoor));
 }
 
+uint8_t appendWingRoomDoors(std::vector<DoorRow>& rows, const IslandRoom& hall, size_t i, const IslandRoom& room)
+{
+    constexpr uint8_t kFirstRoomDoor = 3;
+    constexpr float kFirstDoorX = 6.0f;
+    constexpr float kDoorSpacing = 4.0f;
+    const auto hallDoor = static_cast<uint8_t>(kFirstRoomDoor + i);
+    const float left = kFirstDoorX + kDoorSpacing * float(i);
+    rows.push_back(plainDoor(hall.level, hallDoor, left, hall.startY, room.level, 1));
+    appendStartDoors(rows, room, hall.level, hallDoor);
+    return hallDoor;
+}
+
 void addIslandDoors(std::vector<IslandRoom>& rooms)
 {
     std::vector<DoorRow> table(std::begin(kDoors), std::end(kDoors));

@@ -11,10 +11,6 @@ namespace
 constexpr const char* kHall = "LHI_VILLAGE";
 // The hub's up-door to the hall.
 constexpr uint8_t kHubDoor = 15;
-// The hall's door to group i is door kFirstRoomDoor + i, kDoorSpacing tiles apart.
-constexpr uint8_t kFirstRoomDoor = 3;
-constexpr float kFirstDoorX = 6.0f;
-constexpr float kDoorSpacing = 4.0f;
 
 } // namespace
 
@@ -42,12 +38,8 @@ std::vector<DoorRow> villageDoors()
     const std::vector<VillageGroup>& groups = villageGroups();
     for (size_t i = 0; i < groups.size(); ++i)
     {
-        const VillageGroup& group = groups[i];
-        const auto hallDoor = static_cast<uint8_t>(kFirstRoomDoor + i);
-        const float left = kFirstDoorX + kDoorSpacing * float(i);
-        rows.push_back(plainDoor(kHall, hallDoor, left, hall.startY, group.room.level, 1));
-        appendStartDoors(rows, group.room, kHall, hallDoor);
-        rows.insert(rows.end(), group.doors.begin(), group.doors.end());
+        appendWingRoomDoors(rows, hall, i, groups[i].room);
+        rows.insert(rows.end(), groups[i].doors.begin(), groups[i].doors.end());
     }
     return rows;
 }

@@ -11,10 +11,6 @@ namespace
 constexpr const char* kHall = "LHI_WORKS";
 // The hub's up-door to the hall.
 constexpr uint8_t kHubDoor = 14;
-// The hall's door to group i is door kFirstRoomDoor + i, kDoorSpacing tiles apart.
-constexpr uint8_t kFirstRoomDoor = 3;
-constexpr float kFirstDoorX = 6.0f;
-constexpr float kDoorSpacing = 4.0f;
 
 } // namespace
 
@@ -46,10 +42,7 @@ std::vector<DoorRow> worksDoors()
     for (size_t i = 0; i < groups.size(); ++i)
     {
         const WorksGroup& group = groups[i];
-        const auto hallDoor = static_cast<uint8_t>(kFirstRoomDoor + i);
-        const float left = kFirstDoorX + kDoorSpacing * float(i);
-        rows.push_back(plainDoor(kHall, hallDoor, left, hall.startY, group.room.level, 1));
-        appendStartDoors(rows, group.room, kHall, hallDoor);
+        const uint8_t hallDoor = appendWingRoomDoors(rows, hall, i, group.room);
         uint8_t index = 3;
         for (const DoorSpot& spot : group.doorsBack)
             rows.push_back({group.room.level, index++, spot.left, spot.right, spot.bottom, spot.top, kPlainDoor, kHall,
