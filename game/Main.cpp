@@ -5,6 +5,7 @@
 #include "game/enemies/EnemyRegistry.h"
 #include "game/npc/NpcRegistry.h"
 #include "game/platforms/PlatformRegistry.h"
+#include "game/props/PropRegistry.h"
 #include "game/frontend/EndingScreens.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/IntroSequence.h"
@@ -45,10 +46,11 @@ void connectParts()
         if (Hud* hud = context ? context->player.getHud() : nullptr)
             RunSubScreen(app, tracker, *hud);
     };
-    // The entity factory builds the enemy, NPC and platform classes.
+    // The entity factory builds the enemy, NPC, platform and prop classes.
     registerEnemyCreators();
     registerNpcCreators();
     registerPlatformCreators();
+    registerPropCreators();
     installGameEntityServices();
 }
 

@@ -16,7 +16,10 @@ constexpr uint8_t kHubDoor = 14;
 
 const std::vector<WorksGroup>& worksGroups()
 {
-    static const std::vector<WorksGroup> groups = {railsWorks()};
+    static const std::vector<WorksGroup> groups = {
+        railsWorks(),
+        blocksWorks(),
+    };
     return groups;
 }
 

@@ -40,7 +40,7 @@ constexpr DoorRow kRooms[] = {
     {kHall, 10, "LHI_SLUGS"},   {kHall, 11, "LHI_BARRACKS"}, {kHall, 12, "LHI_FORT"},
     {kHall, 13, "LHI_DEN"},     {kHall, 14, "LHI_CELLAR"},   {kHall, 15, "LHI_FIELD"},
     {kHall, 16, "LHI_TRAPS"},   {kHub, 14, kWorks},          {kWorks, 3, "LHI_RAILS"},
-    {kHub, 15, kVillage},       {kVillage, 3, "LHI_FOLK"},
+    {kWorks, 4, "LHI_BLOCKS"},  {kHub, 15, kVillage},        {kVillage, 3, "LHI_FOLK"},
 };
 constexpr uint8_t kArrivalDoor = 1;
 
