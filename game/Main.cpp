@@ -4,6 +4,7 @@
 #include "game/bosses/BossRegistry.h"
 #include "game/effects/GameEntityServices.h"
 #include "game/enemies/EnemyRegistry.h"
+#include "game/npc/NpcRegistry.h"
 #include "game/platforms/PlatformRegistry.h"
 #include "game/props/PropRegistry.h"
 #include "game/frontend/EndingScreens.h"
@@ -46,8 +47,9 @@ void connectParts()
         if (Hud* hud = context ? context->player.getHud() : nullptr)
             RunSubScreen(app, tracker, *hud);
     };
-    // The entity factory builds the enemy, platform, prop and boss classes.
+    // The entity factory builds the enemy, NPC, platform, prop and boss classes.
     registerEnemyCreators();
+    registerNpcCreators();
     registerPlatformCreators();
     registerPropCreators();
     registerBossCreators();

@@ -51,6 +51,7 @@ struct Rect;
 class GameCamera;
 class Heroine;
 class MultiAnimEntity;
+class NPC;
 class Object;
 class Tavessa;
 class TalkTarget;
@@ -160,6 +161,9 @@ public:
     // out, and nothing walks the list.
     MultiAnimEntity* multiAnimFirst = nullptr;
     MultiAnimEntity* multiAnimLast = nullptr;
+    // The scripted characters, in creation order; they link themselves in and out.
+    NPC* npcFirst = nullptr;
+    NPC* npcLast = nullptr;
 
     CameraShake* getCameraShake() const { return m_cameraShake.get(); }
     // ---- end of the level object file ----

@@ -533,10 +533,39 @@ TEST_F(GameRun, AtTheLaddersTopSheStaysAndAJumpFromThereLandsHerByThePoolsWallAn
                                "up X\n"
                                "wait screen Level_LHI_02\n"
                                "up Right\n"
+TEST_F(GameRun, ANewFileWalksThroughTheVillageIntoTheFolkRoomAndUpTheScriptedDoor)
+{
+    // Right held for 43 frames runs her from the hub's start up the slope onto the
+    // blocks, where the village's door stands beside the mines'; 17 frames take her from
+    // the hall's start to the folk room's door. There 97 frames of Right run her past
+    // the two villagers to door 3, which NPC 241's script leads to the second room.
+    const std::string script = kIntoANewFilesFirstRoom +
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 43\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_VILLAGE\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 17\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_FOLK\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 97\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_02\n"
                                "wait 30\n"
                                "close\n";
     const platform::ChildProcessResult result = run(script);
     expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_FOLK (")) << result.errorOutput;
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_02 (")) << result.errorOutput;
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }

@@ -12,6 +12,7 @@
 #include "game/app/LootTable.h"
 #include "game/app/VolumeLists.h"
 #include "game/sound/Snd.h"
+#include "game/npc/NpcScript.h"
 #include "game/world/World.h"
 #include "tests/engine/Core/ResourceTestSupport.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -176,6 +177,13 @@ TEST_F(SampleDataTest, EveryFileOpensFromItsVolumeThroughTheEngineReaders)
             }
             else if (endsWith(name, ".kxlb") || endsWith(name, ".SCN"))
                 EXPECT_GT(size, 0u); // the rooms' own test reads them
+            else if (endsWith(name, ".kxnb"))
+            {
+                // An NPC script: its routines, and its anim in the set.
+                EXPECT_FALSE(NpcScript::readRoutines(data, size, entry.name).empty());
+                const NpcExtraData extra = NpcScript::readExtraData(data, size, entry.name);
+                EXPECT_TRUE(File::exists(extra.animFile.c_str())) << extra.animFile;
+            }
             else if (endsWith(name, ".kxab"))
             {
                 // Collision boxes sit beside their anim; the world tests read the heroine's.

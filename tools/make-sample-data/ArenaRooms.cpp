@@ -1,7 +1,7 @@
 #include "tools/make-sample-data/ArenaRooms.h"
 
 #include "tools/make-sample-data/FoeRooms.h"
-#include "tools/make-sample-data/WorksRooms.h"
+#include "tools/make-sample-data/IslandDoors.h"
 
 namespace sample_data
 {
@@ -11,11 +11,7 @@ namespace
 
 constexpr const char* kHall = "LHI_ARENAS";
 // The hub's up-door to the hall.
-constexpr uint8_t kHubDoor = 15;
-// The hall's door to arena i is door kFirstRoomDoor + i, kDoorSpacing tiles apart.
-constexpr uint8_t kFirstRoomDoor = 3;
-constexpr float kFirstDoorX = 6.0f;
-constexpr float kDoorSpacing = 4.0f;
+constexpr uint8_t kHubDoor = 16;
 
 } // namespace
 
@@ -38,15 +34,10 @@ std::vector<DoorRow> arenaDoors()
 {
     std::vector<DoorRow> rows;
     const IslandRoom hall = arenaHall();
-    startDoors(rows, hall, "LHI_01", kHubDoor);
+    appendStartDoors(rows, hall, "LHI_01", kHubDoor);
     const std::vector<ArenaGroup>& groups = arenaGroups();
     for (size_t i = 0; i < groups.size(); ++i)
-    {
-        const auto hallDoor = static_cast<uint8_t>(kFirstRoomDoor + i);
-        rows.push_back(door(kHall, hallDoor, kFirstDoorX + kDoorSpacing * float(i), hall.startY,
-                            groups[i].room.level, 1));
-        startDoors(rows, groups[i].room, kHall, hallDoor);
-    }
+        appendWingRoomDoors(rows, hall, i, groups[i].room);
     return rows;
 }
 

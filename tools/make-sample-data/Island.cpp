@@ -17,6 +17,7 @@
 #include "tools/make-sample-data/ProjectileArt.h"
 #include "tools/make-sample-data/PickupArt.h"
 #include "tools/make-sample-data/Terrain.h"
+#include "tools/make-sample-data/VillageRooms.h"
 #include "tools/make-sample-data/WorksRooms.h"
 
 namespace sample_data
@@ -128,6 +129,10 @@ const std::vector<IslandRoom>& islandRooms()
     // The works' hall and a room for each group of platforms, blocks, switches and doors.
     list.push_back(worksHall());
     for (const WorksGroup& group : worksGroups())
+        list.push_back(group.room);
+    // The village hall and a room for each group of scripted characters.
+    list.push_back(villageHall());
+    for (const VillageGroup& group : villageGroups())
         list.push_back(group.room);
     // The bosses' hall and an arena for each boss.
     list.push_back(arenaHall());

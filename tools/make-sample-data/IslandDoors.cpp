@@ -1,6 +1,7 @@
 #include "tools/make-sample-data/IslandDoors.h"
 
 #include "tools/make-sample-data/ArenaRooms.h"
+#include "tools/make-sample-data/VillageRooms.h"
 #include "tools/make-sample-data/WorksRooms.h"
 
 #include <algorithm>
@@ -54,8 +55,11 @@ const DoorRow kDoors[] = {
     {"LHI_01", 13, 15.0f, 16.5f, 4.0f, 7.0f, kPlainDoor, "LHI_FOES", 1},
     // The works' hall, on the floor just past the ladder (its doors: WorksRooms.cpp).
     {"LHI_01", 14, 18.0f, 19.5f, 4.0f, 7.0f, kPlainDoor, "LHI_WORKS", 1},
+    // The village hall, on the blocks after the slope beside the mines' door, a quarter
+    // tile narrower than the others (its doors: VillageRooms.cpp).
+    {"LHI_01", 15, 13.75f, 15.0f, 5.0f, 8.0f, kPlainDoor, "LHI_VILLAGE", 1},
     // The bosses' hall, on the higher ledge (its doors: ArenaRooms.cpp).
-    {"LHI_01", 15, 27.75f, 29.25f, 13.0f, 16.0f, kPlainDoor, "LHI_ARENAS", 1},
+    {"LHI_01", 16, 27.75f, 29.25f, 13.0f, 16.0f, kPlainDoor, "LHI_ARENAS", 1},
 
     // Each of those rooms has a player start, which places her on arrival: door 1 is
     // drawn around it, and door 2 over the same spot leads back to the hub's door.
@@ -143,6 +147,32 @@ int32_t pixels(float tiles)
 
 } // namespace
 
+DoorRow plainDoor(const char* room, uint8_t index, float left, float bottom, const char* to, uint8_t toDoor)
+{
+    constexpr float kWidth = 1.5f;
+    constexpr float kHeight = 3.0f;
+    return {room, index, left, left + kWidth, bottom, bottom + kHeight, kPlainDoor, to, toDoor};
+}
+
+void appendStartDoors(std::vector<DoorRow>& rows, const IslandRoom& room, const char* to, uint8_t toDoor)
+{
+    const float left = room.startX - 0.75f;
+    rows.push_back(plainDoor(room.level, 1, left, room.startY, "", 0));
+    rows.push_back(plainDoor(room.level, 2, left, room.startY, to, toDoor));
+}
+
+uint8_t appendWingRoomDoors(std::vector<DoorRow>& rows, const IslandRoom& hall, size_t i, const IslandRoom& room)
+{
+    constexpr uint8_t kFirstRoomDoor = 3;
+    constexpr float kFirstDoorX = 6.0f;
+    constexpr float kDoorSpacing = 4.0f;
+    const auto hallDoor = static_cast<uint8_t>(kFirstRoomDoor + i);
+    const float left = kFirstDoorX + kDoorSpacing * float(i);
+    rows.push_back(plainDoor(hall.level, hallDoor, left, hall.startY, room.level, 1));
+    appendStartDoors(rows, room, hall.level, hallDoor);
+    return hallDoor;
+}
+
 void addIslandDoors(std::vector<IslandRoom>& rooms)
 {
     std::vector<DoorRow> table(std::begin(kDoors), std::end(kDoors));
@@ -150,6 +180,8 @@ void addIslandDoors(std::vector<IslandRoom>& rooms)
     table.insert(table.end(), works.begin(), works.end());
     const std::vector<DoorRow> arenas = arenaDoors();
     table.insert(table.end(), arenas.begin(), arenas.end());
+    const std::vector<DoorRow> village = villageDoors();
+    table.insert(table.end(), village.begin(), village.end());
     for (const DoorRow& row : table)
     {
         const auto room = std::find_if(rooms.begin(), rooms.end(),

@@ -24,6 +24,7 @@
 #include "tools/make-sample-data/ProjectileArt.h"
 #include "tools/make-sample-data/Sounds.h"
 #include "tools/make-sample-data/Terrain.h"
+#include "tools/make-sample-data/VillageRooms.h"
 #include "tools/make-sample-data/WorksRooms.h"
 
 #include <filesystem>
@@ -622,6 +623,7 @@ std::vector<SampleVolume> buildVolumes()
     appendEnemyFiles(global.files);
     appendWorksFiles(global.files);
     appendArenaFiles(global.files);
+    appendVillageFiles(global.files);
     appendProjectileFiles(global.files);
     appendPickupFiles(global.files);
     appendHudFiles(global.files);
@@ -823,7 +825,7 @@ const std::vector<TextSheet>& languageSheets()
 
 const std::vector<MixRow>& soundMix()
 {
-    static const std::vector<MixRow> rows = withArenaMix(withWorksMix(withHeroineMix({
+    static const std::vector<MixRow> rows = withArenaMix(withVillageMix(withWorksMix(withHeroineMix({
         {"menu_tap_select_item", 0.6f, 0.05f},
         {"player_splash_water", 0.8f, 0.1f},
         {"interface_pause_01", 0.8f, 0.0f},
@@ -923,7 +925,7 @@ const std::vector<MixRow>& soundMix()
         {"player_puffy_cloud_strike", 0.6f, 0.1f}, {"Die_Human_Girl", 0.8f, 0.05f},
         {"enemy_attack_hugeburst", 0.8f, 0.0f}, {"env_energy_spooky", 0.6f, 0.0f}, {"gesture_perkup", 0.6f, 0.1f},
         {"enemy_fireball", 0.7f, 0.1f},
-    })));
+    }))));
     return rows;
 }
 

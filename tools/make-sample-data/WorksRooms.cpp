@@ -11,24 +11,8 @@ namespace
 constexpr const char* kHall = "LHI_WORKS";
 // The hub's up-door to the hall.
 constexpr uint8_t kHubDoor = 14;
-// The hall's door to group i is door kFirstRoomDoor + i, kDoorSpacing tiles apart.
-constexpr uint8_t kFirstRoomDoor = 3;
-constexpr float kFirstDoorX = 6.0f;
-constexpr float kDoorSpacing = 4.0f;
 
 } // namespace
-
-DoorRow door(const char* room, uint8_t index, float left, float bottom, const char* to, uint8_t toDoor)
-{
-    return {room, index, left, left + kDoorWidth, bottom, bottom + kDoorHeight, kPlainDoor, to, toDoor};
-}
-
-void startDoors(std::vector<DoorRow>& rows, const IslandRoom& room, const char* to, uint8_t toDoor)
-{
-    const float left = room.startX - kDoorWidth / 2.0f;
-    rows.push_back(door(room.level, 1, left, room.startY, "", 0));
-    rows.push_back(door(room.level, 2, left, room.startY, to, toDoor));
-}
 
 const std::vector<WorksGroup>& worksGroups()
 {
@@ -56,14 +40,12 @@ std::vector<DoorRow> worksDoors()
 {
     std::vector<DoorRow> rows;
     const IslandRoom hall = worksHall();
-    startDoors(rows, hall, "LHI_01", kHubDoor);
+    appendStartDoors(rows, hall, "LHI_01", kHubDoor);
     const std::vector<WorksGroup>& groups = worksGroups();
     for (size_t i = 0; i < groups.size(); ++i)
     {
         const WorksGroup& group = groups[i];
-        const auto hallDoor = static_cast<uint8_t>(kFirstRoomDoor + i);
-        rows.push_back(door(kHall, hallDoor, kFirstDoorX + kDoorSpacing * float(i), hall.startY, group.room.level, 1));
-        startDoors(rows, group.room, kHall, hallDoor);
+        const uint8_t hallDoor = appendWingRoomDoors(rows, hall, i, group.room);
         uint8_t index = 3;
         for (const DoorSpot& spot : group.doorsBack)
             rows.push_back({group.room.level, index++, spot.left, spot.right, spot.bottom, spot.top, kPlainDoor, kHall,

@@ -21,8 +21,8 @@ namespace
 
 constexpr const char* kHub = "LHI_01";
 
-// A door of the hub (or of the foes', the works' or the bosses' hall) to each room; every room's
-// arrival door is its door 1.
+// A door of the hub (or of the foes', the works', the village or the bosses' hall) to each
+// room; every room's arrival door is its door 1.
 struct DoorRow
 {
     const char* from;
@@ -32,6 +32,7 @@ struct DoorRow
 constexpr const char* kHall = "LHI_FOES";
 constexpr const char* kWorks = "LHI_WORKS";
 constexpr const char* kArenas = "LHI_ARENAS";
+constexpr const char* kVillage = "LHI_VILLAGE";
 constexpr DoorRow kRooms[] = {
     {kHub, 3, "LHI_BATS"},      {kHub, 4, "LHI_CHESTS"},     {kHub, 5, "LHI_MINES"},
     {kHub, 6, "LHI_ARENA"},     {kHub, 7, "LHI_GROTTO"},     {kHub, 8, "LHI_PIT"},
@@ -42,7 +43,8 @@ constexpr DoorRow kRooms[] = {
     {kHall, 10, "LHI_SLUGS"},   {kHall, 11, "LHI_BARRACKS"}, {kHall, 12, "LHI_FORT"},
     {kHall, 13, "LHI_DEN"},     {kHall, 14, "LHI_CELLAR"},   {kHall, 15, "LHI_FIELD"},
     {kHall, 16, "LHI_TRAPS"},   {kHub, 14, kWorks},          {kWorks, 3, "LHI_RAILS"},
-    {kWorks, 4, "LHI_BLOCKS"},  {kHub, 15, kArenas},         {kArenas, 3, "LHI_TANK"},
+    {kWorks, 4, "LHI_BLOCKS"},  {kHub, 15, kVillage},        {kVillage, 3, "LHI_FOLK"},
+    {kHub, 16, kArenas},        {kArenas, 3, "LHI_TANK"},
 };
 constexpr uint8_t kArrivalDoor = 1;
 

@@ -1,5 +1,5 @@
 #include "engine/Core/Exception.h"
-#include "game/frontend/ControllerButton.h"
+#include "game/effects/ControllerButton.h"
 #include "game/widgets/ControllerButtonBlink.h"
 #include "tests/game/world/EntityFixture.h"
 

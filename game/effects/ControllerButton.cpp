@@ -1,4 +1,4 @@
-#include "game/frontend/ControllerButton.h"
+#include "game/effects/ControllerButton.h"
 
 #include "game/world/EntityTypes.h"
 #include "game/world/World.h"

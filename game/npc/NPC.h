@@ -1,0 +1,310 @@
+// The base of every scripted character of a room. Its NPC id (the placement record's
+// first parameter byte, else its first parameter word) names its script "%d.kxnb" and
+// keys its built-in behaviours; the script's routines are chosen by the story flags,
+// items and magic of the current save slot, and its extra data names the animation,
+// the talk box, the prompt and the custom animation states. Its state word says what
+// it is doing: the busy states count as a cutscene of the World while the NPC is in
+// them. It offers itself to the World as a talk target and shows a controller prompt.
+#pragma once
+
+#include "engine/Audio/Audio.h"
+#include "engine/Core/Process.h"
+#include "game/entity/TalkTarget.h"
+#include "game/npc/NPC_Routine.h"
+#include "game/npc/NpcScript.h"
+#include "game/world/Creature.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ControllerButton;
+class EffectPlayer;
+
+class NPC : public Creature, public TalkTarget
+{
+  public:
+    // The NPC states; bit n of kBusyMask says whether state n is busy.
+    enum NpcState : int32_t
+    {
+        kStateConstructed = 0,
+        kStateRefused = 1,
+        kStateIdle = 2,
+        kStateRunning = 3,
+        kStateConversation = 4,
+        kStateCustomAction = 5,
+        kStateCustomActionFree = 6,
+        kStateWait = 7,
+        kStateWaitDespawnable = 8,
+        kStateWaitGround = 9,
+        kStateWalk = 10,
+        kStateHeroineWalk = 11,
+        kStateLeap = 12,
+        kStateFadeIn = 13,
+        kStateFadeOut = 14,
+        kStateWaitHits = 15,
+        kStateTurnToTalk = 16,
+        kStateMoveChildren = 17,
+        kStateHeroineAnims = 18,
+        kStateFly = 19,
+        kStatePlaneUp = 20,
+        kStatePlaneDown = 21,
+        kStateCameraPan = 22,
+        kStateParked = 23,
+    };
+    static constexpr uint32_t kBusyMask = 0x7E66B8;
+    static bool isBusyState(int32_t state)
+    {
+        return state >= 0 && state < 32 && ((kBusyMask >> state) & 1u) != 0;
+    }
+
+    // Animation states every NPC shares; 7 and up are the script's custom entries.
+    enum AnimState : int32_t
+    {
+        kAnimIdle = 0,
+        kAnimDie = 1,
+        kAnimWalk = 4,
+        kAnimLeap = 5,
+        kAnimTurn = 6,
+        kAnimFirstCustom = 7,
+    };
+
+    static constexpr float kDefaultTalkRangeX = 3.0f;
+    static constexpr float kDefaultTalkRangeY = 0.5f;
+    static constexpr int kChildCapacity = 8;
+    static constexpr int kQueuedActionCapacity = 32;
+    static constexpr uint8_t kPromptBlinkMode = 0;
+    static constexpr uint8_t kPromptGlyph = 17;
+
+    struct Child
+    {
+        uint8_t tag = 0;
+        Object* object = nullptr;
+    };
+
+    NPC(Plane* plane, Position position, AutoStart* record);
+    ~NPC() override;
+
+    // ---- Operations the subclasses may replace ----
+    virtual void customAction(uint8_t id) { (void)id; }
+    virtual void customUpdate() {}
+    virtual bool allowSpawn(uint8_t data0)
+    {
+        (void)data0;
+        return true;
+    }
+    virtual void showAreaName(uint8_t index) { (void)index; }
+    virtual void onCustomAnimEvent(uint32_t event, uint32_t value) { (void)event, (void)value; }
+    virtual int32_t remapAnimState(AnimSequencer* sequencer, int32_t state)
+    {
+        (void)sequencer;
+        return state;
+    }
+    virtual bool createCustomAnimState(AnimSequencer* sequencer, int32_t state)
+    {
+        (void)sequencer, (void)state;
+        return false;
+    }
+
+    // NPCs take no damage; a hit only counts down hitsLeft.
+    void takeDamage(const HitInfo& hit) override { (void)hit; }
+    void onHurt(HitInfo hit) override;
+
+    // ---- TalkTarget ----
+    Object& getTalkObject() override { return *this; }
+    uint16_t getTalkMode() const override { return npcId; }
+    uint16_t getTalkWait() const override { return 0; }
+    float getTalkX() const override { return getPosition().x; }
+    void beginTalk() override;
+    void updatePrompt() override;
+
+    // ---- Loading ----
+    // The script file's name (cut to 31 characters).
+    void setDataName(const char* name);
+    const char* getDataName() const { return dataName; }
+    // Reads the script and the animation, then starts the routine selection chooses.
+    void load();
+    // Loads the animation with the NPC's state factory, remap and event handler once,
+    // and enters animation state 0 at once; nothing for an empty name.
+    void loadAnims(const char* name);
+    // loadAnims, then the NPC parks in state 23.
+    void loadAnimsParked(const char* name);
+    // The routines of the script; the file is read whole and released.
+    void loadRoutines();
+    // The extra data: the animation, the talk box, the prompt offsets, the flags and
+    // the custom animation table.
+    void LoadExtraData_Int();
+
+    // ---- The state word ----
+    // Raises the World's cutscene counter when the NPC enters the busy states.
+    void setNpcState(int32_t state);
+    int32_t getNpcState() const { return npcState; }
+    int32_t getPreviousNpcState() const { return previousNpcState; }
+    uint16_t getNpcId() const { return npcId; }
+
+    // ---- Routines ----
+    NPC_Routine* selectRoutine();
+    bool routineTriggersHold(NPC_Routine* routine);
+    void restoreProgress();
+    bool isRoutinePast(NPC_Routine* routine);
+    void markRoutineDone();
+    // Applies the set-up steps of the routine at once.
+    void applyStartSteps(NPC_Routine* routine);
+    NPC_Routine* getFirstRoutine() const { return firstRoutine; }
+    NPC_Routine* getLastRoutine() const { return lastRoutine; }
+
+    // ---- Steps ----
+    void clearCurrentStep();
+    NPC_Step* findConversationStep(NPC_Routine* routine) const;
+    bool isAtConversationStep() const;
+    bool isAtStep83() const;
+    static bool hasEarlierStep7(const NPC_Step* step);
+    static bool hasEarlierStep35(const NPC_Step* step);
+    bool hasAutoTalkBefore(const NPC_Routine* routine, const NPC_Step* conversationStep) const;
+    // Ends a custom action: the next queued action, or back to the routine.
+    void endCustomAction();
+
+    // ---- The prompt ----
+    void placePrompt();
+    ControllerButton* getPrompt() const { return prompt; }
+
+    // The index 0 to 54 of the music track of that name, or -1.
+    static int32_t findMusicIndex(const char* name);
+
+    // ---- Animation (the sequencer's delegates) ----
+    int32_t remapAnimStateHook(int32_t current, int32_t requested);
+    void animStateFactory(AnimSequencer* sequencer, int32_t state);
+    void onAnimEvent(uint32_t id, uint32_t argument);
+    const std::vector<NpcCustomAnim>& getCustomAnims() const { return customAnims; }
+
+    NPC* getNextNpc() const { return nextNpc; }
+    NPC* getPreviousNpc() const { return previousNpc; }
+    // The first NPC of the world's list, or null.
+    static NPC* firstNpcOf(const World& world);
+    // The first NPC of the world with the id, or null.
+    static NPC* findNpc(const World& world, uint16_t id);
+
+    // ---- Fields ----
+    uint16_t stepTimer = 0;
+    bool facesHeroine = false;
+    bool showPrompt = false;
+    bool noTurnAnim = false;
+    float talkRangeX = kDefaultTalkRangeX;
+    float talkRangeY = kDefaultTalkRangeY;
+    float promptOffsetX = 0.0f;
+    float promptOffsetY = 0.0f;
+    bool endsWithConversation = true;
+    bool keepStepMusic = false;
+    bool stopMusicAfter = false;
+    bool quakeActive = false;
+    bool cloudSwapPending = false;
+    bool cloudSwapped = false;
+    NPC_Routine* currentRoutine = nullptr;
+    NPC_Routine* appliedRoutine = nullptr;
+    NPC_Routine* chainedRoutine = nullptr;
+    std::unique_ptr<NPC_Routine> outsideRoutine;
+    NPC_Step* pendingConversation = nullptr;
+    std::array<int32_t, 4> animQueue{-1, -1, -1, -1};
+    int32_t npcState = kStateConstructed;
+    int32_t previousNpcState = kStateConstructed;
+    float talkRadiusSq = 0.0f;
+    int16_t targetX = 0;
+    int16_t targetY = 0;
+    uint8_t planeFadeIndex = 0;
+    uint8_t planeFadeStep = 0;
+    uint8_t planeFadeLimit = 0;
+    float moveSpeed = 0.0f;
+    float diePitch = 1.2f;
+    bool wandering = false;
+    float wanderRange = 0.0f;
+    float wanderJitter = 0.0f;
+    float wanderOriginX = 0.0f;
+    uint8_t wanderPause = 0;
+    bool wanderTurning = false;
+    bool heroineMustMove = false;
+    bool startAfterFade = false;
+    bool leapLaunched = false;
+    bool pastRoutinesReplayed = false;
+    bool queuedActionStarted = false;
+    uint32_t queuedActionCount = 0;
+    std::array<uint32_t, kQueuedActionCapacity> queuedActions{};
+    bool breakBlocksPending = false;
+    int32_t breakRadius = 0;
+    int32_t shakeFrames = 0;
+    float shakeStrength = 0.0f;
+    uint8_t shakeAxes = 0;
+    uint16_t npcId = 0;
+    uint8_t flagOnRemoval = 0;
+    int32_t savedMusic = -1;
+    bool itemQuestConversation = false;
+    bool itemQuestSucceeded = false;
+    bool musicChanged = false;
+    bool hideLetterboxOnEnd = true;
+    bool noLetterbox = false;
+    uint8_t hitsLeft = 0;
+    bool answerHeads = false;
+    bool answerReady = false;
+    bool heroineStays = false;
+    bool noHeroineTurn = false;
+    uint16_t talkPartnerId = 0;
+    bool animLoaded = false;
+    bool conversationHeld = false;
+    bool inCustomAction = false;
+    bool heroineWalkStarted = false;
+    bool fastHeroineWalk = false;
+    bool noCutscene = false;
+    bool turning = false;
+    bool turnRight = false;
+    bool skipTalkPosition = false;
+    bool customUpdateEnabled = false;
+    bool inEndingLevel = false;
+    uint8_t npc76Stage = 0;
+    Zentrel::Audio::VoiceHandle pipeVoice = 0;
+    std::array<Child, kChildCapacity> children{};
+    uint8_t childCount = 0;
+    uint8_t childCapacity = kChildCapacity;
+    uint8_t movingChildTag = 0;
+    Position movingChildTarget;
+    EffectPlayer* powerupEffect = nullptr;
+
+  protected:
+    // The per-frame step of the NPC.
+    void tick();
+    // The live object, or null after forgetting a gone one.
+    template <class T> T* live(T*& object) const
+    {
+        if (object && !isAlive(object)) object = nullptr;
+        return object;
+    }
+    // The object is one of the world's and not queued for deletion.
+    bool isAlive(Object* object) const;
+
+  private:
+    // The conditions of the current save slot, inventory and heroine.
+    class GameConditions;
+    NpcProgress progressOfRecord(uint8_t& p2, uint16_t& p3, uint16_t& p4);
+    // The script's bytes, read once by the first of the two passes.
+    const std::vector<uint8_t>& scriptBytes();
+    void applyStartStep(const NPC_Step& step);
+    void addCustomSegment(AnimSequencer* sequencer, int32_t state);
+    void addCustomEvents(AnimSequencer* sequencer, const NpcCustomAnim& entry);
+    void addClip(AnimSequencer* sequencer, const char* clip, float speed, int32_t loops);
+    bool hasClip(const char* clip) const;
+    // The position of a level marker; false for a marker number above 15 or an
+    // absent (0, 0) marker.
+    bool markerPosition(uint32_t marker, Position& out) const;
+
+    Zentrel::Process::Node tickNode;
+    ControllerButton* prompt = nullptr;
+    NPC* nextNpc = nullptr;
+    NPC* previousNpc = nullptr;
+    NPC_Routine* firstRoutine = nullptr;
+    NPC_Routine* lastRoutine = nullptr;
+    std::vector<std::unique_ptr<NPC_Routine>> routines;
+    std::vector<NpcCustomAnim> customAnims;
+    char dataName[32] = {};
+    std::vector<uint8_t> m_scriptBytes;
+    bool m_scriptRead = false;
+};

@@ -1,0 +1,41 @@
+// A room of the village wing played in the real room loop with the island's own files:
+// the heroine as the sample game has her, the room's volume, the wing's run-wide files
+// (scripts, anims) and the prompt's anim; the generic NPC is made from records until
+// the test ends.
+#pragma once
+
+#include "game/npc/NPC.h"
+#include "game/npc/NpcRegistry.h"
+#include "game/world/EntityFactory.h"
+#include "tests/game/session/SampleHeroineFixture.h"
+#include "tools/make-sample-data/Pictures.h"
+#include "tools/make-sample-data/VillageRooms.h"
+
+namespace session_test
+{
+
+class VillageRoomTest : public SampleHeroineTest
+{
+  protected:
+    void useVillageRoom(const char* level)
+    {
+        registerNpcCreators();
+        writeSampleRoom(level);
+        std::vector<sample_data::SampleFile> shared = {{"ControllerButtons.anim", sample_data::controllerButtonsAnim}};
+        sample_data::appendVillageFiles(shared);
+        for (const sample_data::SampleFile& file : shared)
+            resourceDir.write(file.name, file.make());
+    }
+
+    void TearDown() override
+    {
+        for (int32_t type = 0; type <= kHighestEntityType; ++type)
+            registerEntityCreator(type, {});
+        SampleHeroineTest::TearDown();
+    }
+
+    // The NPC of the id in the world, or null.
+    static NPC* npcOf(World& world, uint16_t id) { return NPC::findNpc(world, id); }
+};
+
+} // namespace session_test

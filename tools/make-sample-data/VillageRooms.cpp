@@ -1,0 +1,60 @@
+#include "tools/make-sample-data/VillageRooms.h"
+
+#include "tools/make-sample-data/FoeRooms.h"
+
+namespace sample_data
+{
+
+namespace
+{
+
+constexpr const char* kHall = "LHI_VILLAGE";
+// The hub's up-door to the hall.
+constexpr uint8_t kHubDoor = 15;
+
+} // namespace
+
+const std::vector<VillageGroup>& villageGroups()
+{
+    static const std::vector<VillageGroup> groups = {folkVillage()};
+    return groups;
+}
+
+IslandRoom villageHall()
+{
+    // The foes' plain room, 34 tiles long: a door every 4 tiles for 7 rooms.
+    IslandRoom hall =
+        foeRoom(kHall, "the village hall: an up-door to each room of scripted characters", plainFoeMap());
+    // Lamplight over the doors.
+    hall.lights = {{10.0f, 6.0f, 8.0f, 255, 230, 180}, {24.0f, 6.0f, 8.0f, 255, 230, 180}};
+    return hall;
+}
+
+std::vector<DoorRow> villageDoors()
+{
+    std::vector<DoorRow> rows;
+    const IslandRoom hall = villageHall();
+    appendStartDoors(rows, hall, "LHI_01", kHubDoor);
+    const std::vector<VillageGroup>& groups = villageGroups();
+    for (size_t i = 0; i < groups.size(); ++i)
+    {
+        appendWingRoomDoors(rows, hall, i, groups[i].room);
+        rows.insert(rows.end(), groups[i].doors.begin(), groups[i].doors.end());
+    }
+    return rows;
+}
+
+void appendVillageFiles(std::vector<SampleFile>& files)
+{
+    for (const VillageGroup& group : villageGroups())
+        files.insert(files.end(), group.files.begin(), group.files.end());
+}
+
+std::vector<MixRow> withVillageMix(std::vector<MixRow> rows)
+{
+    for (const VillageGroup& group : villageGroups())
+        rows.insert(rows.end(), group.mix.begin(), group.mix.end());
+    return rows;
+}
+
+} // namespace sample_data

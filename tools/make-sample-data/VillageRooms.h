@@ -1,0 +1,46 @@
+// The village wing of the island: a hall reached from the hub, with an up-door to a
+// small room for each group of scripted characters. Each group is made in its own
+// file: its room with the characters placed in it, their scripts, anims and other
+// files, and the doors of its room beyond the way back; the hall's doors and the
+// rooms' doors back are made here from the list.
+#pragma once
+
+#include "tools/make-sample-data/Island.h"
+#include "tools/make-sample-data/IslandDoors.h"
+#include "tools/make-sample-data/SampleData.h"
+
+#include <string>
+#include <vector>
+
+namespace sample_data
+{
+
+struct VillageGroup
+{
+    // Its start is where the heroine arrives from the hall, by its door back (door 2).
+    IslandRoom room;
+    // Further door rectangles of the room (doors 3, 4, ...), which its characters'
+    // scripts may lead elsewhere.
+    std::vector<DoorRow> doors;
+    // Files of the volume mounted for the whole run: scripts, anims, sounds.
+    std::vector<SampleFile> files;
+    // Rows of the sound mix of its sounds.
+    std::vector<MixRow> mix;
+};
+
+// "LHI_FOLK": NPC 240 standing idle, and NPC 241 playing its custom clip, whose script
+// makes the room's door 3 lead to door 1 of "LHI_02".
+VillageGroup folkVillage();
+
+// Every group, made once, in the order of the hall's doors.
+const std::vector<VillageGroup>& villageGroups();
+// "LHI_VILLAGE": the hall with a door to each group's room.
+IslandRoom villageHall();
+// The hall's doors, the groups' doors back and their further doors (the hub's door to
+// the hall is in the island's table).
+std::vector<DoorRow> villageDoors();
+// Every group's files of the run-wide volume and mix rows.
+void appendVillageFiles(std::vector<SampleFile>& files);
+std::vector<MixRow> withVillageMix(std::vector<MixRow> rows);
+
+} // namespace sample_data
