@@ -38,7 +38,10 @@ void startDoors(std::vector<DoorRow>& rows, const IslandRoom& room, const char* 
 
 const std::vector<WorksGroup>& worksGroups()
 {
-    static const std::vector<WorksGroup> groups = {railsWorks()};
+    static const std::vector<WorksGroup> groups = {
+        railsWorks(),
+        blocksWorks(),
+    };
     return groups;
 }
 

@@ -44,6 +44,8 @@ struct WorksGroup
 
 // "LHI_RAILS": a pit crossed by a cloud on a path, and a sliding sand block.
 WorksGroup railsWorks();
+// "LHI_BLOCKS": blocks to break, a crumbling ledge, jugs, and the whip block before the door back.
+WorksGroup blocksWorks();
 
 // Every group, made once, in the order of the hall's doors.
 const std::vector<WorksGroup>& worksGroups();

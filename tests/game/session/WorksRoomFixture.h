@@ -1,0 +1,59 @@
+// A room of the works' wing played with the island's own files: the heroine as the
+// sample game has her, the room's volume, every works group's volumes and run-wide
+// files, and the platform and prop classes registered with the entity factory.
+#pragma once
+
+#include "engine/Core/Volume.h"
+#include "game/platforms/PlatformRegistry.h"
+#include "game/props/PropRegistry.h"
+#include "game/world/EntityFactory.h"
+#include "tests/game/session/SampleHeroineFixture.h"
+#include "tools/datakit/VolumeWriter.h"
+#include "tools/make-sample-data/WorksRooms.h"
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace session_test
+{
+
+class WorksRoomTest : public SampleHeroineTest
+{
+protected:
+    void setUpRoom(const char* level)
+    {
+        registerPlatformCreators();
+        registerPropCreators();
+        writeSampleRoom(level);
+        for (const sample_data::SampleVolume& volume : sample_data::worksVolumes())
+        {
+            std::vector<datakit::VolumeFile> files;
+            for (const sample_data::SampleFile& file : volume.files)
+                files.push_back({file.name, file.make(), {}});
+            resourceDir.write(volume.name, datakit::writeVolume(files).file);
+        }
+        std::vector<sample_data::SampleFile> shared;
+        sample_data::appendWorksFiles(shared);
+        for (const sample_data::SampleFile& file : shared)
+            resourceDir.write(file.name, file.make());
+    }
+
+    void TearDown() override
+    {
+        for (int32_t type = 0; type <= kHighestEntityType; ++type)
+            registerEntityCreator(type, {});
+        SampleHeroineTest::TearDown();
+    }
+
+    // The record pass brings the room's objects to life in the first update: the
+    // volumes their records mount are in by then, as the room loop's wait for the music
+    // makes sure in the game.
+    static void waitForTheRecordsVolumes()
+    {
+        while (Zentrel::Volume::isAnyLoading())
+            std::this_thread::yield();
+    }
+};
+
+} // namespace session_test
