@@ -279,7 +279,7 @@ HitInfo& EnemySummon::getAttack(HitInfo& out, Collidable* victim)
     return out;
 }
 
-void EnemySummon::takeDamage(const HitInfo& hit)
+void EnemySummon::takeDamage(HitInfo& hit)
 {
     if (hit.attackerType == kEntityType_BubblePowerUp)
     {

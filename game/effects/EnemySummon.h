@@ -48,7 +48,7 @@ public:
     void setSounds(const char* newLoopSound, const char* newEndSound);
 
     HitInfo& getAttack(HitInfo& out, Collidable* victim) override;
-    void takeDamage(const HitInfo& hit) override;
+    void takeDamage(HitInfo& hit) override;
     void onHurt(HitInfo hit) override;
     void onKilled(HitInfo hit) override;
 

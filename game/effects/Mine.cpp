@@ -40,7 +40,7 @@ void Mine::arm()
     removeFromHitList();
 }
 
-void Mine::takeDamage(const HitInfo& hit)
+void Mine::takeDamage(HitInfo& hit)
 {
     (void)hit;
     arm();

@@ -39,7 +39,7 @@ public:
 
     // Any delivered hit arms it; it takes no damage.
     void arm();
-    void takeDamage(const HitInfo& hit) override;
+    void takeDamage(HitInfo& hit) override;
     void onHurt(HitInfo hit) override;
     void onKilled(HitInfo hit) override;
     void InitState() override;

@@ -120,7 +120,7 @@ void BatGal::onSummonDestroyed(Drawable* summon)
     cutChain();
 }
 
-void BatGal::takeDamage(const HitInfo& hit)
+void BatGal::takeDamage(HitInfo& hit)
 {
     if (isFacingPlayer())
         Collidable::takeDamage(hit);

@@ -77,7 +77,7 @@ public:
     ~BatGal() override;
 
     // Only while she faces the heroine does a hit harm her.
-    void takeDamage(const HitInfo& hit) override;
+    void takeDamage(HitInfo& hit) override;
     // A blow she takes hurts her; any other hit makes her vanish.
     void onHurt(HitInfo hit) override;
     void onKilled(HitInfo hit) override;

@@ -111,12 +111,11 @@ bool Bot::isWallBehind()
     return codeInMask(tileAt(x, y), slopesEnabled ? kWallSearchMask : kWallMask);
 }
 
-void Bot::takeDamage(const HitInfo& hit)
+void Bot::takeDamage(HitInfo& hit)
 {
-    HitInfo taken = hit;
     if (getState() == kStateKilled || getState() == kStateSelfDestruct)
-        taken.flags |= HitInfo::kFlagNoHurtState;
-    Collidable::takeDamage(taken);
+        hit.flags |= HitInfo::kFlagNoHurtState;
+    Collidable::takeDamage(hit);
 }
 
 void Bot::onHurt(HitInfo hit)

@@ -40,7 +40,7 @@ public:
     // Tells each linked spark that its owner is gone.
     ~Bot() override;
 
-    void takeDamage(const HitInfo& hit) override;
+    void takeDamage(HitInfo& hit) override;
     void onHurt(HitInfo hit) override;
     void InitState() override;
     void onLinkDestroyed(Object* link) override;

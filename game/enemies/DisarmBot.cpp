@@ -96,7 +96,7 @@ bool DisarmBot::weakSpotStruck()
              spot.left > strike.right);
 }
 
-void DisarmBot::takeDamage(const HitInfo& hit)
+void DisarmBot::takeDamage(HitInfo& hit)
 {
     Snd::VoiceHandle voice = 0;
     switch (getAnimSequencer().getState())

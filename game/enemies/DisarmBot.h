@@ -48,7 +48,7 @@ public:
     ~DisarmBot() override;
 
     // Decides by the animation state what a hit does: arm, chip, break or light.
-    void takeDamage(const HitInfo& hit) override;
+    void takeDamage(HitInfo& hit) override;
     // Hits never run the enemy's hurt or kill handling.
     void onHurt(HitInfo hit) override;
     void onKilled(HitInfo hit) override;

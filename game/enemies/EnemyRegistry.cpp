@@ -18,20 +18,24 @@
 #include "game/enemies/DisarmBot.h"
 #include "game/enemies/DragonHead.h"
 #include "game/enemies/Druid.h"
+#include "game/enemies/EnemyFactory.h"
 #include "game/enemies/FakeGrave.h"
 #include "game/enemies/FlukeWorm.h"
 #include "game/enemies/FrogLips.h"
+#include "game/enemies/GatlingSoldier.h"
 #include "game/enemies/Ghost.h"
 #include "game/enemies/Golem.h"
 #include "game/enemies/Grappler.h"
 #include "game/enemies/GraveHand.h"
 #include "game/enemies/GrenadeSoldier.h"
 #include "game/enemies/HaremGuard.h"
+#include "game/enemies/HaremSoldier.h"
 #include "game/enemies/LobsterMan.h"
 #include "game/enemies/Naga.h"
 #include "game/enemies/Rat.h"
 #include "game/enemies/RedSoldier.h"
 #include "game/enemies/Rock.h"
+#include "game/enemies/Rocket.h"
 #include "game/enemies/RopeSpike.h"
 #include "game/enemies/ScarecrowThrow.h"
 #include "game/enemies/ScarecrowVomit.h"
@@ -42,6 +46,7 @@
 #include "game/enemies/Slug.h"
 #include "game/enemies/SnakeSpawner.h"
 #include "game/enemies/SpikeTrapPiece.h"
+#include "game/enemies/UnknownGuard.h"
 #include "game/enemies/VariantSoldier.h"
 #include "game/enemies/Wolf.h"
 
@@ -91,4 +96,9 @@ void registerEnemyCreators()
     BlackSoldier::registerCreator();
     GrenadeSoldier::registerCreator();
     BlueSoldier::registerCreator();
+    GatlingSoldier::registerCreator();
+    Rocket::registerCreator();
+    UnknownGuard::registerCreator();
+    HaremSoldier::registerCreator();
+    EnemyFactory::registerMaker();
 }

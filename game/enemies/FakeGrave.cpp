@@ -54,7 +54,7 @@ bool FakeGrave::shrugsOff() const
     return !(heroine && heroine->isInChargedRun());
 }
 
-void FakeGrave::takeDamage(const HitInfo& hit)
+void FakeGrave::takeDamage(HitInfo& hit)
 {
     if (!shrugsOff())
         Collidable::takeDamage(hit);

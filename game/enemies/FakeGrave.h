@@ -35,7 +35,7 @@ public:
     ~FakeGrave() override;
 
     // Ducked, only the charged run harms it.
-    void takeDamage(const HitInfo& hit) override;
+    void takeDamage(HitInfo& hit) override;
     void onHurt(HitInfo hit) override;
     void InitState() override;
 

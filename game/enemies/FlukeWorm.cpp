@@ -71,7 +71,7 @@ void FlukeWorm::registerCreator()
     });
 }
 
-void FlukeWorm::takeDamage(const HitInfo& hit)
+void FlukeWorm::takeDamage(HitInfo& hit)
 {
     (void)hit;
 }

@@ -37,7 +37,7 @@ public:
     ~FlukeWorm() override;
 
     // Nothing harms it.
-    void takeDamage(const HitInfo& hit) override;
+    void takeDamage(HitInfo& hit) override;
     void onHurt(HitInfo hit) override;
     void onDeathTile() override;
     void InitState() override;

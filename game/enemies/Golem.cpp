@@ -74,7 +74,7 @@ int32_t Golem::registerHit(HitInfo hit)
     return Enemy::registerHit(hit);
 }
 
-void Golem::takeDamage(const HitInfo& hit)
+void Golem::takeDamage(HitInfo& hit)
 {
     if (hit.attackerType == kEntityType)
         return;

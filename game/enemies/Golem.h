@@ -48,7 +48,7 @@ public:
 
     // Golems and their rolling attacks never hurt golems.
     int32_t registerHit(HitInfo hit) override;
-    void takeDamage(const HitInfo& hit) override;
+    void takeDamage(HitInfo& hit) override;
     void InitState() override;
     // A rock of its own is going: its slot is freed.
     void onLinkDestroyed(Object* link) override;

@@ -55,12 +55,11 @@ void HaremGuard::registerCreator()
     });
 }
 
-void HaremGuard::takeDamage(const HitInfo& hit)
+void HaremGuard::takeDamage(HitInfo& hit)
 {
-    HitInfo harmless = hit;
-    harmless.damage = 0;
-    harmless.knockback = {0.0f, 0.0f};
-    Collidable::takeDamage(harmless);
+    hit.damage = 0;
+    hit.knockback = {0.0f, 0.0f};
+    Collidable::takeDamage(hit);
 }
 
 void HaremGuard::onHurt(HitInfo hit)

@@ -42,7 +42,7 @@ public:
     ~HaremGuard() override;
 
     // Hits neither harm nor push it.
-    void takeDamage(const HitInfo& hit) override;
+    void takeDamage(HitInfo& hit) override;
     // It turns to the heroine; a turn under way is cancelled.
     void onHurt(HitInfo hit) override;
     void InitState() override;

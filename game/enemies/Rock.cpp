@@ -50,7 +50,7 @@ void Rock::onLinkDestroyed(Object* link)
     owner = nullptr;
 }
 
-void Rock::takeDamage(const HitInfo& hit)
+void Rock::takeDamage(HitInfo& hit)
 {
     const int32_t anim = getAnimSequencer().getState();
     if (anim == kAnimBall || (anim == kAnimRoll && hit.attackerType == 0))

@@ -38,7 +38,7 @@ public:
     // Tells a linked thrower it is going.
     ~Rock() override;
 
-    void takeDamage(const HitInfo& hit) override;
+    void takeDamage(HitInfo& hit) override;
     void onHurt(HitInfo hit) override;
     void onKilled(HitInfo hit) override;
     void InitState() override;

@@ -105,7 +105,7 @@ public:
     void updateState() override;
     bool moveAndCollide() override;
     HitInfo& getAttack(HitInfo& out, Collidable* victim) override;
-    void takeDamage(const HitInfo& hit) override;
+    void takeDamage(HitInfo& hit) override;
     void onHurt(HitInfo hit) override;
     void onKilled(HitInfo hit) override;
     void onAttackLanded(HitInfo hit, int32_t result, Collidable* victim) override;

@@ -129,7 +129,7 @@ uint8_t Tavessa::getDeathPitDamage()
 
 // ---- Hits ----
 
-void Tavessa::takeDamage(const HitInfo& hit)
+void Tavessa::takeDamage(HitInfo& hit)
 {
     if (getWorld()->cutsceneCount != 0)
         return;

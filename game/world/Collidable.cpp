@@ -284,7 +284,7 @@ int32_t Collidable::registerHit(HitInfo hit)
     return kHitAccepted;
 }
 
-void Collidable::takeDamage(const HitInfo& hit)
+void Collidable::takeDamage(HitInfo& hit)
 {
     if (blinkOnDamage && hit.damage != 0)
         damageBlinkTicks = kDamageBlinkTicks;

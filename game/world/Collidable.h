@@ -134,7 +134,9 @@ public:
     virtual HitInfo& getAttack(HitInfo& out, Collidable* victim);
     // 0 invalid, 3 remembered, 2 invulnerable, else stores the hit and gives 5.
     virtual int32_t registerHit(HitInfo hit);
-    virtual void takeDamage(const HitInfo& hit);
+    // Takes the hit's damage; what an override changes in the hit reaches the onHurt
+    // or onKilled of the same delivery.
+    virtual void takeDamage(HitInfo& hit);
     // Enters the hurt state unless the hit, the cooldown or the class forbids it.
     virtual void onHurt(HitInfo hit);
     // The death push, the object becomes harmless and untouchable, state 2.
@@ -164,7 +166,8 @@ public:
     // ---- Non-virtual operations ----
     // The per-frame step on the collision node.
     void tick();
-    // registerHit, then damage with the hurt (5) or the kill (6) reaction.
+    // registerHit, then damage with the hurt (5) or the kill (6) reaction, both given
+    // the hit as takeDamage left it.
     int32_t receiveHit(HitInfo hit);
     // Copies the record; with newId the attack gets the next id of the global
     // counter, else it keeps its id.

@@ -101,6 +101,11 @@ const std::vector<Line>& talkLines()
           {"Come back any time.", "Reviens quand tu veux.", "Vuelve cuando quieras.", "Komm jederzeit wieder.",
            "Torna quando vuoi."}},
          {"Mira"}},
+        // The unknown guard, once friendly.
+        {{"HaremGuardOk0",
+          {"All is well. Move along.", "Tout va bien. Circulez.", "Todo en orden. Sigue.", "Alles in Ordnung. Weiter.",
+           "Tutto a posto. Circola."}},
+         {}},
     };
         // The talks of the bosses' arenas; the heroine speaks from the right.
         for (const ArenaTalkLine& talk : arenaTalks())

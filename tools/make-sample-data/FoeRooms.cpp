@@ -7,7 +7,8 @@ const std::vector<FoeGroup>& foeGroups()
 {
     static const std::vector<FoeGroup> groups = {
         archerFoes(), machineFoes(),  duneFoes(), lagoonFoes(), cryptFoes(),  gardenFoes(), tombFoes(),
-        slugFoes(),   barracksFoes(), fortFoes(), denFoes(),    cellarFoes(), fieldFoes(),  trapFoes()};
+        slugFoes(),   barracksFoes(), fortFoes(), denFoes(),    cellarFoes(), fieldFoes(),  trapFoes(),
+        armoryFoes()};
     return groups;
 }
 

@@ -54,6 +54,9 @@ FoeGroup cellarFoes();
 FoeGroup fieldFoes();
 // "LHI_TRAPS": the snakes, the spike traps and the rope spikes.
 FoeGroup trapFoes();
+// "LHI_ARMORY": the unknown guard, the harem soldier, the gatling soldier and the
+// tutorial rocket.
+FoeGroup armoryFoes();
 
 // Every group, made once, in the order of the hall's doors.
 const std::vector<FoeGroup>& foeGroups();

@@ -24,7 +24,7 @@ public:
         hp = 100;
         addToHitList();
     }
-    void takeDamage(const HitInfo& hit) override
+    void takeDamage(HitInfo& hit) override
     {
         hits.push_back(hit);
         Collidable::takeDamage(hit);

@@ -31,6 +31,12 @@ public:
     {
         landed.push_back({hit, result, victim});
     }
+    void takeDamage(HitInfo& hit) override
+    {
+        if (damageReaction)
+            damageReaction(hit);
+        Collidable::takeDamage(hit);
+    }
     void onHurt(HitInfo hit) override
     {
         ++hurtCalls;
@@ -56,6 +62,7 @@ public:
     std::vector<Collidable*> touched;
     std::vector<int32_t> initStates;
     int hurtCalls = 0;
+    std::function<void(HitInfo&)> damageReaction;
     std::function<void(Body&)> hurtReaction;
     std::function<void(Collidable*)> touchReaction;
     std::function<void(Body&)> initReaction;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -188,9 +189,11 @@ TEST_F(CollidableTest, HitResults)
     // The hit points stop at the 16-bit range.
     Body* v = make(0.0f, 0.0f);
     v->setHp(-32000);
-    v->takeDamage(swing(40000));
+    HitInfo huge = swing(40000);
+    v->takeDamage(huge);
     EXPECT_EQ(v->getHp(), -32768);
-    v->takeDamage(swing(-70000));
+    HitInfo hugeHeal = swing(-70000);
+    v->takeDamage(hugeHeal);
     EXPECT_EQ(v->getHp(), 32767);
 }
 
@@ -269,6 +272,38 @@ TEST_F(CollidableTest, HurtStateIsSkippedForTheFlagTheCooldownAndTheClassSwitch)
         v->hurtStateEnabled = c.enabled;
         EXPECT_EQ(v->receiveHit(swing(1, 60, c.flags)), Collidable::kHitAccepted);
         EXPECT_EQ(v->getState(), c.state) << c.flags << " " << c.cooldown << " " << int(c.enabled);
+        delete v;
+    }
+}
+
+TEST_F(CollidableTest, WhatTakeDamageChangesInTheHitReachesTheHurtAndKillReactions)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t damage;
+        std::function<void(HitInfo&)> change;
+        int32_t result;
+        int32_t state;
+        float vx;
+    };
+    const Case cases[] = {
+        {"unchanged hit hurts", 1, nullptr, Collidable::kHitAccepted, Collidable::kStateHurt, 0.0f},
+        {"0x20 added keeps it out of the hurt state", 1, [](HitInfo& h) { h.flags |= HitInfo::kFlagNoHurtState; },
+         Collidable::kHitAccepted, Collidable::kStateInitial, 0.0f},
+        {"knockback-on-death added pushes the kill", 20, [](HitInfo& h) { h.flags |= HitInfo::kFlagKnockbackOnDeath; },
+         Collidable::kHitKilled, Collidable::kStateKilled, 0.25f},
+    };
+    for (const Case& c : cases)
+    {
+        Body* v = make(0.0f, 0.0f);
+        v->setHp(10);
+        v->damageReaction = c.change;
+        HitInfo hit = swing(c.damage);
+        EXPECT_EQ(v->receiveHit(hit), c.result) << c.name;
+        v->updateState();
+        EXPECT_EQ(v->getState(), c.state) << c.name;
+        EXPECT_EQ(v->getVelocityX(), c.vx) << c.name;
         delete v;
     }
 }

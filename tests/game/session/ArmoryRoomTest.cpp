@@ -1,0 +1,215 @@
+// The armory sample room, played in the real room loop with the island's own files
+// and tunables: the gatling soldier's marks strike the floor, the marker fires its
+// rocket as the heroine passes under, the harem soldier climbs its ladder, the unknown
+// guard catches her in its sight, and an enemy factory made there by the world's maker
+// sends blue soldiers while she is in its area.
+#include "engine/Core/Volume.h"
+#include "game/app/VolumeLists.h"
+#include "game/effects/Projectile.h"
+#include "game/enemies/BlueSoldier.h"
+#include "game/enemies/EnemyFactory.h"
+#include "game/enemies/GatlingReticle.h"
+#include "game/enemies/GatlingSoldier.h"
+#include "game/enemies/HaremSoldier.h"
+#include "game/enemies/Rocket.h"
+#include "game/enemies/UnknownGuard.h"
+#include "game/world/AutoStart.h"
+#include "game/world/EntityTypes.h"
+#include "tests/game/session/FoeRoomFixture.h"
+#include "tools/make-sample-data/EnemyArt.h"
+#include "tools/make-sample-data/FoeRooms.h"
+#include "tools/make-sample-data/HeroineData.h"
+#include "tools/make-sample-data/PickupArt.h"
+#include "tools/make-sample-data/ProjectileArt.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace
+{
+
+constexpr const char* kArmoryRoom = "LHI_ARMORY";
+
+class ArmoryRoomTest : public session_test::FoeRoomTest
+{
+protected:
+    void SetUp() override
+    {
+        FoeRoomTest::SetUp();
+        useFoeRoom(sample_data::armoryFoes(), [](std::vector<sample_data::SampleFile>& shared) {
+            sample_data::appendEnemyFiles(shared);
+            sample_data::appendPickupFiles(shared);
+            sample_data::appendProjectileFiles(shared);
+            sample_data::appendHeroineFiles(shared);
+        });
+    }
+
+    // On the frame the records spawn: the guard goes (so that it catches nobody) and
+    // she stands at x on the floor.
+    static void withoutTheGuard(World& world, float x)
+    {
+        for (UnknownGuard* guard : all<UnknownGuard>(world))
+            guard->remove();
+        world.getPlayer()->setPosition({x, 2.0f});
+    }
+};
+
+} // namespace
+
+TEST_F(ArmoryRoomTest, TheGatlingSoldiersMarksStrikeTheFloor)
+{
+    size_t gunners = 0;
+    std::set<float> struckAt;
+    float struckY = -1.0f;
+    script = [&](World& world, int frame) {
+        const int since = framesSinceSpawn(world, frame);
+        if (since == 0)
+        {
+            gunners = all<GatlingSoldier>(world).size();
+            // Near enough that the gunner is not put away for being far from her.
+            withoutTheGuard(world, 27.0f);
+        }
+        for (GatlingReticle* r : all<GatlingReticle>(world))
+            if (r->getState() == GatlingReticle::kStateStrike && r->getPlane() == world.getMainPlane())
+            {
+                struckAt.insert(r->getPosition().x);
+                struckY = r->getPosition().y;
+            }
+        if (frame == 900 || struckAt.size() == 3)
+            world.endingRequest = 1;
+    };
+    play(kArmoryRoom);
+    EXPECT_EQ(gunners, 1u);
+    EXPECT_EQ(struckAt, (std::set<float>{30.5f, 38.0f, 45.5f}));
+    EXPECT_FLOAT_EQ(struckY, 2.0f) << "on the floor's top, 4 tiles under the gunner";
+}
+
+TEST_F(ArmoryRoomTest, TheMarkerFiresItsRocketAsSheWalksUnder)
+{
+    Rocket* marker = nullptr;
+    size_t rockets = 0;
+    float highest = -100.0f;
+    script = [&](World& world, int frame) {
+        const int since = framesSinceSpawn(world, frame);
+        if (since == 0)
+        {
+            ASSERT_EQ(all<Rocket>(world).size(), 1u);
+            marker = all<Rocket>(world)[0];
+            withoutTheGuard(world, 47.0f);
+        }
+        if (since >= 0 && since < 60)
+            world.getPlayer()->setVelocityX(0.125f);
+        for (Projectile* p : all<Projectile>(world))
+            if (p->getOwnAttack().attackerType == Rocket::kEntityType)
+            {
+                rockets = std::max<size_t>(rockets, all<Projectile>(world).size());
+                highest = std::max(highest, p->getPosition().y);
+            }
+        if (frame == 600 || (since > 0 && marker && marker->getAlpha() == 0.0f))
+            world.endingRequest = 1;
+    };
+    play(kArmoryRoom);
+    EXPECT_EQ(rockets, 1u);
+    EXPECT_GT(highest, 19.0f) << "up past the marker";
+}
+
+TEST_F(ArmoryRoomTest, TheHaremSoldierHopsOntoItsLadderAndClimbs)
+{
+    std::set<int32_t> states;
+    script = [&](World& world, int frame) {
+        const int since = framesSinceSpawn(world, frame);
+        if (since == 0)
+            withoutTheGuard(world, 3.0f);
+        for (HaremSoldier* s : all<HaremSoldier>(world))
+            states.insert(s->getState());
+        if (frame == 900 || states.count(HaremSoldier::kStateClimbDown))
+            world.endingRequest = 1;
+    };
+    play(kArmoryRoom);
+    EXPECT_TRUE(states.count(HaremSoldier::kStateJump)) << "off the raised floor's edge";
+    EXPECT_TRUE(states.count(HaremSoldier::kStateClimbUp));
+    EXPECT_TRUE(states.count(HaremSoldier::kStateClimbDown));
+}
+
+TEST_F(ArmoryRoomTest, TheGuardCatchesHerInItsSightAndSendsHerToTheQuarters)
+{
+    bool caught = false;
+    std::string sentTo;
+    script = [&](World& world, int frame) {
+        const int since = framesSinceSpawn(world, frame);
+        if (since == 0)
+            world.getPlayer()->setPosition({9.0f, 2.0f});
+        for (UnknownGuard* guard : all<UnknownGuard>(world))
+            caught = caught || guard->getState() == UnknownGuard::kStateCaught;
+        if (world.warp.level[0] != '\0')
+            sentTo = world.warp.level;
+        if (frame == 900 || !sentTo.empty())
+            world.endingRequest = 1;
+    };
+    play(kArmoryRoom);
+    EXPECT_TRUE(caught);
+    EXPECT_EQ(sentTo, UnknownGuard::kCaughtLevel);
+}
+
+TEST_F(ArmoryRoomTest, AFactoryMadeThereSendsSoldiersWhileSheIsInItsArea)
+{
+    EnemyFactory* factory = nullptr;
+    uint32_t whileInside = 0, afterLeaving = 0;
+    size_t soldiersSeen = 0;
+    script = [&](World& world, int frame) {
+        const int since = framesSinceSpawn(world, frame);
+        if (since == 0)
+        {
+            withoutTheGuard(world, 3.0f);
+            LoadGameVolume("ANIM_Soldier_Blue.vol", false);
+        }
+        if (since > 0 && !factory && !Zentrel::Volume::isAnyLoading())
+        {
+            // Its area: a scene rectangle over the rocket's end of the room.
+            auto area = std::make_unique<SceneRect>();
+            area->index = 200;
+            area->left = 40.0f;
+            area->right = 54.0f;
+            area->bottom = 2.0f;
+            area->top = 20.0f;
+            world.sceneRects.push_back(std::move(area));
+            AutoStart& record =
+                AutoStart::create(world, kEntityType_EnemyFactory, 47.0f, 5.0f, World::kMainPlane, false);
+            record.p0 = 5;
+            record.p1 = 5;
+            record.p2 = 30;
+            record.sceneRectId = 200;
+            std::unique_ptr<EnemyFactoryController> made = EnemyFactory::make(world.getMainPlane(), record);
+            factory = dynamic_cast<EnemyFactory*>(made.get());
+            world.enemyFactories.push_back(std::move(made));
+            // Outside it, she waits a while: nothing comes.
+            world.getPlayer()->setPosition({30.0f, 2.0f});
+        }
+        if (since == 100 && factory)
+        {
+            EXPECT_EQ(factory->spawnCount, 0u);
+            world.getPlayer()->setPosition({47.0f, 2.0f});
+        }
+        soldiersSeen = std::max(soldiersSeen, all<BlueSoldier>(world).size());
+        if (since == 200 && factory)
+        {
+            whileInside = factory->spawnCount;
+            world.getPlayer()->setPosition({30.0f, 2.0f});
+        }
+        if (since == 400)
+        {
+            afterLeaving = factory ? factory->spawnCount : 0;
+            world.endingRequest = 1;
+        }
+    };
+    play(kArmoryRoom);
+    ASSERT_NE(factory, nullptr);
+    // Inside for 100 frames: at once, then every 31 frames.
+    EXPECT_EQ(whileInside, 4u);
+    EXPECT_EQ(afterLeaving, whileInside) << "away from it, nothing more comes";
+    EXPECT_GE(soldiersSeen, 1u);
+}
