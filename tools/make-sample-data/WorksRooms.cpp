@@ -38,7 +38,10 @@ void startDoors(std::vector<DoorRow>& rows, const IslandRoom& room, const char* 
 
 const std::vector<WorksGroup>& worksGroups()
 {
-    static const std::vector<WorksGroup> groups = {railsWorks()};
+    static const std::vector<WorksGroup> groups = {
+        railsWorks(),
+        switchWorks(),
+    };
     return groups;
 }
 
@@ -91,7 +94,8 @@ void appendWorksFiles(std::vector<SampleFile>& files)
 
 std::vector<SampleVolume> worksVolumes()
 {
-    std::vector<SampleVolume> volumes;
+    // Every room's plain doors are drawn once their records make doors.
+    std::vector<SampleVolume> volumes = {doorVolume()};
     for (const WorksGroup& group : worksGroups())
         volumes.insert(volumes.end(), group.volumes.begin(), group.volumes.end());
     return volumes;

@@ -1,19 +1,12 @@
 // The works' rails room, played in the real room loop with the island's own files: the
 // cloud crosses the pit carrying the heroine, and the sand block slides behind the start.
-#include "engine/Core/Volume.h"
 #include "game/app/Transition.h"
 #include "game/platforms/BlockPlatform.h"
-#include "game/platforms/PlatformRegistry.h"
 #include "game/platforms/TestPlatform2.h"
 #include "game/world/TileCodes.h"
-#include "game/world/EntityFactory.h"
-#include "tests/game/session/SampleHeroineFixture.h"
-#include "tools/datakit/VolumeWriter.h"
-#include "tools/make-sample-data/WorksRooms.h"
+#include "tests/game/session/WorksRoomFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 namespace
 {
@@ -22,43 +15,13 @@ constexpr const char* kRailsRoom = "LHI_RAILS";
 // The pit's far edge, and the cloud's far node: its box spans x 25 to 29 there.
 constexpr float kFarEdge = 29.0f;
 
-// The heroine as the sample game has her, the room's volume, the platforms' volumes and
-// the works' run-wide files.
-class RailsRoomTest : public session_test::SampleHeroineTest
+class RailsRoomTest : public session_test::WorksRoomTest
 {
 protected:
     void SetUp() override
     {
-        SampleHeroineTest::SetUp();
-        registerPlatformCreators();
-        writeSampleRoom(kRailsRoom);
-        for (const sample_data::SampleVolume& volume : sample_data::worksVolumes())
-        {
-            std::vector<datakit::VolumeFile> files;
-            for (const sample_data::SampleFile& file : volume.files)
-                files.push_back({file.name, file.make(), {}});
-            resourceDir.write(volume.name, datakit::writeVolume(files).file);
-        }
-        std::vector<sample_data::SampleFile> shared;
-        sample_data::appendWorksFiles(shared);
-        for (const sample_data::SampleFile& file : shared)
-            resourceDir.write(file.name, file.make());
-    }
-
-    void TearDown() override
-    {
-        for (int32_t type = 0; type <= kHighestEntityType; ++type)
-            registerEntityCreator(type, {});
-        SampleHeroineTest::TearDown();
-    }
-
-    // The record pass brings the platforms to life in the first update: the volumes
-    // their records mount are in by then, as the room loop's wait for the music makes
-    // sure in the game.
-    static void waitForTheRecordsVolumes()
-    {
-        while (Zentrel::Volume::isAnyLoading())
-            std::this_thread::yield();
+        WorksRoomTest::SetUp();
+        writeWorksRoom(kRailsRoom);
     }
 };
 
