@@ -12,6 +12,8 @@ namespace sample_data
 namespace
 {
 
+// A placed object stands on the floor (its top at 3) from here.
+constexpr float kOnTheFloor = 2.0f;
 // Tile code of the switch-block areas of the collision grid.
 constexpr uint8_t kSwitchBlockCode = 36;
 constexpr uint16_t kSceneBattleArea = 78;
@@ -38,16 +40,17 @@ const Rgba kSpark = rgb(0x9FE7FF);
 const Rgba kRune = rgb(0x5DA9E9);
 const Rgba kDoorStone = rgb(0x8E8A80);
 
-// ---- The switch: a post with a lamp, 16 x 16 standing on its position ----
+// ---- The switch: a post with a lamp, 16 x 32 standing on its position (frames
+// 16 x 64), struck anywhere on it ----
 
 void switchPost(Canvas& c, bool on, Rgba lampOn)
 {
-    c.fillRect(5, 10, 6, 6, kSteel);
-    c.fillRect(3, 14, 10, 2, mix(kSteel, kInk, 0.3f));
-    c.fillCircle(8.0f, 7.0f, 5.0f, kBrass);
-    c.fillCircle(8.0f, 7.0f, 3.0f, on ? lampOn : kLampOff);
+    c.fillRect(6, 12, 4, 17, kSteel);
+    c.fillRect(2, 28, 12, 4, mix(kSteel, kInk, 0.3f));
+    c.fillCircle(8.0f, 8.0f, 7.0f, kBrass);
+    c.fillCircle(8.0f, 8.0f, 4.5f, on ? lampOn : kLampOff);
     if (on)
-        c.fillCircle(7.0f, 6.0f, 1.0f, kCream);
+        c.fillCircle(6.5f, 6.5f, 1.5f, kCream);
 }
 
 std::vector<ClipArt> switchClips()
@@ -250,7 +253,7 @@ const char* const kSwitchSounds[] = {"save_env_energy_lowhum", "env_huge_object_
 
 datakit::LevelObject switchObject(float x, uint8_t id, uint16_t flags)
 {
-    datakit::LevelObject object = placedObject("SWITCH_OBJ", x, 3.0f);
+    datakit::LevelObject object = placedObject("SWITCH_OBJ", x, kOnTheFloor);
     object.p0 = id;
     object.p3 = flags;
     return object;
@@ -284,10 +287,10 @@ WorksGroup switchWorks()
                          map);
     group.room.tiles = {{'s', kSwitchBlockCode}};
     group.doorsBack = {{12.0f, 13.5f, 3.0f, 6.0f}, {42.0f, 43.5f, 3.0f, 6.0f}};
-    datakit::LevelObject chest = placedObject("CHEST_PICKUPSPAWN_OBJ", 17.0f, 3.0f);
+    datakit::LevelObject chest = placedObject("CHEST_PICKUPSPAWN_OBJ", 17.0f, kOnTheFloor);
     chest.p0 = kLabKeyContent;
     chest.p2 = kKeyChestId;
-    datakit::LevelObject labDoor = placedObject("LABDOOR_OBJ", 20.0f, 3.0f);
+    datakit::LevelObject labDoor = placedObject("LABDOOR_OBJ", 20.0f, kOnTheFloor);
     labDoor.p0 = kLabDoorNumber;
     labDoor.p1 = kLabKeyCode;
     datakit::LevelObject bat = placedObject("ENEMY_BAT_OBJ", 32.0f, 6.0f);
@@ -297,19 +300,19 @@ WorksGroup switchWorks()
                           chest,
                           labDoor,
                           bat,
-                          placedObject("AMBUSH_DOOR_OBJ", 25.0f, 3.0f),
-                          placedObject("AMBUSH_DOOR_OBJ", 40.0f, 3.0f)};
+                          placedObject("AMBUSH_DOOR_OBJ", 25.0f, kOnTheFloor),
+                          placedObject("AMBUSH_DOOR_OBJ", 40.0f, kOnTheFloor)};
     datakit::LevelSceneRect area = sceneRectOverTiles(kSceneBattleArea, 26, 38, 3, 9);
     area.sceneName = "AMBUSH";
     area.data[2] = kAmbushAreaId;
     group.room.sceneRects = {area};
 
-    const BoxSet switchBoxes{{-8, 8, 16, 0}, {}, {-8, 8, 16, 0}};
+    const BoxSet switchBoxes{{-8, 8, 32, 0}, {}, {-8, 8, 32, 0}};
     group.volumes = {
         {"ANIM_Switch.vol",
-         {{"Switch.anim", [] { return enemyAnim(16, 32, switchClips()); }},
+         {{"Switch.anim", [] { return enemyAnim(16, 64, switchClips()); }},
           {"Switch.kxab", [switchBoxes] { return enemyCollision(switchClips(), switchBoxes); }},
-          {"windButton.anim", [] { return enemyAnim(16, 32, windButtonClips()); }},
+          {"windButton.anim", [] { return enemyAnim(16, 64, windButtonClips()); }},
           {"windButton.kxab", [switchBoxes] { return enemyCollision(windButtonClips(), switchBoxes); }},
           {"WindElectricity.anim", [] { return enemyAnim(16, 16, sparkClips()); }},
           {"WindElectricity.kxab",
