@@ -45,11 +45,13 @@ protected:
         WorksRoomTest::TearDown();
     }
 
+    // The lowest row of the cells a door or grate standing there blocks.
+    static int32_t rowOf(const Drawable& d) { return int32_t(d.getPosition().y + 0.5f); }
     static uint8_t cell(World& world, int32_t x, int32_t y) { return world.getMainPlane()->getTilemap()->getTile(x, y); }
-    // The cells of the column from the floor up, all holding the code.
-    static bool columnIs(World& world, int32_t x, int32_t rows, uint8_t code)
+    // The cells of the column from the row up, all holding the code.
+    static bool columnIs(World& world, int32_t x, int32_t bottom, int32_t rows, uint8_t code)
     {
-        for (int32_t y = kFloorTop; y < kFloorTop + rows; ++y)
+        for (int32_t y = bottom; y < bottom + rows; ++y)
             if (cell(world, x, y) != code)
                 return false;
         return true;
@@ -98,10 +100,10 @@ TEST_F(SwitchesRoomTest, TheSwitchOpensTheWallTheKeyOpensTheLabDoorAndTheGratesH
             {
                 doors = all<Door>(world).size();
                 blocks = all<SwitchBlock>(world).size();
-                wallClosedAtFirst = columnIs(world, kWallColumn, 9, kTile_Block);
-                labDoorBlocked = columnIs(world, kLabDoorColumn, 4, kTile_Block);
+                wallClosedAtFirst = columnIs(world, kWallColumn, kFloorTop, 9, kTile_Block);
+                labDoorBlocked = columnIs(world, kLabDoorColumn, rowOf(*labDoors[0]), 4, kTile_Block);
                 gratesHidden = !grates.empty() && grates[0]->getAlpha() == 0.0f &&
-                               columnIs(world, kGrateColumn, 4, kTile_Empty);
+                               columnIs(world, kGrateColumn, rowOf(*grates[0]), 4, kTile_Empty);
                 // Her strike on the switch by the start.
                 Switch* first = switches[0]->switchId == 1 ? switches[0] : switches[1];
                 HitInfo strike{10, 1, 0, 0x21, 0, 0, {0.0f, 0.0f}, {0.0f, 0.0f}, 0, 0, Collidable::nextAttackId()};
@@ -110,7 +112,7 @@ TEST_F(SwitchesRoomTest, TheSwitchOpensTheWallTheKeyOpensTheLabDoorAndTheGratesH
             }
             break;
         case kStrike:
-            if (columnIs(world, kWallColumn, 9, kTile_Empty) || frame > phaseFrame + 30)
+            if (columnIs(world, kWallColumn, kFloorTop, 9, kTile_Empty) || frame > phaseFrame + 30)
             {
                 player.getInventory().setTreasureOwned(0, true, false);
                 heroine.setPosition({kLabDoorColumn + 0.5f, float(kFloorTop)});
@@ -130,7 +132,7 @@ TEST_F(SwitchesRoomTest, TheSwitchOpensTheWallTheKeyOpensTheLabDoorAndTheGratesH
         case kAmbush:
             if (gratesIn(AmbushDoor::kStateClosed))
             {
-                gratesShut = columnIs(world, kGrateColumn, 4, kTile_Block);
+                gratesShut = columnIs(world, kGrateColumn, rowOf(*grates[0]), 4, kTile_Block);
                 // The bat is beaten (its own room tests it): the area's enemy count ends.
                 if (player.arenaRect)
                     player.arenaRect->data[3] = 0;
@@ -144,7 +146,8 @@ TEST_F(SwitchesRoomTest, TheSwitchOpensTheWallTheKeyOpensTheLabDoorAndTheGratesH
             if ((gratesIn(AmbushDoor::kStateOpen) && player.ambushDoorsOpened == 0 && frame > phaseFrame + 100) ||
                 frame > phaseFrame + 400)
             {
-                gratesOpenAgain = gratesIn(AmbushDoor::kStateOpen) && columnIs(world, kGrateColumn, 4, kTile_Empty);
+                gratesOpenAgain = gratesIn(AmbushDoor::kStateOpen) &&
+                                  columnIs(world, kGrateColumn, rowOf(*grates[0]), 4, kTile_Empty);
                 phase = kDone;
                 world.endingRequest = 1;
             }
