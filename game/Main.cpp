@@ -4,6 +4,7 @@
 #include "game/effects/GameEntityServices.h"
 #include "game/enemies/EnemyRegistry.h"
 #include "game/platforms/PlatformRegistry.h"
+#include "game/props/PropRegistry.h"
 #include "game/frontend/EndingScreens.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/IntroSequence.h"
@@ -44,9 +45,10 @@ void connectParts()
         if (Hud* hud = context ? context->player.getHud() : nullptr)
             RunSubScreen(app, tracker, *hud);
     };
-    // The entity factory builds the enemy and platform classes.
+    // The entity factory builds the enemy, platform and prop classes.
     registerEnemyCreators();
     registerPlatformCreators();
+    registerPropCreators();
     installGameEntityServices();
 }
 

@@ -327,7 +327,7 @@ void SaveSlot::setMapCellVisited(int row, int column)
     setU32(Minimap + 4 * row, u32(Minimap + 4 * row) | 1u << column);
 }
 
-void SaveSlot::addDestroyedBlock(const char* name, int level)
+void SaveSlot::addDestroyedBlock(const char* name, int recordIndex)
 {
     for (int i = 0; i < kDestroyedBlockRecords; ++i)
     {
@@ -336,17 +336,17 @@ void SaveSlot::addDestroyedBlock(const char* name, int level)
             continue;
         std::memset(&m_bytes[record], 0, kDestroyedBlockNameSize);
         std::strncpy(reinterpret_cast<char*>(&m_bytes[record]), name, kDestroyedBlockNameSize - 1);
-        setU16(record + kDestroyedBlockNameSize, static_cast<uint16_t>(level + 1));
+        setU16(record + kDestroyedBlockNameSize, static_cast<uint16_t>(recordIndex + 1));
         return;
     }
 }
 
-bool SaveSlot::isBlockDestroyed(const char* name, int level) const
+bool SaveSlot::isBlockDestroyed(const char* name, int recordIndex) const
 {
     for (int i = 0; i < kDestroyedBlockRecords; ++i)
     {
         const size_t record = DestroyedBlocks + i * kDestroyedBlockRecordSize;
-        if (u16(record + kDestroyedBlockNameSize) == static_cast<uint16_t>(level + 1) &&
+        if (u16(record + kDestroyedBlockNameSize) == static_cast<uint16_t>(recordIndex + 1) &&
             std::strncmp(reinterpret_cast<const char*>(&m_bytes[record]), name, kDestroyedBlockNameSize - 1) == 0)
             return true;
     }

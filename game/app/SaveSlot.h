@@ -133,8 +133,9 @@ public:
     bool isMapCellVisited(int row, int column) const;
     void setMapCellVisited(int row, int column);
 
-    void addDestroyedBlock(const char* name, int level);
-    bool isBlockDestroyed(const char* name, int level) const;
+    // A block of the room's data file is kept as its record index + 1.
+    void addDestroyedBlock(const char* name, int recordIndex);
+    bool isBlockDestroyed(const char* name, int recordIndex) const;
     void addScriptEvent(uint16_t id);
     bool hasScriptEvent(uint16_t id) const;
     void addOwnedItemOrder(uint8_t item);

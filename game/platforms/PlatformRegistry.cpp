@@ -7,7 +7,13 @@
 #include "game/platforms/LabDoor.h"
 #include "game/platforms/Switch.h"
 #include "game/platforms/SwitchBlock.h"
+#include "game/platforms/Breakable.h"
+#include "game/platforms/BreakableTile.h"
+#include "game/platforms/DecayBlock.h"
+#include "game/platforms/SkullBlock.h"
+#include "game/platforms/SteelBlock.h"
 #include "game/platforms/TestPlatform2.h"
+#include "game/platforms/WhipBlock.h"
 
 void registerPlatformCreators()
 {
@@ -20,4 +26,10 @@ void registerPlatformCreators()
     BossDoor::registerCreator();
     AmbushDoor::registerCreator();
     AmbushDoorHorz::registerCreator();
+    SkullBlock::registerCreator();
+    SteelBlock::registerCreator();
+    WhipBlock::registerCreator();
+    BreakableTile::registerCreator();
+    DecayBlock::registerCreator();
+    Breakable::registerCreator();
 }

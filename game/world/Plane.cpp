@@ -197,6 +197,22 @@ bool Plane::isImageUsed(int32_t slot) const
     return slot >= 0 && slot < kImageSlots && m_imageUsed[static_cast<size_t>(slot)] != 0;
 }
 
+void Plane::setImageShown(int32_t slot, bool shown)
+{
+    if (isImageUsed(slot))
+        m_imageVisible[static_cast<size_t>(slot)] = shown ? 1 : 0;
+}
+
+bool Plane::isImageShown(int32_t slot) const
+{
+    return isImageUsed(slot) && m_imageVisible[static_cast<size_t>(slot)] != 0;
+}
+
+Zentrel::Render::Vec2 Plane::getImagePosition(int32_t slot) const
+{
+    return isImageUsed(slot) ? m_imagePositions[static_cast<size_t>(slot)] : Zentrel::Render::Vec2{};
+}
+
 void Plane::startFlash()
 {
     m_flashActive = 1;

@@ -120,6 +120,11 @@ public:
     // Frees a used slot and its image.
     void removeImage(int32_t slot);
     bool isImageUsed(int32_t slot) const;
+    // Hides or shows a used slot's image, which stays in its slot; nothing for a free one.
+    void setImageShown(int32_t slot, bool shown);
+    bool isImageShown(int32_t slot) const;
+    // Where a used slot's image stands; (0, 0) for a free one.
+    Zentrel::Render::Vec2 getImagePosition(int32_t slot) const;
 
     // Starts a lightning flash as the game state's flash does.
     void startFlash();

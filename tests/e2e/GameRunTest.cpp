@@ -118,6 +118,17 @@ const std::string kIntoANewFilesFirstRoom = "wait screen Title\n"
                                             "press Escape\n"
                                             "wait screen Level_LHI_01\n";
 
+// From a new file's first room to the works' hall: Right held for 61 frames runs her from
+// the hub's start past the foes' door and the ladder to the works' door.
+const std::string kIntoTheWorksHall = kIntoANewFilesFirstRoom +
+                                      "wait 60\n"
+                                      "down Right\n"
+                                      "wait 61\n"
+                                      "up Right\n"
+                                      "wait 20\n"
+                                      "press Up\n"
+                                      "wait screen Level_LHI_WORKS\n";
+
 // The steps to the title: it appears after start-up, the boot logo and the splash;
 // its logo halves meet within about 30 frames, then Escape asks whether to leave.
 const std::string kToTheExitQuestion = "wait screen Title\n"
@@ -402,14 +413,7 @@ TEST_F(GameRun, ANewFileWalksToTheWorksRidesTheCloudOverThePitAndLeavesByTheFarD
     // side: it comes over (about 300 frames), rests at her edge for 140, and 14 frames of
     // Right put her on its middle. It rests 140 frames at the far edge too, where Right
     // takes her off it to the door against the far wall, which leads back to the hall.
-    const std::string script = kIntoANewFilesFirstRoom +
-                               "wait 60\n"
-                               "down Right\n"
-                               "wait 61\n"
-                               "up Right\n"
-                               "wait 20\n"
-                               "press Up\n"
-                               "wait screen Level_LHI_WORKS\n"
+    const std::string script = kIntoTheWorksHall +
                                "wait 60\n"
                                "down Right\n"
                                "wait 17\n"
@@ -436,24 +440,60 @@ TEST_F(GameRun, ANewFileWalksToTheWorksRidesTheCloudOverThePitAndLeavesByTheFarD
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
 
-TEST_F(GameRun, ANewFileStrikesTheSwitchInTheWorksPassesTheOpenedWallAndLeavesByTheDoorBehindIt)
+TEST_F(GameRun, ANewFileBreaksAJugWhipsTheWhipBlockAndLeavesByTheDoorBehindIt)
 {
-    // Right held for 61 frames runs her from the hub's start to the works' door; 33
-    // frames take her from the hall's start to the switches room's door. There she
-    // arrives by her door facing right: 10 frames of Right bring the switch into reach
-    // and Z strikes it, which opens the wall of switch blocks behind it; 33 frames of
-    // Right take her through the wall to the door beyond, which leads back to the hall.
-    const std::string script = kIntoANewFilesFirstRoom +
+    // From the hub to the works as in the rails run; 35 frames of Right take her from the
+    // hall's start to the blocks room's door. There 11 frames bring her to the first jug,
+    // which her whip (Z) breaks; 90 frames run her on to the whip block walling off the
+    // door back, where she stops, and her whip breaks it; 14 frames take her through the
+    // opened way to the door, which leads back to the hall.
+    const std::string script = kIntoTheWorksHall +
                                "wait 60\n"
                                "down Right\n"
-                               "wait 61\n"
+                               "wait 35\n"
                                "up Right\n"
                                "wait 20\n"
                                "press Up\n"
-                               "wait screen Level_LHI_WORKS\n"
+                               "wait screen Level_LHI_BLOCKS\n"
                                "wait 60\n"
                                "down Right\n"
-                               "wait 33\n"
+                               "wait 11\n"
+                               "up Right\n"
+                               "wait 10\n"
+                               "press Z\n"
+                               "wait 40\n"
+                               "down Right\n"
+                               "wait 90\n"
+                               "up Right\n"
+                               "wait 5\n"
+                               "press Z\n"
+                               "wait 40\n"
+                               "down Right\n"
+                               "wait 14\n"
+                               "up Right\n"
+                               "wait 10\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_WORKS\n"
+                               "wait 30\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_FALSE(contains(result.errorOutput, "can't create state")) << result.errorOutput;
+    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_WORKS ("), 2u) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+}
+
+TEST_F(GameRun, ANewFileStrikesTheSwitchInTheWorksPassesTheOpenedWallAndLeavesByTheDoorBehindIt)
+{
+    // From the hub to the works as in the rails run; 51 frames of Right take her from the
+    // hall's start to the switches room's door. There she arrives by her door facing
+    // right: 10 frames of Right bring the switch into reach and Z strikes it, which opens
+    // the wall of switch blocks behind it; 33 frames of Right take her through the wall
+    // to the door beyond, which leads back to the hall.
+    const std::string script = kIntoTheWorksHall +
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 51\n"
                                "up Right\n"
                                "wait 20\n"
                                "press Up\n"

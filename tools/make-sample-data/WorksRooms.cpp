@@ -40,6 +40,7 @@ const std::vector<WorksGroup>& worksGroups()
 {
     static const std::vector<WorksGroup> groups = {
         railsWorks(),
+        blocksWorks(),
         switchWorks(),
     };
     return groups;

@@ -49,6 +49,8 @@ WorksGroup railsWorks();
 WorksGroup switchWorks();
 // "ANIM_Door.vol": the plain door every door rectangle of the island shows.
 SampleVolume doorVolume();
+// "LHI_BLOCKS": blocks to break, a crumbling ledge, jugs, and the whip block before the door back.
+WorksGroup blocksWorks();
 
 // Every group, made once, in the order of the hall's doors.
 const std::vector<WorksGroup>& worksGroups();

@@ -39,7 +39,8 @@ constexpr DoorRow kRooms[] = {
     {kHall, 10, "LHI_SLUGS"},   {kHall, 11, "LHI_BARRACKS"}, {kHall, 12, "LHI_FORT"},
     {kHall, 13, "LHI_DEN"},     {kHall, 14, "LHI_CELLAR"},   {kHall, 15, "LHI_FIELD"},
     {kHall, 16, "LHI_TRAPS"},   {kHub, 14, kWorks},          {kWorks, 3, "LHI_RAILS"},
-    {kWorks, 4, "LHI_SWITCHES"},
+    {kWorks, 4, "LHI_BLOCKS"},
+    {kWorks, 5, "LHI_SWITCHES"},
 };
 constexpr uint8_t kArrivalDoor = 1;
 

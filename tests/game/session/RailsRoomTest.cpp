@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         WorksRoomTest::SetUp();
-        writeWorksRoom(kRailsRoom);
+        setUpRoom(kRailsRoom);
     }
 };
 

@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         WorksRoomTest::SetUp();
-        writeWorksRoom(kSwitchesRoom);
+        setUpRoom(kSwitchesRoom);
         // The game's texts, which the backpack's key reads, loaded as at start-up.
         for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
             for (const sample_data::SampleFile& file : volume.files)

@@ -1,16 +1,15 @@
-// A room of the works' wing played in the real room loop with the sample heroine: the
-// platform classes registered, the room's volume, every volume of the wing (with the
-// island's doors) and the wing's run-wide files.
+// A room of the works' wing played with the island's own files: the heroine as the
+// sample game has her, the room's volume, every works group's volumes and run-wide
+// files, and the platform and prop classes registered with the entity factory.
 #pragma once
 
 #include "engine/Core/Volume.h"
 #include "game/platforms/PlatformRegistry.h"
+#include "game/props/PropRegistry.h"
 #include "game/world/EntityFactory.h"
 #include "tests/game/session/SampleHeroineFixture.h"
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/WorksRooms.h"
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
@@ -22,9 +21,10 @@ namespace session_test
 class WorksRoomTest : public SampleHeroineTest
 {
 protected:
-    void writeWorksRoom(const std::string& level)
+    void setUpRoom(const char* level)
     {
         registerPlatformCreators();
+        registerPropCreators();
         writeSampleRoom(level);
         for (const sample_data::SampleVolume& volume : sample_data::worksVolumes())
         {
@@ -46,9 +46,9 @@ protected:
         SampleHeroineTest::TearDown();
     }
 
-    // The record pass brings the platforms to life in the first update: the volumes
-    // their records mount are in by then, as the room loop's wait for the music makes
-    // sure in the game.
+    // The record pass brings the room's objects to life in the first update: the
+    // volumes their records mount are in by then, as the room loop's wait for the music
+    // makes sure in the game.
     static void waitForTheRecordsVolumes()
     {
         while (Zentrel::Volume::isAnyLoading())

@@ -1,0 +1,10 @@
+#include "game/props/PropRegistry.h"
+
+#include "game/props/RespawnBlock.h"
+#include "game/props/WhipExistsBlock.h"
+
+void registerPropCreators()
+{
+    RespawnBlock::registerCreator();
+    WhipExistsBlock::registerCreator();
+}
