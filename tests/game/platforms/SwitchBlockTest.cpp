@@ -2,6 +2,7 @@
 // blends toward the state, and its attack kills what it closes on.
 #include "game/platforms/PlatformRegistry.h"
 #include "game/platforms/SwitchBlock.h"
+#include "game/world/EntityFactory.h"
 #include "tests/game/platforms/PlatformFixture.h"
 
 #include <gtest/gtest.h>
