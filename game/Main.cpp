@@ -1,6 +1,7 @@
 #include "engine/Core/Exception.h"
 #include "game/app/FrontEnd.h"
 #include "game/app/GameMain.h"
+#include "game/bosses/BossRegistry.h"
 #include "game/effects/GameEntityServices.h"
 #include "game/enemies/EnemyRegistry.h"
 #include "game/platforms/PlatformRegistry.h"
@@ -45,10 +46,11 @@ void connectParts()
         if (Hud* hud = context ? context->player.getHud() : nullptr)
             RunSubScreen(app, tracker, *hud);
     };
-    // The entity factory builds the enemy, platform and prop classes.
+    // The entity factory builds the enemy, platform, prop and boss classes.
     registerEnemyCreators();
     registerPlatformCreators();
     registerPropCreators();
+    registerBossCreators();
     installGameEntityServices();
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/Core/Process.h"
+#include "game/bosses/BossStages.h"
 #include "game/enemies/MultiAnimEntity.h"
 
 #include <cstdint>
@@ -16,25 +17,18 @@ class BossTitleCard;
 class MultiAnimBoss : public MultiAnimEntity
 {
 public:
-    enum Stage : int32_t
-    {
-        kStageWaiting = 9,
-        kStageBattleStart = 10,
-        kStageTitle = 11,
-        kStageDefeated = 12,
-        kStageExit = 13,
-    };
+    static constexpr int32_t kStageWaiting = BossStages::kStageWaiting;
+    static constexpr int32_t kStageBattleStart = BossStages::kStageBattleStart;
+    static constexpr int32_t kStageTitle = BossStages::kStageTitle;
+    static constexpr int32_t kStageDefeated = BossStages::kStageDefeated;
+    static constexpr int32_t kStageExit = BossStages::kStageExit;
     static constexpr float kTriggerDistance = 8.0f;
-    static constexpr int32_t kTitleTicks = 60;
+    static constexpr int32_t kTitleTicks = BossStages::kTitleTicks;
     static constexpr uint16_t kExitTicks = 300;
-    static constexpr uint8_t kArenaRect = 254;
-    static constexpr float kArenaCameraSpeed = 0.25f;
-    static constexpr int32_t kVictoryMusic = 48;
-    // The heroine's script command of the victory jump.
-    static constexpr int32_t kVictoryCommand = 10;
-    static constexpr int32_t kVictoryCommandArgument = 6;
-    // A level whose name holds this is played in boss-rush mode.
-    static constexpr const char* kRushMarker = "RUSH";
+    static constexpr uint8_t kArenaRect = BossStages::kArenaRect;
+    static constexpr int32_t kVictoryMusic = BossStages::kVictoryMusic;
+    static constexpr int32_t kVictoryCommand = BossStages::kVictoryCommand;
+    static constexpr int32_t kVictoryCommandArgument = BossStages::kVictoryCommandArgument;
 
     // Waits in state 9, stays when far from the heroine and acts through cutscenes
     // and conversations. The flags are story flags set on defeat, the doors those the
@@ -84,12 +78,7 @@ private:
     void wait();
     void titleSteps();
     void exitSteps();
-    // Shows the alphas on the card.
-    void showTitle();
-    void dropTitleCard();
-    bool inRushLevel() const;
-    // The camera pans to the sealed or opened arena at its own speed.
-    void glideCamera();
+    BossStages::TitleFade titleFade() { return {titleStep, titleTimer, nameAlpha, descAlpha}; }
 
     Zentrel::Process::Node bossTickNode;
     std::unique_ptr<BossTitleCard> titleCard;

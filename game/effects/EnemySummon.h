@@ -40,6 +40,8 @@ public:
     void setDamage(int32_t damage);
     // Restarts the clip under the new name.
     void setClip(const char* newClip);
+    // The speed of the clips set from now on; 0 is the default.
+    void setClipSpeed(float speed) { animSpeed = speed; }
     // A null clip switches the follow-up off; a null file keeps endAnimFile.
     void setChain(const char* newEndAnimFile, const char* newEndClip);
     // Each null argument keeps its sound.

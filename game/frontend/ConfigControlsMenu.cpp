@@ -171,10 +171,11 @@ ConfigControlsDialog::ConfigControlsDialog(AppContext& app)
 
     makeWindowFrame(m_frame, FrameRect{});
 
+    // The title: its left and top edges at its home.
     Format title;
     {
         const Zentrel::Text::FontRef font = loadFont("FileSelectBanner.font");
-        Zentrel::Text::layoutText(Text::getString("configure"), -1, -1, font.get(), 0, -1, 0, 5, title);
+        Zentrel::Text::layoutText(Text::getString("configure"), -1, -1, font.get(), 0, -1, 0, 1 | 8, title);
     }
     m_title.reset(&m_panel, title, Transform::translation(m_titleHome[0], m_titleHome[1]));
     m_title.setOutline(0, 0);

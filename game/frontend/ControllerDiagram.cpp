@@ -6,11 +6,11 @@
 using Zentrel::Ui::Transform;
 
 const ControllerDiagram::Label ControllerDiagram::kLabels[kLabelCount] = {
-    {"control_movement", -244.0f, -45.0f, 8}, {"control_shoot", 246.0f, 38.0f, 1},
+    {"control_movement", -244.0f, -45.0f, 4}, {"control_shoot", 246.0f, 38.0f, 1},
     {"control_jump", 246.0f, -11.0f, 1},      {"control_attack", 246.0f, 130.0f, 1},
-    {"control_scimitar", -267.0f, 242.0f, 4}, {"control_lamp", 246.0f, 82.0f, 1},
-    {"control_hat", 66.0f, 245.0f, 4},        {"control_submenu", -130.0f, -235.0f, 8},
-    {"control_pause", -68.0f, -181.0f, 8},
+    {"control_scimitar", -267.0f, 242.0f, 8}, {"control_lamp", 246.0f, 82.0f, 1},
+    {"control_hat", 66.0f, 245.0f, 8},        {"control_submenu", -130.0f, -235.0f, 4},
+    {"control_pause", -68.0f, -181.0f, 4},
 };
 
 ControllerDiagram::ControllerDiagram(Zentrel::Ui::Visible* parent, float x, float y)

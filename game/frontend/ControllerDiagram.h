@@ -18,7 +18,7 @@ public:
         const char* key;
         float x;
         float y;
-        // Block alignment of the layout: 1 left edge at the anchor, 4 top edge, 8 bottom edge.
+        // Block alignment of the layout: 1 left edge at the anchor, 8 top edge, 4 bottom edge.
         uint32_t alignment;
     };
     static constexpr int kLabelCount = 9;

@@ -81,10 +81,11 @@ OptionsDialog::OptionsDialog(AppContext& app)
     m_panel.setDelegate(Zentrel::makeDelegate<&OptionsDialog::drawPanel>(this));
     makeWindowFrame(m_frame, FrameRect{-300, -290, 300, 290});
 
+    // The title: its left and bottom edges at its home.
     Format title;
     {
         const Zentrel::Text::FontRef font = loadFont("FileSelectBanner.font");
-        Zentrel::Text::layoutText(Text::getString("options"), -1, -1, font.get(), 0, -1, 0, 1 | 8, title);
+        Zentrel::Text::layoutText(Text::getString("options"), -1, -1, font.get(), 0, -1, 0, 1 | 4, title);
     }
     m_title.reset(getVisible(), title, Transform::translation(kTitleHome[0], kTitleHome[1]));
     m_title.setOutline(0, 0);

@@ -115,7 +115,8 @@ Hud::Hud(Player* owner) : player(owner)
     lastPage = kPageBlank;
     keyItemList.fill(-1);
 
-    // Page titles: one line each, on the bottom left of their ink.
+    // Page titles: one line each, anchored at the top left of their ink, so that they
+    // hang inside the banner below its anchor at the screen's top edge.
     if (FontRef banner = loadFont("HudBanner.font"))
     {
         const char* keys[3] = {"inventory", "key_items", "map"};
@@ -123,7 +124,7 @@ Hud::Hud(Player* owner) : player(owner)
         {
             titleLayouts[i] = Layout::create();
             Zentrel::Text::layoutText(Text::getString(keys[i]), -1, -1, banner.get(), 0, -1, 0, 0, *titleLayouts[i]);
-            titleLayouts[i]->alignInkBounds(1 | 4);
+            titleLayouts[i]->alignInkBounds(1 | 8);
         }
     }
     bannerTitle = emptyTitle.get();

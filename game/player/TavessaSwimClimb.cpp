@@ -195,11 +195,19 @@ Tavessa::BlockEnd Tavessa::updateRopeState()
     {
         // A ladder or a rope of the tile map.
         Position p = holdOnClimbColumn(*this);
-        p.y += climbByStick(climbSound);
+        const float step = climbByStick(climbSound);
+        p.y += step;
         setPosition(p);
-        // Past either end of it she falls.
         if (findClimbable(false, 0.0f) == 0)
-            setState(kTavessaState_Fall, true);
+        {
+            // At its top she stops: a step up past the end is taken back, so holding up
+            // does not drop her back onto it to climb again. Below its bottom, or when
+            // it is gone, she falls.
+            p.y -= step;
+            setPosition(p);
+            if (step <= 0.0f || findClimbable(false, 0.0f) == 0)
+                setState(kTavessaState_Fall, true);
+        }
     }
     if (climbSound)
     {

@@ -483,6 +483,64 @@ TEST_F(GameRun, ANewFileBreaksAJugWhipsTheWhipBlockAndLeavesByTheDoorBehindIt)
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
 
+namespace
+{
+
+// A new file's first room, settled: she stands on the floor at the hub's start.
+const std::string kInTheHub = kIntoANewFilesFirstRoom + "wait 60\n";
+
+} // namespace
+
+TEST_F(GameRun, UpWhereSheArrivesInASideRoomTakesHerBackToTheHub)
+{
+    // A step left puts her in the embers room's door by the start; Up takes her
+    // through. There she stands where the room places her, and Up takes her back.
+    const std::string script = kInTheHub +
+                               "down Left\n"
+                               "wait 3\n"
+                               "up Left\n"
+                               "wait 10\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_EMBERS\n"
+                               "wait 60\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_01\n"
+                               "wait 30\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_EMBERS (")) << result.errorOutput;
+    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_01 ("), 2u) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+}
+
+TEST_F(GameRun, AtTheLaddersTopSheStaysAndAJumpFromThereLandsHerByThePoolsWallAndOnIntoTheNextRoom)
+{
+    // Three short runs take her to the ladder; Up held climbs it to its top, where she
+    // stays while it is held. A jump to the right carries her over the ledge and the
+    // conveyors down by the pool's wall, into the hub's way right.
+    const std::string script = kInTheHub +
+                               "down Right\nwait 20\nup Right\nwait 40\n"
+                               "down Right\nwait 20\nup Right\nwait 40\n"
+                               "down Right\nwait 20\nup Right\nwait 40\n"
+                               "down Up\n"
+                               "wait 130\n"
+                               "up Up\n"
+                               "wait 5\n"
+                               "down Right\n"
+                               "down X\n"
+                               "wait 25\n"
+                               "up X\n"
+                               "wait screen Level_LHI_02\n"
+                               "up Right\n"
+                               "wait 30\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_02 (")) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+}
+
 TEST_F(GameRun, ANewFileStrikesTheSwitchInTheWorksPassesTheOpenedWallAndLeavesByTheDoorBehindIt)
 {
     // From the hub to the works as in the rails run; 51 frames of Right take her from the

@@ -11,6 +11,7 @@
 #include "game/app/Global.h"
 #include "game/app/LootTable.h"
 #include "game/app/VolumeLists.h"
+#include "game/sound/Snd.h"
 #include "game/world/World.h"
 #include "tests/engine/Core/ResourceTestSupport.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -405,7 +406,8 @@ TEST_F(SampleDataTest, TheFirstRoomParsesAndItsPlayFieldIsAsLargeAsItsMap)
         TilemapHolder map;
         world.ParseVeskoData(File::open("LHI_01.kxlb"), map);
         ASSERT_NE(map.get(), nullptr);
-        EXPECT_EQ(world.getPlayerStart(), (Zentrel::Render::Vec2{4.0f, 5.0f}));
+        // The start (4, 5), a pixel up: she settles onto the floor.
+        EXPECT_EQ(world.getPlayerStart(), (Zentrel::Render::Vec2{4.0f, 5.0f + 1.0f / 16.0f}));
         // The heroine starts in the air above solid ground, inside the room's rectangle 0.
         const Tilemap& tiles = *map.get();
         EXPECT_EQ(tiles.getTile(4, 3), kTile_Empty);
@@ -504,10 +506,11 @@ TEST_F(SampleDataTest, TheHubLeadsToEveryRoomAndEveryDoorArrivesAtADoorOfAnIslan
                 exits.push_back({level, rect->index, rect->sceneName, static_cast<uint8_t>(rect->data[1] & 0xFF)});
         }
     }
-    // The rooms' records preload their enemies' volumes.
+    // The rooms' records preload their enemies' volumes, and the bosses' their music.
     while (Volume::isAnyLoading())
         std::this_thread::yield();
     UnloadGameVolumes(false);
+    Snd::unloadSpecialMusicVolumes(false);
     ASSERT_TRUE(doorsOf.count("LHI_01"));
 
     // Every room is reached from the hub through doors, and leads back to it.

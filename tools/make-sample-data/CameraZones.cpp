@@ -21,9 +21,10 @@ int16_t pixels(float tiles)
 const std::vector<RoomCameraZones>& cameraZones()
 {
     static const std::vector<RoomCameraZones> zones = {
-        // By the start the view rises to show the ladder's ledge; on the ledges it
-        // looks further up, toward the higher ledge.
-        {"LHI_01", {{7.0f, 10.0f, 9}}, {{24.0f, 9.0f, 5, 3, 90, 10}}},
+        // By the start the view rises to show the ladder's ledge, keeping a tile and a
+        // half of the floor (its top at y = 3) in view; on the ledges it looks further
+        // up, toward the higher ledge.
+        {"LHI_01", {{7.0f, 8.5f, 9}}, {{24.0f, 9.0f, 5, 3, 90, 10}}},
     };
     return zones;
 }

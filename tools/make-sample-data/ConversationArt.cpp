@@ -1,6 +1,7 @@
 #include "tools/make-sample-data/ConversationArt.h"
 
 #include "tools/datakit/ImageWriter.h"
+#include "tools/make-sample-data/ArenaRooms.h"
 #include "tools/make-sample-data/Canvas.h"
 #include "tools/make-sample-data/Pictures.h"
 
@@ -42,7 +43,8 @@ struct Line
 
 const std::vector<Line>& talkLines()
 {
-    static const std::vector<Line> lines = {
+    static const std::vector<Line> lines = [] {
+        std::vector<Line> all = {
         // Two speakers, an emotion change and a line without speaker.
         {{"sampleGreeting0",
           {"Welcome to [F4D35E]Wharrowtown[/F4D35E], traveller!", "Bienvenue à [F4D35E]Wharrowtown[/F4D35E], voyageuse !",
@@ -100,6 +102,11 @@ const std::vector<Line>& talkLines()
            "Torna quando vuoi."}},
          {"Mira"}},
     };
+        // The talks of the bosses' arenas; the heroine speaks from the right.
+        for (const ArenaTalkLine& talk : arenaTalks())
+            all.push_back({talk.text, talk.speaker == "Tavessa" ? Cells("", talk.speaker) : Cells(talk.speaker)});
+        return all;
+    }();
     return lines;
 }
 
@@ -116,7 +123,8 @@ struct Card
 
 const std::vector<Card>& cards()
 {
-    static const std::vector<Card> list = {
+    static const std::vector<Card> list = [] {
+        std::vector<Card> all = {
         {"SpiderBoss",
          {"Queen of the Tomb Webs", "Reine des toiles du tombeau", "Reina de las telarañas", "Königin der Grabnetze",
           "Regina delle ragnatele"},
@@ -150,6 +158,14 @@ const std::vector<Card>& cards()
           "Kalte Winde, kältere Herzen", "Venti freddi, cuori più freddi"},
          0xCAF0F8},
     };
+        for (const ArenaCard& arena : arenaCards())
+        {
+            Card card{arena.key, {}, arena.fill};
+            std::copy(std::begin(arena.description), std::end(arena.description), std::begin(card.description));
+            all.push_back(card);
+        }
+        return all;
+    }();
     return list;
 }
 
@@ -281,6 +297,12 @@ std::vector<TextEntry> withTitleCardRows(std::vector<TextEntry> rows)
     TextEntry boss{"SpiderBoss_Name", {}};
     std::copy(std::begin(kBossName), std::end(kBossName), std::begin(boss.text));
     rows.push_back(boss);
+    for (const ArenaCard& arena : arenaCards())
+    {
+        TextEntry name{arena.key + "_Name", {}};
+        std::copy(std::begin(arena.name), std::end(arena.name), std::begin(name.text));
+        rows.push_back(name);
+    }
     return rows;
 }
 

@@ -100,9 +100,12 @@ Bytes digit(int value, Rgba colour, int scale)
 
 Bytes gemCounter()
 {
-    Canvas c(40, 16);
-    c.fillRoundRect(0, 0, 40, 16, 5, withAlpha(kNavy, 220));
-    c.fillPolygon({{30, 3}, {36, 8}, {30, 13}, {24, 8}}, kGemGreen);
+    // Centred on its anchor 80 units inside the screen's right edge, 144 units wide:
+    // the gem on its left, the three digits (from 28 units left of its centre on, 28
+    // apart) on its right, all inside it and the screen.
+    Canvas c(36, 16);
+    c.fillRoundRect(0, 0, 36, 16, 5, withAlpha(kNavy, 220));
+    c.fillPolygon({{6, 3}, {10, 8}, {6, 13}, {2, 8}}, kGemGreen);
     return centred(c, 4);
 }
 
@@ -159,7 +162,7 @@ Bytes banner()
     c.fillRect(0, 0, 110, 20, withAlpha(kNavy, 230));
     c.fillPolygon({{110, 0}, {120, 0}, {110, 20}}, withAlpha(kNavy, 230));
     c.fillRect(0, 18, 112, 2, kGold);
-    return datakit::writeImage(makeImage(c, 4, 0, 20));
+    return datakit::writeImage(makeImage(c, 4, 0, 20 * 4));
 }
 
 Bytes slotButton(bool pressed)
@@ -348,7 +351,9 @@ void appendHudFiles(std::vector<SampleFile>& files)
                      {"PageButton_L_pressed.image", [] { return pageButton(false, true); }},
                      {"PageButton_R.image", [] { return pageButton(true, false); }},
                      {"PageButton_R_pressed.image", [] { return pageButton(true, true); }},
-                     {"Inventory_BG.image", [] { return panel(180, 110, withAlpha(kTeal, 90), kTeal, 4); }},
+                     // Round the items grid: its cells' buttons reach from y -256 to 288
+                     // and x -324 to 324.
+                     {"Inventory_BG.image", [] { return panel(180, 152, withAlpha(kTeal, 90), kTeal, 4); }},
                      {"KeyItems_BG.image", [] { return panel(200, 220, withAlpha(kSky, 90), kSky, 4); }},
                      {"Hud_Banner.image", banner},
                      {"Inventory_Button.image", [] { return slotButton(false); }},

@@ -116,13 +116,18 @@ const Loot kLoot[] = {
 
 static_assert(sizeof kTreasures / sizeof kTreasures[0] == 57 && sizeof kLoot / sizeof kLoot[0] == 28);
 
-// A description in each language, with the name in it.
+// A description in each language; the items page shows it after the item's name.
 const char* const kTreasureText[kLanguageCount] = {
-    "A treasure: %s.", "Un trésor : %s.", "Un tesoro: %s.", "Ein Schatz: %s.", "Un tesoro: %s.",
+    "A treasure to keep.", "Un trésor à garder.", "Un tesoro para guardar.", "Ein Schatz zum Behalten.",
+    "Un tesoro da tenere.",
 };
 const char* const kLootText[kLanguageCount] = {
-    "Found on the way: %s.", "Trouvé en chemin : %s.", "Hallado por el camino: %s.", "Unterwegs gefunden: %s.",
-    "Trovato per strada: %s.",
+    "Found on the way; use it from here.", "Trouvé en chemin ; utilisez-le d'ici.",
+    "Hallado por el camino; úsalo desde aquí.", "Unterwegs gefunden; hier benutzen.", "Trovato per strada; usalo da qui.",
+};
+// The line she says when she lifts an item.
+const char* const kItemGetText[kLanguageCount] = {
+    "You found: %s!", "Vous avez trouvé : %s !", "¡Has encontrado: %s!", "Gefunden: %s!", "Hai trovato: %s!",
 };
 // The abilities' keyboard variants.
 const char* const kAbilityPcText[kLanguageCount] = {
@@ -141,7 +146,8 @@ TextEntry textRow(const std::string& key, const char* const formats[kLanguageCou
     for (size_t l = 0; l < kLanguageCount; ++l)
     {
         std::string text = formats[l];
-        text.replace(text.find("%s"), 2, names[l]);
+        if (const size_t at = text.find("%s"); at != std::string::npos)
+            text.replace(at, 2, names[l]);
         row.text[l] = text;
     }
     return row;
@@ -161,6 +167,16 @@ const std::vector<TextEntry>& inventoryNames()
                              {loot.names[0], loot.names[1], loot.names[2], loot.names[3], loot.names[4]}});
         return names;
     }();
+    return rows;
+}
+
+std::vector<TextEntry> itemGetConversationRows()
+{
+    std::vector<TextEntry> rows;
+    for (const Item& item : kTreasures)
+        rows.push_back(textRow(std::string("ItemGet_Treasure_") + item.id + "0", kItemGetText, item.names));
+    for (const Loot& loot : kLoot)
+        rows.push_back(textRow(std::string("ItemGet_Loot_") + loot.id + "0", kItemGetText, loot.names));
     return rows;
 }
 

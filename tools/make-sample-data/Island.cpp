@@ -7,6 +7,7 @@
 #include "tools/make-sample-data/CameraZones.h"
 #include "tools/make-sample-data/EffectArt.h"
 #include "tools/make-sample-data/EnemyArt.h"
+#include "tools/make-sample-data/ArenaRooms.h"
 #include "tools/make-sample-data/FoeRooms.h"
 #include "tools/make-sample-data/IslandDoors.h"
 #include "tools/make-sample-data/AmbientArt.h"
@@ -37,6 +38,18 @@ enum : uint8_t
 
 // The kind of scene rectangle (its first data word) that lights the room.
 constexpr uint8_t kSceneLight = 12;
+
+void raiseToScreenHeight(IslandRoom& room)
+{
+    if (room.map.empty() || room.map.size() >= kMinRoomRows)
+        return;
+    // A closed ceiling goes on as rock; an open top as air between the side walls.
+    const std::string& top = room.map.front();
+    std::string row = top;
+    if (top.find_first_not_of('#') != std::string::npos && top.size() >= 2)
+        row = top.front() + std::string(top.size() - 2, '.') + top.back();
+    room.map.insert(room.map.begin(), kMinRoomRows - room.map.size(), row);
+}
 
 datakit::LevelObject placedObject(const char* className, float x, float y)
 {
@@ -112,6 +125,12 @@ const std::vector<IslandRoom>& islandRooms()
     list.push_back(worksHall());
     for (const WorksGroup& group : worksGroups())
         list.push_back(group.room);
+    // The bosses' hall and an arena for each boss.
+    list.push_back(arenaHall());
+    for (const ArenaGroup& group : arenaGroups())
+        list.push_back(group.room);
+    for (IslandRoom& room : list)
+        raiseToScreenHeight(room);
     addIslandDoors(list);
     return list;
     }();
@@ -160,13 +179,16 @@ Bytes islandLevelFile(const IslandRoom& room)
                     code = own.code;
             desc.grid.push_back(datakit::editorByteOfTile(code));
         }
-    // A room without a start (0, 0) places her at the door she comes through.
+    // A room without a start (0, 0) places her at the door she comes through. The start
+    // is a pixel above the height she stands at: she settles onto the floor, so the spot
+    // she stands on is not the one she was placed at, and Up there takes the door back
+    // (the player part takes Up only once she is off the spot she arrived at).
     if (room.startX != 0.0f || room.startY != 0.0f)
     {
         datakit::LevelObject start;
         start.className = "PLAYER_START_OBJ";
         start.x = static_cast<int16_t>(room.startX * kPixelsPerTile);
-        start.y = static_cast<int16_t>(room.startY * kPixelsPerTile);
+        start.y = static_cast<int16_t>(room.startY * kPixelsPerTile + 1);
         desc.objects = {start};
     }
     const std::vector<datakit::LevelObject> cameraObjects = cameraZoneObjects(room.level);

@@ -51,6 +51,13 @@ struct IslandRoom
 
 const std::vector<IslandRoom>& islandRooms();
 
+// The rows of a room's map that fill a view from its floor to its top: the camera's
+// room is at least 15 tiles high (Player), and a lower map would show black above.
+inline constexpr size_t kMinRoomRows = 15;
+// Adds rows above a lower map (rock over a closed ceiling, else air between its side
+// walls), so that everything keeps its height above the floor.
+void raiseToScreenHeight(IslandRoom& room);
+
 // A scene rectangle of the kind (its first data word) over the tiles left to right,
 // bottom to top.
 datakit::LevelSceneRect sceneRectOverTiles(uint16_t kind, int32_t left, int32_t right, int32_t bottom, int32_t top);

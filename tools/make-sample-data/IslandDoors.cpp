@@ -1,5 +1,6 @@
 #include "tools/make-sample-data/IslandDoors.h"
 
+#include "tools/make-sample-data/ArenaRooms.h"
 #include "tools/make-sample-data/WorksRooms.h"
 
 #include <algorithm>
@@ -45,6 +46,8 @@ const DoorRow kDoors[] = {
     {"LHI_01", 13, 15.0f, 16.5f, 4.0f, 7.0f, kPlainDoor, "LHI_FOES", 1},
     // The works' hall, on the floor just past the ladder (its doors: WorksRooms.cpp).
     {"LHI_01", 14, 18.0f, 19.5f, 4.0f, 7.0f, kPlainDoor, "LHI_WORKS", 1},
+    // The bosses' hall, on the higher ledge (its doors: ArenaRooms.cpp).
+    {"LHI_01", 15, 27.75f, 29.25f, 13.0f, 16.0f, kPlainDoor, "LHI_ARENAS", 1},
 
     // Each of those rooms has a player start, which places her on arrival: door 1 is
     // drawn around it, and door 2 over the same spot leads back to the hub's door.
@@ -137,6 +140,8 @@ void addIslandDoors(std::vector<IslandRoom>& rooms)
     std::vector<DoorRow> table(std::begin(kDoors), std::end(kDoors));
     const std::vector<DoorRow> works = worksDoors();
     table.insert(table.end(), works.begin(), works.end());
+    const std::vector<DoorRow> arenas = arenaDoors();
+    table.insert(table.end(), arenas.begin(), arenas.end());
     for (const DoorRow& row : table)
     {
         const auto room = std::find_if(rooms.begin(), rooms.end(),

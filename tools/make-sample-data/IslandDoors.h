@@ -35,7 +35,7 @@ struct DoorRow
 };
 
 // Appends the door and exit scene rectangles of the table, and those of the works'
-// wing, to the rooms they are in.
+// and the bosses' wings, to the rooms they are in.
 void addIslandDoors(std::vector<IslandRoom>& rooms);
 
 } // namespace sample_data

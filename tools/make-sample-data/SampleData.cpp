@@ -7,6 +7,7 @@
 #include "tools/make-sample-data/ConversationArt.h"
 #include "tools/make-sample-data/EndingArt.h"
 #include "tools/make-sample-data/AmbientArt.h"
+#include "tools/make-sample-data/ArenaRooms.h"
 #include "tools/make-sample-data/Island.h"
 #include "tools/make-sample-data/DeathArt.h"
 #include "tools/make-sample-data/EffectArt.h"
@@ -526,7 +527,7 @@ std::vector<SampleVolume> buildVolumes()
     volumes.push_back({"Boot.vol",
                        {
                            {"Global.cfg",
-                            [] { return textBytes(kGlobalConfig + islandMusicConfig() + enemyConfig() + worksConfig() + pickupConfig()); }},
+                            [] { return textBytes(kGlobalConfig + islandMusicConfig() + enemyConfig() + worksConfig() + arenaConfig() + pickupConfig()); }},
                            {"SoundMix.text", mixSheetBytes},
                            {"MouseCursor.image", mouseCursor},
                        }});
@@ -582,7 +583,7 @@ std::vector<SampleVolume> buildVolumes()
                         {
                             {"ButtonBG_Wide.image", [] { return wideButton(Look::Normal); }},
                             {"ButtonBg_Wide_HL.image", [] { return wideButton(Look::Highlighted); }},
-                            fontFile("BossName.font", 8),
+                            fontFile("BossName.font", 4),
                             soundFile("interface_pause_04"),
                             {"ControllerButtons.anim", controllerButtonsAnim},
                             {"GameOver_Bot_LYR1.image", [] { return bottomScreen(0x1B1B2F, 0x0B0B14); }},
@@ -590,9 +591,9 @@ std::vector<SampleVolume> buildVolumes()
                             {"ThankYouScreen_Bottom_BG.image", [] { return bottomScreen(0x3A86C8, 0x1B3A5C); }},
                             // The options menu, opened from the pause menu and the file select.
                             {"File_Select_BG_0.image", [] { return fileSelectBackground(0); }},
-                            fontFile("FileSelectBanner.font", 5),
+                            fontFile("FileSelectBanner.font", 3),
                             fontFile("UiNormalSmaller3.font", 3),
-                            fontFile("UiTiny.font", 2),
+                            fontFile("UiTiny.font", 3),
                             fontFile("UiTiny2.font", 2),
                             fontFile("UiSmall4.font", 3),
                             fontFile("UiSmall5.font", 2),
@@ -620,6 +621,7 @@ std::vector<SampleVolume> buildVolumes()
     appendAmbientFiles(global.files);
     appendEnemyFiles(global.files);
     appendWorksFiles(global.files);
+    appendArenaFiles(global.files);
     appendProjectileFiles(global.files);
     appendPickupFiles(global.files);
     appendHudFiles(global.files);
@@ -783,6 +785,8 @@ std::vector<SampleVolume> buildVolumes()
         volumes.push_back(std::move(anim));
     for (SampleVolume& anim : worksVolumes())
         volumes.push_back(std::move(anim));
+    for (SampleVolume& music : arenaVolumes())
+        volumes.push_back(std::move(music));
 
     // The sample data has three tunes: the jukebox's other tracks play them again.
     const std::pair<const char*, const char*> jukebox[] = {
@@ -805,7 +809,13 @@ const std::vector<TextSheet>& languageSheets()
         {"pc.text", kPcText},
         {"Desktop.text", kDesktopText},
         {"SaveInfo.text", saveInfoRows()},
-        {"Conversations.text", withConversationRows(kConversationText)},
+        {"Conversations.text",
+         [] {
+             std::vector<TextEntry> rows = withConversationRows(kConversationText);
+             const std::vector<TextEntry> itemGet = itemGetConversationRows();
+             rows.insert(rows.end(), itemGet.begin(), itemGet.end());
+             return rows;
+         }()},
         {"BossInfo.text", withTitleCardRows(kBossInfoText)},
     };
     return sheets;
@@ -813,7 +823,7 @@ const std::vector<TextSheet>& languageSheets()
 
 const std::vector<MixRow>& soundMix()
 {
-    static const std::vector<MixRow> rows = withWorksMix(withHeroineMix({
+    static const std::vector<MixRow> rows = withArenaMix(withWorksMix(withHeroineMix({
         {"menu_tap_select_item", 0.6f, 0.05f},
         {"player_splash_water", 0.8f, 0.1f},
         {"interface_pause_01", 0.8f, 0.0f},
@@ -913,7 +923,7 @@ const std::vector<MixRow>& soundMix()
         {"player_puffy_cloud_strike", 0.6f, 0.1f}, {"Die_Human_Girl", 0.8f, 0.05f},
         {"enemy_attack_hugeburst", 0.8f, 0.0f}, {"env_energy_spooky", 0.6f, 0.0f}, {"gesture_perkup", 0.6f, 0.1f},
         {"enemy_fireball", 0.7f, 0.1f},
-    }));
+    })));
     return rows;
 }
 

@@ -15,26 +15,20 @@ constexpr uint8_t kHubDoor = 14;
 constexpr uint8_t kFirstRoomDoor = 3;
 constexpr float kFirstDoorX = 6.0f;
 constexpr float kDoorSpacing = 4.0f;
-// A plain door is 1.5 tiles wide and 3 high, standing on the floor; a heroine placed at
-// a room's start stands on its bottom.
-constexpr float kDoorWidth = 1.5f;
-constexpr float kDoorHeight = 3.0f;
+
+} // namespace
 
 DoorRow door(const char* room, uint8_t index, float left, float bottom, const char* to, uint8_t toDoor)
 {
     return {room, index, left, left + kDoorWidth, bottom, bottom + kDoorHeight, kPlainDoor, to, toDoor};
 }
 
-// Door 1 drawn around the start, which places her on arrival, and door 2 over the same
-// spot back to the door she came by.
 void startDoors(std::vector<DoorRow>& rows, const IslandRoom& room, const char* to, uint8_t toDoor)
 {
     const float left = room.startX - kDoorWidth / 2.0f;
     rows.push_back(door(room.level, 1, left, room.startY, "", 0));
     rows.push_back(door(room.level, 2, left, room.startY, to, toDoor));
 }
-
-} // namespace
 
 const std::vector<WorksGroup>& worksGroups()
 {

@@ -42,6 +42,16 @@ struct WorksGroup
     std::vector<MixRow> mix;
 };
 
+// A plain door is 1.5 tiles wide and 3 high, standing on the floor; a heroine placed at
+// a room's start stands on its bottom.
+constexpr float kDoorWidth = 1.5f;
+constexpr float kDoorHeight = 3.0f;
+// A plain door of the room from (left, bottom), leading to door toDoor of level to.
+DoorRow door(const char* room, uint8_t index, float left, float bottom, const char* to, uint8_t toDoor);
+// Door 1 drawn around the room's start, which places her on arrival, and door 2 over
+// the same spot back to the door she came by.
+void startDoors(std::vector<DoorRow>& rows, const IslandRoom& room, const char* to, uint8_t toDoor);
+
 // "LHI_RAILS": a pit crossed by a cloud on a path, and a sliding sand block.
 WorksGroup railsWorks();
 // "LHI_SWITCHES": a switch and its wall of switch blocks, a permanent switch, a lab

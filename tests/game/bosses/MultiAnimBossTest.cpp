@@ -1,15 +1,7 @@
-#include "game/app/Global.h"
-#include "game/app/SaveSlot.h"
 #include "game/bosses/BossTitleCard.h"
 #include "game/bosses/MultiAnimBoss.h"
-#include "game/player/Player.h"
-#include "game/player/Tavessa.h"
 #include "game/world/GameCamera.h"
-#include "game/world/LevelRecords.h"
-#include "tests/game/frontend/FrontEndFixtures.h"
-#include "tests/game/sound/FakeAudio.h"
-#include "tests/game/world/EntityFixture.h"
-#include "tools/datakit/TextSheetWriter.h"
+#include "tests/game/bosses/BossFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -46,45 +38,10 @@ private:
     const char* m_titleKey;
 };
 
-// A room of 30 x 12 empty cells with the heroine at (4, 2), her camera, and the
-// arena rectangle 254 from (10, 1) to (20, 8).
-class MultiAnimBossTest : public ::testing::Test
+class MultiAnimBossTest : public boss_test::BossRoomTest
 {
 protected:
-    explicit MultiAnimBossTest(const char* level = "Harbour")
-    {
-        Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", dir.path().c_str());
-        SndSetup sound;
-        sound.audio = &audio;
-        sound.mixTable = sound_test::makeMixTable({});
-        Snd::init(sound);
-        SaveData::getCurrentSlot().erase(true); // no heart containers: 8 at most
-        world = std::make_unique<World>(nullptr, std::string(level) + ".kxlb", level, nullptr);
-        world->setPlaneAt(World::kMainPlane, std::make_unique<Plane>(world.get(), World::kMainPlane));
-        TilemapHolder holder;
-        holder.tilemap = Tilemap::create(30, 12);
-        world->getMainPlane()->setTilemap(holder);
-        world->setPlayerStart(4.0f, 2.0f);
-        player.setWorld(world.get(), level, 0);
-        world->setCamera(player.getCamera());
-        auto arena = std::make_unique<SceneRect>();
-        arena->index = MultiAnimBoss::kArenaRect;
-        arena->left = 10.0f;
-        arena->right = 20.0f;
-        arena->bottom = 1.0f;
-        arena->top = 8.0f;
-        world->sceneRects.push_back(std::move(arena));
-    }
-    ~MultiAnimBossTest() override
-    {
-        player.leaveWorld();
-        world.reset();
-        Snd::shutdown();
-        Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", nullptr);
-    }
-
-    Tilemap& map() { return *world->getMainPlane()->getTilemap(); }
-    Tavessa& heroine() { return *world->getPlayer(); }
+    explicit MultiAnimBossTest(const char* level = "Harbour") : BossRoomTest(level) {}
 
     // Starts the fight with the heroine beside the boss and runs it to the battle.
     TestBoss* fight(const char* next, const char* rushNext = nullptr)
@@ -105,29 +62,13 @@ protected:
         boss.step(); // defeated: to the exit
         EXPECT_EQ(boss.getState(), MultiAnimBoss::kStageExit);
     }
-
-    sound_test::FakeAudio audio;
-    resource_test::TempDir dir;
-    bool stateCreated = (Global::create(), true);
-    Player player{nullptr};
-    std::unique_ptr<World> world;
 };
 
 // The card texts of two bosses, one without a description.
 class TitledBossTest : public MultiAnimBossTest
 {
 protected:
-    TitledBossTest()
-    {
-        datakit::TextSheetSource sheet;
-        sheet.columns = {"English", "red", "green", "blue"};
-        sheet.rows = {{"Crab_Name", {"Crab", "1", "2", "3"}}, {"Crab_Desc", {"Claws", "1", "2", "3"}},
-                      {"Quiet_Name", {"Quiet", "1", "2", "3"}}, {"Quiet_Desc", {"", "1", "2", "3"}}};
-        const frontend_test::ResourceFiles files(dir.path());
-        files.write("BossInfo.text", datakit::writeTextSheet(sheet));
-        files.font(BossTitleCard::kNameFont, 20);
-        files.font(BossTitleCard::kDescFont, 20);
-    }
+    TitledBossTest() { writeTitleCards(); }
 
     // The boss at the title card, after its first title step.
     TestBoss* titled(const char* key)

@@ -222,14 +222,17 @@ TEST_F(ValueControlTest, TheControllerDiagramLabelsItsButtonsAndGoesWithItsNode)
     EXPECT_EQ(labels[1]->getColour(), 0xFFE756u);
     EXPECT_EQ(labels[4]->getPositionPtr()[0], -267.0f);
     // "control_shoot" starts at its anchor; "control_hat" hangs centred from its own
-    // and "control_movement" stands on it (layout bounds run downward).
+    // (its top edge there) and "control_movement" stands on it (its bottom edge there;
+    // y runs up).
     const auto* shoot = labels[1]->getFormat().getLayoutBounds();
     const auto* hat = labels[6]->getFormat().getLayoutBounds();
     const auto* movement = labels[0]->getFormat().getLayoutBounds();
     EXPECT_EQ(shoot->minX, 0);
-    EXPECT_EQ(hat->minY, 0);
+    EXPECT_EQ(hat->maxY, 0);
+    EXPECT_LT(hat->minY, 0);
     EXPECT_EQ(hat->minX, -hat->maxX);
-    EXPECT_EQ(movement->maxY, 0);
+    EXPECT_EQ(movement->minY, 0);
+    EXPECT_GT(movement->maxY, 0);
     Zentrel::Ui::Transform world;
     labels[0]->getWorldTransform(world);
     EXPECT_EQ(world.tx, -510.0f - 244.0f);

@@ -188,7 +188,7 @@ TEST_F(TavessaSwimClimbTest, ClimbingARopeStepsTheFrameEveryThirdFrameAndSoundsO
     EXPECT_EQ(count("chain_grab.wave"), 1);
 }
 
-TEST_F(TavessaSwimClimbTest, ClimbingPastTheTopOfALadderEndsInAFall)
+TEST_F(TavessaSwimClimbTest, AtTheTopOfALadderSheStopsAndWithTheLadderGoneSheFalls)
 {
     column(kTile_Ladder, 0, 3);
     enter(kTavessaState_Rope);
@@ -201,7 +201,17 @@ TEST_F(TavessaSwimClimbTest, ClimbingPastTheTopOfALadderEndsInAFall)
     EXPECT_FLOAT_EQ(h->getPosition().x, 4.3f);
     EXPECT_FLOAT_EQ(h->getPosition().y, 3.0f + kClimb);
 
+    // A step up would take her past the ladder's top (row 3): it is taken back, and
+    // holding up keeps her there rather than dropping her to climb again.
     h->setPosition({4.5f, 3.98f});
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        h->updateRopeState();
+        EXPECT_EQ(h->getState(), kTavessaState_Rope);
+        EXPECT_FLOAT_EQ(h->getPosition().y, 3.98f);
+    }
+
+    column(kTile_Ladder, 0, -1);
     h->updateRopeState();
     EXPECT_EQ(h->getState(), kTavessaState_Fall);
 }

@@ -1,6 +1,9 @@
 #include "engine/Core/Random.h"
 #include "game/player/Player.h"
 #include "game/world/GameCamera.h"
+#include "game/world/Plane.h"
+#include "game/world/TileCodes.h"
+#include "tests/game/session/SampleHeroineFixture.h"
 #include "tests/game/session/SessionFixture.h"
 #include "tools/make-sample-data/Island.h"
 #include "tools/make-sample-data/SampleData.h"
@@ -8,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,5 +82,110 @@ TEST_F(CameraSessionTest, InTheFirstRoomTheCameraRestsOnTheMagnetClampedToTheRoo
     {
         EXPECT_FLOAT_EQ(at.x, 12.5f);
         EXPECT_FLOAT_EQ(at.y, magnet.y);
+    }
+}
+
+namespace
+{
+
+using IslandViewTest = session_test::SampleHeroineTest;
+
+// The island room's world from its level object file, with its main layer.
+std::unique_ptr<World> viewedIslandWorld(const sample_data::IslandRoom& room)
+{
+    const std::string level = room.level;
+    auto world = std::make_unique<World>(nullptr, (level + ".kxlb").c_str(), level.c_str(), nullptr);
+    world->setPlaneAt(World::kMainPlane, std::make_unique<Plane>(world.get(), World::kMainPlane));
+    const sample_data::Bytes file = sample_data::islandLevelFile(room);
+    TilemapHolder tilemap;
+    world->parseLevelData(file.data(), file.size(), level + ".kxlb", tilemap, &Zentrel::randomInt);
+    world->getMainPlane()->setTilemap(tilemap);
+    return world;
+}
+
+// The top of the first solid cell at or below y in the column of x.
+float groundBelow(const Tilemap& tiles, float x, float y)
+{
+    for (int32_t row = static_cast<int32_t>(std::floor(y)); row >= 0; --row)
+        if (isTileInMask(tiles.getTile(static_cast<int32_t>(x), row), kTileMask_Solid))
+            return static_cast<float>(row + 1);
+    return 0.0f;
+}
+
+// Where the view shows her: the bottom and top of the view and of her body box.
+struct Framing
+{
+    float viewBottom;
+    float viewTop;
+    float feet;
+    float head;
+};
+
+// She stands (or swims, with the feet given) at x; the camera catches up at once.
+Framing frameAt(Player& player, float x, float feet)
+{
+    Tavessa& heroine = *player.getTavessa();
+    Rect box;
+    heroine.getCollisionBox(box, Collidable::kBoxBody);
+    const float below = heroine.getPosition().y - box.bottom;
+    heroine.setPosition({x, feet + below});
+    heroine.setVelocityXY(0.0f, 0.0f);
+    heroine.getCollisionBox(box, Collidable::kBoxBody);
+    GameCamera& camera = *player.getCamera();
+    camera.startCatchUp(1000.0f);
+    camera.update();
+    const float y = camera.getTransform().ty;
+    return {y - GameCamera::kViewHeight / 2.0f, y + GameCamera::kViewHeight / 2.0f, box.bottom, box.top};
+}
+
+} // namespace
+
+TEST_F(IslandViewTest, EveryRoomIsAScreenHighAndShowsTheGroundUnderHerWhereSheArrivesAndAroundTheHub)
+{
+    // The hub's floor (its top at y 3), the floor past the conveyors, the ice, the
+    // ledge the ladder reaches, and low in the pool, where she swims with her feet on
+    // its bottom (y 1).
+    struct Spot
+    {
+        float x;
+        float feet;
+        bool swimming;
+    };
+    const Spot hubSpots[] = {{4.0f, 3.0f, false},  {8.0f, 3.0f, false},  {27.0f, 3.0f, false},
+                             {40.0f, 3.0f, false}, {20.0f, 8.0f, false}, {33.0f, 1.0f, true}};
+    Player player(nullptr);
+    for (const sample_data::IslandRoom& room : sample_data::islandRooms())
+    {
+        SCOPED_TRACE(room.level);
+        EXPECT_GE(room.map.size(), sample_data::kMinRoomRows);
+        const std::unique_ptr<World> world = viewedIslandWorld(room);
+        player.setWorld(world.get(), room.level, 1);
+        ASSERT_NE(player.getTavessa(), nullptr);
+        const Tilemap& tiles = *world->getMainPlane()->getTilemap();
+        const float roomTop = world->getMainPlane()->getBounds()[3];
+        std::vector<Spot> spots;
+        if (std::string(room.level) == "LHI_01")
+            spots.assign(std::begin(hubSpots), std::end(hubSpots));
+        else
+        {
+            // Where she arrives, on the ground under her.
+            Rect box;
+            player.getTavessa()->getCollisionBox(box, Collidable::kBoxBody);
+            const float x = player.getTavessa()->getPosition().x;
+            spots.push_back({x, groundBelow(tiles, x, box.bottom + 0.5f), false});
+        }
+        for (const Spot& spot : spots)
+        {
+            SCOPED_TRACE(spot.x);
+            const Framing view = frameAt(player, spot.x, spot.feet);
+            EXPECT_LE(view.viewTop, roomTop + 1e-4f) << "no black band above the room";
+            EXPECT_GE(view.viewBottom, -1e-4f) << "nothing below the room";
+            if (spot.swimming)
+                EXPECT_LE(view.viewBottom, view.feet) << "she is wholly in view";
+            else
+                EXPECT_LE(view.viewBottom, view.feet - 1.0f) << "a tile of ground under her feet shows";
+            EXPECT_GE(view.viewTop, view.head);
+        }
+        player.leaveWorld();
     }
 }

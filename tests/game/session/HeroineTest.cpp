@@ -94,7 +94,7 @@ TEST_F(HeroineTest, SheFallsFromTheStartOfTheFirstRoomAndSettlesOnTheFloor)
     };
     play("LHI_01");
     ASSERT_GE(heights.size(), 60u);
-    EXPECT_EQ(heights.front(), 5.0f) << "at the player start";
+    EXPECT_EQ(heights.front(), 5.0f + 1.0f / 16.0f) << "at the player start, a pixel above (4, 5)";
     EXPECT_LT(heights[5], 5.0f) << "falling";
     EXPECT_EQ(heights.back(), 4.0f) << "her body box stands on the floor's top at y = 3";
     EXPECT_EQ(heights[heights.size() - 20], 4.0f) << "and stays there";

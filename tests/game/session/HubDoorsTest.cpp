@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -19,7 +21,7 @@ namespace
 
 constexpr const char* kHub = "LHI_01";
 
-// A door of the hub (or of the foes' or the works' hall) to each room; every room's
+// A door of the hub (or of the foes', the works' or the bosses' hall) to each room; every room's
 // arrival door is its door 1.
 struct DoorRow
 {
@@ -29,6 +31,7 @@ struct DoorRow
 };
 constexpr const char* kHall = "LHI_FOES";
 constexpr const char* kWorks = "LHI_WORKS";
+constexpr const char* kArenas = "LHI_ARENAS";
 constexpr DoorRow kRooms[] = {
     {kHub, 3, "LHI_BATS"},      {kHub, 4, "LHI_CHESTS"},     {kHub, 5, "LHI_MINES"},
     {kHub, 6, "LHI_ARENA"},     {kHub, 7, "LHI_GROTTO"},     {kHub, 8, "LHI_PIT"},
@@ -39,7 +42,7 @@ constexpr DoorRow kRooms[] = {
     {kHall, 10, "LHI_SLUGS"},   {kHall, 11, "LHI_BARRACKS"}, {kHall, 12, "LHI_FORT"},
     {kHall, 13, "LHI_DEN"},     {kHall, 14, "LHI_CELLAR"},   {kHall, 15, "LHI_FIELD"},
     {kHall, 16, "LHI_TRAPS"},   {kHub, 14, kWorks},          {kWorks, 3, "LHI_RAILS"},
-    {kWorks, 4, "LHI_BLOCKS"},
+    {kWorks, 4, "LHI_BLOCKS"},  {kHub, 15, kArenas},         {kArenas, 3, "LHI_TANK"},
     {kWorks, 5, "LHI_SWITCHES"},
 };
 constexpr uint8_t kArrivalDoor = 1;
@@ -160,79 +163,90 @@ TEST_F(HubDoorsTest, UpInEveryHubAndHallDoorTakesHerToItsRoomsArrivalDoorAndTheU
     }
 }
 
-// What the round trip found.
-struct Trip
+TEST_F(HubDoorsTest, InTheRoomLoopUpWhereSheStandsAfterArrivingInAHubRoomTakesHerBack)
 {
-    std::string arrivedIn;
-    bool atArrivalDoor = false;
-    bool backInHub = false;
-};
-
-TEST_F(HubDoorsTest, InTheRoomLoopSheTakesAHubDoorToItsRoomAndComesBackByItsUpDoor)
-{
-    // The mines' door stands on the blocks after the hub's slope.
-    constexpr DoorRow kRow = {kHub, 5, "LHI_MINES"};
+    // Each room in turn: she comes in through its arrival door, stands where the room
+    // leaves her, and Up is pressed there, as a player presses it, without a step aside.
+    struct Visit
+    {
+        const char* room;
+        int32_t door;
+        const char* back;
+    };
+    // The hub's rooms without weather, pit or crowd (those sessions do not end in this
+    // fixture; the end-to-end runs take such doors in the real program), not the halls.
+    const std::vector<std::string> left = {"LHI_PIT", "LHI_EMBERS", "LHI_SAND", "LHI_SNOW", "LHI_BUSY"};
+    std::vector<Visit> visits;
+    for (const DoorRow& row : kRooms)
+        if (std::string(row.from) == kHub && row.room != std::string(kHall) && row.room != std::string(kWorks) &&
+            std::find(left.begin(), left.end(), row.room) == left.end())
+            visits.push_back({row.room, kArrivalDoor, row.from});
+    // The pictures, animations and boxes of every object the rooms make (foes, effects,
+    // platforms), as loose files; sounds stay out.
+    for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
+        for (const sample_data::SampleFile& file : volume.files)
+            for (const char* kind : {".anim", ".kxab", ".image", ".texture", ".mesh", ".bin", ".txt"})
+                if (file.name.size() > std::strlen(kind) &&
+                    file.name.compare(file.name.size() - std::strlen(kind), std::string::npos, kind) == 0 &&
+                    !std::filesystem::exists(resourceDir / file.name))
+                    resourceDir.write(file.name, file.make());
     writeSampleRoom(kHub);
-    writeSampleRoom(kRow.room);
-    enum Phase
-    {
-        kSettle, // in the hub, until she stands still
-        kEnter,  // Up held in the hub's door until she goes through
-        kArrive, // in the room, until it shows and she stands
-        kLeave,  // Up held in the room's up-door until she goes through
-        kBack,   // in the hub again
-    };
-    Phase phase = kSettle;
-    Trip trip;
-    script = [&](World& world, int)
-    {
-        Tavessa& heroine = heroineOf(world);
-        const std::string level = world.getLevelName();
-        const bool ready = Transition::isFullyVisible() && heroine.getState() == kTavessaState_Idle;
-        switch (phase)
-        {
-        case kSettle:
-            if (level != kHub || !ready) break;
-            if (const SceneRect* door = world.findSceneRect(kRow.hubDoor))
-            {
-                standIn(heroine, *door, (door->left + door->right) / 2.0f);
-                phase = kEnter;
-            }
-            else
-                world.endingRequest = 1;
-            break;
-        case kEnter:
-        case kLeave:
-            if (heroine.getState() == kTavessaState_ExitDoor)
-                phase = phase == kEnter ? kArrive : kBack;
-            else
-                input.pad = GameControls::PadUp;
-            break;
-        case kArrive:
-            if (level == kHub || !ready) break;
-            trip.arrivedIn = level;
-            if (const SceneRect* arrival = world.findSceneRect(kArrivalDoor))
-                trip.atArrivalDoor = isInside(heroine.getPosition(), *arrival);
-            if (const SceneRect* back = upDoorTo(world, kHub))
-            {
-                // A step aside within it: Up where she arrived is not taken.
-                standIn(heroine, *back, back->left + 0.25f);
-                phase = kLeave;
-            }
-            else
-                world.endingRequest = 1;
-            break;
-        case kBack:
-            if (level != kHub || !ready) break;
-            trip.backInHub = true;
-            world.endingRequest = 1;
-            break;
-        }
-    };
-    play(kHub);
+    for (const Visit& visit : visits)
+        writeSampleRoom(visit.room);
 
-    EXPECT_EQ(trip.arrivedIn, kRow.room);
-    EXPECT_TRUE(trip.atArrivalDoor);
-    EXPECT_TRUE(trip.backInHub);
-    EXPECT_EQ(levels, (std::vector<std::string>{kHub, kRow.room, kHub}));
+    for (const Visit& visit : visits)
+    {
+        SCOPED_TRACE(visit.room);
+        levels.clear();
+        int stillFrames = 0;
+        int shownFrames = 0;
+        int updates = 0;
+        std::string stateAtPress;
+        int pressedAt = 0;
+        bool inBackDoor = false;
+        script = [&](World& world, int frame)
+        {
+            Tavessa& heroine = heroineOf(world);
+            input.pad = 0;
+            if (++updates > 1500)
+            {
+                world.endingRequest = 1;
+                return;
+            }
+            if (world.getLevelName() != visit.room)
+            {
+                // Back where the door leads: done once it shows.
+                if (Transition::isFullyVisible()) world.endingRequest = 1;
+                return;
+            }
+            if (pressedAt != 0)
+            {
+                // Up for the two world updates around the player part's, as one press.
+                if (frame - pressedAt < 2) input.pad = GameControls::PadUp;
+                if (frame - pressedAt > 300) world.endingRequest = 1; // Up did nothing
+                return;
+            }
+            if (!Transition::isFullyVisible()) return;
+            // She stands still a while (in the busy hall, foes may keep her moving).
+            ++shownFrames;
+            stillFrames = heroine.getState() == kTavessaState_Idle ? stillFrames + 1 : 0;
+            if (stillFrames < 20 && shownFrames < 90) return;
+            const SceneRect* back = upDoorTo(world, visit.back);
+            inBackDoor = back && isInside(heroine.getPosition(), *back);
+            stateAtPress = "state " + std::to_string(heroine.getState()) + " at " +
+                           std::to_string(heroine.getPosition().x) + ", " + std::to_string(heroine.getPosition().y);
+            input.pad = GameControls::PadUp;
+            pressedAt = frame;
+        };
+        try
+        {
+            play(visit.room, visit.door);
+        }
+        catch (const std::exception& e)
+        {
+            ADD_FAILURE() << e.what();
+        }
+        EXPECT_TRUE(inBackDoor) << "she stands in the door back: " << stateAtPress;
+        EXPECT_EQ(levels, (std::vector<std::string>{visit.room, visit.back})) << stateAtPress;
+    }
 }

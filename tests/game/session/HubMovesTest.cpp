@@ -49,6 +49,7 @@ TEST_F(HubMovesTest, SheRunsToTheLadderClimbsToTheLedgeAndJumpsIntoThePool)
     bool stoodOnLedge = false;
     int swimFrames = 0;
     int jumpFrame = 0;
+    int topFrames = 0; // frames held at the ladder's top
     float highest = 0.0f;
     std::string trace;
     script = [&](World& world, int frame) {
@@ -69,19 +70,27 @@ TEST_F(HubMovesTest, SheRunsToTheLadderClimbsToTheLedgeAndJumpsIntoThePool)
                 phase = kClimb;
             break;
         case kClimb:
-            // Up the ladder and past its top, which reaches a tile above the ledge.
+            // Up the ladder to its top, which reaches a tile above the ledge: there she
+            // stops while up is held, and a jump to the right takes her off.
             input.pad = GameControls::PadUp;
             climbed = climbed || state == kTavessaState_Rope;
             highest = std::max(highest, at.y);
-            if (climbed && state == kTavessaState_Fall)
+            if (climbed && state != kTavessaState_Rope)
+                phase = kDone; // she fell off the ladder
+            else if (climbed && at.y >= kLadderTop - 0.1f)
             {
-                input.pad = GameControls::PadRight;
-                phase = kStepOntoLedge;
+                topFrames = at.y == highest ? topFrames + 1 : 0;
+                if (topFrames == 30)
+                {
+                    input.pad = GameControls::PadRight | GameControls::PadA;
+                    phase = kStepOntoLedge;
+                }
             }
             break;
         case kStepOntoLedge:
-            // Falling off the ladder's top, she steers right onto the ledge.
-            input.pad = GameControls::PadRight;
+            // Jumping off the ladder's top, she steers right until she is over the ledge.
+            if (at.x < kLedgeLeft + 1.0f)
+                input.pad = GameControls::PadRight;
             if (heroine.isOnGround())
             {
                 stoodOnLedge = std::abs(at.y - kLedgeStandY) < 0.1f && at.x >= kLedgeLeft && at.x < kLedgeRight;
@@ -115,7 +124,8 @@ TEST_F(HubMovesTest, SheRunsToTheLadderClimbsToTheLedgeAndJumpsIntoThePool)
     play("LHI_01");
 
     EXPECT_TRUE(climbed) << "she took the ladder\n" << trace;
-    EXPECT_GE(highest, kLadderTop - 0.1f) << "she climbed past the ladder's top\n" << trace;
+    EXPECT_GE(highest, kLadderTop - 0.1f) << "she climbed to the ladder's top\n" << trace;
+    EXPECT_EQ(topFrames, 30) << "she stayed at the top while up was held\n" << trace;
     EXPECT_TRUE(stoodOnLedge) << "she stood on the ledge\n" << trace;
     EXPECT_EQ(swimFrames, 30) << "she swam in the pool\n" << trace;
 }

@@ -1,0 +1,81 @@
+#include "game/bosses/BossDeathSequence.h"
+
+#include "engine/Audio/Audio.h"
+#include "engine/Core/Random.h"
+#include "game/app/Transition.h"
+
+void BossDeathSequence::stepDeathSequence(float flashBelow)
+{
+    switch (deathStep)
+    {
+    case 0:
+        onDeathStart();
+        Snd::stopMusic();
+        deathStep = 1;
+        deathTimer = 0;
+        break;
+    case 1:
+    {
+        const int32_t interval = deathTimer <= kSlowTicks ? kSlowInterval : kFastInterval;
+        if (++deathTimer > kExplodingTicks)
+        {
+            Transition::setColour(kWhite);
+            Transition::setDuration(kWhiteningSeconds);
+            Transition::fadeOut();
+            deathTimer = 0;
+            deathStep = 2;
+        }
+        explode(interval);
+        break;
+    }
+    case 2:
+        if (Transition::getLevel() < flashBelow)
+        {
+            Transition::set(kWhiteHoldLevel, kWhiteHoldLevel);
+            onWhiteFlash();
+            Snd::stopAllSounds();
+            Snd::VoiceHandle voice = 0;
+            Snd::playSound(&voice, "explode_screen_clear", 31, 1, 1.0f, 0.0f, -1.0f);
+            onHideBody();
+            deathTimer = 0;
+            deathStep = 3;
+            break;
+        }
+        explode(kWhiteningInterval);
+        break;
+    case 3:
+        Transition::set(kWhiteHoldLevel, kWhiteHoldLevel);
+        if (++deathTimer > kWhiteHoldTicks)
+        {
+            Transition::setColour(kWhite);
+            Transition::setDuration(kReturnSeconds);
+            Transition::fadeIn();
+            deathTimer = 0;
+            deathStep = 4;
+        }
+        break;
+    case 4:
+        if (Transition::isFullyVisible())
+        {
+            Transition::setColour(kBlack);
+            deathTimer = 0;
+            deathStep = kStepDone;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void BossDeathSequence::explode(int32_t interval)
+{
+    if (--explosionCountdown >= 0)
+        return;
+    Snd::VoiceHandle& voice = explosionVoices[size_t(explosionVoiceIndex) % explosionVoices.size()];
+    if (Zentrel::Audio::isVoicePlaying(&voice))
+        Zentrel::Audio::stopVoice(&voice);
+    Snd::playSound(&voice, "explode_brief", 2, 1, 1.0f, 0.0f, 0.75f + Zentrel::randomFloat(1.0f));
+    explosionVoiceIndex = (explosionVoiceIndex + 1) % int32_t(explosionVoices.size());
+    explosionCountdown = interval + Zentrel::randomIntRange(0, 3);
+    onDeathExplosion();
+}

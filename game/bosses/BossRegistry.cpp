@@ -1,0 +1,8 @@
+#include "game/bosses/BossRegistry.h"
+
+#include "game/bosses/TankBoss.h"
+
+void registerBossCreators()
+{
+    TankBoss::registerCreator();
+}
