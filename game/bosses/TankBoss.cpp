@@ -114,7 +114,7 @@ void TankBoss::registerCreator()
     });
 }
 
-void TankBoss::takeDamage(const HitInfo&) {}
+void TankBoss::takeDamage(HitInfo&) {}
 
 void TankBoss::onHurt(HitInfo) {}
 

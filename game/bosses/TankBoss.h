@@ -114,7 +114,7 @@ public:
     static void registerCreator();
 
     // Attacks take no hit points from the tank.
-    void takeDamage(const HitInfo& hit) override;
+    void takeDamage(HitInfo& hit) override;
     void onHurt(HitInfo hit) override;
     void InitState() override;
     void onSummonDestroyed(Drawable* summon) override;

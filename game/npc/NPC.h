@@ -109,7 +109,7 @@ class NPC : public Creature, public TalkTarget
     }
 
     // NPCs take no damage; a hit only counts down hitsLeft.
-    void takeDamage(const HitInfo& hit) override { (void)hit; }
+    void takeDamage(HitInfo& hit) override { (void)hit; }
     void onHurt(HitInfo hit) override;
 
     // ---- TalkTarget ----

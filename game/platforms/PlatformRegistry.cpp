@@ -1,6 +1,12 @@
 #include "game/platforms/PlatformRegistry.h"
 
+#include "game/platforms/AmbushDoor.h"
 #include "game/platforms/BlockPlatform.h"
+#include "game/platforms/BossDoor.h"
+#include "game/platforms/Door.h"
+#include "game/platforms/LabDoor.h"
+#include "game/platforms/Switch.h"
+#include "game/platforms/SwitchBlock.h"
 #include "game/platforms/Breakable.h"
 #include "game/platforms/BreakableTile.h"
 #include "game/platforms/DecayBlock.h"
@@ -13,6 +19,13 @@ void registerPlatformCreators()
 {
     TestPlatform2::registerCreator();
     BlockPlatform::registerCreator();
+    Switch::registerCreator();
+    SwitchBlock::registerCreator();
+    Door::registerCreator();
+    LabDoor::registerCreator();
+    BossDoor::registerCreator();
+    AmbushDoor::registerCreator();
+    AmbushDoorHorz::registerCreator();
     SkullBlock::registerCreator();
     SteelBlock::registerCreator();
     WhipBlock::registerCreator();

@@ -193,6 +193,9 @@ void Player::forgetRoomRecords()
     arenaRect = nullptr;
     arenaUnlockDelay = 0;
     savedArenaTiles.clear();
+    ambushDoorsOpened = 0;
+    postAmbushCountdown = 0;
+    lastClearedArena = nullptr;
     inEndlessArea = 0;
     endlessAreaRect = nullptr;
 }
@@ -354,6 +357,7 @@ void Player::update()
                      GameControls::isLampPressed() || GameControls::isLampHeld());
 
     stepArena();
+    stepPostAmbush();
 
     // The up input: a fresh push of the stick past 0.8 or the up button, never twice
     // at one spot.
@@ -513,7 +517,21 @@ void Player::unlockArena()
         SaveData::getCurrentSlot().setAreaCleared(rect.extraData, true);
     if ((rect.data[kData1] & kArenaChestBit) != 0)
         m_world->revealChestsInRect(rect);
+    lastClearedArena = arenaRect;
     arenaRect = nullptr;
+}
+
+void Player::stepPostAmbush()
+{
+    if (!ambushDoorsOpened || arenaLocked)
+        return;
+    if (postAmbushCountdown != 0)
+        --postAmbushCountdown;
+    if (postAmbushCountdown != 0)
+        return;
+    ambushDoorsOpened = 0;
+    if (lastClearedArena && (lastClearedArena->data[kData1] & kArenaChestBit) != 0)
+        m_world->revealChestsInRect(*lastClearedArena);
 }
 
 int32_t Player::checkExits(SceneRect** rects, size_t n)

@@ -161,6 +161,12 @@ public:
     uint8_t arenaUnlockDelay = 0;
     // The tile codes the seal replaced, in the order it replaced them.
     std::vector<uint8_t> savedArenaTiles;
+    // Set by the ambush doors when they have opened: the post-ambush countdown runs
+    // while no arena is locked, and at its end the chests of the area last cleared show.
+    uint8_t ambushDoorsOpened = 0;
+    uint8_t postAmbushCountdown = 0;
+    // The world's record of the area last cleared (null when none).
+    SceneRect* lastClearedArena = nullptr;
     // The left stick's y of the previous frame.
     float previousStickY = 0.0f;
 
@@ -177,6 +183,8 @@ private:
     // Writes the saved tiles back, ends the lock and marks the area cleared.
     void unlockArena();
     void stepArena();
+    // The post-ambush countdown's step.
+    void stepPostAmbush();
     // Clears the arena lock and the endless area (their records belong to the world).
     void forgetRoomRecords();
     // Plays a voice of the heroine after stopping hers.

@@ -405,6 +405,8 @@ public:
     // ---- Fields (in this order after the Creature part) ----
     uint8_t thrustHitTicks = 0;
     uint8_t doorHold = 0;
+    // A boss door stands in her room.
+    uint8_t bossDoor = 0;
     uint8_t keepDepth = 0;
     uint8_t skipNextShot = 0;
 

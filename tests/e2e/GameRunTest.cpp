@@ -601,3 +601,39 @@ TEST_F(GameRun, ANewFileWalksThroughTheFoesHallIntoTheArmoryWhereTheGuardCatches
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LAB_DE_P5 (")) << result.errorOutput;
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
+
+TEST_F(GameRun, ANewFileStrikesTheSwitchInTheWorksPassesTheOpenedWallAndLeavesByTheDoorBehindIt)
+{
+    // From the hub to the works as in the rails run; 51 frames of Right take her from the
+    // hall's start to the switches room's door. There she arrives by her door facing
+    // right: 10 frames of Right bring the switch into reach and Z strikes it, which opens
+    // the wall of switch blocks behind it; 33 frames of Right take her through the wall
+    // to the door beyond, which leads back to the hall.
+    const std::string script = kIntoTheWorksHall +
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 51\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_SWITCHES\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 10\n"
+                               "up Right\n"
+                               "wait 10\n"
+                               "press Z\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 33\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_WORKS\n"
+                               "wait 30\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_WORKS ("), 2u) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+}

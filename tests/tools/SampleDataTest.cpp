@@ -83,6 +83,11 @@ protected:
     void TearDown() override
     {
         volumes.clear();
+        // The volumes the rooms' records preloaded (the doors', the enemies') go with
+        // the game's.
+        while (Volume::isAnyLoading())
+            std::this_thread::yield();
+        UnloadGameVolumes(false);
         EXPECT_EQ(Volume::getMountedCount(), 0u);
         Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", nullptr);
     }

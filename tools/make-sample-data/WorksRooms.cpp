@@ -19,6 +19,7 @@ const std::vector<WorksGroup>& worksGroups()
     static const std::vector<WorksGroup> groups = {
         railsWorks(),
         blocksWorks(),
+        switchWorks(),
     };
     return groups;
 }
@@ -70,7 +71,8 @@ void appendWorksFiles(std::vector<SampleFile>& files)
 
 std::vector<SampleVolume> worksVolumes()
 {
-    std::vector<SampleVolume> volumes;
+    // Every room's plain doors are drawn once their records make doors.
+    std::vector<SampleVolume> volumes = {doorVolume()};
     for (const WorksGroup& group : worksGroups())
         volumes.insert(volumes.end(), group.volumes.begin(), group.volumes.end());
     return volumes;

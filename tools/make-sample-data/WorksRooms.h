@@ -44,6 +44,11 @@ struct WorksGroup
 
 // "LHI_RAILS": a pit crossed by a cloud on a path, and a sliding sand block.
 WorksGroup railsWorks();
+// "LHI_SWITCHES": a switch and its wall of switch blocks, a permanent switch, a lab
+// door and its key, and an ambush between two grates.
+WorksGroup switchWorks();
+// "ANIM_Door.vol": the plain door every door rectangle of the island shows.
+SampleVolume doorVolume();
 // "LHI_BLOCKS": blocks to break, a crumbling ledge, jugs, and the whip block before the door back.
 WorksGroup blocksWorks();
 
@@ -54,7 +59,8 @@ IslandRoom worksHall();
 // The hall's doors and the groups' doors back (the hub's door to the hall is in the
 // island's table).
 std::vector<DoorRow> worksDoors();
-// Every group's lines of "Global.cfg", files of the run-wide volume, volumes and mix rows.
+// Every group's lines of "Global.cfg", files of the run-wide volume, volumes (with the
+// island's door volume first) and mix rows.
 std::string worksConfig();
 void appendWorksFiles(std::vector<SampleFile>& files);
 std::vector<SampleVolume> worksVolumes();

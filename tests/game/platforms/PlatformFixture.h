@@ -28,6 +28,51 @@ struct Node
     int32_t anchor = PlatformPath::kAnchorUnset;
 };
 
+// One frame of a room's objects, n times: every tick in list order, then the deletions.
+inline void runFrames(World& world, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        world.getProcess()->run();
+        world.deleteKilledObjects();
+        Global::incrementFrameCount();
+    }
+}
+
+// A record of the type at (x, y) on the main layer with the parameters p0 to p4.
+inline AutoStart& placeRecord(World& world, int32_t type, float x, float y, uint8_t p0, uint8_t p1, uint8_t p2,
+                              uint16_t p3, uint16_t p4)
+{
+    AutoStart& r = AutoStart::create(world, type, x, y, World::kMainPlane, false);
+    r.p0 = p0;
+    r.p1 = p1;
+    r.p2 = p2;
+    r.p3 = p3;
+    r.p4 = p4;
+    return r;
+}
+
+// An anim of one looping clip per name, each framesPerClip frames, and its collision
+// table with box 0 and box 2 in every frame (pixels, 16 to a tile); written by the
+// writer under the file's name and its collision table's.
+template <typename Writer>
+void writeBoxedAnim(Writer write, const std::string& file, const std::vector<std::string>& clips,
+                    datakit::CollisionBox body, datakit::CollisionBox box2, uint32_t framesPerClip = 1)
+{
+    std::vector<datakit::AnimClip> animClips;
+    std::vector<datakit::CollisionClip> collision;
+    datakit::CollisionFrame frame{};
+    frame[0] = body;
+    frame[2] = box2;
+    for (uint32_t i = 0; i < clips.size(); ++i)
+    {
+        animClips.push_back({clips[i], i * framesPerClip, (i + 1) * framesPerClip});
+        collision.push_back({clips[i], std::vector<datakit::CollisionFrame>(framesPerClip, frame), 0});
+    }
+    write(file, entity_test::anim(uint32_t(clips.size()) * framesPerClip, animClips));
+    write(file.substr(0, file.size() - 4) + "kxab", datakit::writeAnimCollision(collision));
+}
+
 class PlatformTest : public entity_test::EntityTest
 {
 protected:
@@ -53,18 +98,8 @@ protected:
     void writeAnim(const std::string& file, const std::vector<std::string>& clips, datakit::CollisionBox body,
                    datakit::CollisionBox box2)
     {
-        std::vector<datakit::AnimClip> animClips;
-        std::vector<datakit::CollisionClip> collision;
-        datakit::CollisionFrame frame{};
-        frame[0] = body;
-        frame[2] = box2;
-        for (uint32_t i = 0; i < clips.size(); ++i)
-        {
-            animClips.push_back({clips[i], i, i + 1});
-            collision.push_back({clips[i], {frame}, 0});
-        }
-        write(file, entity_test::anim(uint32_t(clips.size()), animClips));
-        write(file.substr(0, file.size() - 4) + "kxab", datakit::writeAnimCollision(collision));
+        writeBoxedAnim([this](const std::string& name, const datakit::Bytes& bytes) { write(name, bytes); }, file,
+                       clips, body, box2);
     }
 
     // The world's path table: one path per list.
@@ -85,25 +120,11 @@ protected:
     AutoStart& record(int32_t type, float x, float y, uint8_t path, uint8_t ease, uint8_t pixelsPerTick,
                       uint16_t mode = 0, uint16_t switchId = 0)
     {
-        AutoStart& r = AutoStart::create(*world, type, x, y, World::kMainPlane, false);
-        r.p0 = path;
-        r.p1 = ease;
-        r.p2 = pixelsPerTick;
-        r.p3 = mode;
-        r.p4 = switchId;
-        return r;
+        return placeRecord(*world, type, x, y, path, ease, pixelsPerTick, mode, switchId);
     }
 
     // One frame: every object moves by its velocity, then its own tick runs.
-    void frame(int n = 1)
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            world->getProcess()->run();
-            world->deleteKilledObjects();
-            Global::incrementFrameCount();
-        }
-    }
+    void frame(int n = 1) { runFrames(*world, n); }
 
     // The voices started of the named wave.
     size_t soundCount(const std::string& sound) const

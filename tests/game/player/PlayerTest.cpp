@@ -341,6 +341,31 @@ TEST_F(PlayerRoomTest, AnArenaLocksOnlyWithEnemiesAndItsSwitchOnThenOpensFiftyFr
     EXPECT_EQ(player->arenaLocked, 0) << "a cleared area never locks again";
 }
 
+TEST_F(PlayerRoomTest, OnceTheAmbushDoorsHaveOpenedTheClearedAreasChestsShowTwentyFiveFramesLater)
+{
+    // An area with chests (data1 bit 15) and one enemy wave left.
+    rect(1, 10.0f, 14.0f, 2.0f, 6.0f, Player::kArenaKind, 0x8000, 0, 1);
+    enter(-1, {12.0f, 3.0f});
+    AutoStart& chest = AutoStart::create(*world, kEntityType_Chest, 13.0f, 3.0f, World::kMainPlane, false);
+    frames(1);
+    ASSERT_EQ(player->arenaLocked, 1);
+    // The doors open while the ambush still runs: the countdown waits for its end.
+    player->ambushDoorsOpened = 1;
+    player->postAmbushCountdown = 25;
+    frames(10);
+    EXPECT_EQ(player->postAmbushCountdown, 25);
+    world->sceneRects[0]->data[3] = 0;
+    frames(Player::kArenaUnlockFrames);
+    ASSERT_EQ(player->arenaLocked, 0);
+    chest.activated = 0;
+    frames(24 - 1);
+    EXPECT_EQ(chest.activated, 0);
+    EXPECT_EQ(player->ambushDoorsOpened, 1);
+    frames(1);
+    EXPECT_EQ(chest.activated, 1) << "the area last cleared shows its chests";
+    EXPECT_EQ(player->ambushDoorsOpened, 0);
+}
+
 TEST_F(PlayerRoomTest, AnArenaWithMoreThan256BorderCellsRestoresEveryOne)
 {
     rect(3, 4.0f, 150.0f, 2.0f, 80.0f, Player::kArenaKind, 0, 0, 1);
