@@ -533,6 +533,14 @@ TEST_F(GameRun, AtTheLaddersTopSheStaysAndAJumpFromThereLandsHerByThePoolsWallAn
                                "up X\n"
                                "wait screen Level_LHI_02\n"
                                "up Right\n"
+                               "wait 30\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_02 (")) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+}
+
 TEST_F(GameRun, ANewFileWalksThroughTheVillageIntoTheFolkRoomAndUpTheScriptedDoor)
 {
     // Right held for 43 frames runs her from the hub's start up the slope onto the
