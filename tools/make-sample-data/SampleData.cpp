@@ -925,6 +925,8 @@ const std::vector<MixRow>& soundMix()
         {"player_puffy_cloud_strike", 0.6f, 0.1f}, {"Die_Human_Girl", 0.8f, 0.05f},
         {"enemy_attack_hugeburst", 0.8f, 0.0f}, {"env_energy_spooky", 0.6f, 0.0f}, {"gesture_perkup", 0.6f, 0.1f},
         {"enemy_fireball", 0.7f, 0.1f},
+        // The armory: the dying harem soldier's cry.
+        {"tavessa_fall_into_pit_02", 0.8f, 0.05f},
     }))));
     return rows;
 }

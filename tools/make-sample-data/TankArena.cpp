@@ -151,9 +151,10 @@ Bytes tankSound(const std::string& name)
     return makeWave(mixTones(t, seconds));
 }
 
-constexpr const char* kSounds[] = {"explode_screen_clear", "impact_machine_slam",    "explode_cannon_blast",
-                                   "SFX_BOMBGUY_EXPLODE",  "boss_squidvarlot_bounce", "gesture_confused",
-                                   "foley_stomp_med",      "enemy_move_small_scurry"};
+// "explode_cannon_blast" comes with the works' switches room.
+constexpr const char* kSounds[] = {"explode_screen_clear",    "impact_machine_slam", "SFX_BOMBGUY_EXPLODE",
+                                   "boss_squidvarlot_bounce", "gesture_confused",    "foley_stomp_med",
+                                   "enemy_move_small_scurry"};
 
 // ---- Talks: each line in the five languages ----
 

@@ -178,11 +178,11 @@ TEST_F(HubDoorsTest, InTheRoomLoopUpWhereSheStandsAfterArrivingInAHubRoomTakesHe
     };
     // The hub's rooms without weather, pit or crowd (those sessions do not end in this
     // fixture; the end-to-end runs take such doors in the real program), not the halls.
-    const std::vector<std::string> left = {"LHI_PIT", "LHI_EMBERS", "LHI_SAND", "LHI_SNOW", "LHI_BUSY"};
+    const std::vector<std::string> left = {"LHI_PIT", "LHI_EMBERS", "LHI_SAND", "LHI_SNOW", "LHI_BUSY",
+                                           kHall,     kWorks,       kVillage,   kArenas};
     std::vector<Visit> visits;
     for (const DoorRow& row : kRooms)
-        if (std::string(row.from) == kHub && row.room != std::string(kHall) && row.room != std::string(kWorks) &&
-            std::find(left.begin(), left.end(), row.room) == left.end())
+        if (std::string(row.from) == kHub && std::find(left.begin(), left.end(), row.room) == left.end())
             visits.push_back({row.room, kArrivalDoor, row.from});
     // The pictures, animations and boxes of every object the rooms make (foes, effects,
     // platforms), as loose files; sounds stay out.
