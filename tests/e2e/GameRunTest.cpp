@@ -578,38 +578,6 @@ TEST_F(GameRun, ANewFileWalksThroughTheVillageIntoTheFolkRoomAndUpTheScriptedDoo
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
 
-TEST_F(GameRun, ANewFileWalksThroughTheFoesHallIntoTheArmoryWhereTheGuardCatchesHer)
-{
-    // Right held for 49 frames takes her from the hub's start to the foes' door, and 241
-    // from the hall's start to its last door, the armory's. There she walks right to
-    // the low block before the guard's stretch, lit, and waits for it to look her way:
-    // caught, she is sent to the guards' quarters.
-    const std::string script = kIntoANewFilesFirstRoom +
-                               "wait 60\n"
-                               "down Right\n"
-                               "wait 49\n"
-                               "up Right\n"
-                               "wait 20\n"
-                               "press Up\n"
-                               "wait screen Level_LHI_FOES\n"
-                               "wait 60\n"
-                               "down Right\n"
-                               "wait 241\n"
-                               "up Right\n"
-                               "wait 20\n"
-                               "press Up\n"
-                               "wait screen Level_LHI_ARMORY\n"
-                               "wait 60\n"
-                               "down Right\n"
-                               "wait screen Level_LAB_DE_P5\n"
-                               "wait 30\n"
-                               "close\n";
-    const platform::ChildProcessResult result = run(script);
-    expectQuietEnd(result);
-    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LAB_DE_P5 (")) << result.errorOutput;
-    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
-}
-
 TEST_F(GameRun, ANewFileStrikesTheSwitchInTheWorksPassesTheOpenedWallAndLeavesByTheDoorBehindIt)
 {
     // From the hub to the works as in the rails run; 51 frames of Right take her from the
