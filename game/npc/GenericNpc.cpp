@@ -144,6 +144,7 @@ void GenericNpc::customAction(uint8_t id)
         return;
     default:
         // The instant actions, and every id without an entry.
+        if (id >= 2 && id <= kLastAction) runInstantAction(id);
         endCustomAction();
         return;
     }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 class DungeonCollidable;
 
@@ -85,7 +86,16 @@ class GenericNpc : public NPC
     int32_t actionMusic = 0;
     Zentrel::Audio::VoiceHandle cueVoice = 0;
 
+    // The island milestone of the level data file's name: the first of "ST", "IW",
+    // "IS", "ID", "IB", "II" it contains; -1 for none.
+    static int32_t milestoneOf(const std::string& dataFileName);
+    // The puzzle shuffle: slots with no held piece get a placed piece 1 to 4, and
+    // every slot a held piece that differs from its placed one.
+    static void shufflePuzzle();
+
   private:
+    // An action that takes effect at once; the caller ends the custom action.
+    void runInstantAction(uint8_t id);
     // Starts a lasting action; false when the id has none.
     bool startLastingAction(uint8_t id);
     // Two smoke emitters on the plane at level markers 1 and 2.

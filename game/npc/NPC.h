@@ -166,9 +166,33 @@ class NPC : public Creature, public TalkTarget
     // Ends a custom action: the next queued action, or back to the routine.
     void endCustomAction();
 
+    // ---- The step interpreter ----
+    // Runs the current step of the current routine; false when the routine had run
+    // out (the routine end rule applied).
+    bool TriggerAction();
+    // Runs the current step of the outside-action routine; false when it has none.
+    bool TriggerOutsideAction();
+    // The custom actions and positions that past routines leave behind, once.
+    void replayPastRoutines();
+    void applyPastRoutine(NPC_Routine* routine);
+    // The wander's edge test: a wall or a drop half a tile ahead.
+    bool isBlockedAhead();
+
+    // ---- Talking ----
+    static bool isItemQuestConversation(const char* key);
+    // Whether the conversation key is an answer the NPCs act on; heads is set for a
+    // key containing "_Heads", cleared for one containing only "_Tails".
+    static bool isAnswerKey(const char* key, int32_t lineIndex, bool& heads);
+    // The coin toss of NPCs 61, 62 and 63 for the answer in answerHeads.
+    void tossCoin();
+
     // ---- The prompt ----
     void placePrompt();
     ControllerButton* getPrompt() const { return prompt; }
+
+    // Back to talking: state 2 when the current step is a conversation step and a
+    // conversation was held in this talk, else 3.
+    void backToTalking();
 
     // The index 0 to 54 of the music track of that name, or -1.
     static int32_t findMusicIndex(const char* name);
@@ -282,6 +306,38 @@ class NPC : public Creature, public TalkTarget
     bool isAlive(Object* object) const;
 
   private:
+    // ---- The per-frame parts ----
+    bool isFrozen();
+    void turnTowardHeroine(bool& returned);
+    void leaveBusyState();
+    void runStateHandler();
+    void selectRoutineForIdle();
+    void offerTalk();
+    void wander();
+    void walkToTarget();
+    void leapToTarget();
+    void flyToTarget();
+    void moveChildren();
+    void fadePlane(bool up);
+    void panCamera();
+    void updateConversationState();
+    void walkHeroine();
+    void heroineAnimChain();
+    void handleAnswers();
+    void actOnAnswer();
+    void updateClouds();
+    void blockHeroine();
+    // ---- Steps ----
+    void runStep(const NPC_Step& step, bool outside);
+    void startConversationStep(NPC_Step& step);
+    bool isFreeSide(float direction) const;
+    void spawnShards(const NPC_Step& step);
+    // The next empty child entry, or null when all are taken.
+    Child* freeChild();
+    // Starts the conversation of the pending step at once.
+    void startPendingConversation();
+    void turnHeroineToPartner();
+
     // The conditions of the current save slot, inventory and heroine.
     class GameConditions;
     NpcProgress progressOfRecord(uint8_t& p2, uint16_t& p3, uint16_t& p4);

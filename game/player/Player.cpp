@@ -356,6 +356,9 @@ void Player::update()
                      GameControls::isShootPressed() || GameControls::isShootHeld(),
                      GameControls::isLampPressed() || GameControls::isLampHeld());
 
+    // The interact input the world's talk target reads in its next update.
+    heroine.interactPressed = GameControls::isShootOrEnterPressed() ? 1 : 0;
+
     stepArena();
     stepPostAmbush();
 
