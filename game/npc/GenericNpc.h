@@ -89,6 +89,9 @@ class GenericNpc : public NPC
     // The island milestone of the level data file's name: the first of "ST", "IW",
     // "IS", "ID", "IB", "II" it contains; -1 for none.
     static int32_t milestoneOf(const std::string& dataFileName);
+    // The level that actions 22 and 23 warp to from the level data file, with the
+    // rectangle index; null for a level without a fixed warp.
+    static const char* warpTarget(uint8_t id, const std::string& dataFileName, uint8_t& rectIndex);
     // The puzzle shuffle: slots with no held piece get a placed piece 1 to 4, and
     // every slot a held piece that differs from its placed one.
     static void shufflePuzzle();

@@ -69,6 +69,17 @@ int32_t GenericNpc::milestoneOf(const std::string& dataFileName)
     return -1;
 }
 
+const char* GenericNpc::warpTarget(uint8_t id, const std::string& dataFileName, uint8_t& rectIndex)
+{
+    for (const FixedWarp& warp : kWarps)
+        if (warp.action == id && dataFileName == warp.from)
+        {
+            rectIndex = warp.rectIndex;
+            return warp.to;
+        }
+    return nullptr;
+}
+
 void GenericNpc::shufflePuzzle()
 {
     SaveSlot& slot = SaveData::getCurrentSlot();
@@ -123,13 +134,12 @@ void GenericNpc::runInstantAction(uint8_t id)
         break;
     case 22:
     case 23:
-        for (const FixedWarp& warp : kWarps)
-            if (warp.action == id && dataFile == warp.from)
-            {
-                if (heroine) heroine->teleportPlayer(0, warp.rectIndex, warp.to);
-                break;
-            }
+    {
+        uint8_t rectIndex = 0;
+        if (const char* level = warpTarget(id, dataFile, rectIndex); level && heroine)
+            heroine->teleportPlayer(0, rectIndex, level);
         break;
+    }
     case 28:
     case 117:
         Global::setFrameCountdown(10);

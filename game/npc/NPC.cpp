@@ -607,11 +607,3 @@ int32_t NPC::findMusicIndex(const char* name)
             return track;
     return -1;
 }
-
-// ---- The per-frame step ----
-
-void NPC::tick()
-{
-    // The routine interpreter and the state handlers run here; until then the NPC
-    // stands as its start steps left it and animates.
-}

@@ -4,6 +4,7 @@
 #include "tools/make-sample-data/ArenaRooms.h"
 #include "tools/make-sample-data/Canvas.h"
 #include "tools/make-sample-data/Pictures.h"
+#include "tools/make-sample-data/VillageRooms.h"
 
 #include <map>
 #include <utility>
@@ -109,6 +110,9 @@ const std::vector<Line>& talkLines()
     };
         // The talks of the bosses' arenas; the heroine speaks from the right.
         for (const ArenaTalkLine& talk : arenaTalks())
+            all.push_back({talk.text, talk.speaker == "Tavessa" ? Cells("", talk.speaker) : Cells(talk.speaker)});
+        // The talks of the village's characters.
+        for (const ArenaTalkLine& talk : villageTalks())
             all.push_back({talk.text, talk.speaker == "Tavessa" ? Cells("", talk.speaker) : Cells(talk.speaker)});
         return all;
     }();

@@ -44,6 +44,9 @@ const std::vector<TextEntry> kGameText = {
     {"cancel", {"Cancel", "Annuler", "Cancelar", "Abbrechen", "Annulla"}},
     {"yes", {"Yes", "Oui", "Sí", "Ja", "Sì"}},
     {"no", {"No", "Non", "No", "Nein", "No"}},
+    // The gems a character gives: "<MoneyCollect_Text> 100 <Monies_Text>!".
+    {"MoneyCollect_Text", {"You got", "Tu reçois", "Recibes", "Du bekommst", "Ricevi"}},
+    {"Monies_Text", {"gems", "gemmes", "gemas", "Edelsteine", "gemme"}},
     // Pause menu.
     {"pause_paused", {"Paused", "Pause", "Pausa", "Pause", "Pausa"}},
     {"pause_continue", {"Continue", "Continuer", "Continuar", "Weiter", "Continua"}},

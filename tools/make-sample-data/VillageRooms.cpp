@@ -16,7 +16,10 @@ constexpr uint8_t kHubDoor = 15;
 
 const std::vector<VillageGroup>& villageGroups()
 {
-    static const std::vector<VillageGroup> groups = {folkVillage()};
+    static const std::vector<VillageGroup> groups = {
+        folkVillage(),
+        chatVillage(),
+    };
     return groups;
 }
 
@@ -55,6 +58,14 @@ std::vector<MixRow> withVillageMix(std::vector<MixRow> rows)
     for (const VillageGroup& group : villageGroups())
         rows.insert(rows.end(), group.mix.begin(), group.mix.end());
     return rows;
+}
+
+std::vector<ArenaTalkLine> villageTalks()
+{
+    std::vector<ArenaTalkLine> talks;
+    for (const VillageGroup& group : villageGroups())
+        talks.insert(talks.end(), group.talks.begin(), group.talks.end());
+    return talks;
 }
 
 } // namespace sample_data

@@ -5,6 +5,7 @@
 // rooms' doors back are made here from the list.
 #pragma once
 
+#include "tools/make-sample-data/ArenaRooms.h"
 #include "tools/make-sample-data/Island.h"
 #include "tools/make-sample-data/IslandDoors.h"
 #include "tools/make-sample-data/SampleData.h"
@@ -26,11 +27,17 @@ struct VillageGroup
     std::vector<SampleFile> files;
     // Rows of the sound mix of its sounds.
     std::vector<MixRow> mix;
+    // Its characters' lines in "Conversations.text".
+    std::vector<ArenaTalkLine> talks;
 };
 
 // "LHI_FOLK": NPC 240 standing idle, and NPC 241 playing its custom clip, whose script
 // makes the room's door 3 lead to door 1 of "LHI_02".
 VillageGroup folkVillage();
+
+// "LHI_CHAT": NPC 242 giving gems once and then sending her to the island select,
+// NPC 243 wandering by a drop, NPC 246 talking by itself when she comes near.
+VillageGroup chatVillage();
 
 // Every group, made once, in the order of the hall's doors.
 const std::vector<VillageGroup>& villageGroups();
@@ -42,5 +49,7 @@ std::vector<DoorRow> villageDoors();
 // Every group's files of the run-wide volume and mix rows.
 void appendVillageFiles(std::vector<SampleFile>& files);
 std::vector<MixRow> withVillageMix(std::vector<MixRow> rows);
+// Every group's conversation lines.
+std::vector<ArenaTalkLine> villageTalks();
 
 } // namespace sample_data

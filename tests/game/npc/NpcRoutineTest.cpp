@@ -1,0 +1,385 @@
+// The NPC at work: the timing of routine steps, the chaining steps, custom-action
+// states, steps given by other NPCs, shards, the talk spot, the wander, the animation
+// queue, plane fades, frozen frames, the talk offer, answers, the coin toss and the
+// generic NPC's instant actions.
+#include "game/app/Global.h"
+#include "game/app/Analytics.h"
+#include "game/effects/Shards.h"
+#include "game/world/Plane.h"
+#include "game/world/TileCodes.h"
+#include "tests/game/npc/NpcFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+
+using datakit::NpcScriptRoutine;
+using datakit::NpcScriptStep;
+
+class NpcRoutineTest : public npc_test::NpcTest
+{
+  protected:
+    // An NPC of the id running the routine from its first step, as after a talk began.
+    GenericNpc& runningNpc(uint16_t id, std::vector<NpcScriptStep> steps, bool loops = false)
+    {
+        NpcScriptRoutine r = routine(std::move(steps));
+        r.loops = loops;
+        GenericNpc& npc = placeNpc(id, 10.0f, 4.0f, {r});
+        npc.beginTalk();
+        return npc;
+    }
+    static bool flag(int id) { return SaveData::getCurrentSlot().getStoryFlag(id); }
+    // The floor: rows 0 to 3 solid, the feet of a body at y 4 on it.
+    void floor() { fillCells(*map, 0, 60, 0, 4, kTile_Block); }
+};
+
+} // namespace
+
+// 0, 11 (30), 0: the first flag in the first frame, the wait from the second, the second
+// flag 31 frames after the wait began; a wait of 0 does not wait; 7, 7, 0 run in one frame.
+TEST_F(NpcRoutineTest, StepTiming)
+{
+    struct Case
+    {
+        std::vector<NpcScriptStep> steps;
+        int secondFlagFrame;
+    };
+    const Case cases[] = {
+        {{step(0, 1), step(11, 30), step(0, 2)}, 33},
+        {{step(0, 1), step(11, 0), step(0, 2)}, 3},
+        {{step(7), step(7), step(0, 2)}, 1},
+    };
+    uint16_t id = 90;
+    for (const Case& c : cases)
+    {
+        SaveData::getCurrentSlot() = SaveSlot();
+        GenericNpc& npc = runningNpc(id++, c.steps);
+        const int at = framesUntil(60, [] { return flag(2); });
+        EXPECT_EQ(at, c.secondFlagFrame) << c.secondFlagFrame;
+        if (c.secondFlagFrame == 33)
+        {
+            EXPECT_TRUE(flag(1));
+        }
+        npc.remove();
+        frame();
+    }
+}
+
+// Step 35 in a looping routine chains on the first pass only.
+TEST_F(NpcRoutineTest, Step35ChainsOnTheFirstPassOnly)
+{
+    GenericNpc& npc = runningNpc(91, {step(35), step(0, 5)}, true);
+    frame();
+    EXPECT_TRUE(flag(5)) << "chained into the next step";
+    frame(); // the loop's end: back to idle
+    EXPECT_EQ(npc.getNpcState(), NPC::kStateIdle);
+    SaveData::getCurrentSlot().setStoryFlag(5, false);
+    npc.beginTalk();
+    frame();
+    EXPECT_FALSE(flag(5)) << "the second pass waits a frame";
+    frame();
+    EXPECT_TRUE(flag(5));
+}
+
+// Step 3: state 6 for 21, 5 otherwise; a name display only shows the area name.
+TEST_F(NpcRoutineTest, Step3States)
+{
+    GenericNpc& free = runningNpc(92, {step(3, 21)});
+    frame();
+    EXPECT_EQ(free.getNpcState(), NPC::kStateCustomActionFree);
+    EXPECT_TRUE(free.running21);
+    GenericNpc& busy = runningNpc(93, {step(3, 24)});
+    frame();
+    EXPECT_EQ(busy.getNpcState(), NPC::kStateCustomAction);
+    EXPECT_TRUE(busy.running24);
+    GenericNpc& names = runningNpc(94, {step(3, 24), step(0, 9)});
+    names.setEntityType(9);
+    frame();
+    EXPECT_FALSE(names.running24);
+    EXPECT_EQ(names.getNpcState(), NPC::kStateRunning);
+}
+
+// Step 54 gives a step to an NPC whose outside routine has run out: it runs on that
+// NPC's next update although it is idle; an outside step 5 is consumed without a talk.
+TEST_F(NpcRoutineTest, OutsideSteps)
+{
+    GenericNpc& target = placeNpc(96, 20.0f);
+    auto* first = new NPC_Step;
+    first->id = 26; // alpha 1
+    target.outsideRoutine->addStep(first);
+    frame();
+    ASSERT_EQ(target.outsideRoutine->currentStep, nullptr) << "run out";
+    NpcScriptStep give = step(54);
+    give.param2 = 25; // the step given: alpha 0
+    give.word4 = 96;
+    runningNpc(95, {give});
+    frame(2);
+    EXPECT_EQ(target.getAlpha(), 0.0f);
+    EXPECT_EQ(target.getNpcState(), NPC::kStateIdle);
+
+    auto* talk = new NPC_Step;
+    talk->id = 5;
+    target.outsideRoutine->addStep(talk);
+    frame();
+    EXPECT_EQ(target.outsideRoutine->currentStep, nullptr);
+    EXPECT_EQ(target.getNpcState(), NPC::kStateIdle);
+    EXPECT_FALSE(target.conversationHeld);
+}
+
+// Step 43 stops making shards once ten are alive: 2 of 20 with 8 alive, and always one.
+TEST_F(NpcRoutineTest, Step43ShardBudget)
+{
+    floor();
+    writeAnim("Chips.anim", {{"A", 1}, {"B", 1}, {"C", 1}, {"D", 1}, {"E", 1}}, {});
+    for (const int alive : {8, 10})
+    {
+        const int32_t before = Global::getShardCount();
+        for (int i = 0; i < alive; ++i)
+            Global::incrementShardCount();
+        runningNpc(uint16_t(97 + alive), {step(43, 20, 10, 5, "Chips")});
+        frame();
+        EXPECT_EQ(Global::getShardCount() - before - alive, alive == 8 ? 2 : 1) << alive;
+        for (int i = 0; i < alive; ++i)
+            Global::decrementShardCount();
+    }
+}
+
+// Step 5 with her standing on the NPC and only the left side free: x - 1.5, truncated.
+TEST_F(NpcRoutineTest, Step5TalkSpotOnTheFreeSide)
+{
+    // Ground for the left probe (columns 8 to 10); the right one meets a gap at 12.
+    fillCells(*map, 8, 12, 3, 4, kTile_Block);
+    GenericNpc& npc = runningNpc(100, {step(5, 0, 0, 0, "talk")});
+    npc.setPosition({10.7f, 4.0f});
+    moveHeroine(10.7f, 4.0f);
+    frame();
+    EXPECT_TRUE(npc.heroineMustMove);
+    EXPECT_EQ(npc.targetX, 9);
+    EXPECT_EQ(npc.getNpcState(), NPC::kStateConversation);
+}
+
+// The wander turns at origin +- (range / 2 + jitter), or earlier at a drop ahead; a turn
+// wait of 100 runs down in 50 frames.
+TEST_F(NpcRoutineTest, WanderEnds)
+{
+    floor();
+    struct Case
+    {
+        int dropColumn; // -1: none
+        float right;
+        float left;
+    };
+    for (const Case c : {Case{-1, 12.5f, 7.5f}, Case{12, 11.5f, 7.5f}})
+    {
+        if (c.dropColumn >= 0) fillCells(*map, c.dropColumn, c.dropColumn + 1, 3, 4, kTile_Empty);
+        NpcScriptStep wander = step(22, 0, 4);
+        GenericNpc& npc = placeNpc(uint16_t(110 + c.dropColumn + 1), 10.0f, 4.0f, {routine({wander})});
+        npc.wanderJitter = 0.5f;
+        npc.wanderOriginX = 10.0f;
+        npc.stepTimer = 0;
+        float lowest = 10.0f;
+        float highest = 10.0f;
+        for (int i = 0; i < 1500; ++i)
+        {
+            frame();
+            lowest = std::min(lowest, npc.getPosition().x);
+            highest = std::max(highest, npc.getPosition().x);
+        }
+        EXPECT_NEAR(highest, c.right, 0.07f) << c.dropColumn;
+        EXPECT_NEAR(lowest, c.left, 0.07f) << c.dropColumn;
+        npc.remove();
+        frame();
+    }
+    GenericNpc& npc = placeNpc(130, 10.0f, 4.0f, {routine({step(22, 0, 4)})});
+    npc.wanderTurning = true;
+    npc.stepTimer = 100;
+    EXPECT_EQ(framesUntil(200, [&] { return npc.stepTimer == 0; }), 50);
+}
+
+// The animation queue plays its entries in order, one after another, and empties.
+TEST_F(NpcRoutineTest, AnimationQueue)
+{
+    datakit::NpcScriptExtra extra = folkExtra();
+    extra.anims = {{"Wave", 1, 1}, {"Bow", 1, 1}};
+    writeScript(140, {routine({step(1)})}, extra);
+    GenericNpc& npc = *new GenericNpc(main, {10.0f, 4.0f}, &record(10.0f, 4.0f, 140), 0);
+    for (const std::vector<int32_t>& queue : {std::vector<int32_t>{7, 8}, std::vector<int32_t>{7, 8, 7, 8}})
+    {
+        // A clip that ends first: the queue waits for it.
+        npc.getAnimSequencer().setState(8, 0);
+        std::fill(npc.animQueue.begin(), npc.animQueue.end(), -1);
+        std::copy(queue.begin(), queue.end(), npc.animQueue.begin());
+        std::vector<int32_t> played{8};
+        for (int i = 0; i < 200; ++i)
+        {
+            frame();
+            const int32_t state = npc.getAnimSequencer().getState();
+            if (state != 0 && (played.empty() || played.back() != state)) played.push_back(state);
+        }
+        std::vector<int32_t> expected{8};
+        expected.insert(expected.end(), queue.begin(), queue.end());
+        EXPECT_EQ(played, expected);
+        EXPECT_EQ(npc.animQueue, (std::array<int32_t, 4>{-1, -1, -1, -1}));
+    }
+}
+
+// Step 39 with step 30 toward 200 reaches 200 on the fade's seventh frame and goes on.
+TEST_F(NpcRoutineTest, PlaneFadeUp)
+{
+    main->alpha = 0;
+    GenericNpc& npc = runningNpc(150, {step(39, World::kMainPlane, 200, 30), step(0, 3)});
+    frame();
+    ASSERT_EQ(npc.getNpcState(), NPC::kStatePlaneUp);
+    EXPECT_EQ(framesUntil(20, [&] { return main->alpha == 200; }), 7);
+    EXPECT_NE(npc.getNpcState(), NPC::kStatePlaneUp);
+}
+
+// During a fade-out only NPC 5 and NPCs in states 5 and 14 go on.
+TEST_F(NpcRoutineTest, FadeOutFreezes)
+{
+    GenericNpc& frozen = runningNpc(151, {step(0, 11)});
+    runningNpc(5, {step(0, 12)});
+    Transition::set(1.0f, 0.0f);
+    frame();
+    EXPECT_FALSE(flag(11));
+    EXPECT_TRUE(flag(12));
+    EXPECT_EQ(frozen.getNpcState(), NPC::kStateRunning);
+    Transition::set(1.0f, 1.0f);
+    frame();
+    EXPECT_TRUE(flag(11));
+}
+
+// The talk offer: radius 0 never starts a step-7 talk; inside the box but outside the
+// radius a talk behind step 35 offers nothing, a plain one is offered.
+TEST_F(NpcRoutineTest, TalkOffer)
+{
+    for (const uint8_t radius : {0, 3})
+    {
+        writeScript(160, {routine({step(7), step(5, 0, 0, 0, "hello")})});
+        GenericNpc& npc = *new GenericNpc(main, {10.0f, 4.0f}, &record(10.0f, 4.0f, 160, radius), 0);
+        moveHeroine(11.0f, 4.0f);
+        frame(3);
+        EXPECT_EQ(npc.getNpcState() == NPC::kStateIdle, radius == 0) << int(radius);
+        npc.remove();
+        frame();
+    }
+    world->cutsceneCount = 0;
+    writeScript(161, {routine({step(35), step(5, 0, 0, 0, "hello")})});
+    GenericNpc& behind35 = *new GenericNpc(main, {10.0f, 4.0f}, &record(10.0f, 4.0f, 161, 1), 0);
+    moveHeroine(12.0f, 4.0f);
+    frame();
+    EXPECT_EQ(world->getTalkTarget(), nullptr);
+    behind35.remove();
+    frame();
+    GenericNpc& plain = placeNpc(162, 10.0f, 4.0f, {routine({step(5, 0, 0, 0, "hello")})});
+    frame();
+    EXPECT_EQ(world->getTalkTarget(), static_cast<TalkTarget*>(&plain));
+}
+
+// Answer keys: the listed ones, "_Heads" (also beside "_Tails") heads, "_Tails" tails.
+TEST_F(NpcRoutineTest, AnswerKeys)
+{
+    struct Case
+    {
+        const char* key;
+        int32_t line;
+        bool answer;
+        bool heads;
+    };
+    const Case cases[] = {
+        {"coin_Heads", 0, true, true},        {"coin_Tails", 0, true, false},
+        {"coin_Tails_Heads", 0, true, true},  {"vellTransportYes", 3, true, false},
+        {"goldenPickaxeYes", 1, true, false}, {"goldenPickaxeYes", 2, false, false},
+        {"vellTransport", 0, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        bool heads = false;
+        EXPECT_EQ(NPC::isAnswerKey(c.key, c.line, heads), c.answer) << c.key;
+        EXPECT_EQ(heads, c.heads) << c.key;
+    }
+    EXPECT_TRUE(NPC::isItemQuestConversation("hollickSword"));
+    EXPECT_FALSE(NPC::isItemQuestConversation("hollickSwordX"));
+}
+
+// After three lost tosses any toss wins; winning against all three sets flag 89 and runs
+// action 100. A lost toss counts and clears the three flags.
+TEST_F(NpcRoutineTest, CoinToss)
+{
+    GenericNpc& first = placeNpc(61);
+    Global::setPuzzleState(0);
+    SaveData::getCurrentSlot().setStoryFlag(86, true);
+    for (int i = 0; i < 40 && Global::getPuzzleState() == 0; ++i)
+    {
+        first.answerHeads = i % 2 == 0;
+        first.tossCoin();
+    }
+    ASSERT_EQ(Global::getPuzzleState(), 1);
+    EXPECT_FALSE(flag(86) && flag(87) && flag(88));
+    EXPECT_EQ(first.getNpcState(), NPC::kStateConversation);
+
+    Global::setPuzzleState(3);
+    SaveData::getCurrentSlot() = SaveSlot();
+    GenericNpc& second = placeNpc(62);
+    GenericNpc& third = placeNpc(63);
+    for (GenericNpc* npc : {&first, &second, &third})
+    {
+        npc->answerHeads = npc == &second;
+        npc->tossCoin();
+    }
+    EXPECT_TRUE(flag(86) && flag(87) && flag(88));
+    EXPECT_TRUE(flag(89));
+    EXPECT_TRUE(third.running100);
+    EXPECT_FALSE(second.running100);
+}
+
+// Instant actions: milestones by the data file's name, the puzzle shuffle, one voice,
+// the music of action 147 and the fixed warps.
+TEST_F(NpcRoutineTest, InstantActions)
+{
+    EXPECT_EQ(GenericNpc::milestoneOf("IS_04.kxlb"), 2) << "Completed_SpiderwebIsland";
+    EXPECT_EQ(GenericNpc::milestoneOf("ST_01.kxlb"), 0);
+    EXPECT_EQ(GenericNpc::milestoneOf("LHI_01.kxlb"), -1);
+
+    SaveSlot& slot = SaveData::getCurrentSlot();
+    for (int round = 0; round < 200; ++round)
+    {
+        if (round % 3 == 0)
+            for (int p = 1; p <= 3; ++p)
+                slot.setHeldPuzzlePiece(p, 0);
+        GenericNpc::shufflePuzzle();
+        for (int p = 1; p <= 3; ++p)
+        {
+            ASSERT_GE(slot.getPlacedPuzzlePiece(p), 1);
+            ASSERT_LE(slot.getPlacedPuzzlePiece(p), 4);
+            ASSERT_NE(slot.getHeldPuzzlePiece(p), slot.getPlacedPuzzlePiece(p)) << round;
+        }
+    }
+
+    GenericNpc& npc = placeNpc(170);
+    for (int i = 0; i < 20; ++i)
+    {
+        // The earlier voices are over: every slot is free.
+        for (auto& [handle, voice] : audio.voices)
+            voice.playing = false;
+        Snd::update();
+        const size_t before = audio.playOrder.size();
+        npc.setNpcState(NPC::kStateCustomAction);
+        npc.customAction(145);
+        EXPECT_EQ(audio.playOrder.size(), before + 1);
+    }
+    npc.actionMusic = 0;
+    npc.customAction(147);
+    EXPECT_EQ(Snd::getRequestedTrack(), 0);
+
+    uint8_t rect = 9;
+    EXPECT_STREQ(GenericNpc::warpTarget(22, "IS_04.kxlb", rect), "IS_14");
+    EXPECT_EQ(rect, 0);
+    EXPECT_STREQ(GenericNpc::warpTarget(23, "IS_14.kxlb", rect), "IS_12");
+    EXPECT_EQ(rect, 2);
+    EXPECT_EQ(GenericNpc::warpTarget(23, "IS_04.kxlb", rect), nullptr);
+    EXPECT_EQ(GenericNpc::warpTarget(22, "IS_04_B.kxlb", rect), nullptr);
+}

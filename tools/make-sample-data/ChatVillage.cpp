@@ -1,0 +1,133 @@
+#include "tools/datakit/NpcScriptWriter.h"
+#include "tools/make-sample-data/EnemyArtKit.h"
+#include "tools/make-sample-data/FoeRooms.h"
+#include "tools/make-sample-data/VillageRooms.h"
+
+#include <string>
+
+namespace sample_data
+{
+namespace
+{
+
+// The story flag NPC 242 sets once it has given its gems.
+constexpr uint8_t kGemsGivenFlag = 155;
+constexpr uint8_t kGems = 100;
+
+datakit::NpcScriptStep chatStep(uint8_t id, uint8_t param = 0, std::string text = {})
+{
+    datakit::NpcScriptStep step;
+    step.id = id;
+    step.param = param;
+    step.text = std::move(text);
+    return step;
+}
+
+// The villagers' anim of the folk room, a prompt over their heads.
+datakit::NpcScriptExtra chatExtra()
+{
+    datakit::NpcScriptExtra extra;
+    extra.animFile = "Folk.anim";
+    extra.promptY = 40;
+    extra.showPrompt = 1;
+    extra.facesHeroine = 1;
+    return extra;
+}
+
+Bytes script(std::vector<datakit::NpcScriptRoutine> routines)
+{
+    datakit::NpcScriptFile file;
+    file.routines = std::move(routines);
+    file.extra = chatExtra();
+    return datakit::writeNpcScript(file);
+}
+
+// NPC 242: once flag 155 is set, a talk that ends by sending her to the island select;
+// before, a talk that gives 100 gems and sets the flag.
+Bytes gemsScript()
+{
+    datakit::NpcScriptRoutine select;
+    select.triggers = {{0, kGemsGivenFlag}};
+    select.steps = {chatStep(5, 0, "chatSelect"), chatStep(24, 0, "ISLAND_SELECT")};
+    datakit::NpcScriptRoutine gems;
+    gems.steps = {chatStep(5, 0, "chatGems"), chatStep(55, kGems), chatStep(0, kGemsGivenFlag)};
+    return script({select, gems});
+}
+
+// NPC 243: wanders 4 tiles about where it stands, turning at the drop.
+Bytes wanderScript()
+{
+    datakit::NpcScriptRoutine wander;
+    datakit::NpcScriptStep step = chatStep(22);
+    step.a = 4;
+    wander.steps = {step};
+    wander.loops = true;
+    datakit::NpcScriptFile file;
+    file.routines = {wander};
+    file.extra = chatExtra();
+    file.extra.facesHeroine = 0;
+    file.extra.showPrompt = 0;
+    return datakit::writeNpcScript(file);
+}
+
+// NPC 246: the step 7 before its talk makes it start by itself once she is within the
+// radius of its placement (p1).
+Bytes helloScript()
+{
+    datakit::NpcScriptRoutine hello;
+    hello.steps = {chatStep(7), chatStep(5, 0, "chatHello")};
+    return script({hello});
+}
+
+// The plain room with the floor a tile lower over its last eight tiles.
+std::vector<std::string> chatMap()
+{
+    std::vector<std::string> map = plainFoeMap();
+    std::string& ledge = map[map.size() - 2];
+    for (size_t x = 25; x < ledge.size() - 1; ++x)
+        ledge[x] = '.';
+    return map;
+}
+
+datakit::LevelObject villager(uint8_t npcId, float x, uint8_t radius = 0)
+{
+    datakit::LevelObject object = placedObject("GENERIC_NPC_OBJ", x, 3.0f);
+    object.p0 = npcId;
+    object.p1 = radius;
+    return object;
+}
+
+ArenaTalkLine talk(const char* key, const char* speaker, const char* en, const char* fr, const char* es,
+                   const char* de, const char* it)
+{
+    return {{key, {en, fr, es, de, it}}, speaker};
+}
+
+} // namespace
+
+VillageGroup chatVillage()
+{
+    VillageGroup group;
+    group.room = foeRoom("LHI_CHAT",
+                         "three talking villagers: one gives gems and then sends her to the island select, one "
+                         "wanders by a drop, one speaks up by itself when she comes near",
+                         chatMap());
+    group.room.objects = {villager(242, 8.0f), villager(246, 15.0f, 3), villager(243, 21.0f)};
+    group.files = {
+        {"242.kxnb", gemsScript},
+        {"243.kxnb", wanderScript},
+        {"246.kxnb", helloScript},
+    };
+    group.talks = {
+        talk("chatGems0", "Mira", "A traveller! Take these gems for the road.",
+             "Une voyageuse ! Prends ces gemmes pour la route.", "¡Una viajera! Toma estas gemas para el camino.",
+             "Eine Reisende! Nimm diese Edelsteine mit.", "Una viaggiatrice! Prendi queste gemme."),
+        talk("chatGems1", "Tavessa", "Thank you!", "Merci !", "¡Gracias!", "Danke!", "Grazie!"),
+        talk("chatSelect0", "Mira", "The sea is calm. Off you sail!", "La mer est calme. En route !",
+             "El mar está en calma. ¡A navegar!", "Das Meer ist ruhig. Leinen los!", "Il mare è calmo. Salpa!"),
+        talk("chatHello0", "Mira", "Oh, hello there!", "Oh, bonjour !", "¡Oh, hola!", "Oh, hallo!", "Oh, ciao!"),
+    };
+    return group;
+}
+
+} // namespace sample_data
