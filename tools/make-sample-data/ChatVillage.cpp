@@ -23,7 +23,7 @@ datakit::NpcScriptStep chatStep(uint8_t id, uint8_t param = 0, std::string text 
     return step;
 }
 
-// The villagers' anim of the folk room, a prompt over their heads.
+// The villagers' anim of the folk room, a prompt over their heads, facing her.
 datakit::NpcScriptExtra chatExtra()
 {
     datakit::NpcScriptExtra extra;
@@ -31,6 +31,8 @@ datakit::NpcScriptExtra chatExtra()
     extra.promptY = 40;
     extra.showPrompt = 1;
     extra.facesHeroine = 1;
+    // Her position stands a tile above her feet: the box reaches a tile and a half up.
+    extra.talkHalfHeight = 24;
     return extra;
 }
 

@@ -16,12 +16,7 @@ protected:
     void SetUp() override
     {
         SampleHeroineTest::SetUp();
-        // The game's texts, which the item messages read, loaded as at start-up.
-        for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
-            for (const sample_data::SampleFile& file : volume.files)
-                if (file.name == "TavessaMoorn.text" || file.name == "pc.text" || file.name == "Desktop.text")
-                    resourceDir.write(file.name, file.make());
-        Text::load();
+        loadGameTexts();
     }
     void TearDown() override
     {

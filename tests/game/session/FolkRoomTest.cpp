@@ -34,6 +34,7 @@ TEST_F(FolkRoomTest, TheVillagersLoadAndTheScriptedDoorLeadsToTheSecondRoom)
     int32_t idleState = -1;
     int32_t wavingState = -1;
     int32_t idleNpcState = -1;
+    float idleFacing = 0.0f;
     std::string doorLeadsTo;
     uint16_t arrivalDoor = 0;
     uint8_t cutscenes = 255;
@@ -48,12 +49,13 @@ TEST_F(FolkRoomTest, TheVillagersLoadAndTheScriptedDoorLeadsToTheSecondRoom)
             NPC* waving = npcOf(world, 241);
             if (!idle || !waving || !Transition::isFullyVisible() || heroine.getState() != kTavessaState_Idle)
                 break;
-            // A few frames of their animation first.
+            // A second of their animation first: the idle one turns toward her.
             if (seenAt < 0)
                 seenAt = frame;
-            if (frame < seenAt + 10)
+            if (frame < seenAt + 60)
                 break;
             idleState = idle->getAnimSequencer().getState();
+            idleFacing = idle->getFacing();
             wavingState = waving->getAnimSequencer().getState();
             idleNpcState = idle->getNpcState();
             cutscenes = world.cutsceneCount;
@@ -87,6 +89,7 @@ TEST_F(FolkRoomTest, TheVillagersLoadAndTheScriptedDoorLeadsToTheSecondRoom)
     play(kFolkRoom);
 
     EXPECT_EQ(idleState, NPC::kAnimIdle);
+    EXPECT_EQ(idleFacing, -1.0f) << "NPC 240 faces her, left of it";
     EXPECT_EQ(wavingState, NPC::kAnimFirstCustom) << "NPC 241 plays its custom clip";
     EXPECT_EQ(idleNpcState, NPC::kStateIdle);
     EXPECT_EQ(cutscenes, 0) << "standing villagers are no cutscene";

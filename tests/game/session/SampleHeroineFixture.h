@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/Core/Random.h"
+#include "game/app/Text.h"
 #include "tests/game/session/SessionFixture.h"
 #include "tools/make-sample-data/HeroineData.h"
 #include "tools/make-sample-data/SampleData.h"
@@ -47,6 +48,16 @@ class SampleHeroineTest : public SessionTest
     {
         Global::loadConfigText("", 0);
         SessionTest::TearDown();
+    }
+
+    // The game's texts, which messages read, loaded as at start-up; the test unloads them.
+    void loadGameTexts()
+    {
+        for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
+            for (const sample_data::SampleFile& file : volume.files)
+                if (file.name == "TavessaMoorn.text" || file.name == "pc.text" || file.name == "Desktop.text")
+                    resourceDir.write(file.name, file.make());
+        Text::load();
     }
 
     std::string config;
