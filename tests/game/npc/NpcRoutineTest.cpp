@@ -5,6 +5,8 @@
 #include "game/app/Global.h"
 #include "game/app/Analytics.h"
 #include "game/effects/Shards.h"
+#include "game/world/GameCamera.h"
+#include "game/world/LevelRecords.h"
 #include "game/world/Plane.h"
 #include "game/world/TileCodes.h"
 #include "tests/game/npc/NpcFixture.h"
@@ -382,4 +384,56 @@ TEST_F(NpcRoutineTest, InstantActions)
     EXPECT_EQ(rect, 2);
     EXPECT_EQ(GenericNpc::warpTarget(23, "IS_04.kxlb", rect), nullptr);
     EXPECT_EQ(GenericNpc::warpTarget(22, "IS_04_B.kxlb", rect), nullptr);
+}
+
+// The camera pan steps each moving axis by at least 0.125 and ends once less than its
+// speed is left: 0.05 in "ENDING_03", 0.2 elsewhere.
+TEST_F(NpcRoutineTest, CameraPan)
+{
+    struct Case
+    {
+        const char* level;
+        float step;
+        float left; // the distance left when the pan ends
+    };
+    // 10.1 tiles: at 0.125 a step the pan goes on at 0.1 left and ends past the target.
+    for (const Case c : {Case{"ENDING_03", 0.125f, -0.025f}, Case{"Harbour", 0.2f, 0.1f}})
+    {
+        world = std::make_unique<World>(nullptr, std::string(c.level) + ".kxlb", c.level, nullptr);
+        world->setPlaneAt(World::kMainPlane, std::make_unique<Plane>(world.get(), World::kMainPlane));
+        main = world->getMainPlane();
+        map = &makeMap(60, 30);
+        placeHeroine(5.0f, 4.0f);
+        auto rect = std::make_unique<LevelRect>();
+        rect->id = 0;
+        rect->left = 0.0f;
+        rect->right = 60.0f;
+        rect->bottom = 0.0f;
+        rect->top = 40.0f;
+        world->rects.push_back(std::move(rect));
+        GameCamera camera(world.get(), heroine, 0.0f, 0.0f, 100.0f, 100.0f);
+        world->setCamera(&camera);
+        camera.setPosition({19.9f, 20.0f});
+        GenericNpc& npc = runningNpc(180, {step(88, 0, 30, 20), step(0, 40)});
+        frame();
+        ASSERT_EQ(npc.getNpcState(), NPC::kStateCameraPan) << c.level;
+        float x = camera.getTransform().tx;
+        int steps = 0;
+        while (npc.getNpcState() == NPC::kStateCameraPan && steps < 200)
+        {
+            frame();
+            const float moved = camera.getTransform().tx - x;
+            if (npc.getNpcState() == NPC::kStateCameraPan)
+            {
+                EXPECT_NEAR(moved, c.step, 1e-4f) << c.level;
+            }
+            x = camera.getTransform().tx;
+            ++steps;
+        }
+        EXPECT_NEAR(30.0f - x, c.left, 1e-3f) << c.level;
+        EXPECT_EQ(camera.getTransform().ty, 20.0f) << c.level;
+        npc.remove();
+        frame();
+        world->setCamera(nullptr);
+    }
 }
