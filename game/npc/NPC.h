@@ -185,6 +185,8 @@ class NPC : public Creature, public TalkTarget
     static bool isAnswerKey(const char* key, int32_t lineIndex, bool& heads);
     // The coin toss of NPCs 61, 62 and 63 for the answer in answerHeads.
     void tossCoin();
+    // What the NPC does, by its id, once an answer was given and the talk is over.
+    void actOnAnswer();
 
     // ---- The prompt ----
     void placePrompt();
@@ -324,7 +326,6 @@ class NPC : public Creature, public TalkTarget
     void walkHeroine();
     void heroineAnimChain();
     void handleAnswers();
-    void actOnAnswer();
     void updateClouds();
     void blockHeroine();
     // ---- Steps ----

@@ -5,11 +5,14 @@
 #include "game/app/Global.h"
 #include "game/app/Analytics.h"
 #include "game/effects/Shards.h"
+#include "game/player/InventoryManager.h"
+#include "game/player/Player.h"
 #include "game/world/GameCamera.h"
 #include "game/world/LevelRecords.h"
 #include "game/world/Plane.h"
 #include "game/world/TileCodes.h"
 #include "tests/game/npc/NpcFixture.h"
+#include "tools/make-sample-data/InventoryText.h"
 
 #include <gtest/gtest.h>
 
@@ -435,5 +438,35 @@ TEST_F(NpcRoutineTest, CameraPan)
         npc.remove();
         frame();
         world->setCamera(nullptr);
+    }
+}
+
+// NPC 10's answer takes three of item 18 from the first slot holding it (a slot of three
+// or fewer is emptied) and gives treasure 14 even when no slot holds the item.
+TEST_F(NpcRoutineTest, Npc10TradesItem18ForTreasure14)
+{
+    write(InventoryManager::kSheetName, sample_data::inventoryDescriptionsSheet());
+    Player player(nullptr);
+    InventoryManager& items = player.getInventory();
+    struct Case
+    {
+        int32_t held; // of item 18 in slot 0; 0: another item there
+        int32_t kindLeft;
+        int32_t countLeft;
+    };
+    GenericNpc& npc = placeNpc(10);
+    for (const Case c : {Case{0, 19, 2}, Case{2, 0, 0}, Case{3, 0, 0}, Case{5, 18, 2}})
+    {
+        SaveData::getCurrentSlot() = SaveSlot();
+        items.putInBackpack(0, c.held == 0 ? 19 : 18);
+        items.setBackpackCount(0, c.held == 0 ? 2 : c.held);
+        npc.actOnAnswer();
+        EXPECT_TRUE(items.hasTreasure(14)) << c.held;
+        EXPECT_TRUE(flag(31)) << c.held;
+        EXPECT_EQ(items.getBackpackItem(0), c.kindLeft) << c.held;
+        if (c.kindLeft != 0)
+        {
+            EXPECT_EQ(items.getBackpackCount(0), c.countLeft) << c.held;
+        }
     }
 }
