@@ -43,7 +43,8 @@ struct LevelPrize
     uint8_t pickupType;
 };
 
-constexpr LevelPrize kPrizes[] = {{"LAB_PV", 9}, {"LAB_IS", 10}, {"LAB_DE", 11}, {"LAB_UW", 12}, {"LAB_IF", 13}};
+constexpr LevelPrize kPrizes[] = {
+    {"LAB_PV", 9}, {"LAB_IS", 10}, {"LAB_DE", 11}, {"LAB_UW", 12}, {"LAB_IF", 13}};
 
 struct FixedWarp
 {
@@ -84,7 +85,8 @@ void GenericNpc::shufflePuzzle()
 {
     SaveSlot& slot = SaveData::getCurrentSlot();
     for (const int puzzle : kPuzzleSlots)
-        if (slot.getHeldPuzzlePiece(puzzle) == 0) slot.setPlacedPuzzlePiece(puzzle, Zentrel::randomIntRange(1, 5));
+        if (slot.getHeldPuzzlePiece(puzzle) == 0)
+            slot.setPlacedPuzzlePiece(puzzle, Zentrel::randomIntRange(1, 5));
     for (const int puzzle : kPuzzleSlots)
     {
         int held = Zentrel::randomIntRange(1, 5);
@@ -115,7 +117,8 @@ void GenericNpc::runInstantAction(uint8_t id)
         for (const LevelPrize& prize : kPrizes)
             if (dataFile.find(prize.part) != std::string::npos)
             {
-                new Pickup(getPlane(), getPosition().x, getPosition().y + 1.0f, prize.pickupType, nullptr, false, 0);
+                new Pickup(getPlane(), getPosition().x, getPosition().y + 1.0f, prize.pickupType, nullptr,
+                           false, 0);
                 break;
             }
         break;
@@ -126,7 +129,8 @@ void GenericNpc::runInstantAction(uint8_t id)
             Global::setIslandRevealIndex(milestone.revealIndex);
             Global::setMapEvent(milestone.mapEvent);
             std::string minutes;
-            Analytics::sendEvent("Progression", milestone.event, "", Analytics::formatPlayMinutes(minutes).c_str());
+            Analytics::sendEvent("Progression", milestone.event, "",
+                                 Analytics::formatPlayMinutes(minutes).c_str());
         }
         break;
     case 19:
@@ -156,8 +160,8 @@ void GenericNpc::runInstantAction(uint8_t id)
     case 49:
         if (NPC* smelly = findNpc(world, 217))
         {
-            auto* smell = new HamSmell(getPlane(), smelly->getPosition().x, smelly->getPosition().y + 3.0f, nullptr, 0,
-                                       "FX_hamstink.texture", 1);
+            auto* smell = new HamSmell(getPlane(), smelly->getPosition().x, smelly->getPosition().y + 3.0f,
+                                       nullptr, 0, "FX_hamstink.texture", 1);
             spawnI = smell;
         }
         break;

@@ -403,17 +403,7 @@ void NPC::applyStartStep(const NPC_Step& step)
         }
         break;
     case 68:
-        if (SceneRect* rect = world.findSceneRect(step.param))
-        {
-            const char* text = step.getText() ? step.getText() : "";
-            std::memset(rect->sceneName, 0, sizeof rect->sceneName);
-            if (std::strcmp(text, "NONE") != 0)
-                std::strncpy(rect->sceneName, text, sizeof rect->sceneName - 1);
-            rect->data[0] = uint16_t(step.a);
-            rect->data[1] = uint16_t(step.b);
-            rect->data[2] = step.param2;
-            rect->data[3] = step.word4;
-        }
+        applySceneRectStep(step);
         break;
     case 69:
         if (heroine) heroine->setPosition({float(step.a), float(step.b)});
@@ -446,10 +436,7 @@ void NPC::applyStartStep(const NPC_Step& step)
     case 84:
         if (heroine)
         {
-            if (!heroine->isCommandQueueEmpty())
-                heroine->commands[heroine->commandIndex % kCommandCount] = {};
-            heroine->queueCommand(kCommandPlayAnimState, 0.0f, 0.0f, step.a, nullptr);
-            heroine->startCommand();
+            playHeroineAnim(*heroine, step.a);
             if (step.b != 0) setNpcState(kStateHeroineAnims);
         }
         break;

@@ -22,6 +22,7 @@
 
 class ControllerButton;
 class EffectPlayer;
+class Tavessa;
 
 class NPC : public Creature, public TalkTarget
 {
@@ -329,6 +330,13 @@ class NPC : public Creature, public TalkTarget
     void updateClouds();
     void blockHeroine();
     // ---- Steps ----
+    // The heroine plays the animation state and waits (her current command cleared
+    // first when she has any).
+    static void playHeroineAnim(Tavessa& heroine, int32_t anim);
+    // The heroine's commands end and she is set back to state 0.
+    static void heroineBackToIdle(Tavessa& heroine);
+    // The scene rect of the step's param takes its name (none for "NONE") and data words.
+    void applySceneRectStep(const NPC_Step& step);
     void runStep(const NPC_Step& step, bool outside);
     void startConversationStep(NPC_Step& step);
     bool isFreeSide(float direction) const;

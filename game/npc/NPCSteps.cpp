@@ -135,8 +135,7 @@ bool NPC::TriggerAction()
         record->p2 = routine->index;
         record->p3 = routine->currentStep->index;
     }
-    const bool customBranch =
-        (step->id == 3 && getEntityType() != kNameDisplayType) || step->id == 23;
+    const bool customBranch = (step->id == 3 && getEntityType() != kNameDisplayType) || step->id == 23;
     if (customBranch) customAction(step->param);
     return true;
 }
@@ -185,7 +184,8 @@ void NPC::spawnShards(const NPC_Step& step)
     for (int i = 0; i < step.param; ++i)
     {
         const Position offset{Zentrel::randomSignedFloat(halfWidth), Zentrel::randomSignedFloat(halfHeight)};
-        new Shards(plane, at, offset, at, anim, 1, 0, 0, this, kWhite, {kShardScale, kShardScale}, kShardBounces);
+        new Shards(plane, at, offset, at, anim, 1, 0, 0, this, kWhite, {kShardScale, kShardScale},
+                   kShardBounces);
         if (Global::getShardCount() >= Shards::kBudget) break;
     }
 }
@@ -347,7 +347,8 @@ void NPC::runStep(const NPC_Step& step, bool outside)
         targetX = int16_t(point.x);
         targetY = int16_t(point.y);
         if (const GameCamera* camera = world.getCamera())
-            if (float(targetX) < camera->getMinX() || float(targetX) > camera->getMaxX()) confinedToCamera = 0;
+            if (float(targetX) < camera->getMinX() || float(targetX) > camera->getMaxX())
+                confinedToCamera = 0;
         moveSpeed = std::max(speed, 1.0f);
         getAnimSequencer().requestState(kAnimWalk, 0);
         setNpcState(kStateWalk);
@@ -440,7 +441,8 @@ void NPC::runStep(const NPC_Step& step, bool outside)
         // A ninth child finds no entry and is not made.
         if (Child* child = freeChild())
         {
-            *child = {step.param, new MagicCloud(getPlane(), float(step.a), float(step.b), nullptr, 0, 1, false)};
+            *child = {step.param,
+                      new MagicCloud(getPlane(), float(step.a), float(step.b), nullptr, 0, 1, false)};
             ++childCount;
         }
         break;
@@ -453,8 +455,8 @@ void NPC::runStep(const NPC_Step& step, bool outside)
         setNpcState(kStateMoveChildren);
         if (npcId == 6 && !(pipeVoice != 0 && Snd::exists() && Snd::audio().isVoicePlaying(&pipeVoice)))
             if (auto* first = dynamic_cast<Drawable*>(live(children[0].object)))
-                Snd::playSoundAt(&pipeVoice, first->getPosition().x, first->getPosition().y, "magic_pipes_unlooped",
-                                 5, 1, 1.0f, -1.0f);
+                Snd::playSoundAt(&pipeVoice, first->getPosition().x, first->getPosition().y,
+                                 "magic_pipes_unlooped", 5, 1, 1.0f, -1.0f);
         break;
     case 46:
         for (Child& child : children)
@@ -524,8 +526,8 @@ void NPC::runStep(const NPC_Step& step, bool outside)
     {
         slot.addGems(step.param);
         char message[128];
-        std::snprintf(message, sizeof message, "%s %d %s!", Text::getString("MoneyCollect_Text"), int(step.param),
-                      Text::getString("Monies_Text"));
+        std::snprintf(message, sizeof message, "%s %d %s!", Text::getString("MoneyCollect_Text"),
+                      int(step.param), Text::getString("Monies_Text"));
         if (Player* player = Global::getPlayer(); player && player->getHud())
             player->getHud()->showMessage(message, true);
         Snd::playSound(&voice, "pickup_gem_large", 25, 1, 1.0f, 0.0f, -1.0f);
@@ -548,15 +550,7 @@ void NPC::runStep(const NPC_Step& step, bool outside)
         if (heroine) heroine->setFacing(step.param != 0 ? 1.0f : -1.0f);
         break;
     case 67:
-        if (SceneRect* rect = world.findSceneRect(step.param))
-        {
-            std::memset(rect->sceneName, 0, sizeof rect->sceneName);
-            if (text && std::strcmp(text, "NONE") != 0) std::strncpy(rect->sceneName, text, sizeof rect->sceneName - 1);
-            rect->data[0] = uint16_t(step.a);
-            rect->data[1] = uint16_t(step.b);
-            rect->data[2] = step.param2;
-            rect->data[3] = step.word4;
-        }
+        applySceneRectStep(step);
         break;
     case 73:
         if (heroine) heroine->setPosition({float(step.a), float(step.b)});
@@ -587,26 +581,20 @@ void NPC::runStep(const NPC_Step& step, bool outside)
     }
     case 83:
         if (!heroine) break;
-        if (!heroine->isCommandQueueEmpty()) heroine->commands[heroine->commandIndex % kCommandCount] = {};
-        heroine->queueCommand(kCommandPlayAnimState, 0.0f, 0.0f, step.a, nullptr);
-        heroine->startCommand();
+        playHeroineAnim(*heroine, step.a);
         if (step.b != 0) setNpcState(kStateHeroineAnims);
         break;
     case 85:
-        if (!heroine) break;
-        heroine->commands[heroine->commandIndex % kCommandCount] = {};
-        heroine->queueCommand(kCommandSetState, 0.0f, 0.0f, 0, nullptr);
-        heroine->startCommand();
-        heroine->commands[heroine->commandIndex % kCommandCount] = {};
+        if (heroine) heroineBackToIdle(*heroine);
         break;
     case 86:
         if (Child* child = freeChild())
         {
             const Position at =
                 step.param2 == 0 ? Position{float(step.a), float(step.b)} : markerPoint(world, step.param2);
-            auto* prop = new EnemySummon(nullptr, getPlane(), "ScriptProp.anim", at.x, at.y, defaultContactHit,
-                                         text ? text : "Idle", true, nullptr, false, true, nullptr, nullptr, nullptr,
-                                         false, 0.0f);
+            auto* prop = new EnemySummon(nullptr, getPlane(), "ScriptProp.anim", at.x, at.y,
+                                         defaultContactHit, text ? text : "Idle", true, nullptr, false, true,
+                                         nullptr, nullptr, nullptr, false, 0.0f);
             *child = {step.param, prop};
             ++childCount;
         }
@@ -655,11 +643,40 @@ void NPC::runStep(const NPC_Step& step, bool outside)
         break;
     case 100:
         if (heroine)
-            if (const NPC* other = findNpc(world, step.param)) heroine->faceToward(other->getPosition().x, false);
+            if (const NPC* other = findNpc(world, step.param))
+                heroine->faceToward(other->getPosition().x, false);
         break;
     default:
         break;
     }
+}
+
+void NPC::playHeroineAnim(Tavessa& heroine, int32_t anim)
+{
+    if (!heroine.isCommandQueueEmpty()) heroine.commands[heroine.commandIndex % kCommandCount] = {};
+    heroine.queueCommand(kCommandPlayAnimState, 0.0f, 0.0f, anim, nullptr);
+    heroine.startCommand();
+}
+
+void NPC::heroineBackToIdle(Tavessa& heroine)
+{
+    heroine.commands[heroine.commandIndex % kCommandCount] = {};
+    heroine.queueCommand(kCommandSetState, 0.0f, 0.0f, 0, nullptr);
+    heroine.startCommand();
+    heroine.commands[heroine.commandIndex % kCommandCount] = {};
+}
+
+void NPC::applySceneRectStep(const NPC_Step& step)
+{
+    SceneRect* rect = getWorld()->findSceneRect(step.param);
+    if (!rect) return;
+    const char* text = step.getText() ? step.getText() : "";
+    std::memset(rect->sceneName, 0, sizeof rect->sceneName);
+    if (std::strcmp(text, "NONE") != 0) std::strncpy(rect->sceneName, text, sizeof rect->sceneName - 1);
+    rect->data[0] = uint16_t(step.a);
+    rect->data[1] = uint16_t(step.b);
+    rect->data[2] = step.param2;
+    rect->data[3] = step.word4;
 }
 
 bool NPC::isFreeSide(float direction) const
@@ -684,7 +701,8 @@ void NPC::turnHeroineToPartner()
     World& world = *getWorld();
     Tavessa* heroine = world.getPlayer();
     if (!heroine || talkPartnerId == 0) return;
-    if (const NPC* partner = findNpc(world, talkPartnerId)) heroine->faceToward(partner->getPosition().x, false);
+    if (const NPC* partner = findNpc(world, talkPartnerId))
+        heroine->faceToward(partner->getPosition().x, false);
 }
 
 void NPC::startConversationStep(NPC_Step& step)
@@ -746,7 +764,8 @@ void NPC::startPendingConversation()
     const char* key = pendingConversation ? pendingConversation->getText() : nullptr;
     if (!key) key = "";
     if (isItemQuestConversation(key)) itemQuestConversation = true;
-    if (world.conversationManager) world.conversationManager->startConversation(key, true, false, noLetterbox);
+    if (world.conversationManager)
+        world.conversationManager->startConversation(key, true, false, noLetterbox);
     if (world.getLevelName() == "INTRO_START" || !heroine) return;
     if ((facesHeroine || wandering) && !noHeroineTurn)
         setFacing(heroine->getPosition().x > getPosition().x ? 1.0f : -1.0f);

@@ -54,11 +54,11 @@ bool NPC::isItemQuestConversation(const char* key)
 bool NPC::isAnswerKey(const char* key, int32_t lineIndex, bool& heads)
 {
     if (!key) return false;
-    const bool listed =
-        isOneOf(key, {"vellTransportYes", "korvyTravelOptionYes", "tavessaTravelOptionYes", "turvikGotPopsYes",
-                      "statueQuestYes", "hamsmellYes", "vellHaveOilYes", "ammoGotModule", "barracudaAlive",
-                      "hollickGotSword", "shadowHopefulFlame", "plinxGivesFlame", "hexerGotSouls"}) ||
-        (lineIndex == 1 && std::strcmp(key, "goldenPickaxeYes") == 0);
+    const bool listed = isOneOf(key, {"vellTransportYes", "korvyTravelOptionYes", "tavessaTravelOptionYes",
+                                      "turvikGotPopsYes", "statueQuestYes", "hamsmellYes", "vellHaveOilYes",
+                                      "ammoGotModule", "barracudaAlive", "hollickGotSword",
+                                      "shadowHopefulFlame", "plinxGivesFlame", "hexerGotSouls"}) ||
+                        (lineIndex == 1 && std::strcmp(key, "goldenPickaxeYes") == 0);
     const bool isHeads = contains(key, "_Heads");
     const bool isTails = contains(key, "_Tails");
     if (isHeads)
@@ -101,9 +101,9 @@ void NPC::updateConversationState()
     const auto checkItemQuest = [&]
     {
         if (itemQuestConversation && talk &&
-            isOneOf(talk->getConversationKey(), {"ammoGotModule", "barracudaAlive", "hollickGotSword",
-                                                 "shadowHopefulFlame", "plinxGivesFlame", "goldenPickaxeYes",
-                                                 "hexerGotSouls", "inkwrightYes"}))
+            isOneOf(talk->getConversationKey(),
+                    {"ammoGotModule", "barracudaAlive", "hollickGotSword", "shadowHopefulFlame",
+                     "plinxGivesFlame", "goldenPickaxeYes", "hexerGotSouls", "inkwrightYes"}))
             itemQuestSucceeded = true;
     };
     checkItemQuest();
@@ -116,7 +116,8 @@ void NPC::updateConversationState()
             world.setCutsceneActive(true);
             heroine->queueCommand(kCommandRun, float(targetX), getPosition().y, 0, nullptr);
             const NPC* partner = talkPartnerId != 0 ? findNpc(world, talkPartnerId) : this;
-            if (partner) heroine->queueCommand(kCommandFaceToward, partner->getPosition().x, 0.0f, 0, nullptr);
+            if (partner)
+                heroine->queueCommand(kCommandFaceToward, partner->getPosition().x, 0.0f, 0, nullptr);
             heroine->startCommand();
             heroineWalkStarted = true;
         }
@@ -124,10 +125,7 @@ void NPC::updateConversationState()
         {
             if (world.cutsceneCount != 0) world.setCutsceneActive(false);
             heroineWalkStarted = false;
-            heroine->commands[heroine->commandIndex % kCommandCount] = {};
-            heroine->queueCommand(kCommandSetState, 0.0f, 0.0f, 0, nullptr);
-            heroine->startCommand();
-            heroine->commands[heroine->commandIndex % kCommandCount] = {};
+            heroineBackToIdle(*heroine);
             heroineMustMove = false;
             startPendingConversation();
         }
@@ -170,10 +168,10 @@ void NPC::updateConversationState()
         }
     }
     if (wandering)
-        getAnimSequencer().requestState(
-            currentRoutine && currentRoutine->startAnimState >= 0 ? int32_t(currentRoutine->startAnimState)
-                                                                  : int32_t(kAnimIdle),
-            0);
+        getAnimSequencer().requestState(currentRoutine && currentRoutine->startAnimState >= 0
+                                            ? int32_t(currentRoutine->startAnimState)
+                                            : int32_t(kAnimIdle),
+                                        0);
 }
 
 void NPC::walkHeroine()
@@ -198,10 +196,7 @@ void NPC::walkHeroine()
     if (world.cutsceneCount != 0) world.setCutsceneActive(false);
     backToTalking();
     heroineWalkStarted = false;
-    heroine->commands[heroine->commandIndex % kCommandCount] = {};
-    heroine->queueCommand(kCommandSetState, 0.0f, 0.0f, 0, nullptr);
-    heroine->startCommand();
-    heroine->commands[heroine->commandIndex % kCommandCount] = {};
+    heroineBackToIdle(*heroine);
 }
 
 void NPC::handleAnswers()
@@ -305,8 +300,8 @@ void NPC::actOnAnswer()
             world.leaveRequests[0] = 1;
             const std::string& name = world.getDataFileName();
             uint8_t event = 1;
-            for (const auto& [part, value] : {std::pair{"ST", 7}, {"IW", 1}, {"IS", 2}, {"ID", 3}, {"IB", 4},
-                                              {"II", 5}, {"IG", 6}})
+            for (const auto& [part, value] :
+                 {std::pair{"ST", 7}, {"IW", 1}, {"IS", 2}, {"ID", 3}, {"IB", 4}, {"II", 5}, {"IG", 6}})
                 if (name.find(part) != std::string::npos)
                 {
                     event = uint8_t(value);
@@ -336,7 +331,8 @@ void NPC::tossCoin()
             customAction(100);
             return;
         }
-        if (talk) talk->startConversation(answerHeads ? "gamerCorrect_H" : "gamerCorrect_T", true, false, false);
+        if (talk)
+            talk->startConversation(answerHeads ? "gamerCorrect_H" : "gamerCorrect_T", true, false, false);
         setNpcState(kStateConversation);
     };
     if (Global::getPuzzleState() >= 3)

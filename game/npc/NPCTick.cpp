@@ -60,9 +60,8 @@ void NPC::backToTalking()
 bool NPC::isFrozen()
 {
     const Tavessa* heroine = getWorld()->getPlayer();
-    const bool fading =
-        Transition::isFadingOut() && npcState != kStateFadeOut && npcState != kStateCustomAction && npcId != 5 &&
-        !inEndingLevel;
+    const bool fading = Transition::isFadingOut() && npcState != kStateFadeOut &&
+                        npcState != kStateCustomAction && npcId != 5 && !inEndingLevel;
     if (!fading && !(heroine && heroine->getState() == kTavessaState_ItemGet)) return false;
     if (npcId == 92 && Global::getFrameCountdown() != 0)
     {
@@ -339,10 +338,12 @@ void NPC::runStateHandler()
         if (TriggerOutsideAction()) break;
         const bool ran = TriggerAction();
         if (!ran) currentRoutine = nullptr;
-        if (!ran || (npcState == kStateRunning && !inCustomAction && conversationHeld && isAtConversationStep()))
+        if (!ran ||
+            (npcState == kStateRunning && !inCustomAction && conversationHeld && isAtConversationStep()))
         {
             setNpcState(kStateIdle);
-            if (!noCutscene && world.conversationManager) world.conversationManager->clear(hideLetterboxOnEnd);
+            if (!noCutscene && world.conversationManager)
+                world.conversationManager->clear(hideLetterboxOnEnd);
         }
         break;
     }
@@ -455,8 +456,8 @@ void NPC::wander()
         {
             setVelocityX(getFacing() > 0.0f ? kWanderSpeed : -kWanderSpeed);
             sequencer.requestState(kAnimWalk, 0);
-            if (getWorld()->getFrameCounter() % 25 == getId() % 25 && Zentrel::randomIntRange(0, 100) % 10 == 0 &&
-                x - left > 1.0f && right - x > 1.0f)
+            if (getWorld()->getFrameCounter() % 25 == getId() % 25 &&
+                Zentrel::randomIntRange(0, 100) % 10 == 0 && x - left > 1.0f && right - x > 1.0f)
                 wanderPause = uint8_t(Zentrel::randomIntRange(30, 120));
         }
         else
@@ -596,7 +597,8 @@ void NPC::moveChildren()
         const float k = std::max(std::sqrt(dx * dx + dy * dy) / 4.0f, 0.25f);
         const Position moved{p.x + dx * k / 16.0f, p.y + dy * k / 16.0f};
         drawable->setPosition(moved);
-        if (std::fabs(movingChildTarget.x - moved.x) < kArrived && std::fabs(movingChildTarget.y - moved.y) < kArrived)
+        if (std::fabs(movingChildTarget.x - moved.x) < kArrived &&
+            std::fabs(movingChildTarget.y - moved.y) < kArrived)
         {
             backToTalking();
             return;
@@ -666,8 +668,10 @@ void NPC::panCamera()
     const float extentY = rect ? rect->top - rect->bottom : 0.0f;
     const bool canPanX = extentX >= 25.0f;
     const bool canPanY = extentY >= 15.0f;
-    const bool yBlocked = c.y + s.y <= camera->getMinY() + kPanHalfHeight || c.y + s.y >= camera->getMaxY() - kPanHalfHeight;
-    const bool xBlocked = c.x + s.x <= camera->getMinX() + kPanHalfWidth || c.x + s.x >= camera->getMaxX() - kPanHalfWidth;
+    const bool yBlocked =
+        c.y + s.y <= camera->getMinY() + kPanHalfHeight || c.y + s.y >= camera->getMaxY() - kPanHalfHeight;
+    const bool xBlocked =
+        c.x + s.x <= camera->getMinX() + kPanHalfWidth || c.x + s.x >= camera->getMaxX() - kPanHalfWidth;
     if (std::fabs(s.x) < kSmallestPanStep) s.x = s.x >= 0.0f ? kSmallestPanStep : -kSmallestPanStep;
     if (std::fabs(s.y) < kSmallestPanStep) s.y = s.y >= 0.0f ? kSmallestPanStep : -kSmallestPanStep;
     if (distance < speed || (xBlocked && yBlocked) || (!canPanX && (!canPanY || yBlocked)) ||
@@ -695,9 +699,7 @@ void NPC::heroineAnimChain()
         backToTalking();
         return;
     }
-    if (!heroine->isCommandQueueEmpty()) heroine->commands[heroine->commandIndex % kCommandCount] = {};
-    heroine->queueCommand(kCommandPlayAnimState, 0.0f, 0.0f, step->a, nullptr);
-    heroine->startCommand();
+    playHeroineAnim(*heroine, step->a);
     if (step->b != 0)
         setNpcState(kStateHeroineAnims);
     else
@@ -712,7 +714,8 @@ void NPC::updateClouds()
     {
         if (auto* cloud = dynamic_cast<MagicCloud*>(live(children[0].object))) cloud->dissolveRequest = true;
         children[0] = {};
-        children[1] = {2, new MagicCloud(getPlane(), getPosition().x, getPosition().y + 2.0f, nullptr, 0, 1, false)};
+        children[1] = {
+            2, new MagicCloud(getPlane(), getPosition().x, getPosition().y + 2.0f, nullptr, 0, 1, false)};
         cloudSwapped = true;
     }
     if (getAlpha() < 1.0f || npc76Stage == 7)

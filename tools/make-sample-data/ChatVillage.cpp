@@ -14,15 +14,6 @@ namespace
 constexpr uint8_t kGemsGivenFlag = 155;
 constexpr uint8_t kGems = 100;
 
-datakit::NpcScriptStep chatStep(uint8_t id, uint8_t param = 0, std::string text = {})
-{
-    datakit::NpcScriptStep step;
-    step.id = id;
-    step.param = param;
-    step.text = std::move(text);
-    return step;
-}
-
 // The villagers' anim of the folk room, a prompt over their heads, facing her.
 datakit::NpcScriptExtra chatExtra()
 {
@@ -50,9 +41,9 @@ Bytes gemsScript()
 {
     datakit::NpcScriptRoutine select;
     select.triggers = {{0, kGemsGivenFlag}};
-    select.steps = {chatStep(5, 0, "chatSelect"), chatStep(24, 0, "ISLAND_SELECT")};
+    select.steps = {villageStep(5, 0, "chatSelect"), villageStep(24, 0, "ISLAND_SELECT")};
     datakit::NpcScriptRoutine gems;
-    gems.steps = {chatStep(5, 0, "chatGems"), chatStep(55, kGems), chatStep(0, kGemsGivenFlag)};
+    gems.steps = {villageStep(5, 0, "chatGems"), villageStep(55, kGems), villageStep(0, kGemsGivenFlag)};
     return script({select, gems});
 }
 
@@ -60,7 +51,7 @@ Bytes gemsScript()
 Bytes wanderScript()
 {
     datakit::NpcScriptRoutine wander;
-    datakit::NpcScriptStep step = chatStep(22);
+    datakit::NpcScriptStep step = villageStep(22);
     step.a = 4;
     wander.steps = {step};
     wander.loops = true;
@@ -77,7 +68,7 @@ Bytes wanderScript()
 Bytes helloScript()
 {
     datakit::NpcScriptRoutine hello;
-    hello.steps = {chatStep(7), chatStep(5, 0, "chatHello")};
+    hello.steps = {villageStep(7), villageStep(5, 0, "chatHello")};
     return script({hello});
 }
 
@@ -110,10 +101,11 @@ ArenaTalkLine talk(const char* key, const char* speaker, const char* en, const c
 VillageGroup chatVillage()
 {
     VillageGroup group;
-    group.room = foeRoom("LHI_CHAT",
-                         "three talking villagers: one gives gems and then sends her to the island select, one "
-                         "wanders by a drop, one speaks up by itself when she comes near",
-                         chatMap());
+    group.room =
+        foeRoom("LHI_CHAT",
+                "three talking villagers: one gives gems and then sends her to the island select, one "
+                "wanders by a drop, one speaks up by itself when she comes near",
+                chatMap());
     group.room.objects = {villager(242, 8.0f), villager(246, 15.0f, 3), villager(243, 21.0f)};
     group.files = {
         {"242.kxnb", gemsScript},
@@ -122,12 +114,15 @@ VillageGroup chatVillage()
     };
     group.talks = {
         talk("chatGems0", "Mira", "A traveller! Take these gems for the road.",
-             "Une voyageuse ! Prends ces gemmes pour la route.", "¡Una viajera! Toma estas gemas para el camino.",
-             "Eine Reisende! Nimm diese Edelsteine mit.", "Una viaggiatrice! Prendi queste gemme."),
+             "Une voyageuse ! Prends ces gemmes pour la route.",
+             "¡Una viajera! Toma estas gemas para el camino.", "Eine Reisende! Nimm diese Edelsteine mit.",
+             "Una viaggiatrice! Prendi queste gemme."),
         talk("chatGems1", "Tavessa", "Thank you!", "Merci !", "¡Gracias!", "Danke!", "Grazie!"),
         talk("chatSelect0", "Mira", "The sea is calm. Off you sail!", "La mer est calme. En route !",
-             "El mar está en calma. ¡A navegar!", "Das Meer ist ruhig. Leinen los!", "Il mare è calmo. Salpa!"),
-        talk("chatHello0", "Mira", "Oh, hello there!", "Oh, bonjour !", "¡Oh, hola!", "Oh, hallo!", "Oh, ciao!"),
+             "El mar está en calma. ¡A navegar!", "Das Meer ist ruhig. Leinen los!",
+             "Il mare è calmo. Salpa!"),
+        talk("chatHello0", "Mira", "Oh, hello there!", "Oh, bonjour !", "¡Oh, hola!", "Oh, hallo!",
+             "Oh, ciao!"),
     };
     return group;
 }

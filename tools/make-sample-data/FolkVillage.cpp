@@ -71,14 +71,6 @@ std::vector<ClipArt> folkClips()
 
 const BoxSet kFolkBoxes{{-7, 7, 36, 0}, {}, {-7, 7, 36, 0}};
 
-datakit::NpcScriptStep scriptStep(uint8_t id, uint8_t param)
-{
-    datakit::NpcScriptStep step;
-    step.id = id;
-    step.param = param;
-    return step;
-}
-
 // The extra data both villagers share: their anim, a prompt 2.5 tiles over their
 // heads, the custom clip "Wave" as animation state 7.
 datakit::NpcScriptExtra folkExtra()
@@ -98,7 +90,7 @@ Bytes idleScript()
     datakit::NpcScriptRoutine routine;
     routine.loops = true;
     routine.startAnimState = 0;
-    routine.steps = {scriptStep(62, 1)};
+    routine.steps = {villageStep(62, 1)};
     file.routines = {routine};
     file.extra = folkExtra();
     return datakit::writeNpcScript(file);
@@ -112,8 +104,8 @@ Bytes doorScript()
     datakit::NpcScriptFile file;
     datakit::NpcScriptRoutine routine;
     routine.loops = true;
-    routine.steps.push_back(scriptStep(32, 7));
-    datakit::NpcScriptStep door = scriptStep(68, kScriptedDoor);
+    routine.steps.push_back(villageStep(32, 7));
+    datakit::NpcScriptStep door = villageStep(68, kScriptedDoor);
     door.text = kScriptedDoorLevel;
     door.a = 0;
     door.b = kScriptedDoorArrival;

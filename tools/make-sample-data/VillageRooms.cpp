@@ -14,6 +14,15 @@ constexpr uint8_t kHubDoor = 15;
 
 } // namespace
 
+datakit::NpcScriptStep villageStep(uint8_t id, uint8_t param, std::string text)
+{
+    datakit::NpcScriptStep step;
+    step.id = id;
+    step.param = param;
+    step.text = std::move(text);
+    return step;
+}
+
 const std::vector<VillageGroup>& villageGroups()
 {
     static const std::vector<VillageGroup> groups = {

@@ -5,6 +5,7 @@
 // rooms' doors back are made here from the list.
 #pragma once
 
+#include "tools/datakit/NpcScriptWriter.h"
 #include "tools/make-sample-data/ArenaRooms.h"
 #include "tools/make-sample-data/Island.h"
 #include "tools/make-sample-data/IslandDoors.h"
@@ -30,6 +31,9 @@ struct VillageGroup
     // Its characters' lines in "Conversations.text".
     std::vector<ArenaTalkLine> talks;
 };
+
+// A step of a villager's script with its id, param and text.
+datakit::NpcScriptStep villageStep(uint8_t id, uint8_t param = 0, std::string text = {});
 
 // "LHI_FOLK": NPC 240 standing idle, and NPC 241 playing its custom clip, whose script
 // makes the room's door 3 lead to door 1 of "LHI_02".

@@ -2,8 +2,8 @@
 // states, steps given by other NPCs, shards, the talk spot, the wander, the animation
 // queue, plane fades, frozen frames, the talk offer, answers, the coin toss and the
 // generic NPC's instant actions.
-#include "game/app/Global.h"
 #include "game/app/Analytics.h"
+#include "game/app/Global.h"
 #include "game/effects/Shards.h"
 #include "game/player/InventoryManager.h"
 #include "game/player/Player.h"

@@ -68,7 +68,8 @@ TEST_F(ChatRoomTest, TheVillagersTalkGiveGemsAndSendHerToTheIslandSelect)
         };
         const auto advance = [&]
         {
-            if (keys.empty() || keys.back() != talk->getConversationKey()) keys.push_back(talk->getConversationKey());
+            if (keys.empty() || keys.back() != talk->getConversationKey())
+                keys.push_back(talk->getConversationKey());
             if (frame % 2 == 0) input.pad = GameControls::PadA;
         };
         switch (phase)
@@ -117,7 +118,8 @@ TEST_F(ChatRoomTest, TheVillagersTalkGiveGemsAndSendHerToTheIslandSelect)
                 break;
             }
             const NPC* giver = npcOf(world, 242);
-            if (talk->isIdle() && giver && giver->getNpcState() == NPC::kStateIdle && world.cutsceneCount == 0)
+            if (talk->isIdle() && giver && giver->getNpcState() == NPC::kStateIdle &&
+                world.cutsceneCount == 0)
             {
                 gemsAfter = SaveData::getCurrentSlot().getGems();
                 flagAfterFirst = SaveData::getCurrentSlot().getStoryFlag(155);
