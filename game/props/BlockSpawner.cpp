@@ -83,6 +83,10 @@ void BlockSpawner::tick()
     GarbageBlock* block = makeBlock();
     if (!timed && block)
     {
+        // The block pushed out of range is let go: only the linked block hears of
+        // the spawner's end, so no other may keep a pointer to it.
+        if (child)
+            child->setSpawner(nullptr);
         child = block;
         block->setSpawner(this);
     }

@@ -34,7 +34,6 @@ protected:
         for (const char* bits : {"Grappler_Bits1.anim", "Grappler_Bits2.anim"})
             writeAnim(bits, {{"Idle", 1}}, {box(-2, 2, 2, -2), {}, {}});
         writeAnim("WaterSplash.anim", {{"Idle", 4}}, {});
-        writeTexture("FX_iceblock_particle01.texture");
         fillCells(*map, 0, 60, 0, int32_t(kFloor), kTile_Solid19);
         placeHeroine(50.0f, kFloor);
         Global::setChargeState(0);
