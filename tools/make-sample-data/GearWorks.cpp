@@ -228,7 +228,8 @@ WorksGroup gearWorks()
     const std::vector<ClipArt> shards = iceShardClips();
     const std::vector<ClipArt> gears = gearClips();
     SampleVolume garbageVolume = enemyVolume("ANIM_GarbageBlock.vol", "GarbageBlock", 32, 64, blocks, blockBoxes);
-    // The ice block's shards and the gear a block gives come out of garbage blocks.
+    // The ice block's shards and the gear a block gives come out of garbage blocks: no
+    // placed record makes a gear, so the gears' own volume would never be mounted.
     garbageVolume.files.push_back({"IceBlockShards.anim", [shards] { return enemyAnim(8, 8, shards); }});
     garbageVolume.files.push_back(
         {"IceBlockShards.kxab", [shards] { return enemyCollision(shards, BoxSet{{-2, 2, 2, -2}, {}, {}}); }});
@@ -238,7 +239,6 @@ WorksGroup gearWorks()
     group.volumes = {
         garbageVolume,
         animVolume("BlockSpawner", 32, 64, spawnerClips(), BoxSet{}),
-        animVolume("GearPuzzle", 16, 32, gears, gearBoxes),
         animVolume("GearPeg", 16, 32, pegClips(), gearBoxes),
         animVolume("Gate", 32, 128, gateClips(bars), BoxSet{{-16, 16, 64, 0}, {}, {}}),
         animVolume("GateHorz", 128, 64, gateClips(slats), BoxSet{{0, 64, 0, -32}, {}, {}}),
