@@ -639,8 +639,8 @@ TEST_F(GameRun, ANewFilePushesTheBlockUnderTheLedgeClimbsItStrikesTheSwitchAndLe
     // to the block and Z pushes it on, until the pillar stops it on its marker. A jump
     // with Right lands her on the block against the pillar; a second, with 4 frames of
     // Right near its top, on the pillar's top before the switch, which Z strikes: the
-    // gate beyond opens, and 34 frames of Right take her down and through it to the
-    // door, which leads back to the hall.
+    // gate beyond opens, and 50 frames of Right take her down (she lands with a pause)
+    // and through it to the door, which leads back to the hall.
     std::string pushes;
     for (int i = 0; i < 7; ++i)
         pushes += "down Right\n"
@@ -677,7 +677,7 @@ TEST_F(GameRun, ANewFilePushesTheBlockUnderTheLedgeClimbsItStrikesTheSwitchAndLe
                                "press Z\n"
                                "wait 60\n"
                                "down Right\n"
-                               "wait 34\n"
+                               "wait 50\n"
                                "up Right\n"
                                "wait 20\n"
                                "press Up\n"
