@@ -21,3 +21,8 @@ private:
 // Thirteen bone pieces from the five "Bone_Bits" animations at the position, each
 // launched with the velocity and bouncing with "Bone".
 void spawnBoneExplosion(Plane* plane, Drawable::Position position, Drawable::Position velocity);
+
+// Fifteen metal bits ("Grappler_Bits1.anim" or "Grappler_Bits2.anim" at random) at
+// the position, still, bouncing with "arrow_fire", pieces 0, 5 and 10 each trailing
+// smoke: what a machine or a block leaves when it is smashed.
+void spawnScrapBurst(Plane* plane, Drawable::Position position);

@@ -5,7 +5,6 @@
 #include "game/effects/BoneExplosion.h"
 #include "game/effects/EffectPlayer.h"
 #include "game/effects/Projectile.h"
-#include "game/effects/SmokeEmitter.h"
 #include "game/sound/Snd.h"
 #include "game/world/AutoStart.h"
 #include "game/world/EntityFactory.h"
@@ -151,14 +150,7 @@ void DisarmBot::breakIntoScrap()
 {
     playSoundHere("explode_brief");
     const Position at = getPosition();
-    for (int32_t i = 0; i < kScrapPieces; ++i)
-    {
-        const char* bits = Zentrel::randomInt(2) == 0 ? "Grappler_Bits1.anim" : "Grappler_Bits2.anim";
-        const int32_t depth = Zentrel::randomIntRange(-5, 5);
-        Bone* piece = new Bone(getPlane(), bits, at, {0.0f, 0.0f}, depth, "arrow_fire");
-        if (i % 5 == 0)
-            new SmokeEmitter(getPlane(), piece, 0.0f, 0.0f, {0.04f, 0.04f}, 40, 7, 80, 0, 1.0f, 0);
-    }
+    spawnScrapBurst(getPlane(), at);
     for (const float lift : {1.75f, 0.25f})
         new EffectPlayer(getPlane(), at.x, at.y + lift, "SmallPoof.anim", 1, getFacing(), true, 0.5f, false);
     dropLoot();

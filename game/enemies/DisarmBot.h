@@ -39,7 +39,6 @@ public:
     static constexpr float kChimeStep = 0.1f;
     static constexpr int16_t kBlinkTicks = 10;
     static constexpr uint16_t kFuseDelay = 20;
-    static constexpr int32_t kScrapPieces = 15;
     // The fan of the fuse's burst.
     static const ProjectileParams kShot;
     static constexpr int32_t kShotCount = 7;

@@ -1,5 +1,9 @@
 #include "game/props/PropRegistry.h"
 
+#include "game/props/BlockSpawner.h"
+#include "game/props/GarbageBlock.h"
+#include "game/props/GearPeg.h"
+#include "game/props/GearPuzzle.h"
 #include "game/props/RespawnBlock.h"
 #include "game/props/WhipExistsBlock.h"
 
@@ -7,4 +11,8 @@ void registerPropCreators()
 {
     RespawnBlock::registerCreator();
     WhipExistsBlock::registerCreator();
+    GarbageBlock::registerCreator();
+    BlockSpawner::registerCreator();
+    GearPuzzle::registerCreator();
+    GearPeg::registerCreator();
 }

@@ -51,6 +51,9 @@ inline constexpr uint32_t kTileMask_Solid = 0x6FFFFDE;
 // The solid set plus water, for bodies that cannot pass water.
 inline constexpr uint32_t kTileMask_SolidOrWater = 0x7FFFFDE;
 inline constexpr uint32_t kTileMask_SolidNo26 = 0x2FFFFDE;
+// What a pushable block rests on: firm ground, belts, one-way floors, ice and blocks
+// (a pit is no support).
+inline constexpr uint32_t kTileMask_BlockSupport = 0x60C209C;
 inline constexpr uint32_t kTileMask_Slope = 0xF3DB00;
 // Cells that block only a body coming from above.
 inline constexpr uint32_t kTileMask_OneWay = 0x1F80;

@@ -6,6 +6,7 @@
 #include "platform/ChildProcess.h"
 #include "tests/e2e/SaveRecord.h"
 #include "tests/engine/Core/ResourceTestSupport.h"
+#include "tools/make-sample-data/WorksRooms.h"
 
 #include <gtest/gtest.h>
 
@@ -658,6 +659,82 @@ TEST_F(GameRun, ANewFileStrikesTheSwitchInTheWorksPassesTheOpenedWallAndLeavesBy
                                "close\n";
     const platform::ChildProcessResult result = run(script);
     expectQuietEnd(result);
+    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_WORKS ("), 2u) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+}
+
+namespace
+{
+
+// Frames of Right that take her from the works' hall start to the up-door of the room:
+// the hall's doors stand 4 tiles apart from the first, which is 17 frames away.
+int framesToWorksDoor(const std::string& room)
+{
+    const std::vector<sample_data::WorksGroup>& groups = sample_data::worksGroups();
+    for (size_t i = 0; i < groups.size(); ++i)
+        if (room == groups[i].room.level)
+            return 17 * int(i + 1);
+    ADD_FAILURE() << room << " is no works room";
+    return 0;
+}
+
+} // namespace
+
+TEST_F(GameRun, ANewFilePushesTheBlockUnderTheLedgeClimbsItStrikesTheSwitchAndLeavesThroughTheGate)
+{
+    // From the hub to the works as in the rails run, then to the gears room's door.
+    // There she arrives by her door facing right: seven times 8 frames of Right bring her
+    // to the block and Z pushes it on, until the pillar stops it on its marker. A jump
+    // with Right lands her on the block against the pillar; a second, with 4 frames of
+    // Right near its top, on the pillar's top before the switch, which Z strikes: the
+    // gate beyond opens, and 50 frames of Right take her down (she lands with a pause)
+    // and through it to the door, which leads back to the hall.
+    std::string pushes;
+    for (int i = 0; i < 7; ++i)
+        pushes += "down Right\n"
+                  "wait 8\n"
+                  "up Right\n"
+                  "wait 5\n"
+                  "press Z\n"
+                  "wait 30\n";
+    const std::string script = kIntoTheWorksHall +
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait " + std::to_string(framesToWorksDoor("LHI_GEARS")) + "\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_GEARS\n"
+                               "wait 60\n" +
+                               pushes +
+                               "wait 30\n"
+                               "down X\n"
+                               "down Right\n"
+                               "wait 30\n"
+                               "up Right\n"
+                               "up X\n"
+                               "wait 30\n"
+                               "down X\n"
+                               "wait 14\n"
+                               "down Right\n"
+                               "wait 4\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "up X\n"
+                               "wait 20\n"
+                               "press Z\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 50\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_WORKS\n"
+                               "wait 30\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_GEARS (")) << result.errorOutput;
     EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_WORKS ("), 2u) << result.errorOutput;
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }

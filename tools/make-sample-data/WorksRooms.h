@@ -52,6 +52,10 @@ SampleVolume doorVolume();
 // "LHI_BLOCKS": blocks to break, a crumbling ledge, jugs, and the whip block before the door back.
 WorksGroup blocksWorks();
 
+// "LHI_GEARS": a garbage block to push onto its marker and climb, gates, a gear for
+// a gear peg, a block spawner and a horizontal gate over a block.
+WorksGroup gearWorks();
+
 // Every group, made once, in the order of the hall's doors.
 const std::vector<WorksGroup>& worksGroups();
 // "LHI_WORKS": the hall with a door to each group's room.
