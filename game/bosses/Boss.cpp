@@ -7,6 +7,7 @@
 #include "game/bosses/BossTitleCard.h"
 #include "game/player/Player.h"
 #include "game/player/Tavessa.h"
+#include "game/world/CameraShake.h"
 #include "game/world/CellIndex.h"
 #include "game/world/EntityTypes.h"
 #include "game/world/LevelRecords.h"
@@ -241,6 +242,15 @@ bool Boss::isBlockedAhead()
     const bool raised = slopesEnabled != 0;
     const uint8_t code = tileAt(at.x + sign * (half.x + 0.5f), at.y + 0.5f + (raised ? 0.4f : 0.0f));
     return codeInMask(code, kSolidMask) || (raised && codeInMask(code, kFullBlockMask));
+}
+
+void Boss::shakeCamera(float amount)
+{
+    if (CameraShake* shake = getWorld()->getCameraShake())
+    {
+        shake->dx += amount;
+        shake->dy += amount;
+    }
 }
 
 void Boss::shortenExit()

@@ -1,8 +1,10 @@
 #include "game/bosses/BossRegistry.h"
 
+#include "game/bosses/SquidVarlot.h"
 #include "game/bosses/TankBoss.h"
 
 void registerBossCreators()
 {
     TankBoss::registerCreator();
+    SquidVarlot::registerCreator();
 }
