@@ -188,13 +188,7 @@ void Boss::onWhiteFlash()
         setGravity(0.0f);
         return;
     }
-    // Without rect 0 the heroine stays where she is.
-    World& world = *getWorld();
-    const LevelRect* centre = world.findRect(0);
-    Tavessa* heroine = world.getPlayer();
-    if (!centre || !heroine)
-        return;
-    heroine->setPosition({(centre->left + centre->right) / 2.0f, heroine->getPosition().y});
+    BossStages::centreHeroineOnRect0(*getWorld());
 }
 
 void Boss::findArenaWalls()

@@ -1,5 +1,6 @@
 #include "game/bosses/BossRegistry.h"
 
+#include "game/bosses/SpiderBoss.h"
 #include "game/bosses/SquidVarlot.h"
 #include "game/bosses/TankBoss.h"
 
@@ -7,4 +8,5 @@ void registerBossCreators()
 {
     TankBoss::registerCreator();
     SquidVarlot::registerCreator();
+    SpiderBoss::registerCreator();
 }
