@@ -228,7 +228,12 @@ ArenaGroup spiderArena()
                           arenaMarker(6, 17.0f, kFloorY)};
     datakit::LevelSceneRect arena = sceneRectOverTiles(254, 2, 24, 2, 16);
     arena.index = 254;
-    group.room.sceneRects = {arena};
+    // At the far wall, the way on to the room its defeat leads to.
+    datakit::LevelSceneRect onward = sceneRectOverTiles(0, 23, 24, 2, 5);
+    onward.index = 3;
+    onward.data[1] = 1;
+    onward.sceneName = "LAB_IS_BOSS2";
+    group.room.sceneRects = {arena, onward};
     group.otherRooms = {arenaExitRoom("LAB_IS_BOSS2", "where the spider's defeat leads: an up-door back to its arena",
                                       "LHI_SPIDER", 1)};
     const int width = int(map.front().size());

@@ -103,7 +103,6 @@ std::vector<ArenaSound> squidSounds()
 {
     return {
         {"impact_bounce_sharp", {tone(0, 0.06f, 1400, Timbre::Square, 0.3f, 900)}, 0.2f},
-        {"footstep_gravel_03", {tone(0, 0.05f, 600, Timbre::Noise, 0.25f)}, 0.12f},
         {"gesture_presenting", {tone(0, 0.08f, 300, Timbre::Triangle, 0.25f, 380)}, 0.15f},
         {"squid_armor_hit_01", {tone(0, 0.1f, 800, Timbre::Bell, 0.35f)}, 0.3f},
         {"squid_armor_hit_02", {tone(0, 0.1f, 900, Timbre::Bell, 0.35f)}, 0.3f},
@@ -150,7 +149,12 @@ ArenaGroup squidArena()
                           arenaMarker(2, 23.0f, kLeapY), arenaMarker(3, 14.5f, kFloorY)};
     datakit::LevelSceneRect arena = sceneRectOverTiles(254, 2, 27, 2, 14);
     arena.index = 254;
-    group.room.sceneRects = {arena};
+    // Behind the squid, the way on to the room its defeat leads to.
+    datakit::LevelSceneRect onward = sceneRectOverTiles(0, 26, 27, 2, 5);
+    onward.index = 3;
+    onward.data[1] = 1;
+    onward.sceneName = "LAB_DE2_BOSS2";
+    group.room.sceneRects = {arena, onward};
     group.otherRooms = {arenaExitRoom("LAB_DE2_BOSS2", "where the squid's defeat leads: an up-door back to its arena",
                                       "LHI_SQUID", 1)};
 
