@@ -31,7 +31,7 @@ namespace
 constexpr float kBaseDepth = 5950.0f;
 constexpr float kLayerStep = 120.0f;
 constexpr uint16_t kCategory = 4;
-constexpr float kTriggerDistance = 10.0f;
+constexpr float kSpiderTriggerDistance = 10.0f;
 constexpr float kCeilingAbove = 11.0f;
 constexpr float kFloorAbove = 2.0f;
 constexpr float kTick = 1.0f / 60.0f;
@@ -94,7 +94,7 @@ SpiderBoss::SpiderBoss(Plane* plane, float x, float y, AutoStart* record)
     touchEnabled = 1;
     setGravity(0.0f);
     setVelocityXY(0.0f, 0.0f);
-    triggerDistance = kTriggerDistance;
+    triggerDistance = kSpiderTriggerDistance;
     setTint(0x000000);
     World& world = *getWorld();
     fadePlaneA = world.getPlane(8);

@@ -22,7 +22,7 @@ namespace
 
 constexpr uint16_t kCategory = 4;
 constexpr uint16_t kTouchMask = 0x103;
-constexpr float kTriggerDistance = 128.0f;
+constexpr float kSquidTriggerDistance = 128.0f;
 constexpr const char* kAnimFile = "SquidVarlot.anim";
 constexpr const char* kIntroTalk = "SquidVarlotStart";
 constexpr int32_t kMusic = 43;
@@ -85,7 +85,7 @@ SquidVarlot::SquidVarlot(Plane* plane, float x, float y, AutoStart* record)
     shuffleAttackOrder();
     armourOffTimer = kArmourOffTicks;
     touchEnabled = 1;
-    triggerDistance = kTriggerDistance;
+    triggerDistance = kSquidTriggerDistance;
     defeatAchievement = "TenTickles";
     Achievements::arm("CalamariConnoisseur");
     armedAchievement = "CalamariConnoisseur";

@@ -190,6 +190,7 @@ TEST_F(SpiderTest, TheCameoHoldsTheCountdownThenClimbsOut)
     record.p0 = 1;
     TestSpider& s = spider(&record);
     ASSERT_TRUE(s.cameo);
+    EXPECT_EQ(s.triggerDistance, 10.0f);
     heroine->setPosition({s.getPosition().x - 2.0f, kSpiderFloorY});
     framesUntil(200, [&] { return s.introIdle; });
     ASSERT_TRUE(s.introIdle);

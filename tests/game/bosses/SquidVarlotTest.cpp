@@ -122,6 +122,7 @@ TEST_F(SquidTest, ArmouredOnlyADownwardThrustAtOrBelowTheCentreBreaksTheArmour)
 
 TEST_F(SquidTest, UnarmouredHitsTakeDamageAndNothingHappensWhileSheIsDead)
 {
+    EXPECT_EQ(squid->triggerDistance, 128.0f) << "it starts wherever she is in its arena";
     HitInfo hit = thrust();
     squid->takeDamage(hit);
     EXPECT_EQ(squid->getHp(), SquidVarlot::kHitPoints - 4);
