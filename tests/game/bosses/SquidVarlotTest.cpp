@@ -259,9 +259,10 @@ TEST_F(SquidTest, ThePhaseChangeEndsArmouredInTheSecondPhase)
 {
     // She stands on the floor, so the scene can walk her aside.
     heroine->groundTile = kTile_Block;
+    const uint8_t cutscenes = world->cutsceneCount;
     enter(SquidVarlot::kStatePhaseChange);
     EXPECT_FALSE(squid->isInHitList());
-    EXPECT_NE(world->cutsceneCount, 0);
+    EXPECT_EQ(world->cutsceneCount, cutscenes + 1);
     float sentTo = 0.0f;
     const int done = framesUntil(3000, [&] {
         // Her walk aside, seen and then taken as done.
@@ -278,7 +279,7 @@ TEST_F(SquidTest, ThePhaseChangeEndsArmouredInTheSecondPhase)
     EXPECT_EQ(squid->enraged, 1);
     EXPECT_EQ(squid->armoured, 1);
     EXPECT_TRUE(squid->isInHitList());
-    EXPECT_EQ(world->cutsceneCount, 0);
+    EXPECT_EQ(world->cutsceneCount, cutscenes) << "the scene's cutscene is over";
     EXPECT_NEAR(squid->getPosition().x, world->levelMarkers[3].x, 0.01f) << "on the centre";
     EXPECT_LE(squid->banner->getPosition().x, -45.0f) << "the banner swept across";
 }
