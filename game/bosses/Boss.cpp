@@ -7,6 +7,7 @@
 #include "game/bosses/BossTitleCard.h"
 #include "game/player/Player.h"
 #include "game/player/Tavessa.h"
+#include "game/world/CameraShake.h"
 #include "game/world/CellIndex.h"
 #include "game/world/EntityTypes.h"
 #include "game/world/LevelRecords.h"
@@ -164,13 +165,7 @@ void Boss::onWhiteFlash()
         setGravity(0.0f);
         return;
     }
-    // Without rect 0 the heroine stays where she is.
-    World& world = *getWorld();
-    const LevelRect* centre = world.findRect(0);
-    Tavessa* heroine = world.getPlayer();
-    if (!centre || !heroine)
-        return;
-    heroine->setPosition({(centre->left + centre->right) / 2.0f, heroine->getPosition().y});
+    BossStages::centreHeroineOnRect0(*getWorld());
 }
 
 void Boss::findArenaWalls()
@@ -218,6 +213,15 @@ bool Boss::isBlockedAhead()
     const bool raised = slopesEnabled != 0;
     const uint8_t code = tileAt(at.x + sign * (half.x + 0.5f), at.y + 0.5f + (raised ? 0.4f : 0.0f));
     return codeInMask(code, kSolidMask) || (raised && codeInMask(code, kFullBlockMask));
+}
+
+void Boss::shakeCamera(float amount)
+{
+    if (CameraShake* shake = getWorld()->getCameraShake())
+    {
+        shake->dx += amount;
+        shake->dy += amount;
+    }
 }
 
 void Boss::shortenExit()

@@ -103,6 +103,9 @@ public:
     bool musicFaded = false;
 
 protected:
+    // The camera shakes more by the amount on both axes.
+    void shakeCamera(float amount);
+
     // The stage driver, every frame.
     void tick();
 

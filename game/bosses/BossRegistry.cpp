@@ -1,8 +1,12 @@
 #include "game/bosses/BossRegistry.h"
 
+#include "game/bosses/SpiderBoss.h"
+#include "game/bosses/SquidVarlot.h"
 #include "game/bosses/TankBoss.h"
 
 void registerBossCreators()
 {
     TankBoss::registerCreator();
+    SquidVarlot::registerCreator();
+    SpiderBoss::registerCreator();
 }

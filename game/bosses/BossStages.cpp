@@ -149,6 +149,15 @@ void healHeroine()
     Global::setHealth(maximum, true);
 }
 
+void centreHeroineOnRect0(World& world)
+{
+    const LevelRect* centre = world.findRect(0);
+    Tavessa* heroine = world.getPlayer();
+    if (!centre || !heroine)
+        return;
+    heroine->setPosition({(centre->left + centre->right) / 2.0f, heroine->getPosition().y});
+}
+
 void requestExitWarp(World& world, const char* level, int32_t door)
 {
     if (level && world.requestWarp(level))

@@ -105,6 +105,9 @@ void runStage(BossBody& boss)
 void startVictoryPose(World& world, float bossX);
 // "heart_small" and full health, unless she is at full health already.
 void healHeroine();
+// At the death sequence's flash: the heroine to the centre x of the level's rect 0;
+// without rect 0 she stays where she is.
+void centreHeroineOnRect0(World& world);
 // The warp to the level, arriving at the door; a warp already pending stands.
 void requestExitWarp(World& world, const char* level, int32_t door);
 

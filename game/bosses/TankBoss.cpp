@@ -11,7 +11,6 @@
 #include "game/effects/EnemySummon.h"
 #include "game/effects/SmokeEmitter.h"
 #include "game/player/Tavessa.h"
-#include "game/world/CameraShake.h"
 #include "game/world/EntityFactory.h"
 #include "game/world/World.h"
 
@@ -145,15 +144,6 @@ Drawable::Position TankBoss::cannonMouth()
     Position centre;
     getBoxCentre(centre, kBoxOther);
     return centre;
-}
-
-void TankBoss::shakeCamera(float amount)
-{
-    if (CameraShake* camera = getWorld()->getCameraShake())
-    {
-        camera->dx += amount;
-        camera->dy += amount;
-    }
 }
 
 void TankBoss::playSound(const char* name, float volume, bool keep)

@@ -179,7 +179,6 @@ private:
     void puff(float x, float y, float spread);
     // The centre of collision box 3.
     Position cannonMouth();
-    void shakeCamera(float amount);
     // Into the tank's voice when kept.
     void playSound(const char* name, float volume, bool keep);
 

@@ -94,6 +94,7 @@ class MultiAnim : Zentrel::NoCopy, Zentrel::NoMove
     void setScale(float scale) { m_scale = scale; }
     void setDefaultBlend(float blend) { m_defaultBlend = blend; }
     void setDefaultSpeed(float speed) { m_defaultSpeed = speed; }
+    float getDefaultSpeed() const { return m_defaultSpeed; }
     void setDepthKey(float key) { m_depthKey = int32_t(key); }
     // The depth z as a sort key.
     void setDepth(float depth);

@@ -13,6 +13,7 @@
 #include "game/app/VolumeLists.h"
 #include "game/sound/Snd.h"
 #include "game/npc/NpcScript.h"
+#include "game/world/MultiAnimFile.h"
 #include "game/world/World.h"
 #include "tests/engine/Core/ResourceTestSupport.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -149,6 +150,12 @@ TEST_F(SampleDataTest, EveryFileOpensFromItsVolumeThroughTheEngineReaders)
                 EXPECT_FALSE(anim.clips.empty());
                 if (name == "Plovercast25.anim")
                     splashFrames = uint32_t(anim.frames.size());
+            }
+            else if (endsWith(name, ".bmanm"))
+            {
+                const MultiAnimTables tables = parseMultiAnim(data, size, name);
+                EXPECT_GT(tables.nodeCount, 0u);
+                EXPECT_GT(tables.sequenceCount, 0u);
             }
             else if (endsWith(name, ".font"))
             {

@@ -2,6 +2,7 @@
 
 #include "tools/make-sample-data/FoeRooms.h"
 #include "tools/make-sample-data/IslandDoors.h"
+#include "tools/make-sample-data/Sounds.h"
 
 namespace sample_data
 {
@@ -17,7 +18,7 @@ constexpr uint8_t kHubDoor = 16;
 
 const std::vector<ArenaGroup>& arenaGroups()
 {
-    static const std::vector<ArenaGroup> groups = {tankArena()};
+    static const std::vector<ArenaGroup> groups = {tankArena(), squidArena(), spiderArena()};
     return groups;
 }
 
@@ -39,6 +40,66 @@ std::vector<DoorRow> arenaDoors()
     for (size_t i = 0; i < groups.size(); ++i)
         appendWingRoomDoors(rows, hall, i, groups[i].room);
     return rows;
+}
+
+ArenaTalkLine arenaLine(const char* key, const char* speaker, const char* en, const char* fr, const char* es,
+                        const char* de, const char* it)
+{
+    return {{key, {en, fr, es, de, it}}, speaker};
+}
+
+datakit::LevelObject arenaMarker(uint8_t index, float x, float y)
+{
+    datakit::LevelObject object = placedObject("LEVEL_MARKER_OBJ", x, y);
+    object.p0 = index;
+    return object;
+}
+
+void addArenaSounds(ArenaGroup& group, const std::vector<ArenaSound>& sounds)
+{
+    for (const ArenaSound& sound : sounds)
+    {
+        const ArenaSound made = sound;
+        group.files.push_back({std::string(sound.name) + ".wave",
+                               [made] { return makeWave(mixTones(made.tones, made.seconds)); }});
+        group.mix.push_back({sound.name, 0.8f, 0.05f});
+    }
+}
+
+void addArenaAnim(ArenaGroup& group, const std::string& name, int width, int height,
+                  const std::vector<ClipArt>& clips, const ClipBoxSets& boxesOf)
+{
+    group.files.push_back({name + ".anim", [=] { return enemyAnim(width, height, clips); }});
+    group.files.push_back({name + ".kxab", [=] { return enemyCollision(clips, boxesOf); }});
+}
+
+IslandRoom arenaExitRoom(const char* level, const char* about, const char* back, uint8_t backDoor)
+{
+    IslandRoom room = foeRoom(level, about,
+                              {
+                                  "################",
+                                  "#..............#",
+                                  "#..............#",
+                                  "#..............#",
+                                  "#..............#",
+                                  "#..............#",
+                                  "################",
+                                  "################",
+                              });
+    datakit::LevelSceneRect door = sceneRectOverTiles(0, 2, 4, 2, 5);
+    door.index = 1;
+    door.data[1] = backDoor;
+    door.sceneName = back;
+    room.sceneRects = {door};
+    return room;
+}
+
+void addArenaMusic(ArenaGroup& group, const char* track, const char* tune)
+{
+    const std::string sample = tune;
+    group.mix.push_back({track, 1.0f, 0.0f});
+    group.volumes.push_back(
+        {std::string("MUSIC_") + track + ".vol", {{std::string(track) + ".wave", [sample] { return musicLoop(sample); }}}});
 }
 
 std::string arenaConfig()

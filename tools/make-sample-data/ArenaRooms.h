@@ -5,9 +5,11 @@
 // hall's doors and the arenas' doors back are made here from the list.
 #pragma once
 
+#include "tools/make-sample-data/EnemyArtKit.h"
 #include "tools/make-sample-data/Island.h"
 #include "tools/make-sample-data/IslandDoors.h"
 #include "tools/make-sample-data/SampleData.h"
+#include "tools/make-sample-data/Synth.h"
 
 #include <cstdint>
 #include <string>
@@ -45,10 +47,40 @@ struct ArenaGroup
     std::vector<MixRow> mix;
     std::vector<ArenaTalkLine> talks;
     std::vector<ArenaCard> cards;
+    // Rooms of its own beside the arena: where the boss's exit warps to.
+    std::vector<IslandRoom> otherRooms = {};
 };
+
+// A synthesised sound of an arena: its tones over the seconds.
+struct ArenaSound
+{
+    const char* name;
+    std::vector<Tone> tones;
+    float seconds;
+};
+
+// A line of a conversation in the five languages.
+ArenaTalkLine arenaLine(const char* key, const char* speaker, const char* en, const char* fr, const char* es,
+                        const char* de, const char* it);
+// A level marker at (x, y).
+datakit::LevelObject arenaMarker(uint8_t index, float x, float y);
+// The sounds as run-wide files with their mix rows.
+void addArenaSounds(ArenaGroup& group, const std::vector<ArenaSound>& sounds);
+// "<name>.anim" and "<name>.kxab" as run-wide files.
+void addArenaAnim(ArenaGroup& group, const std::string& name, int width, int height,
+                  const std::vector<ClipArt>& clips, const ClipBoxSets& boxesOf);
+// A small room with a player start and an up-door back to the level's door.
+IslandRoom arenaExitRoom(const char* level, const char* about, const char* back, uint8_t backDoor);
+// A music volume "MUSIC_<track>.vol" playing a sample tune, and its mix row.
+void addArenaMusic(ArenaGroup& group, const char* track, const char* tune);
 
 // "LHI_TANK": the tank's arena.
 ArenaGroup tankArena();
+
+// "LHI_SQUID": the squid's arena.
+ArenaGroup squidArena();
+// "LHI_SPIDER": the spider's arena.
+ArenaGroup spiderArena();
 
 // Every arena, made once, in the order of the hall's doors.
 const std::vector<ArenaGroup>& arenaGroups();

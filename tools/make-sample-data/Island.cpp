@@ -137,7 +137,10 @@ const std::vector<IslandRoom>& islandRooms()
     // The bosses' hall and an arena for each boss.
     list.push_back(arenaHall());
     for (const ArenaGroup& group : arenaGroups())
+    {
         list.push_back(group.room);
+        list.insert(list.end(), group.otherRooms.begin(), group.otherRooms.end());
+    }
     for (IslandRoom& room : list)
         raiseToScreenHeight(room);
     addIslandDoors(list);

@@ -9,6 +9,8 @@
 namespace
 {
 
+using boss_test::TestTank;
+
 // The room has no conversation manager: every conversation of the scene is over as
 // soon as it starts, as when the player skips each one.
 class TankOutroTest : public boss_test::TankTest

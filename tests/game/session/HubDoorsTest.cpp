@@ -45,6 +45,8 @@ constexpr DoorRow kRooms[] = {
     {kHall, 16, "LHI_TRAPS"},   {kHub, 14, kWorks},          {kWorks, 3, "LHI_RAILS"},
     {kWorks, 4, "LHI_BLOCKS"},  {kHub, 15, kVillage},        {kVillage, 3, "LHI_FOLK"},
     {kHub, 16, kArenas},        {kArenas, 3, "LHI_TANK"},
+    {kArenas, 4, "LHI_SQUID"},
+    {kArenas, 5, "LHI_SPIDER"},
     {kHall, 17, "LHI_ARMORY"},
     {kWorks, 5, "LHI_SWITCHES"},
     {kVillage, 4, "LHI_CHAT"},

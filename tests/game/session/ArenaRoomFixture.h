@@ -1,0 +1,72 @@
+// The heroine as the sample game has her, in a boss arena of the bosses' wing: the
+// arena's volume, the wing's run-wide files and music, its talks and every arena's
+// title card, with the boss creators registered.
+#pragma once
+
+#include "game/bosses/BossRegistry.h"
+#include "game/world/EntityFactory.h"
+#include "tests/game/conversation/ConversationFiles.h"
+#include "tests/game/session/SampleHeroineFixture.h"
+#include "tools/datakit/VolumeWriter.h"
+#include "tools/make-sample-data/ArenaRooms.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace session_test
+{
+
+class ArenaRoomTest : public SampleHeroineTest
+{
+protected:
+    explicit ArenaRoomTest(const char* room) : m_room(room) {}
+
+    void SetUp() override
+    {
+        SampleHeroineTest::SetUp();
+        registerBossCreators();
+        writeSampleRoom(m_room);
+        for (const sample_data::SampleVolume& volume : sample_data::arenaVolumes())
+        {
+            std::vector<datakit::VolumeFile> files;
+            for (const sample_data::SampleFile& file : volume.files)
+                files.push_back({file.name, file.make(), {}});
+            resourceDir.write(volume.name, datakit::writeVolume(files).file);
+        }
+        std::vector<sample_data::SampleFile> shared;
+        sample_data::appendArenaFiles(shared);
+        for (const sample_data::SampleFile& file : shared)
+            resourceDir.write(file.name, file.make());
+        std::vector<npc_test::Row> rows = npc_test::sampleRows();
+        for (const sample_data::ArenaTalkLine& talk : sample_data::arenaTalks())
+            rows.push_back({talk.text.key, talk.text.text[0]});
+        const frontend_test::ResourceFiles files(resourceDir.path());
+        files.write("Conversations.text", npc_test::conversationSheet(rows));
+        datakit::TextSheetSource cards;
+        cards.columns = {"English", "red", "green", "blue"};
+        for (const sample_data::ArenaCard& card : sample_data::arenaCards())
+        {
+            const std::string red = std::to_string(card.fill >> 16 & 0xFF);
+            const std::string green = std::to_string(card.fill >> 8 & 0xFF);
+            const std::string blue = std::to_string(card.fill & 0xFF);
+            cards.rows.push_back({card.key + "_Name", {card.name[0], red, green, blue}});
+            cards.rows.push_back({card.key + "_Desc", {card.description[0], red, green, blue}});
+        }
+        files.write("BossInfo.text", datakit::writeTextSheet(cards));
+        files.font("BossName.font", 20);
+        files.font("BossDesc.font", 20);
+    }
+
+    void TearDown() override
+    {
+        for (int32_t type = 0; type <= kHighestEntityType; ++type)
+            registerEntityCreator(type, {});
+        SampleHeroineTest::TearDown();
+    }
+
+    const char* m_room;
+};
+
+} // namespace session_test
