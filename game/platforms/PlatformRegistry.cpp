@@ -4,6 +4,11 @@
 #include "game/platforms/BlockPlatform.h"
 #include "game/platforms/BossDoor.h"
 #include "game/platforms/Door.h"
+#include "game/platforms/Elevator.h"
+#include "game/platforms/ElevatorSwitch.h"
+#include "game/platforms/RopePlatform.h"
+#include "game/platforms/ScrollingPlatformParent.h"
+#include "game/platforms/VanishingPlatform.h"
 #include "game/platforms/LabDoor.h"
 #include "game/platforms/Switch.h"
 #include "game/platforms/SwitchBlock.h"
@@ -32,4 +37,9 @@ void registerPlatformCreators()
     BreakableTile::registerCreator();
     DecayBlock::registerCreator();
     Breakable::registerCreator();
+    Elevator::registerCreator();
+    ElevatorSwitch::registerCreator();
+    RopePlatform::registerCreator();
+    VanishingPlatform::registerCreator();
+    ScrollingPlatformParent::registerCreator();
 }
