@@ -42,6 +42,8 @@ RopePlatform::RopePlatform(Plane* plane, Position position, AutoStart* spawnReco
     setMaxFallSpeed(getWorld()->getMaxFallVelocity());
     setGravity(0.0f);
     startOnPath();
+    // At rest on its first node until its switch is on.
+    setVelocityXY(0.0f, 0.0f);
     ropeSwitch = spawnRecord ? spawnRecord->p4 : 0;
     countdownActive = 0;
     const uint8_t group = spawnRecord ? spawnRecord->group : 0;
