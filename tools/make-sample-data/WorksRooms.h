@@ -51,6 +51,9 @@ WorksGroup switchWorks();
 SampleVolume doorVolume();
 // "LHI_BLOCKS": blocks to break, a crumbling ledge, jugs, and the whip block before the door back.
 WorksGroup blocksWorks();
+// "LHI_LIFTS": two elevators and their switches, a rope over a pit, a vanishing
+// platform on a switch and scrolling platforms.
+WorksGroup liftsWorks();
 
 // Every group, made once, in the order of the hall's doors.
 const std::vector<WorksGroup>& worksGroups();

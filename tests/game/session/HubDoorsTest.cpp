@@ -47,6 +47,7 @@ constexpr DoorRow kRooms[] = {
     {kHub, 16, kArenas},        {kArenas, 3, "LHI_TANK"},
     {kHall, 17, "LHI_ARMORY"},
     {kWorks, 5, "LHI_SWITCHES"},
+    {kWorks, 6, "LHI_LIFTS"},
 };
 constexpr uint8_t kArrivalDoor = 1;
 
