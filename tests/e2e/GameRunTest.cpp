@@ -443,9 +443,9 @@ TEST_F(GameRun, ANewFileWalksToTheWorksRidesTheCloudOverThePitAndLeavesByTheFarD
 TEST_F(GameRun, ANewFileStrikesAnElevatorSwitchRidesUpAndLeavesByTheTopDoor)
 {
     // From the hub to the works as in the rails run; 67 frames of Right take her from the
-    // hall's start to the lifts room's door. There 11 frames put her on the elevator
+    // hall's start to the lifts room's door. There 14 frames put her on the elevator
     // beside the start, where her whip (Z) reaches the elevator switch past it; the
-    // elevator carries her up to the ledge (about 150 frames), where 12 frames of Right
+    // elevator carries her up to the ledge (about 80 frames), where 14 frames of Right
     // take her to the door back to the hall.
     const std::string script = kIntoTheWorksHall +
                                "wait 60\n"
@@ -457,13 +457,13 @@ TEST_F(GameRun, ANewFileStrikesAnElevatorSwitchRidesUpAndLeavesByTheTopDoor)
                                "wait screen Level_LHI_LIFTS\n"
                                "wait 60\n"
                                "down Right\n"
-                               "wait 11\n"
+                               "wait 14\n"
                                "up Right\n"
                                "wait 10\n"
                                "press Z\n"
                                "wait 200\n"
                                "down Right\n"
-                               "wait 12\n"
+                               "wait 14\n"
                                "up Right\n"
                                "wait 20\n"
                                "press Up\n"

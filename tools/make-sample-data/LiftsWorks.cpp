@@ -149,7 +149,7 @@ WorksGroup liftsWorks()
                          "a rope over a pit, a pane of glass a switch shows, and platforms drifting over the ledge",
                          map);
     group.room.tiles = {{'p', kPitCode}};
-    group.doorsBack = {{9.0f, 10.5f, 12.0f, 15.0f}};
+    group.doorsBack = {{8.5f, 10.0f, 12.0f, 15.0f}};
 
     datakit::LevelObject rope = placedObject("PLATFORM_ROPE_OBJ", 18.5f, 9.0f);
     rope.p0 = 2;
@@ -184,7 +184,7 @@ WorksGroup liftsWorks()
         topMiddleNode(1, 2, 31.0f, 8.0f),
         topMiddleNode(1, 3, 31.0f, 11.0f),
         elevator(31.5f, 1, 2),
-        elevatorSwitch(8.0f, 2.0f, 1),
+        elevatorSwitch(7.5f, 2.0f, 1),
         elevatorSwitch(28.5f, 2.0f, 2),
         elevatorSwitch(13.5f, 11.0f, 3),
         // Path 2, the rope's, under the ledge over the pit.

@@ -89,6 +89,27 @@ TEST_F(ElevatorTest, AFloorPastThePathFromTheSaveOrTheRecordIsTheTopFloor)
     EXPECT_EQ(elevator(2, 200)->getCurrentNode(), 3) << "a first floor of 200";
 }
 
+TEST_F(ElevatorTest, AFloorAboveFifteenIsNotStoredAndTheSavedOneStays)
+{
+    // A shaft of 18 floors a tile apart at x 30 (path 2).
+    std::vector<std::vector<Node>> paths = kShaft;
+    paths.emplace_back();
+    for (int i = 0; i < 18; ++i)
+        paths.back().push_back({30.0f, 2.0f + float(i)});
+    setPaths(paths);
+    SaveData::getCurrentSlot().setElevatorFloor(1, 15);
+    Elevator* e = elevator(1, 0, 2.0f, 8, 2);
+    ride(e);
+    ASSERT_EQ(e->getCurrentNode(), 15);
+    Global::setElevatorStateA(1);
+    Global::setElevatorSkip(1);
+    frame();
+    Global::clearElevatorStates();
+    ride(e);
+    EXPECT_EQ(e->getCurrentNode(), 17);
+    EXPECT_EQ(SaveData::getCurrentSlot().getElevatorFloor(1), 15) << "not a 4-bit floor 1";
+}
+
 TEST_F(ElevatorTest, RequestsMoveOneOrTwoFloorsWithinThePath)
 {
     struct Case
