@@ -278,6 +278,11 @@ int SaveSlot::getElevatorFloor(int id) const
     return static_cast<int>(u32(ElevatorFloors + 4 * ((id - 1) >> 3)) >> (4 * ((id - 1) & 7)) & 0xF);
 }
 
+bool SaveSlot::hasElevatorFloor(int id) const
+{
+    return id >= 1 && id <= 32 && (u32(SavedElevators) >> (id - 1) & 1u) != 0;
+}
+
 void SaveSlot::setElevatorFloor(int id, int floor)
 {
     if (id < 1 || id > 32)

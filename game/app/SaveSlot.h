@@ -126,6 +126,8 @@ public:
     void setWaterfallSwitch(int id, bool on);
     int getElevatorFloor(int id) const;
     void setElevatorFloor(int id, int floor);
+    // The slot holds a floor for the elevator (ids 1 to 32).
+    bool hasElevatorFloor(int id) const;
     int getHeldPuzzlePiece(int slot) const;
     void setHeldPuzzlePiece(int slot, int piece);
     int getPlacedPuzzlePiece(int slot) const;

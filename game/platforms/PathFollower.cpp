@@ -373,6 +373,14 @@ void PathFollower::stepNodes(bool up, int32_t skip)
     currentNode = static_cast<int32_t>(std::clamp<int64_t>(next, 0, lastNode()));
 }
 
+void PathFollower::placeOnNode(int32_t node)
+{
+    if (!hasPath())
+        return;
+    currentNode = std::clamp(node, 0, lastNode());
+    setPosition(nodes[static_cast<size_t>(currentNode)]);
+}
+
 void PathFollower::setElevatorMode(bool on)
 {
     if (!on)

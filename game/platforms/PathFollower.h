@@ -70,6 +70,9 @@ public:
     // is kept.
     void stepNodes(bool up, int32_t skip);
     void restorePreviousNode() { currentNode = previousNode; }
+    // Places the follower exactly on the node, taken within the path, and makes it the
+    // current one; nothing without a path.
+    void placeOnNode(int32_t node);
     // Back and forth, pausing at the ends, easing over 2 tiles.
     void setElevatorMode(bool on);
     void setPauseTimer(int32_t ticks) { pauseTimer = ticks; }

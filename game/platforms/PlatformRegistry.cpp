@@ -4,6 +4,11 @@
 #include "game/platforms/BlockPlatform.h"
 #include "game/platforms/BossDoor.h"
 #include "game/platforms/Door.h"
+#include "game/platforms/Elevator.h"
+#include "game/platforms/ElevatorSwitch.h"
+#include "game/platforms/RopePlatform.h"
+#include "game/platforms/ScrollingPlatformParent.h"
+#include "game/platforms/VanishingPlatform.h"
 #include "game/platforms/LabDoor.h"
 #include "game/platforms/Switch.h"
 #include "game/platforms/SwitchBlock.h"
@@ -36,4 +41,9 @@ void registerPlatformCreators()
     Breakable::registerCreator();
     Gate::registerCreator();
     GateHorz::registerCreator();
+    Elevator::registerCreator();
+    ElevatorSwitch::registerCreator();
+    RopePlatform::registerCreator();
+    VanishingPlatform::registerCreator();
+    ScrollingPlatformParent::registerCreator();
 }

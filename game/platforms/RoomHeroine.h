@@ -19,3 +19,12 @@ inline Player* roomPlayer(const World& world)
     Tavessa* heroine = world.getPlayer();
     return heroine ? heroine->getOwner() : nullptr;
 }
+
+// A strike a switch refuses, showing no impact effect: one made during the heroine's
+// charged run or down-thrust, or by the pike-ball power-up.
+inline bool switchRefusesStrike(const World& world, const HitInfo& hit)
+{
+    const Tavessa* heroine = roomHeroine(world);
+    return (heroine && (heroine->isInChargedRun() || heroine->isDownThrusting())) ||
+           hit.attackerType == kEntityType_PBallPowerUp;
+}

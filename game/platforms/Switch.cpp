@@ -22,7 +22,6 @@ constexpr uint16_t kTouchMask = 0x102;
 constexpr int16_t kHitPoints = 5;
 // Hits that reach a switch: the bits of the heroine's strikes and bullets.
 constexpr uint32_t kStrikeMask = 0x2F;
-constexpr int32_t kPikeBallType = kEntityType_PBallPowerUp;
 constexpr int32_t kHitPriority = 5;
 constexpr int32_t kWindPriority = 25;
 constexpr uint32_t kScriptedProgressBit = 1;
@@ -154,8 +153,7 @@ void Switch::updateWater()
 
 int32_t Switch::registerHit(HitInfo hit)
 {
-    const Tavessa* heroine = roomHeroine(*getWorld());
-    if ((heroine && (heroine->isInChargedRun() || heroine->isDownThrusting())) || hit.attackerType == kPikeBallType)
+    if (switchRefusesStrike(*getWorld(), hit))
     {
         noImpactEffect = 1;
         return kHitInvalid;

@@ -391,6 +391,12 @@ public:
     void setClimbingObject(uint8_t on) { climbingObject = on; }
     void setRidingOffsetFrozen(uint8_t on) { ridingOffsetFrozen = on; }
     void clearRidingOffset() { ridingOffset = 0.0f; }
+    // A climbable object (a rope platform) is in her reach: its climbing state.
+    void setRopeInReach(bool on) { setClimbingObject(on ? 1 : 0); }
+    // Her height on the climbed object stays while she climbs.
+    void setRopeHeightLocked(bool on) { setRidingOffsetFrozen(on ? 1 : 0); }
+    // Her height on the climbed object is taken again when she next rides it.
+    void clearRideHeight() { clearRidingOffset(); }
     void setWhipLevel(uint16_t level) { whipLevel = level; }
     void setWhipPowerLevel(uint16_t level) { whipPowerLevel = level; }
     void setShotLevel(uint8_t level) { shotLevel = level; }

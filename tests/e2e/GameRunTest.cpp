@@ -441,6 +441,42 @@ TEST_F(GameRun, ANewFileWalksToTheWorksRidesTheCloudOverThePitAndLeavesByTheFarD
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
 
+TEST_F(GameRun, ANewFileStrikesAnElevatorSwitchRidesUpAndLeavesByTheTopDoor)
+{
+    // From the hub to the works as in the rails run; 67 frames of Right take her from the
+    // hall's start to the lifts room's door. There 14 frames put her on the elevator
+    // beside the start, where her whip (Z) reaches the elevator switch past it; the
+    // elevator carries her up to the ledge (about 80 frames), where 14 frames of Right
+    // take her to the door back to the hall.
+    const std::string script = kIntoTheWorksHall +
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 67\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_LIFTS\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 14\n"
+                               "up Right\n"
+                               "wait 10\n"
+                               "press Z\n"
+                               "wait 200\n"
+                               "down Right\n"
+                               "wait 14\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_WORKS\n"
+                               "wait 30\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_WORKS ("), 2u) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+}
+
 TEST_F(GameRun, ANewFileBreaksAJugWhipsTheWhipBlockAndLeavesByTheDoorBehindIt)
 {
     // From the hub to the works as in the rails run; 35 frames of Right take her from the

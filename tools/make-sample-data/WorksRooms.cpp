@@ -20,6 +20,7 @@ const std::vector<WorksGroup>& worksGroups()
         railsWorks(),
         blocksWorks(),
         switchWorks(),
+        liftsWorks(),
         gearWorks(),
     };
     return groups;

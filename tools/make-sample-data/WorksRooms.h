@@ -51,6 +51,9 @@ WorksGroup switchWorks();
 SampleVolume doorVolume();
 // "LHI_BLOCKS": blocks to break, a crumbling ledge, jugs, and the whip block before the door back.
 WorksGroup blocksWorks();
+// "LHI_LIFTS": two elevators and their switches, a rope over a pit, a vanishing
+// platform on a switch and scrolling platforms.
+WorksGroup liftsWorks();
 
 // "LHI_GEARS": a garbage block to push onto its marker and climb, gates, a gear for
 // a gear peg, a block spawner and a horizontal gate over a block.

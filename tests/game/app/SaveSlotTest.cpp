@@ -136,6 +136,12 @@ TEST_F(SaveSlotTest, ElevatorFloorsAndSavedMask)
     slot.setElevatorFloor(3, 6);
     EXPECT_EQ(slot.getElevatorFloor(3), 6);
     EXPECT_EQ(slot.u32(4472), 0x4u);
+    EXPECT_TRUE(slot.hasElevatorFloor(3));
+    EXPECT_FALSE(slot.hasElevatorFloor(2));
+    for (const int outside : {0, 33, -1})
+        EXPECT_FALSE(slot.hasElevatorFloor(outside)) << outside;
+    slot.setElevatorFloor(32, 0);
+    EXPECT_TRUE(slot.hasElevatorFloor(32)) << "floor 0 is a stored floor";
 }
 
 TEST_F(SaveSlotTest, EraseKeepsUnlocksLastFileAndPirateBit)

@@ -53,17 +53,14 @@ inline AutoStart& placeRecord(World& world, int32_t type, float x, float y, uint
 }
 
 // An anim of one looping clip per name, each framesPerClip frames, and its collision
-// table with box 0 and box 2 in every frame (pixels, 16 to a tile); written by the
+// table with the frame's boxes in every frame (pixels, 16 to a tile); written by the
 // writer under the file's name and its collision table's.
 template <typename Writer>
-void writeBoxedAnim(Writer write, const std::string& file, const std::vector<std::string>& clips,
-                    datakit::CollisionBox body, datakit::CollisionBox box2, uint32_t framesPerClip = 1)
+void writeFramedAnim(Writer write, const std::string& file, const std::vector<std::string>& clips,
+                     const datakit::CollisionFrame& frame, uint32_t framesPerClip = 1)
 {
     std::vector<datakit::AnimClip> animClips;
     std::vector<datakit::CollisionClip> collision;
-    datakit::CollisionFrame frame{};
-    frame[0] = body;
-    frame[2] = box2;
     for (uint32_t i = 0; i < clips.size(); ++i)
     {
         animClips.push_back({clips[i], i * framesPerClip, (i + 1) * framesPerClip});
@@ -71,6 +68,17 @@ void writeBoxedAnim(Writer write, const std::string& file, const std::vector<std
     }
     write(file, entity_test::anim(uint32_t(clips.size()) * framesPerClip, animClips));
     write(file.substr(0, file.size() - 4) + "kxab", datakit::writeAnimCollision(collision));
+}
+
+// The same with box 0 and box 2 in every frame.
+template <typename Writer>
+void writeBoxedAnim(Writer write, const std::string& file, const std::vector<std::string>& clips,
+                    datakit::CollisionBox body, datakit::CollisionBox box2, uint32_t framesPerClip = 1)
+{
+    datakit::CollisionFrame frame{};
+    frame[0] = body;
+    frame[2] = box2;
+    writeFramedAnim(write, file, clips, frame, framesPerClip);
 }
 
 class PlatformTest : public entity_test::EntityTest

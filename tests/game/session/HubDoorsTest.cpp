@@ -50,6 +50,8 @@ constexpr DoorRow kRooms[] = {
     {kHall, 17, "LHI_ARMORY"},
     {kWorks, 5, "LHI_SWITCHES"},
     {kVillage, 4, "LHI_CHAT"},
+    {kWorks, 6, "LHI_LIFTS"},
+    {kWorks, 7, "LHI_GEARS"},
 };
 constexpr uint8_t kArrivalDoor = 1;
 
