@@ -21,6 +21,12 @@ namespace
 constexpr HitInfo kCrush{120, 50, 2, 1, 0, CrushingCeiling::kEntityType, {0.0f, 0.0f}, {0.0f, 0.0f}, 0, 0, -1};
 constexpr float kPixelsPerTile = 16.0f;
 constexpr uint32_t kTestPeriod = 3;
+
+void playAt(const Drawable& ceiling, const char* name, int32_t priority)
+{
+    Snd::VoiceHandle voice = 0;
+    Snd::playSoundAt(&voice, ceiling.getPosition().x, ceiling.getPosition().y, name, priority, 1, 1.0f, -1.0f);
+}
 } // namespace
 
 CrushingCeiling::CrushingCeiling(Plane* plane, Position position, AutoStart* record)
@@ -174,11 +180,13 @@ void CrushingCeiling::land()
 {
     countdown = uint16_t(std::min<uint32_t>(restDelay, 0xFFFF));
     falling = 0;
-    Snd::playSoundAt(nullptr, getPosition().x, getPosition().y, "impact_large_thud", 15, 1, 1.0f, -1.0f);
+    playAt(*this, "impact_large_thud", 15);
     landed = 1;
     waiting = 1;
-    // A fall too fast for the window has passed the floor: it rests on the floor.
-    if (getPosition().y <= floorY - kLandingWindow)
+    // It stops where it lands; one that has reached or passed its floor (too fast
+    // for the window) rests on the floor.
+    setVelocityY(0.0f);
+    if (getPosition().y <= floorY)
         setPosition({getPosition().x, floorY});
 }
 
@@ -223,8 +231,7 @@ void CrushingCeiling::tick()
             else
             {
                 rising = 1;
-                Snd::playSoundAt(nullptr, getPosition().x, getPosition().y, "env_heavystone_move_long", 15, 1, 1.0f,
-                                 -1.0f);
+                playAt(*this, "env_heavystone_move_long", 15);
             }
         }
         if (rising)
@@ -233,7 +240,7 @@ void CrushingCeiling::tick()
             restStamped = 0;
             if (getPosition().y >= homeY - kHomeReach)
             {
-                Snd::playSoundAt(nullptr, getPosition().x, getPosition().y, "whoosh_long_fall", 10, 1, 1.0f, -1.0f);
+                playAt(*this, "whoosh_long_fall", 10);
                 rising = 0;
                 setPosition({getPosition().x, homeY});
                 clearOutline();
@@ -286,6 +293,8 @@ void CrushingCeiling::tick()
             }
             else
             {
+                if (falling)
+                    setVelocityY(0.0f);
                 falling = 0;
                 if (switchLatched)
                 {
