@@ -10,6 +10,8 @@
 #include "game/platforms/Breakable.h"
 #include "game/platforms/BreakableTile.h"
 #include "game/platforms/DecayBlock.h"
+#include "game/platforms/FireTile.h"
+#include "game/platforms/SpikeTile.h"
 #include "game/platforms/SkullBlock.h"
 #include "game/platforms/SteelBlock.h"
 #include "game/platforms/TestPlatform2.h"
@@ -32,4 +34,6 @@ void registerPlatformCreators()
     BreakableTile::registerCreator();
     DecayBlock::registerCreator();
     Breakable::registerCreator();
+    FireTile::registerCreator();
+    SpikeTile::registerCreator();
 }
