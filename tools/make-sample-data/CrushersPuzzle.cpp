@@ -206,7 +206,8 @@ WorksGroup crushersPuzzle()
                          map);
     group.room.startX = 8.0f;
     group.room.tiles = {{'l', kLavaCode}};
-    group.doorsBack = {{42.0f, 43.5f, 3.0f, 6.0f}};
+    // The door back stands against the far wall.
+    group.doorsBack = {{43.25f, 44.75f, 3.0f, 6.0f}};
     group.room.objects = {
         placed("TIMED_CRUSHING_CEILING_OBJ", 3.0f, 7.0f, 0, 0, 2),
         placed("CRUSHING_CEILING_OBJ", 13.0f, 6.0f, 0, 0, 4),
