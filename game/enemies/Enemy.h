@@ -16,6 +16,7 @@
 #include "engine/Core/Process.h"
 #include "game/world/Creature.h"
 #include "game/world/HitInfo.h"
+#include "game/world/TileCodes.h"
 
 #include <cstdint>
 
@@ -43,7 +44,7 @@ public:
     static constexpr uint32_t kSlopeWallMask = 0x60C201E;
     static constexpr uint32_t kSlopeMask = 0xF3DB00;
     static constexpr uint32_t kNoFloorMask = 0x9000000;
-    static constexpr uint32_t kWallSearchMask = 0x60C209E;
+    static constexpr uint32_t kWallSearchMask = kTileMask_FloorProbe;
     // The no-floor damage tile, which counts as no floor by its code.
     static constexpr uint8_t kNoFloorCode = 37;
 

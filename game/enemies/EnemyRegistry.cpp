@@ -49,6 +49,10 @@
 #include "game/enemies/UnknownGuard.h"
 #include "game/enemies/VariantSoldier.h"
 #include "game/enemies/Wolf.h"
+// The hazards of the crushers' room.
+#include "game/enemies/CrushableBlock.h"
+#include "game/enemies/FirePlume.h"
+#include "game/enemies/ZSmasher.h"
 
 void registerEnemyCreators()
 {
@@ -101,4 +105,7 @@ void registerEnemyCreators()
     UnknownGuard::registerCreator();
     HaremSoldier::registerCreator();
     EnemyFactory::registerMaker();
+    ZSmasher::registerCreator();
+    FirePlume::registerCreator();
+    CrushableBlock::registerCreator();
 }

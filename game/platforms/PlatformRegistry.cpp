@@ -15,8 +15,10 @@
 #include "game/platforms/Breakable.h"
 #include "game/platforms/BreakableTile.h"
 #include "game/platforms/DecayBlock.h"
+#include "game/platforms/FireTile.h"
 #include "game/platforms/Gate.h"
 #include "game/platforms/GateHorz.h"
+#include "game/platforms/SpikeTile.h"
 #include "game/platforms/SkullBlock.h"
 #include "game/platforms/SteelBlock.h"
 #include "game/platforms/TestPlatform2.h"
@@ -46,4 +48,6 @@ void registerPlatformCreators()
     RopePlatform::registerCreator();
     VanishingPlatform::registerCreator();
     ScrollingPlatformParent::registerCreator();
+    FireTile::registerCreator();
+    SpikeTile::registerCreator();
 }

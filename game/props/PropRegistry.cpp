@@ -4,7 +4,9 @@
 #include "game/props/GarbageBlock.h"
 #include "game/props/GearPeg.h"
 #include "game/props/GearPuzzle.h"
+#include "game/props/CrushingCeiling.h"
 #include "game/props/RespawnBlock.h"
+#include "game/props/TimedCrushingCeiling.h"
 #include "game/props/WhipExistsBlock.h"
 
 void registerPropCreators()
@@ -15,4 +17,6 @@ void registerPropCreators()
     BlockSpawner::registerCreator();
     GearPuzzle::registerCreator();
     GearPeg::registerCreator();
+    CrushingCeiling::registerCreator();
+    TimedCrushingCeiling::registerCreator();
 }

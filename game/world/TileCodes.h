@@ -55,6 +55,9 @@ inline constexpr uint32_t kTileMask_SolidNo26 = 0x2FFFFDE;
 // (a pit is no support).
 inline constexpr uint32_t kTileMask_BlockSupport = 0x60C209C;
 inline constexpr uint32_t kTileMask_Slope = 0xF3DB00;
+// The floors a probe downward stops at: an enemy's wall search, a crushing ceiling's
+// floor (codes 1, 2, 3, 4, 7, 13, 18, 19, 25, 26 and the codes 32 above them).
+inline constexpr uint32_t kTileMask_FloorProbe = 0x60C209E;
 // Cells that block only a body coming from above.
 inline constexpr uint32_t kTileMask_OneWay = 0x1F80;
 // One-way cells a body may drop through (10 is not among them).

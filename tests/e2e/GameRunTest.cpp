@@ -477,6 +477,49 @@ TEST_F(GameRun, ANewFileStrikesAnElevatorSwitchRidesUpAndLeavesByTheTopDoor)
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
 
+TEST_F(GameRun, ANewFileRunsThePuzzlesCrushersCorridorPastItsHazardsAndLeavesByTheFarDoor)
+{
+    // Right held for 78 frames runs her from the hub's start over the conveyors to the
+    // puzzles' door; 17 frames take her from the hall's start to the crushers room's
+    // door. There she runs right without stopping: under the crushing ceiling, which
+    // falls behind her, under the rock, which shakes and drops after she has passed, by
+    // the fire plume, over the fire on the lava (X held 15 frames), under the smasher
+    // working high over the path, to the door against the far wall, which leads back
+    // to the hall.
+    const std::string script = kIntoANewFilesFirstRoom +
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 78\n"
+                               "up Right\n"
+                               "wait 4\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_PUZZLES\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 17\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_CRUSHERS\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 78\n"
+                               "down X\n"
+                               "wait 15\n"
+                               "up X\n"
+                               "wait 107\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_PUZZLES\n"
+                               "wait 30\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_PUZZLES ("), 2u) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+}
+
 TEST_F(GameRun, ANewFileBreaksAJugWhipsTheWhipBlockAndLeavesByTheDoorBehindIt)
 {
     // From the hub to the works as in the rails run; 35 frames of Right take her from the

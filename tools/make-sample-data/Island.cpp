@@ -14,6 +14,7 @@
 #include "tools/make-sample-data/AmbientArt.h"
 #include "tools/make-sample-data/LevelArt.h"
 #include "tools/make-sample-data/PlacedObjects.h"
+#include "tools/make-sample-data/PuzzleRooms.h"
 #include "tools/make-sample-data/ProjectileArt.h"
 #include "tools/make-sample-data/PickupArt.h"
 #include "tools/make-sample-data/Terrain.h"
@@ -129,6 +130,10 @@ const std::vector<IslandRoom>& islandRooms()
     // The works' hall and a room for each group of platforms, blocks, switches and doors.
     list.push_back(worksHall());
     for (const WorksGroup& group : worksGroups())
+        list.push_back(group.room);
+    // The puzzles' hall and a room for each group of props, hazards and puzzles.
+    list.push_back(puzzleHall());
+    for (const WorksGroup& group : puzzleGroups())
         list.push_back(group.room);
     // The village hall and a room for each group of scripted characters.
     list.push_back(villageHall());

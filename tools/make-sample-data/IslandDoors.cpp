@@ -1,6 +1,7 @@
 #include "tools/make-sample-data/IslandDoors.h"
 
 #include "tools/make-sample-data/ArenaRooms.h"
+#include "tools/make-sample-data/PuzzleRooms.h"
 #include "tools/make-sample-data/VillageRooms.h"
 #include "tools/make-sample-data/WorksRooms.h"
 
@@ -61,6 +62,9 @@ const DoorRow kDoors[] = {
     // The bosses' hall, on the higher ledge the short ladder at the ledge's end reaches (its
     // doors: ArenaRooms.cpp).
     {"LHI_01", 16, 27.75f, 29.25f, 13.0f, 16.0f, kPlainDoor, "LHI_ARENAS", 1},
+    // The puzzles' hall, on the right-running conveyor between the works' door and the
+    // busy hall's (its doors: PuzzleRooms.cpp).
+    {"LHI_01", 17, 22.25f, 23.75f, 4.0f, 7.0f, kPlainDoor, "LHI_PUZZLES", 1},
 
     // Each of those rooms has a player start, which places her on arrival: door 1 is
     // drawn around it, and door 2 over the same spot leads back to the hub's door.
@@ -186,6 +190,8 @@ void addIslandDoors(std::vector<IslandRoom>& rooms)
     table.insert(table.end(), arenas.begin(), arenas.end());
     const std::vector<DoorRow> village = villageDoors();
     table.insert(table.end(), village.begin(), village.end());
+    const std::vector<DoorRow> puzzles = puzzleDoors();
+    table.insert(table.end(), puzzles.begin(), puzzles.end());
     for (const DoorRow& row : table)
     {
         const auto room = std::find_if(rooms.begin(), rooms.end(),

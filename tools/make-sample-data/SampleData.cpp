@@ -26,6 +26,7 @@
 #include "tools/make-sample-data/Terrain.h"
 #include "tools/make-sample-data/VillageRooms.h"
 #include "tools/make-sample-data/WorksRooms.h"
+#include "tools/make-sample-data/PuzzleRooms.h"
 
 #include <filesystem>
 #include <fstream>
@@ -531,7 +532,7 @@ std::vector<SampleVolume> buildVolumes()
     volumes.push_back({"Boot.vol",
                        {
                            {"Global.cfg",
-                            [] { return textBytes(kGlobalConfig + islandMusicConfig() + enemyConfig() + worksConfig() + arenaConfig() + pickupConfig()); }},
+                            [] { return textBytes(kGlobalConfig + islandMusicConfig() + enemyConfig() + worksConfig() + puzzleConfig() + arenaConfig() + pickupConfig()); }},
                            {"SoundMix.text", mixSheetBytes},
                            {"MouseCursor.image", mouseCursor},
                        }});
@@ -625,6 +626,7 @@ std::vector<SampleVolume> buildVolumes()
     appendAmbientFiles(global.files);
     appendEnemyFiles(global.files);
     appendWorksFiles(global.files);
+    appendPuzzleFiles(global.files);
     appendArenaFiles(global.files);
     appendVillageFiles(global.files);
     appendProjectileFiles(global.files);
@@ -790,6 +792,8 @@ std::vector<SampleVolume> buildVolumes()
         volumes.push_back(std::move(anim));
     for (SampleVolume& anim : worksVolumes())
         volumes.push_back(std::move(anim));
+    for (SampleVolume& anim : puzzleVolumes())
+        volumes.push_back(std::move(anim));
     for (SampleVolume& music : arenaVolumes())
         volumes.push_back(std::move(music));
 
@@ -828,7 +832,7 @@ const std::vector<TextSheet>& languageSheets()
 
 const std::vector<MixRow>& soundMix()
 {
-    static const std::vector<MixRow> rows = withArenaMix(withVillageMix(withWorksMix(withHeroineMix({
+    static const std::vector<MixRow> rows = withPuzzleMix(withArenaMix(withVillageMix(withWorksMix(withHeroineMix({
         {"menu_tap_select_item", 0.6f, 0.05f},
         {"player_splash_water", 0.8f, 0.1f},
         {"interface_pause_01", 0.8f, 0.0f},
@@ -930,7 +934,7 @@ const std::vector<MixRow>& soundMix()
         {"enemy_fireball", 0.7f, 0.1f},
         // The armory: the dying harem soldier's cry.
         {"tavessa_fall_into_pit_02", 0.8f, 0.05f},
-    }))));
+    })))));
     return rows;
 }
 

@@ -2,6 +2,8 @@
 
 #include "tools/make-sample-data/FoeRooms.h"
 
+#include <utility>
+
 namespace sample_data
 {
 
@@ -26,65 +28,93 @@ const std::vector<WorksGroup>& worksGroups()
     return groups;
 }
 
-IslandRoom worksHall()
+std::vector<std::string> wingHallMap()
 {
     // The foes' plain room, 50 tiles long: a door every 4 tiles for 11 rooms.
     std::vector<std::string> map = plainFoeMap();
     for (std::string& row : map)
         row = row.substr(0, 17) + row.substr(1, 16) + row.substr(17);
-    IslandRoom hall =
-        foeRoom(kHall, "the works' hall: an up-door to each room of platforms, blocks, switches and doors", map);
+    return map;
+}
+
+IslandRoom worksHall()
+{
+    IslandRoom hall = foeRoom(kHall, "the works' hall: an up-door to each room of platforms, blocks, switches and doors",
+                              wingHallMap());
     // Cool lights over the doors.
     hall.lights = {{14.0f, 6.0f, 8.0f, 200, 220, 255}, {36.0f, 6.0f, 8.0f, 200, 220, 255}};
     return hall;
 }
 
-std::vector<DoorRow> worksDoors()
+std::vector<DoorRow> wingDoors(const IslandRoom& hall, uint8_t hubDoor, const std::vector<WorksGroup>& groups)
 {
     std::vector<DoorRow> rows;
-    const IslandRoom hall = worksHall();
-    appendStartDoors(rows, hall, "LHI_01", kHubDoor);
-    const std::vector<WorksGroup>& groups = worksGroups();
+    appendStartDoors(rows, hall, "LHI_01", hubDoor);
     for (size_t i = 0; i < groups.size(); ++i)
     {
         const WorksGroup& group = groups[i];
         const uint8_t hallDoor = appendWingRoomDoors(rows, hall, i, group.room);
         uint8_t index = 3;
         for (const DoorSpot& spot : group.doorsBack)
-            rows.push_back({group.room.level, index++, spot.left, spot.right, spot.bottom, spot.top, kPlainDoor, kHall,
-                            hallDoor});
+            rows.push_back({group.room.level, index++, spot.left, spot.right, spot.bottom, spot.top, kPlainDoor,
+                            hall.level, hallDoor});
     }
     return rows;
 }
 
-std::string worksConfig()
+std::string wingConfig(const std::vector<WorksGroup>& groups)
 {
     std::string config;
-    for (const WorksGroup& group : worksGroups())
+    for (const WorksGroup& group : groups)
         config += group.config;
     return config;
 }
 
+void appendWingFiles(std::vector<SampleFile>& files, const std::vector<WorksGroup>& groups)
+{
+    for (const WorksGroup& group : groups)
+        files.insert(files.end(), group.files.begin(), group.files.end());
+}
+
+void appendWingVolumes(std::vector<SampleVolume>& volumes, const std::vector<WorksGroup>& groups)
+{
+    for (const WorksGroup& group : groups)
+        volumes.insert(volumes.end(), group.volumes.begin(), group.volumes.end());
+}
+
+std::vector<MixRow> withWingMix(std::vector<MixRow> rows, const std::vector<WorksGroup>& groups)
+{
+    for (const WorksGroup& group : groups)
+        rows.insert(rows.end(), group.mix.begin(), group.mix.end());
+    return rows;
+}
+
+std::vector<DoorRow> worksDoors()
+{
+    return wingDoors(worksHall(), kHubDoor, worksGroups());
+}
+
+std::string worksConfig()
+{
+    return wingConfig(worksGroups());
+}
+
 void appendWorksFiles(std::vector<SampleFile>& files)
 {
-    for (const WorksGroup& group : worksGroups())
-        files.insert(files.end(), group.files.begin(), group.files.end());
+    appendWingFiles(files, worksGroups());
 }
 
 std::vector<SampleVolume> worksVolumes()
 {
     // Every room's plain doors are drawn once their records make doors.
     std::vector<SampleVolume> volumes = {doorVolume()};
-    for (const WorksGroup& group : worksGroups())
-        volumes.insert(volumes.end(), group.volumes.begin(), group.volumes.end());
+    appendWingVolumes(volumes, worksGroups());
     return volumes;
 }
 
 std::vector<MixRow> withWorksMix(std::vector<MixRow> rows)
 {
-    for (const WorksGroup& group : worksGroups())
-        rows.insert(rows.end(), group.mix.begin(), group.mix.end());
-    return rows;
+    return withWingMix(std::move(rows), worksGroups());
 }
 
 } // namespace sample_data

@@ -73,4 +73,14 @@ void appendWorksFiles(std::vector<SampleFile>& files);
 std::vector<SampleVolume> worksVolumes();
 std::vector<MixRow> withWorksMix(std::vector<MixRow> rows);
 
+// What every wing of such groups makes the same way (the works' and the puzzles'):
+// the hall's map (a door every 4 tiles for 11 rooms), the hall's start doors back to the hub's door, a door to each group's room and the
+// rooms' doors back; the groups' tunables, run-wide files, volumes and mix rows.
+std::vector<std::string> wingHallMap();
+std::vector<DoorRow> wingDoors(const IslandRoom& hall, uint8_t hubDoor, const std::vector<WorksGroup>& groups);
+std::string wingConfig(const std::vector<WorksGroup>& groups);
+void appendWingFiles(std::vector<SampleFile>& files, const std::vector<WorksGroup>& groups);
+void appendWingVolumes(std::vector<SampleVolume>& volumes, const std::vector<WorksGroup>& groups);
+std::vector<MixRow> withWingMix(std::vector<MixRow> rows, const std::vector<WorksGroup>& groups);
+
 } // namespace sample_data

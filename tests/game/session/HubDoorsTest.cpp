@@ -33,6 +33,7 @@ constexpr const char* kHall = "LHI_FOES";
 constexpr const char* kWorks = "LHI_WORKS";
 constexpr const char* kArenas = "LHI_ARENAS";
 constexpr const char* kVillage = "LHI_VILLAGE";
+constexpr const char* kPuzzles = "LHI_PUZZLES";
 constexpr DoorRow kRooms[] = {
     {kHub, 3, "LHI_BATS"},      {kHub, 4, "LHI_CHESTS"},     {kHub, 5, "LHI_MINES"},
     {kHub, 6, "LHI_ARENA"},     {kHub, 7, "LHI_GROTTO"},     {kHub, 8, "LHI_PIT"},
@@ -52,6 +53,7 @@ constexpr DoorRow kRooms[] = {
     {kVillage, 4, "LHI_CHAT"},
     {kWorks, 6, "LHI_LIFTS"},
     {kWorks, 7, "LHI_GEARS"},
+    {kHub, 17, kPuzzles},       {kPuzzles, 3, "LHI_CRUSHERS"},
 };
 constexpr uint8_t kArrivalDoor = 1;
 
@@ -184,7 +186,8 @@ TEST_F(HubDoorsTest, InTheRoomLoopUpWhereSheStandsAfterArrivingInAHubRoomTakesHe
     // The hub's rooms without weather, pit or crowd (those sessions do not end in this
     // fixture; the end-to-end runs take such doors in the real program), not the halls.
     const std::vector<std::string> left = {"LHI_PIT", "LHI_EMBERS", "LHI_SAND", "LHI_SNOW", "LHI_BUSY",
-                                           kHall,     kWorks,       kVillage,   kArenas};
+                                           kHall,     kWorks,       kVillage,   kArenas,
+                                           kPuzzles};
     std::vector<Visit> visits;
     for (const DoorRow& row : kRooms)
         if (std::string(row.from) == kHub && std::find(left.begin(), left.end(), row.room) == left.end())

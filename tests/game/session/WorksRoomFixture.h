@@ -23,18 +23,25 @@ class WorksRoomTest : public SampleHeroineTest
 protected:
     void setUpRoom(const char* level)
     {
+        std::vector<sample_data::SampleFile> shared;
+        sample_data::appendWorksFiles(shared);
+        setUpWingRoom(level, sample_data::worksVolumes(), shared);
+    }
+
+    // The room with a wing's volumes and run-wide files.
+    void setUpWingRoom(const char* level, const std::vector<sample_data::SampleVolume>& volumes,
+                       const std::vector<sample_data::SampleFile>& shared)
+    {
         registerPlatformCreators();
         registerPropCreators();
         writeSampleRoom(level);
-        for (const sample_data::SampleVolume& volume : sample_data::worksVolumes())
+        for (const sample_data::SampleVolume& volume : volumes)
         {
             std::vector<datakit::VolumeFile> files;
             for (const sample_data::SampleFile& file : volume.files)
                 files.push_back({file.name, file.make(), {}});
             resourceDir.write(volume.name, datakit::writeVolume(files).file);
         }
-        std::vector<sample_data::SampleFile> shared;
-        sample_data::appendWorksFiles(shared);
         for (const sample_data::SampleFile& file : shared)
             resourceDir.write(file.name, file.make());
     }

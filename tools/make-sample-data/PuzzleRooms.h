@@ -1,0 +1,31 @@
+// The puzzles' wing of the island: a hall reached from the hub, with an up-door to a
+// small room for each group of props, hazards and puzzles. Each group is made in its
+// own file, as the works' groups are (WorksRooms.h), and listed once in puzzleGroups().
+#pragma once
+
+#include "tools/make-sample-data/WorksRooms.h"
+
+#include <string>
+#include <vector>
+
+namespace sample_data
+{
+
+// "LHI_CRUSHERS": crushing ceilings, a falling rock, a fire plume, fire over lava and
+// a Z smasher along a corridor to a door back.
+WorksGroup crushersPuzzle();
+
+// Every group, made once, in the order of the hall's doors.
+const std::vector<WorksGroup>& puzzleGroups();
+// "LHI_PUZZLES": the hall with a door to each group's room.
+IslandRoom puzzleHall();
+// The hall's doors and the groups' doors back (the hub's door to the hall is in the
+// island's table).
+std::vector<DoorRow> puzzleDoors();
+// Every group's lines of "Global.cfg", files of the run-wide volume, volumes and mix rows.
+std::string puzzleConfig();
+void appendPuzzleFiles(std::vector<SampleFile>& files);
+std::vector<SampleVolume> puzzleVolumes();
+std::vector<MixRow> withPuzzleMix(std::vector<MixRow> rows);
+
+} // namespace sample_data
