@@ -253,3 +253,31 @@ TEST_F(ReaperTest, AKilledReaperFadesInPuffsAndItsRecordHoldsOneFreshReaperAfter
     ASSERT_FALSE(live.empty());
     EXPECT_EQ(record.entity, live[0]);
 }
+
+TEST_F(ReaperTest, Box3StandsInForTheAttackBoxSoAnAnimWithOnlyBox3StillStrikes)
+{
+    // Every frame: the body, no attack box, and box 3 over the body.
+    datakit::CollisionFrame boxes{};
+    boxes[0] = box(-8, 8, 16, 0);
+    boxes[2] = box(-8, 8, 16, 0);
+    boxes[3] = box(-12, 12, 20, 0);
+    write("Reaper.kxab", datakit::writeAnimCollision({{"Attack", std::vector<datakit::CollisionFrame>(23, boxes), 0}}));
+    placeHeroine(kHomeX, kHomeY);
+    heroine->hp = 10;
+    const int16_t hp = heroine->hp;
+    Reaper* reaper = reaperIn(Reaper::kStateAppear);
+
+    Rect r;
+    reaper->getLocalCollisionBox(r, Collidable::kBoxAttack);
+    EXPECT_TRUE(r.isZero()) << "box 1 itself, outside the collision step";
+    reaper->primaryAttackBox = 0;
+    reaper->getLocalCollisionBox(r, Collidable::kBoxAttack);
+    EXPECT_FLOAT_EQ(r.right, 0.75f) << "box 3 in its place";
+    reaper->getCollisionBox(r, Collidable::kBoxAttack);
+    EXPECT_FLOAT_EQ(r.right, kHomeX + 0.75f);
+    reaper->primaryAttackBox = 1;
+
+    frame(3);
+    EXPECT_LT(heroine->hp, hp) << "struck from box 3";
+    EXPECT_EQ(reaper->primaryAttackBox, 1) << "set again after the two runs";
+}
