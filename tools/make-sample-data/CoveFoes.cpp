@@ -384,7 +384,7 @@ FoeGroup coveFoes()
     };
     group.config = "\n; The cove\n"
                    "Reaper_hp = 3\n"
-                   "Reaper_damage = 2\n"
+                   "Reaper_damage = 4\n"
                    "Reaper_lootTable = -1\n"
                    "Swaglog_hp = 4\n"
                    "Swaglog_lootTable = -1\n"
