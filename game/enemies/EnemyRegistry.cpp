@@ -31,8 +31,13 @@
 #include "game/enemies/HaremGuard.h"
 #include "game/enemies/HaremSoldier.h"
 #include "game/enemies/LobsterMan.h"
+#include "game/enemies/Mermaid.h"
 #include "game/enemies/Naga.h"
+#include "game/enemies/OctoHelmetBlue.h"
+#include "game/enemies/OctoHelmetGreen.h"
+#include "game/enemies/OctoTurban.h"
 #include "game/enemies/Rat.h"
+#include "game/enemies/Reaper.h"
 #include "game/enemies/RedSoldier.h"
 #include "game/enemies/Rock.h"
 #include "game/enemies/Rocket.h"
@@ -46,8 +51,10 @@
 #include "game/enemies/Slug.h"
 #include "game/enemies/SnakeSpawner.h"
 #include "game/enemies/SpikeTrapPiece.h"
+#include "game/enemies/Swaglog.h"
 #include "game/enemies/UnknownGuard.h"
 #include "game/enemies/VariantSoldier.h"
+#include "game/enemies/WaterDragon.h"
 #include "game/enemies/Wolf.h"
 // The hazards of the crushers' room.
 #include "game/enemies/CrushableBlock.h"
@@ -104,6 +111,13 @@ void registerEnemyCreators()
     Rocket::registerCreator();
     UnknownGuard::registerCreator();
     HaremSoldier::registerCreator();
+    Reaper::registerCreator();
+    Swaglog::registerCreator();
+    OctoHelmetBlue::registerCreator();
+    OctoHelmetGreen::registerCreator();
+    OctoTurban::registerCreator();
+    Mermaid::registerCreator();
+    WaterDragon::registerCreator();
     EnemyFactory::registerMaker();
     ZSmasher::registerCreator();
     FirePlume::registerCreator();

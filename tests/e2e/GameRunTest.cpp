@@ -817,3 +817,36 @@ TEST_F(GameRun, ANewFilePushesTheBlockUnderTheLedgeClimbsItStrikesTheSwitchAndLe
     EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_WORKS ("), 2u) << result.errorOutput;
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
+
+TEST_F(GameRun, ANewFileWalksThroughTheFoesHallIntoTheCoveWhereTheReaperEndsTheGameAtTheDoor)
+{
+    // Right held for 49 frames takes her from the hub's start to the foes' door, and 289
+    // from the hall's start to its last door, the cove's. Left idle by the door she
+    // arrives at, she is struck by the reaper each time it dashes across the door until
+    // the game is over; Escape answers the game over's question with Quit, then leaves
+    // the program from the title.
+    const std::string script = kIntoANewFilesFirstRoom +
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 49\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_FOES\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 289\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_COVE\n"
+                               "wait screen GameOver\n"
+                               "wait 60\n"
+                               "press Escape\n" +
+                               kToTheExitQuestion + "press Enter\nwait 600\nclose\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_COVE (")) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen GameOver (")) << result.errorOutput;
+    EXPECT_FALSE(contains(result.errorOutput, "finished")) << result.errorOutput;
+}

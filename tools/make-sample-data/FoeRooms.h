@@ -57,6 +57,9 @@ FoeGroup trapFoes();
 // "LHI_ARMORY": the unknown guard, the harem soldier, the gatling soldier and the
 // tutorial rocket.
 FoeGroup armoryFoes();
+// "LHI_COVE": the reaper, the swaglog, the three octos, the mermaid and the water
+// dragon.
+FoeGroup coveFoes();
 
 // Every group, made once, in the order of the hall's doors.
 const std::vector<FoeGroup>& foeGroups();

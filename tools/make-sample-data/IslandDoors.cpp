@@ -116,6 +116,7 @@ const DoorRow kDoors[] = {
     {"LHI_FOES", 15, 54.0f, 55.5f, 3.0f, 6.0f, kPlainDoor, "LHI_FIELD", 1},
     {"LHI_FOES", 16, 58.0f, 59.5f, 3.0f, 6.0f, kPlainDoor, "LHI_TRAPS", 1},
     {"LHI_FOES", 17, 62.0f, 63.5f, 3.0f, 6.0f, kPlainDoor, "LHI_ARMORY", 1},
+    {"LHI_FOES", 20, 74.0f, 75.5f, 3.0f, 6.0f, kPlainDoor, "LHI_COVE", 1},
     {"LHI_ARCHERS", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
     {"LHI_ARCHERS", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 3},
     {"LHI_MACHINES", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
@@ -146,6 +147,8 @@ const DoorRow kDoors[] = {
     {"LHI_TRAPS", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 16},
     {"LHI_ARMORY", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
     {"LHI_ARMORY", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 17},
+    {"LHI_COVE", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_COVE", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 20},
 };
 
 int32_t pixels(float tiles)

@@ -49,6 +49,7 @@ constexpr DoorRow kRooms[] = {
     {kArenas, 4, "LHI_SQUID"},
     {kArenas, 5, "LHI_SPIDER"},
     {kHall, 17, "LHI_ARMORY"},
+    {kHall, 20, "LHI_COVE"},
     {kWorks, 5, "LHI_SWITCHES"},
     {kVillage, 4, "LHI_CHAT"},
     {kWorks, 6, "LHI_LIFTS"},
