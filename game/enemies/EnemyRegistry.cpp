@@ -31,6 +31,9 @@
 #include "game/enemies/HaremGuard.h"
 #include "game/enemies/HaremSoldier.h"
 #include "game/enemies/LobsterMan.h"
+#include "game/enemies/MuckGal.h"
+#include "game/enemies/MuckMan.h"
+#include "game/enemies/MuckPile.h"
 #include "game/enemies/Naga.h"
 #include "game/enemies/Rat.h"
 #include "game/enemies/RedSoldier.h"
@@ -48,6 +51,7 @@
 #include "game/enemies/SpikeTrapPiece.h"
 #include "game/enemies/UnknownGuard.h"
 #include "game/enemies/VariantSoldier.h"
+#include "game/enemies/WarbleFlop.h"
 #include "game/enemies/Wolf.h"
 
 void registerEnemyCreators()
@@ -101,4 +105,8 @@ void registerEnemyCreators()
     UnknownGuard::registerCreator();
     HaremSoldier::registerCreator();
     EnemyFactory::registerMaker();
+    WarbleFlop::registerCreator();
+    MuckPile::registerCreator();
+    MuckGal::registerCreator();
+    MuckMan::registerCreator();
 }
