@@ -57,6 +57,8 @@ FoeGroup trapFoes();
 // "LHI_ARMORY": the unknown guard, the harem soldier, the gatling soldier and the
 // tutorial rocket.
 FoeGroup armoryFoes();
+// "LHI_BOG": the muck pile, the muck gal, the muck man and the warble flop.
+FoeGroup bogFoes();
 
 // Every group, made once, in the order of the hall's doors.
 const std::vector<FoeGroup>& foeGroups();

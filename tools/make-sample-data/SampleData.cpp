@@ -927,6 +927,9 @@ const std::vector<MixRow>& soundMix()
         {"enemy_fireball", 0.7f, 0.1f},
         // The armory: the dying harem soldier's cry.
         {"tavessa_fall_into_pit_02", 0.8f, 0.05f},
+        // The bog: the muck and the warble flop.
+        {"whoosh_very_short", 0.6f, 0.1f}, {"gesture_faceslap1", 0.7f, 0.1f}, {"impact_small_slap", 0.7f, 0.1f},
+        {"enemy_generic_jump", 0.7f, 0.1f}, {"muckgal_hang", 0.7f, 0.1f}, {"muckgal_retreat", 0.7f, 0.1f},
     }))));
     return rows;
 }
