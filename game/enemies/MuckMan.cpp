@@ -1,6 +1,5 @@
 #include "game/enemies/MuckMan.h"
 
-#include "engine/Core/Exception.h"
 #include "game/app/Global.h"
 #include "game/effects/SlimeParticles.h"
 #include "game/sound/Snd.h"
@@ -210,6 +209,6 @@ void MuckMan::animStateFactory(AnimSequencer* sequencer, int32_t state)
     };
     const auto id = static_cast<uint32_t>(state);
     if (id >= std::size(kClips) || !kClips[id].clip)
-        Zentrel::fatalf("MuckMan::animStateFactory() - can't create state %u", id);
+        animStateFactoryFatal("MuckMan", id);
     sequencer->addSegment(AnimSegment(getAnim(), kClips[id].clip, kClips[id].speed, kClips[id].loops), 0);
 }

@@ -84,6 +84,18 @@ TEST_F(MuckManTest, OnlySolidTilesInTheLeapsPathBlockIt)
     }
 }
 
+TEST_F(MuckManTest, ProbesLeftOfTheMapReadAsOutsideNotAsItsFirstColumn)
+{
+    // Facing right, away from her at the map's left edge: every probe lies left of
+    // x 0 (from -0.6 on), where no cell is; the solid first column is not read.
+    map->setTile(0, 7, kTile_Solid19);
+    moveHeroine(0.5f, 4.0f);
+    MuckMan* man = manAt(1.4f, 4.0f);
+    frame();
+    ASSERT_GT(man->getFacing(), 0.0f);
+    EXPECT_FALSE(man->isJumpBlocked());
+}
+
 TEST_F(MuckManTest, LeapsUpAndHerWayWithoutItsDripAndSwingsUpToTheLimitFromTick40)
 {
     MuckMan* man = manOnAPillar();
@@ -163,4 +175,15 @@ TEST_F(MuckManTest, AHitOnlySplashesAndTheKillingOneBurstsItThriceBeforeItsTickR
     EXPECT_TRUE(alive(man)) << "its tick removes it";
     frame();
     EXPECT_FALSE(alive(man));
+}
+
+using MuckManDeathTest = MuckManTest;
+
+TEST_F(MuckManDeathTest, AnAnimStateOutsideItsTableIsFatalNamingTheClass)
+{
+    MuckMan* man = manAt(10.0f, 4.0f);
+    man->getAnimSequencer().setState(MuckMan::kAnimLand, 0); // listed
+    for (const int32_t state : {1, 2, 3, 9})
+        EXPECT_EXIT(man->getAnimSequencer().setState(state, 0), testing::ExitedWithCode(1),
+                    "MuckMan::animStateFactory\\(\\) - can't create state " + std::to_string(state));
 }
