@@ -32,6 +32,9 @@
 #include "game/enemies/HaremSoldier.h"
 #include "game/enemies/LobsterMan.h"
 #include "game/enemies/Mermaid.h"
+#include "game/enemies/MuckGal.h"
+#include "game/enemies/MuckMan.h"
+#include "game/enemies/MuckPile.h"
 #include "game/enemies/Naga.h"
 #include "game/enemies/OctoHelmetBlue.h"
 #include "game/enemies/OctoHelmetGreen.h"
@@ -55,6 +58,7 @@
 #include "game/enemies/UnknownGuard.h"
 #include "game/enemies/VariantSoldier.h"
 #include "game/enemies/WaterDragon.h"
+#include "game/enemies/WarbleFlop.h"
 #include "game/enemies/Wolf.h"
 // The hazards of the crushers' room.
 #include "game/enemies/CrushableBlock.h"
@@ -122,4 +126,8 @@ void registerEnemyCreators()
     ZSmasher::registerCreator();
     FirePlume::registerCreator();
     CrushableBlock::registerCreator();
+    WarbleFlop::registerCreator();
+    MuckPile::registerCreator();
+    MuckGal::registerCreator();
+    MuckMan::registerCreator();
 }

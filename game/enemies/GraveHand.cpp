@@ -1,6 +1,7 @@
 #include "game/enemies/GraveHand.h"
 
 #include "game/effects/EffectPlayer.h"
+#include "game/enemies/GroundAmbush.h"
 #include "game/world/AutoStart.h"
 #include "game/world/EntityFactory.h"
 #include "game/world/World.h"
@@ -13,16 +14,7 @@ constexpr float kAnimSpeed = 0.25f;
 constexpr uint32_t kEventPopUp = 10;
 constexpr uint32_t kEventSwipe = 11;
 
-enum AnimState : int32_t
-{
-    kAnimIdle = 0,
-    kAnimReachUp = 4,
-    kAnimReachRight = 5,
-    kAnimReachLeft = 6,
-    kAnimPopUp = 7,
-    kAnimRetract = 8,
-    kAnimHeld = 9,
-};
+using namespace ground_ambush;
 } // namespace
 
 GraveHand::GraveHand(Plane* plane, Position position, AutoStart* record)
@@ -72,113 +64,37 @@ void GraveHand::onKilled(HitInfo hit)
 
 void GraveHand::InitState()
 {
-    AnimSequencer& anim = getAnimSequencer();
-    switch (getState())
-    {
-    case kStateUp:
-        anim.requestState(kAnimIdle, 0);
-        addToHitList();
-        break;
-    case kStateReachUp:
-        anim.requestState(kAnimReachUp, 0);
-        addToHitList();
-        break;
-    case kStateReachRight:
-        anim.requestState(kAnimReachRight, 0);
-        addToHitList();
-        break;
-    case kStateReachLeft:
-        anim.requestState(kAnimReachLeft, 0);
-        addToHitList();
-        break;
-    case kStatePopUp:
-        anim.requestState(kAnimPopUp, 0);
-        addToHitList();
-        break;
-    case kStateRetract:
-        anim.requestState(kAnimRetract, 0);
-        removeFromHitList();
-        break;
-    case kStateHidden:
-        anim.requestState(kAnimHeld, 0);
-        hideTimer = kHideTicks;
-        removeFromHitList();
-        break;
-    default:
-        break;
-    }
+    ground_ambush::enter(*this, hideTimer);
 }
 
 void GraveHand::tick()
 {
-    if (!startActiveTick(true))
-        return;
-    const Creature* heroine = getHeroine();
-    if (!heroine)
-        return;
-    const Position h = heroine->getPosition();
-    const Position p = getPosition();
-    const float d = distanceToHeroine(p.x, p.y, 1.0f);
-    const bool finished = getAnimSequencer().isFinished();
-    switch (getState())
-    {
-    case kStateHidden:
-        if (hideTimer > 0)
-            --hideTimer;
-        if (d < kPopUpDistance && hideTimer == 0)
-            setState(kStatePopUp, false);
-        break;
-    case kStatePopUp:
-    case kStateReachUp:
-    case kStateReachRight:
-    case kStateReachLeft:
-        if (finished)
-            setState(kStateUp, false);
-        break;
-    case kStateUp:
-        if (d > kRetractDistance)
-            setState(kStateRetract, false);
-        else if (std::fabs(h.x - p.x) < kSwipeRange && std::fabs(h.y - p.y) < kSwipeRange && h.y >= p.y)
-        {
-            if (std::fabs(h.x - p.x) < kStraightUpRange)
-                setState(kStateReachUp, false);
-            else if (h.x < p.x)
-                setState(kStateReachLeft, false);
-            else
-                setState(kStateReachRight, false);
-        }
-        break;
-    case kStateRetract:
-        if (finished)
-            setState(kStateHidden, false);
-        break;
-    default:
-        break;
-    }
+    if (startActiveTick(true))
+        ground_ambush::step(*this, hideTimer);
 }
 
 void GraveHand::animStateFactory(AnimSequencer* sequencer, int32_t state)
 {
     switch (state)
     {
-    case kAnimIdle:
+    case kAnimUp:
         sequencer->addSegment(AnimSegment(getAnim(), "Idle", kAnimSpeed, -1), 0);
         break;
-    case kAnimReachUp:
-    case kAnimReachRight:
-    case kAnimReachLeft:
+    case kAnimSlapUp:
+    case kAnimSlapRight:
+    case kAnimSlapLeft:
         sequencer->addSegment(AnimSegment(getAnim(), "Reach", kAnimSpeed, 1), 0);
         for (const int32_t frame : {4, 11, 17})
             sequencer->addFrameEvent(framesToTicks(frame, kAnimSpeed), kEventSwipe, 0);
         break;
-    case kAnimPopUp:
+    case kAnimRise:
         sequencer->addSegment(AnimSegment(getAnim(), "PopUp", kAnimSpeed, 1), 0);
         sequencer->addFrameEvent(framesToTicks(1, kAnimSpeed), kEventPopUp, 0);
         break;
-    case kAnimRetract:
+    case kAnimSink:
         sequencer->addSegment(AnimSegment(getAnim(), "Retract", kAnimSpeed, 1), 0);
         break;
-    case kAnimHeld:
+    case kAnimHidden:
         sequencer->addSegment(AnimSegment::frameRange(getAnim(), "Retract", 5, 5, kAnimSpeed, -1), 0);
         break;
     default:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/enemies/Enemy.h"
+#include "game/enemies/GroundAmbush.h"
 
 class GraveHand : public Enemy
 {
@@ -14,19 +15,15 @@ public:
 
     enum State : int32_t
     {
-        kStateUp = 0,
-        kStateReachUp = 9,
-        kStateReachRight = 10,
-        kStateReachLeft = 11,
-        kStatePopUp = 12,
-        kStateRetract = 13,
-        kStateHidden = 14,
+        kStateUp = ground_ambush::kStateUp,
+        kStateReachUp = ground_ambush::kStateSlapUp,
+        kStateReachRight = ground_ambush::kStateSlapRight,
+        kStateReachLeft = ground_ambush::kStateSlapLeft,
+        kStatePopUp = ground_ambush::kStateRise,
+        kStateRetract = ground_ambush::kStateSink,
+        kStateHidden = ground_ambush::kStateHidden,
     };
-    static constexpr float kPopUpDistance = 6.875f;
-    static constexpr float kRetractDistance = 8.125f;
-    static constexpr float kSwipeRange = 5.0f;
-    static constexpr float kStraightUpRange = 1.5f;
-    static constexpr uint16_t kHideTicks = 15;
+    static constexpr uint16_t kHideTicks = ground_ambush::kHideTicks;
 
     GraveHand(Plane* plane, Position position, AutoStart* spawnRecord);
     ~GraveHand() override;

@@ -706,6 +706,36 @@ TEST_F(GameRun, ANewFileTalksTwiceToTheGemGiverInTheChatRoomAndReachesTheIslandS
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
 
+TEST_F(GameRun, ANewFileWalksThroughTheFoesHallIntoTheBogWhereTheMuckPileSlapsHerDown)
+{
+    // Right held for 49 frames takes her from the hub's start to the foes' door, and 257
+    // from the hall's start to the bog's door, the hall's last. There she stays by the
+    // door: the muck pile beside it rises and slaps her until the game is over.
+    const std::string script = kIntoANewFilesFirstRoom +
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 49\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_FOES\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 257\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_BOG\n"
+                               "wait screen GameOver\n"
+                               "wait 30\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_BOG (")) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen GameOver (")) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+}
+
 TEST_F(GameRun, ANewFileStrikesTheSwitchInTheWorksPassesTheOpenedWallAndLeavesByTheDoorBehindIt)
 {
     // From the hub to the works as in the rails run; 51 frames of Right take her from the

@@ -60,6 +60,8 @@ FoeGroup armoryFoes();
 // "LHI_COVE": the reaper, the swaglog, the three octos, the mermaid and the water
 // dragon.
 FoeGroup coveFoes();
+// "LHI_BOG": the muck pile, the muck gal, the muck man and the warble flop.
+FoeGroup bogFoes();
 
 // Every group, made once, in the order of the hall's doors.
 const std::vector<FoeGroup>& foeGroups();

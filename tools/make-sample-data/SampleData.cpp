@@ -934,6 +934,9 @@ const std::vector<MixRow>& soundMix()
         {"enemy_fireball", 0.7f, 0.1f},
         // The armory: the dying harem soldier's cry.
         {"tavessa_fall_into_pit_02", 0.8f, 0.05f},
+        // The bog: the muck and the warble flop.
+        {"whoosh_very_short", 0.6f, 0.1f}, {"gesture_faceslap1", 0.7f, 0.1f}, {"impact_small_slap", 0.7f, 0.1f},
+        {"enemy_generic_jump", 0.7f, 0.1f}, {"muckgal_hang", 0.7f, 0.1f}, {"muckgal_retreat", 0.7f, 0.1f},
         // The cove: the reaper, the log, the octos, the mermaid and the water dragon.
         {"reaper_appear", 0.6f, 0.05f}, {"reaper_disappear", 0.6f, 0.05f}, {"reaper_die", 0.8f, 0.0f},
         {"player_backdash", 0.6f, 0.1f}, {"whoosh_very_short", 0.5f, 0.1f}, {"octo_die", 0.7f, 0.1f},

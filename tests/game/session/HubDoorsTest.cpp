@@ -50,6 +50,7 @@ constexpr DoorRow kRooms[] = {
     {kArenas, 5, "LHI_SPIDER"},
     {kHall, 17, "LHI_ARMORY"},
     {kHall, 20, "LHI_COVE"},
+    {kHall, 18, "LHI_BOG"},
     {kWorks, 5, "LHI_SWITCHES"},
     {kVillage, 4, "LHI_CHAT"},
     {kWorks, 6, "LHI_LIFTS"},
