@@ -23,6 +23,7 @@
 #include "game/enemies/FlukeWorm.h"
 #include "game/enemies/FrogLips.h"
 #include "game/enemies/GatlingSoldier.h"
+#include "game/enemies/GearwhelpSmall.h"
 #include "game/enemies/Ghost.h"
 #include "game/enemies/Golem.h"
 #include "game/enemies/Grappler.h"
@@ -31,6 +32,7 @@
 #include "game/enemies/HaremGuard.h"
 #include "game/enemies/HaremSoldier.h"
 #include "game/enemies/LobsterMan.h"
+#include "game/enemies/Mumi.h"
 #include "game/enemies/Naga.h"
 #include "game/enemies/Rat.h"
 #include "game/enemies/RedSoldier.h"
@@ -48,6 +50,9 @@
 #include "game/enemies/SpikeTrapPiece.h"
 #include "game/enemies/UnknownGuard.h"
 #include "game/enemies/VariantSoldier.h"
+#include "game/enemies/WanderingSkull.h"
+#include "game/enemies/WetGal.h"
+#include "game/enemies/WetMan.h"
 #include "game/enemies/Wolf.h"
 
 void registerEnemyCreators()
@@ -101,4 +106,10 @@ void registerEnemyCreators()
     UnknownGuard::registerCreator();
     HaremSoldier::registerCreator();
     EnemyFactory::registerMaker();
+    // The walkers and the water folk.
+    Mumi::registerCreator();
+    WanderingSkull::registerCreator();
+    WetGal::registerCreator();
+    WetMan::registerCreator();
+    GearwhelpSmall::registerCreator();
 }
