@@ -8,7 +8,9 @@ const std::vector<FoeGroup>& foeGroups()
     static const std::vector<FoeGroup> groups = {
         archerFoes(), machineFoes(),  duneFoes(), lagoonFoes(), cryptFoes(),  gardenFoes(), tombFoes(),
         slugFoes(),   barracksFoes(), fortFoes(), denFoes(),    cellarFoes(), fieldFoes(),  trapFoes(),
-        armoryFoes()};
+        armoryFoes(),
+        cisternFoes(),
+    };
     return groups;
 }
 
@@ -39,10 +41,13 @@ std::vector<std::string> plainFoeMap()
 
 IslandRoom foeHall()
 {
-    // The plain map, twice as long: 66 tiles.
+    // The plain map, twice as long and 12 tiles more: 78 tiles.
     std::vector<std::string> map = plainFoeMap();
     for (std::string& row : map)
+    {
         row = row.substr(0, row.size() - 1) + row.substr(1);
+        row.insert(row.size() - 1, row.substr(1, 12));
+    }
     IslandRoom hall = foeRoom("LHI_FOES", "the foes' hall: an up-door to each group of enemies' room", map);
     // Warm lights over the doors.
     hall.lights = {{17.0f, 6.0f, 8.0f, 255, 214, 160}, {49.0f, 6.0f, 8.0f, 255, 214, 160}};

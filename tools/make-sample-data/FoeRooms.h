@@ -57,6 +57,9 @@ FoeGroup trapFoes();
 // "LHI_ARMORY": the unknown guard, the harem soldier, the gatling soldier and the
 // tutorial rocket.
 FoeGroup armoryFoes();
+// "LHI_CISTERN": the wet gal, the wet man, the mummy, the wandering skull and the
+// small gearwhelp.
+FoeGroup cisternFoes();
 
 // Every group, made once, in the order of the hall's doors.
 const std::vector<FoeGroup>& foeGroups();

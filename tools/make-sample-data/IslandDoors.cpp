@@ -111,6 +111,7 @@ const DoorRow kDoors[] = {
     {"LHI_FOES", 15, 54.0f, 55.5f, 3.0f, 6.0f, kPlainDoor, "LHI_FIELD", 1},
     {"LHI_FOES", 16, 58.0f, 59.5f, 3.0f, 6.0f, kPlainDoor, "LHI_TRAPS", 1},
     {"LHI_FOES", 17, 62.0f, 63.5f, 3.0f, 6.0f, kPlainDoor, "LHI_ARMORY", 1},
+    {"LHI_FOES", 19, 70.0f, 71.5f, 3.0f, 6.0f, kPlainDoor, "LHI_CISTERN", 1},
     {"LHI_ARCHERS", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
     {"LHI_ARCHERS", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 3},
     {"LHI_MACHINES", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
@@ -141,6 +142,8 @@ const DoorRow kDoors[] = {
     {"LHI_TRAPS", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 16},
     {"LHI_ARMORY", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
     {"LHI_ARMORY", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 17},
+    {"LHI_CISTERN", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_CISTERN", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 19},
 };
 
 int32_t pixels(float tiles)

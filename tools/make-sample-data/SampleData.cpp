@@ -927,6 +927,9 @@ const std::vector<MixRow>& soundMix()
         {"enemy_fireball", 0.7f, 0.1f},
         // The armory: the dying harem soldier's cry.
         {"tavessa_fall_into_pit_02", 0.8f, 0.05f},
+        // The cistern: the mummy's cry, the skull's dazed birds, the wet man's voice and charge.
+        {"mumi_die", 0.8f, 0.05f}, {"gesture_dazed_birds", 0.6f, 0.1f}, {"enemy_vo_med_hurt", 0.7f, 0.1f},
+        {"enemy_vo_med_hurt_2", 0.7f, 0.1f}, {"player_launch_fireball", 0.8f, 0.05f},
     }))));
     return rows;
 }

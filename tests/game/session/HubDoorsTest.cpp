@@ -46,6 +46,7 @@ constexpr DoorRow kRooms[] = {
     {kWorks, 4, "LHI_BLOCKS"},  {kHub, 15, kVillage},        {kVillage, 3, "LHI_FOLK"},
     {kHub, 16, kArenas},        {kArenas, 3, "LHI_TANK"},
     {kHall, 17, "LHI_ARMORY"},
+    {kHall, 19, "LHI_CISTERN"},
     {kWorks, 5, "LHI_SWITCHES"},
 };
 constexpr uint8_t kArrivalDoor = 1;
