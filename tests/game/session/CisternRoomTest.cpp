@@ -59,18 +59,17 @@ TEST_F(CisternRoomTest, TheWetGalTravelsToTheCeilingAndBack)
         for (WetGal* gal : all<WetGal>(world))
         {
             // Near her while she walks, so that she stops and waits; away once she
-            // waits, so that she sinks and crosses to the surface opposite.
+            // waits (over the vault, not so far that she is put away), so that she
+            // sinks and crosses to the surface opposite.
             if (gal->getState() == WetGal::kStateWalk)
                 world.getPlayer()->setPosition({gal->getPosition().x + 1.0f, 2.0f});
             else
-                standAside(world);
+                world.getPlayer()->setPosition({10.0f, 12.0f});
             if (gal->getState() == WetGal::kStateLand &&
                 (landings.empty() || landings.back() != gal->flipped))
-            {
                 landings.push_back(gal->flipped);
-                if (gal->flipped)
-                    ceilingY = gal->getPosition().y;
-            }
+            if (gal->flipped)
+                ceilingY = std::max(ceilingY, gal->getPosition().y);
         }
         if (frame == 1500 || landings.size() >= 2)
             world.endingRequest = 1;
@@ -78,7 +77,7 @@ TEST_F(CisternRoomTest, TheWetGalTravelsToTheCeilingAndBack)
     play(kCisternRoom);
     EXPECT_EQ(gals, 1u);
     EXPECT_EQ(landings, (std::vector<bool>{true, false})) << "up to the ceiling, then back to the floor";
-    EXPECT_NEAR(ceilingY, 6.0f, 0.25f) << "the vault's ceiling, 4 tiles over the floor";
+    EXPECT_NEAR(ceilingY, 6.0f, 0.25f) << "hanging from the vault's ceiling, 4 tiles over the floor";
 }
 
 TEST_F(CisternRoomTest, TheWetManBlocksHerStrikesAndChargesAlongHisPlatform)
@@ -129,7 +128,10 @@ TEST_F(CisternRoomTest, TheMummySpinsAndStandsDizzyAndTheGearwhelpPatrols)
         {
             mumiStates.insert(mumi->getState());
             if (since == 30)
+            {
                 mumi->receiveHit(blow(1));
+                mumiStates.insert(mumi->getState());
+            }
         }
         for (GearwhelpSmall* whelp : all<GearwhelpSmall>(world))
         {
