@@ -613,3 +613,37 @@ TEST_F(GameRun, ANewFileStrikesTheSwitchInTheWorksPassesTheOpenedWallAndLeavesBy
     EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_WORKS ("), 2u) << result.errorOutput;
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
+
+TEST_F(GameRun, ANewFileLeftIdleByTheCisternsDoorIsWornDownByTheWetGalUntilTheGameIsOver)
+{
+    // Right held for 49 frames takes her from the hub's start to the foes' door, and 273
+    // from the hall's start to the cistern's door. There she stands by the door under
+    // the vault, where the wet gal reforms beside her and lashes her again and again:
+    // a new file's 8 health runs out. Escape answers the game over's question with
+    // Quit, then the program is left from the title.
+    const std::string script = kIntoANewFilesFirstRoom +
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 49\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_FOES\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 273\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_CISTERN\n"
+                               "wait screen GameOver\n"
+                               "wait 60\n"
+                               "press Escape\n" +
+                               kToTheExitQuestion + "press Enter\nwait 600\nclose\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_CISTERN (")) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen GameOver (")) << result.errorOutput;
+    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Title ("), 2u) << result.errorOutput;
+    EXPECT_FALSE(contains(result.errorOutput, "finished")) << result.errorOutput;
+}
