@@ -38,30 +38,7 @@ Boss::~Boss()
 
 void Boss::tick()
 {
-    switch (getState())
-    {
-    case kStateKilled:
-        setState(kStageDefeated, false);
-        getWorld()->setCutsceneActive(true);
-        break;
-    case kStageWaiting:
-        wait();
-        break;
-    case kStageBattleStart:
-        onBattleStart();
-        break;
-    case kStageTitle:
-        titleSteps();
-        break;
-    case kStageDefeated:
-        onDefeated();
-        break;
-    case kStageExit:
-        exitSteps();
-        break;
-    default:
-        break;
-    }
+    BossStages::runStage(*this);
 }
 
 void Boss::wait()

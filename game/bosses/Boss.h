@@ -112,6 +112,9 @@ protected:
     void onHideBody() override { hideBody(); }
 
 private:
+    template <class BossBody>
+    friend void BossStages::runStage(BossBody& boss);
+
     void wait();
     void titleSteps();
     void exitSteps();

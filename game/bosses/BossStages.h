@@ -5,6 +5,9 @@
 // and the exit warp.
 #pragma once
 
+#include "game/world/Collidable.h"
+#include "game/world/World.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -65,6 +68,38 @@ void dropTitleCard(World& world, std::unique_ptr<BossTitleCard>& card);
 // The title has gone: the heroine's heal flag goes up, the cutscene ends, and the boss
 // takes its fight state and its held-back category and touch mask.
 void beginFight(World& world, Collidable& boss, int32_t fightState, uint16_t category, uint16_t touchMask);
+
+// One frame of the stages by the boss's behaviour state: a kill moves it to the defeat
+// with the cutscene running; each stage runs the boss's own step. Both boss bodies
+// befriend this, since their stage steps are private.
+template <class BossBody>
+void runStage(BossBody& boss)
+{
+    switch (boss.getState())
+    {
+    case Collidable::kStateKilled:
+        boss.setState(kStageDefeated, false);
+        boss.getWorld()->setCutsceneActive(true);
+        break;
+    case kStageWaiting:
+        boss.wait();
+        break;
+    case kStageBattleStart:
+        boss.onBattleStart();
+        break;
+    case kStageTitle:
+        boss.titleSteps();
+        break;
+    case kStageDefeated:
+        boss.onDefeated();
+        break;
+    case kStageExit:
+        boss.exitSteps();
+        break;
+    default:
+        break;
+    }
+}
 
 // The heroine turns to the boss and takes her victory pose.
 void startVictoryPose(World& world, float bossX);

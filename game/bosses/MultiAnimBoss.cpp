@@ -32,30 +32,7 @@ MultiAnimBoss::~MultiAnimBoss()
 
 void MultiAnimBoss::tick()
 {
-    switch (getState())
-    {
-    case kStateKilled:
-        setState(kStageDefeated, false);
-        getWorld()->setCutsceneActive(true);
-        break;
-    case kStageWaiting:
-        wait();
-        break;
-    case kStageBattleStart:
-        onBattleStart();
-        break;
-    case kStageTitle:
-        titleSteps();
-        break;
-    case kStageDefeated:
-        onDefeated();
-        break;
-    case kStageExit:
-        exitSteps();
-        break;
-    default:
-        break;
-    }
+    BossStages::runStage(*this);
 }
 
 void MultiAnimBoss::wait()

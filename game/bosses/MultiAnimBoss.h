@@ -75,6 +75,9 @@ protected:
     void tick();
 
 private:
+    template <class BossBody>
+    friend void BossStages::runStage(BossBody& boss);
+
     void wait();
     void titleSteps();
     void exitSteps();

@@ -68,9 +68,9 @@ const std::vector<IslandRoom>& islandRooms()
     static const std::vector<IslandRoom> rooms = [] {
     std::vector<IslandRoom> list = {
         {"LHI_01",
-         "the hub a new file starts in: a crawl gap, a slope, a ladder reaching above a ledge, a higher ledge, a "
-         "drop-through ledge, a conveyor pair, a deep pool, an ice floor with an ice slope, an updraft column, a "
-         "rope over the far ledge and quicksand at its end",
+         "the hub a new file starts in: a crawl gap, a slope, a ladder reaching above a ledge, a short ladder "
+         "from its end to a higher ledge, a drop-through ledge, a conveyor pair, a deep pool, an ice floor with "
+         "an ice slope, an updraft column, a rope over the far ledge and quicksand at its end",
          0, // "m_orvelle_land"
          4.0f,
          5.0f, // she falls onto the floor and stands at y = 4
@@ -83,11 +83,11 @@ const std::vector<IslandRoom>& islandRooms()
              "#..............................................#",
              "#.....................................^^.......#",
              "#.....................................^^.....R.#",
-             "#.........................======......^^.....R.#",
-             "#.....................................^^.....R.#",
-             "#................H....................^^.....R.#",
-             "#................H....................^^.....R.#",
-             "#.....====.......H======..............^^.....R.#",
+             "#.......................H.======......^^.....R.#",
+             "#.......................H.............^^.....R.#",
+             "#................H......H.............^^.....R.#",
+             "#................H......H.............^^.....R.#",
+             "#.....====.......H======H.............^^.....R.#",
              "#................H....................^^.....R.#",
              "#................H....................^^.......#",
              "###..............H...........#wwwwww#.^^.......#",

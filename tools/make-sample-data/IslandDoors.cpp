@@ -58,7 +58,8 @@ const DoorRow kDoors[] = {
     // The village hall, on the blocks after the slope beside the mines' door, a quarter
     // tile narrower than the others (its doors: VillageRooms.cpp).
     {"LHI_01", 15, 13.75f, 15.0f, 5.0f, 8.0f, kPlainDoor, "LHI_VILLAGE", 1},
-    // The bosses' hall, on the higher ledge (its doors: ArenaRooms.cpp).
+    // The bosses' hall, on the higher ledge the short ladder at the ledge's end reaches (its
+    // doors: ArenaRooms.cpp).
     {"LHI_01", 16, 27.75f, 29.25f, 13.0f, 16.0f, kPlainDoor, "LHI_ARENAS", 1},
 
     // Each of those rooms has a player start, which places her on arrival: door 1 is

@@ -28,6 +28,11 @@ constexpr float kLadderTop = 10.0f;
 constexpr float kLedgeLeft = 18.0f;
 constexpr float kLedgeRight = 24.0f;
 constexpr float kLedgeStandY = 9.0f; // her position on the ledge's top at y = 8
+// The short ladder at the ledge's end, the higher ledge it reaches and the door there.
+constexpr float kShortLadderLeft = 24.0f;
+constexpr float kHigherLedgeStandY = 13.0f;
+constexpr float kArenasDoorLeft = 27.75f;
+constexpr float kArenasDoorRight = 29.25f;
 constexpr float kPoolLeft = 30.0f;
 constexpr float kPoolRight = 36.0f;
 
@@ -176,4 +181,77 @@ TEST_F(HubMovesTest, TheRightExitLeadsToTheNextRoomWhoseUpDoorLeadsBack)
     EXPECT_TRUE(pressedUp) << trace;
     ASSERT_EQ(arrivalStates.size(), 3u) << trace;
     EXPECT_EQ(arrivalStates[1], kTavessaState_EnterRun) << "she walks into the next room\n" << trace;
+}
+
+// From the ladder's ledge a short ladder at its end climbs to the higher ledge: a jump
+// off its top with Right held lands her there in the bosses' hall's door, and Up leads in.
+TEST_F(HubMovesTest, TheShortLadderAtTheLedgesEndLeadsToTheHigherLedgeAndItsDoor)
+{
+    writeSampleRoom("LHI_ARENAS");
+    enum Phase
+    {
+        kRunToLadder,
+        kClimb,
+        kJump,
+        kStand,
+    };
+    Phase phase = kRunToLadder;
+    int mark = 0;
+    float highest = 0.0f;
+    Zentrel::Render::Vec2 landing{0.0f, 0.0f};
+    bool placed = false;
+    std::string trace;
+    script = [&](World& world, int frame) {
+        Tavessa& heroine = heroineOf(world);
+        if (!placed)
+        {
+            placed = true;
+            heroine.setPosition({kLedgeLeft + 1.0f, kLedgeStandY + 0.2f});
+            heroine.havePreviousBox = 0;
+        }
+        const Zentrel::Render::Vec2 at = heroine.getPosition();
+        if (frame % 10 == 0)
+            trace += std::to_string(frame) + ": state " + std::to_string(heroine.getState()) + " at " +
+                     std::to_string(at.x) + ", " + std::to_string(at.y) + "\n";
+        input.pad = 0;
+        if (frame < 30)
+            return;
+        switch (phase)
+        {
+        case kRunToLadder:
+            input.pad = GameControls::PadRight;
+            if (at.x >= kShortLadderLeft + 0.2f)
+                phase = kClimb, mark = frame;
+            break;
+        case kClimb:
+            input.pad = GameControls::PadUp;
+            highest = std::max(highest, at.y);
+            if (frame - mark == 60)
+                phase = kJump, mark = frame;
+            break;
+        case kJump:
+            // Right for 16 frames, the jump held for the full boost.
+            if (frame - mark < 16)
+                input.pad |= GameControls::PadRight;
+            if (frame - mark < 14)
+                input.pad |= GameControls::PadA;
+            if (frame - mark > 20 && heroine.isOnGround())
+                phase = kStand, mark = frame, landing = at;
+            break;
+        case kStand:
+            // Up once she has landed and stands.
+            if (frame - mark == 40)
+                input.pad = GameControls::PadUp;
+            break;
+        }
+        if (frame == 400 || levels.size() > 1)
+            world.endingRequest = 1;
+    };
+    play("LHI_01");
+
+    EXPECT_GE(highest, kHigherLedgeStandY - 1.1f) << "she climbed the short ladder\n" << trace;
+    EXPECT_EQ(landing.y, kHigherLedgeStandY) << "she landed on the higher ledge\n" << trace;
+    EXPECT_GE(landing.x, kArenasDoorLeft) << trace;
+    EXPECT_LE(landing.x, kArenasDoorRight) << trace;
+    EXPECT_EQ(levels, (std::vector<std::string>{"LHI_01", "LHI_ARENAS"})) << trace;
 }

@@ -348,3 +348,49 @@ TEST_F(DungeonCollidableTest, ThePointMoverStopsAtTheFaceItEnteredThrough)
         delete shard;
     }
 }
+
+TEST_F(DungeonCollidableTest, LandingsBesideAPoolsWallNeverEndInsideTheWall)
+{
+    // A floor at y 2 on the left, a wall two cells high in column 6 and a pool of water
+    // right of it, three cells deep, as at the hub's pool. A body falls at the wall's
+    // left face, its top and its right face from every sixteenth of a tile, drifting
+    // left, straight down or right; wherever it comes to rest, in the air, on the floor,
+    // on the wall or in the water, no part of its box is inside a solid cell.
+    const std::vector<std::string> rows = {
+        ". . . . . . . . . . . .",  ". . . . . . . . . . . .",  ". . . . . . . . . . . .",
+        ". . . . . . . . . . . .",  ". . . . . . . . . . . .",  ". . . . . . . . . . . .",
+        ". . . . . . 18 . . . . 18", ". . . . . . 18 24 24 24 24 18",
+        "18 18 18 18 18 18 18 24 24 24 24 18", "18 18 18 18 18 18 18 24 24 24 24 18",
+        "18 18 18 18 18 18 18 18 18 18 18 18",
+    };
+    setMap(rows);
+    const Tilemap& map = *main->getTilemap();
+    auto solidAt = [&map](float x, float y) {
+        return map.getTile(static_cast<int32_t>(std::floor(x)), static_cast<int32_t>(std::floor(y))) == kTile_Block;
+    };
+    // The box is x -0.5 .. 0.5 and y 0 .. 1 from the feet; a hair inside its edges.
+    auto boxInsideSolid = [&](const Drawable::Position& p) {
+        constexpr float kHair = 1.0f / 64.0f;
+        for (float dx : {-0.5f + kHair, 0.0f, 0.5f - kHair})
+            for (float dy : {kHair, 0.5f, 1.0f - kHair})
+                if (solidAt(p.x + dx, p.y + dy))
+                    return true;
+        return false;
+    };
+    for (float drift : {-0.125f, 0.0f, 0.125f})
+        for (int step = 0; step <= 40; ++step)
+        {
+            const float x = 5.0f + float(step) / 16.0f;
+            SCOPED_TRACE(testing::Message() << "from x " << x << " drifting " << drift);
+            Body* body = bodyAt(x, 9.0f);
+            body->setVelocityX(drift);
+            for (int frame = 0; frame < 90; ++frame)
+            {
+                world->update();
+                const Drawable::Position p = body->getPosition();
+                ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+                ASSERT_FALSE(boxInsideSolid(p)) << "at frame " << frame << ": (" << p.x << ", " << p.y << ")";
+            }
+            delete body;
+        }
+}
