@@ -356,6 +356,21 @@ size_t occurrences(const std::string& text, const std::string& part)
     return count;
 }
 
+// From the game over: Escape answers its question with Quit, and the program is left
+// from the title.
+const std::string kFromTheGameOverOut = "wait 60\n"
+                                        "press Escape\n" +
+                                        kToTheExitQuestion + "press Enter\nwait 600\nclose\n";
+
+// The run reached the game over and ended at the exit question's answer on the title
+// it went back to, before the script did.
+void expectGameOverThenExit(const platform::ChildProcessResult& result)
+{
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen GameOver (")) << result.errorOutput;
+    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Title ("), 2u) << result.errorOutput;
+    EXPECT_FALSE(contains(result.errorOutput, "finished")) << result.errorOutput;
+}
+
 } // namespace
 
 TEST_F(GameRun, TheHubsRightExitLeadsToTheNextRoomWhoseUpDoorLeadsBack)
@@ -393,16 +408,11 @@ TEST_F(GameRun, FallingIntoTheNextRoomsPitUntilTheGameIsOverThenQuitting)
                                "wait 300\n"
                                "press X\n"
                                "wait screen GameOver\n"
-                               "up Right\n"
-                               "wait 60\n"
-                               "press Escape\n" +
-                               kToTheExitQuestion + "press Enter\nwait 600\nclose\n";
+                               "up Right\n" +
+                               kFromTheGameOverOut;
     const platform::ChildProcessResult result = run(script);
     expectQuietEnd(result);
-    EXPECT_TRUE(contains(result.errorOutput, ": wait screen GameOver (")) << result.errorOutput;
-    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Title ("), 2u) << result.errorOutput;
-    // The program ended at the exit question's answer, before the script did.
-    EXPECT_FALSE(contains(result.errorOutput, "finished")) << result.errorOutput;
+    expectGameOverThenExit(result);
 }
 
 TEST_F(GameRun, ANewFileWalksToTheWorksRidesTheCloudOverThePitAndLeavesByTheFarDoor)
@@ -636,14 +646,10 @@ TEST_F(GameRun, ANewFileLeftIdleByTheCisternsDoorIsWornDownByTheWetGalUntilTheGa
                                "wait 20\n"
                                "press Up\n"
                                "wait screen Level_LHI_CISTERN\n"
-                               "wait screen GameOver\n"
-                               "wait 60\n"
-                               "press Escape\n" +
-                               kToTheExitQuestion + "press Enter\nwait 600\nclose\n";
+                               "wait screen GameOver\n" +
+                               kFromTheGameOverOut;
     const platform::ChildProcessResult result = run(script);
     expectQuietEnd(result);
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_CISTERN (")) << result.errorOutput;
-    EXPECT_TRUE(contains(result.errorOutput, ": wait screen GameOver (")) << result.errorOutput;
-    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Title ("), 2u) << result.errorOutput;
-    EXPECT_FALSE(contains(result.errorOutput, "finished")) << result.errorOutput;
+    expectGameOverThenExit(result);
 }
