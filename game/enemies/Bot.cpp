@@ -101,16 +101,6 @@ void Bot::onLinkDestroyed(Object* link)
         }
 }
 
-bool Bot::isWallBehind()
-{
-    Position half;
-    getBoxHalfSize(half, kBoxBody);
-    const float behind = getFacing() > 0.0f ? -1.0f : 1.0f;
-    const float x = getPosition().x + behind * (half.x + 0.5f);
-    const float y = getPosition().y + 0.5f + (slopesEnabled ? 0.4f : 0.0f);
-    return codeInMask(tileAt(x, y), slopesEnabled ? kWallSearchMask : kWallMask);
-}
-
 void Bot::takeDamage(HitInfo& hit)
 {
     if (getState() == kStateKilled || getState() == kStateSelfDestruct)

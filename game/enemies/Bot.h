@@ -48,8 +48,6 @@ public:
     void animStateFactory(AnimSequencer* sequencer, int32_t state);
     void onAnimEvent(uint32_t id, uint32_t argument);
 
-    // The cell half a tile behind the body box, at the feet, is a wall.
-    bool isWallBehind();
     size_t linkedSparkCount() const;
 
     static void registerCreator();

@@ -76,14 +76,27 @@ void DeathExplosionChain::placeNext(Enemy& body)
     }
 }
 
-void DeathExplosionChain::update(Enemy& body)
+bool DeathExplosionChain::due()
 {
     if (timer > 0)
-    {
         --timer;
-        if (timer > 0)
-            return;
-    }
+    return timer == 0;
+}
+
+void DeathExplosionChain::explode(Enemy& body)
+{
+    auto* effect = new EffectPlayer(body.getPlane(), position.x, position.y, "PopcornExplosion.anim", 1,
+                                    body.getFacing(), true, kClipSpeed, false);
+    effect->setNoWorldTint(1);
+    timer = static_cast<uint16_t>(Zentrel::randomIntRange(kMinTicks, kMaxTicks));
+    if (count < UINT16_MAX)
+        ++count;
+}
+
+void DeathExplosionChain::update(Enemy& body)
+{
+    if (!due())
+        return;
     if (voice == 0 || !Snd::audio().isVoicePlaying(&voice))
     {
         Snd::playSoundAtObjectWithPitch(&voice, body, kSound, randomPitch(),
@@ -96,10 +109,5 @@ void DeathExplosionChain::update(Enemy& body)
         Snd::VoiceHandle extra = 0;
         Snd::playSoundAtObjectWithPitch(&extra, body, kSound, randomPitch(), kExtraPriority, 1, kExtraRange);
     }
-    auto* effect = new EffectPlayer(body.getPlane(), position.x, position.y, "PopcornExplosion.anim", 1,
-                                    body.getFacing(), true, kClipSpeed, false);
-    effect->setNoWorldTint(1);
-    timer = static_cast<uint16_t>(Zentrel::randomIntRange(kMinTicks, kMaxTicks));
-    if (count < UINT16_MAX)
-        ++count;
+    explode(body);
 }

@@ -20,13 +20,17 @@ struct DeathExplosionChain
     void start();
     // One tick of the chain over the body.
     void update(Enemy& body);
+    // The count-down of one tick; true when an explosion is due.
+    bool due();
+    // Where the next explosion goes: the blow's contact point, the four quarters, then
+    // anywhere over the body.
+    void placeNext(Enemy& body);
+    // The effect at the position, then the next wait and the count.
+    void explode(Enemy& body);
 
     uint16_t timer = 0;
     uint16_t count = 0;
     Drawable::Position position{0.0f, 0.0f};
     Snd::VoiceHandle voice = 0;
     bool soundStarted = false;
-
-private:
-    void placeNext(Enemy& body);
 };

@@ -357,6 +357,14 @@ void Enemy::spawnPoof(float x, float y, bool big)
     m_poof->setDepth(getDepth() + 1.0f);
 }
 
+void Enemy::moveToBodyCentre()
+{
+    Rect body;
+    getCollisionBox(body, kBoxBody);
+    if (body.hasArea())
+        setPosition({(body.left + body.right) / 2.0f, (body.top + body.bottom) / 2.0f});
+}
+
 bool Enemy::fadeIn(float step)
 {
     setAlpha(std::min(getAlpha() + step, 1.0f));
@@ -419,6 +427,13 @@ float Enemy::distanceToWallAhead(float maxDistance)
             return s;
     }
     return -1.0f;
+}
+
+bool Enemy::isWallBehind()
+{
+    const float x = getPosition().x - aheadSign() * (bodyHalfWidth() + 0.5f);
+    const float y = getPosition().y + 0.5f + (slopesEnabled ? 0.4f : 0.0f);
+    return codeInMask(tileAt(x, y), slopesEnabled ? kWallSearchMask : kWallMask);
 }
 
 bool Enemy::isBlockedAt(float distance, int heights)

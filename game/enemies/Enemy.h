@@ -95,6 +95,9 @@ public:
     void loadClassTunables(const char* prefix, bool keepAttack);
     // A poof effect at (x, y), owned by this enemy; an earlier one is removed first.
     void spawnPoof(float x, float y, bool big);
+    // Moves the enemy to the centre of its body box; without a body box in the frame
+    // it stays where it is.
+    void moveToBodyCentre();
     // Alpha up by step (capped at 1); true at full alpha.
     bool fadeIn(float step);
     // Alpha down by step (floored at 0); true at 0 once the poof has finished.
@@ -105,6 +108,9 @@ public:
     bool isLedgeAhead();
     bool isWallAhead(float distance);
     float distanceToWallAhead(float maxDistance);
+    // The cell half a tile behind the body box, at the feet (0.4 higher for slope
+    // walkers, whose mask then counts one-way ledges too), is a wall.
+    bool isWallBehind();
     bool isBlockedAhead(float distance);
     bool isBlockedAheadLow(float distance);
 

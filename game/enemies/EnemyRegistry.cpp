@@ -23,6 +23,7 @@
 #include "game/enemies/FlukeWorm.h"
 #include "game/enemies/FrogLips.h"
 #include "game/enemies/GatlingSoldier.h"
+#include "game/enemies/GearwhelpSmall.h"
 #include "game/enemies/Ghost.h"
 #include "game/enemies/Golem.h"
 #include "game/enemies/Grappler.h"
@@ -35,6 +36,7 @@
 #include "game/enemies/MuckGal.h"
 #include "game/enemies/MuckMan.h"
 #include "game/enemies/MuckPile.h"
+#include "game/enemies/Mumi.h"
 #include "game/enemies/Naga.h"
 #include "game/enemies/OctoHelmetBlue.h"
 #include "game/enemies/OctoHelmetGreen.h"
@@ -59,6 +61,9 @@
 #include "game/enemies/VariantSoldier.h"
 #include "game/enemies/WaterDragon.h"
 #include "game/enemies/WarbleFlop.h"
+#include "game/enemies/WanderingSkull.h"
+#include "game/enemies/WetGal.h"
+#include "game/enemies/WetMan.h"
 #include "game/enemies/Wolf.h"
 // The hazards of the crushers' room.
 #include "game/enemies/CrushableBlock.h"
@@ -130,4 +135,10 @@ void registerEnemyCreators()
     MuckPile::registerCreator();
     MuckGal::registerCreator();
     MuckMan::registerCreator();
+    // The walkers and the water folk.
+    Mumi::registerCreator();
+    WanderingSkull::registerCreator();
+    WetGal::registerCreator();
+    WetMan::registerCreator();
+    GearwhelpSmall::registerCreator();
 }

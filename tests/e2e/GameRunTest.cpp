@@ -357,6 +357,46 @@ size_t occurrences(const std::string& text, const std::string& part)
     return count;
 }
 
+// From a new file's first room into a room of the foes' hall: Right held for 49 frames
+// takes her from the hub's start to the foes' door, and the frames given from the hall's
+// start to the room's door.
+std::string intoTheFoesRoom(int frames, const std::string& level)
+{
+    return kIntoANewFilesFirstRoom +
+           "wait 60\n"
+           "down Right\n"
+           "wait 49\n"
+           "up Right\n"
+           "wait 20\n"
+           "press Up\n"
+           "wait screen Level_LHI_FOES\n"
+           "wait 60\n"
+           "down Right\n"
+           "wait " +
+           std::to_string(frames) +
+           "\n"
+           "up Right\n"
+           "wait 20\n"
+           "press Up\n"
+           "wait screen Level_" +
+           level + "\n";
+}
+
+// From the game over: Escape answers its question with Quit, and the program is left
+// from the title.
+const std::string kFromTheGameOverOut = "wait 60\n"
+                                        "press Escape\n" +
+                                        kToTheExitQuestion + "press Enter\nwait 600\nclose\n";
+
+// The run reached the game over and ended at the exit question's answer on the title
+// it went back to, before the script did.
+void expectGameOverThenExit(const platform::ChildProcessResult& result)
+{
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen GameOver (")) << result.errorOutput;
+    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Title ("), 2u) << result.errorOutput;
+    EXPECT_FALSE(contains(result.errorOutput, "finished")) << result.errorOutput;
+}
+
 } // namespace
 
 TEST_F(GameRun, TheHubsRightExitLeadsToTheNextRoomWhoseUpDoorLeadsBack)
@@ -394,16 +434,11 @@ TEST_F(GameRun, FallingIntoTheNextRoomsPitUntilTheGameIsOverThenQuitting)
                                "wait 300\n"
                                "press X\n"
                                "wait screen GameOver\n"
-                               "up Right\n"
-                               "wait 60\n"
-                               "press Escape\n" +
-                               kToTheExitQuestion + "press Enter\nwait 600\nclose\n";
+                               "up Right\n" +
+                               kFromTheGameOverOut;
     const platform::ChildProcessResult result = run(script);
     expectQuietEnd(result);
-    EXPECT_TRUE(contains(result.errorOutput, ": wait screen GameOver (")) << result.errorOutput;
-    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Title ("), 2u) << result.errorOutput;
-    // The program ended at the exit question's answer, before the script did.
-    EXPECT_FALSE(contains(result.errorOutput, "finished")) << result.errorOutput;
+    expectGameOverThenExit(result);
 }
 
 TEST_F(GameRun, ANewFileWalksToTheWorksRidesTheCloudOverThePitAndLeavesByTheFarDoor)
@@ -708,24 +743,10 @@ TEST_F(GameRun, ANewFileTalksTwiceToTheGemGiverInTheChatRoomAndReachesTheIslandS
 
 TEST_F(GameRun, ANewFileWalksThroughTheFoesHallIntoTheBogWhereTheMuckPileSlapsHerDown)
 {
-    // Right held for 49 frames takes her from the hub's start to the foes' door, and 257
-    // from the hall's start to the bog's door, the hall's last. There she stays by the
-    // door: the muck pile beside it rises and slaps her until the game is over.
-    const std::string script = kIntoANewFilesFirstRoom +
-                               "wait 60\n"
-                               "down Right\n"
-                               "wait 49\n"
-                               "up Right\n"
-                               "wait 20\n"
-                               "press Up\n"
-                               "wait screen Level_LHI_FOES\n"
-                               "wait 60\n"
-                               "down Right\n"
-                               "wait 257\n"
-                               "up Right\n"
-                               "wait 20\n"
-                               "press Up\n"
-                               "wait screen Level_LHI_BOG\n"
+    // Through the foes' hall to the bog's door, 257 frames of Right from the hall's start.
+    // There she stays by the door: the muck pile beside it rises and slaps her until the
+    // game is over.
+    const std::string script = intoTheFoesRoom(257, "LHI_BOG") +
                                "wait screen GameOver\n"
                                "wait 30\n"
                                "close\n";
@@ -850,33 +871,26 @@ TEST_F(GameRun, ANewFilePushesTheBlockUnderTheLedgeClimbsItStrikesTheSwitchAndLe
 
 TEST_F(GameRun, ANewFileWalksThroughTheFoesHallIntoTheCoveWhereTheReaperEndsTheGameAtTheDoor)
 {
-    // Right held for 49 frames takes her from the hub's start to the foes' door, and 289
-    // from the hall's start to its last door, the cove's. Left idle by the door she
-    // arrives at, she is struck by the reaper each time it dashes across the door until
-    // the game is over; Escape answers the game over's question with Quit, then leaves
-    // the program from the title.
-    const std::string script = kIntoANewFilesFirstRoom +
-                               "wait 60\n"
-                               "down Right\n"
-                               "wait 49\n"
-                               "up Right\n"
-                               "wait 20\n"
-                               "press Up\n"
-                               "wait screen Level_LHI_FOES\n"
-                               "wait 60\n"
-                               "down Right\n"
-                               "wait 289\n"
-                               "up Right\n"
-                               "wait 20\n"
-                               "press Up\n"
-                               "wait screen Level_LHI_COVE\n"
-                               "wait screen GameOver\n"
-                               "wait 60\n"
-                               "press Escape\n" +
-                               kToTheExitQuestion + "press Enter\nwait 600\nclose\n";
+    // Through the foes' hall to its last door, the cove's, 289 frames of Right from the
+    // hall's start. Left idle by the door she arrives at, she is struck by the reaper
+    // each time it dashes across the door until the game is over.
+    const std::string script = intoTheFoesRoom(289, "LHI_COVE") + "wait screen GameOver\n" + kFromTheGameOverOut;
     const platform::ChildProcessResult result = run(script);
     expectQuietEnd(result);
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_COVE (")) << result.errorOutput;
-    EXPECT_TRUE(contains(result.errorOutput, ": wait screen GameOver (")) << result.errorOutput;
-    EXPECT_FALSE(contains(result.errorOutput, "finished")) << result.errorOutput;
+    expectGameOverThenExit(result);
+}
+
+TEST_F(GameRun, ANewFileLeftIdleByTheCisternsDoorIsWornDownByTheWetGalUntilTheGameIsOver)
+{
+    // Through the foes' hall to the cistern's door, 273 frames of Right from the hall's
+    // start. There she stands by the door under the vault, where the wet gal reforms
+    // beside her and lashes her again and again: a new file's 8 health runs out.
+    const std::string script = intoTheFoesRoom(273, "LHI_CISTERN") +
+                               "wait screen GameOver\n" +
+                               kFromTheGameOverOut;
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_CISTERN (")) << result.errorOutput;
+    expectGameOverThenExit(result);
 }

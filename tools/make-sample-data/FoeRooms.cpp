@@ -9,7 +9,7 @@ const std::vector<FoeGroup>& foeGroups()
         archerFoes(), machineFoes(),  duneFoes(), lagoonFoes(), cryptFoes(),  gardenFoes(), tombFoes(),
         slugFoes(),   barracksFoes(), fortFoes(), denFoes(),    cellarFoes(), fieldFoes(),  trapFoes(),
         armoryFoes(),
-        bogFoes(),   coveFoes()};
+        bogFoes(),   cisternFoes(), coveFoes()};
     return groups;
 }
 

@@ -62,6 +62,9 @@ FoeGroup armoryFoes();
 FoeGroup coveFoes();
 // "LHI_BOG": the muck pile, the muck gal, the muck man and the warble flop.
 FoeGroup bogFoes();
+// "LHI_CISTERN": the wet gal, the wet man, the mummy, the wandering skull and the
+// small gearwhelp.
+FoeGroup cisternFoes();
 
 // Every group, made once, in the order of the hall's doors.
 const std::vector<FoeGroup>& foeGroups();

@@ -939,9 +939,12 @@ const std::vector<MixRow>& soundMix()
         {"enemy_generic_jump", 0.7f, 0.1f}, {"muckgal_hang", 0.7f, 0.1f}, {"muckgal_retreat", 0.7f, 0.1f},
         // The cove: the reaper, the log, the octos, the mermaid and the water dragon.
         {"reaper_appear", 0.6f, 0.05f}, {"reaper_disappear", 0.6f, 0.05f}, {"reaper_die", 0.8f, 0.0f},
-        {"player_backdash", 0.6f, 0.1f}, {"whoosh_very_short", 0.5f, 0.1f}, {"octo_die", 0.7f, 0.1f},
+        {"player_backdash", 0.6f, 0.1f}, {"octo_die", 0.7f, 0.1f},
         {"enemy_vo_water_hurt", 0.7f, 0.05f}, {"enemy_attack_magic_bubbly", 0.6f, 0.1f},
         {"attack_bubble_pop", 0.6f, 0.1f}, {"w_dragon_emerge", 0.8f, 0.0f}, {"w_dragon_retract", 0.7f, 0.0f},
+        // The cistern: the mummy's cry, the skull's dazed birds, the wet man's voice and charge.
+        {"mumi_die", 0.8f, 0.05f}, {"gesture_dazed_birds", 0.6f, 0.1f}, {"enemy_vo_med_hurt", 0.7f, 0.1f},
+        {"enemy_vo_med_hurt_2", 0.7f, 0.1f}, {"player_launch_fireball", 0.8f, 0.05f},
     })))));
     return rows;
 }

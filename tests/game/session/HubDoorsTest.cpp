@@ -51,6 +51,7 @@ constexpr DoorRow kRooms[] = {
     {kHall, 17, "LHI_ARMORY"},
     {kHall, 20, "LHI_COVE"},
     {kHall, 18, "LHI_BOG"},
+    {kHall, 19, "LHI_CISTERN"},
     {kWorks, 5, "LHI_SWITCHES"},
     {kVillage, 4, "LHI_CHAT"},
     {kWorks, 6, "LHI_LIFTS"},
