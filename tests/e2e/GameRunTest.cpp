@@ -19,8 +19,9 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// Frames of the sanitizer build take 15 to 45 ms, more on a busy machine.
-constexpr uint32_t kRunTimeoutMs = 240000;
+// Frames of the sanitizer build take 15 to 45 ms, several times that on a busy machine;
+// the limit only stops a run that hangs.
+constexpr uint32_t kRunTimeoutMs = 600000;
 
 class GameRun : public testing::Test
 {
@@ -99,6 +100,21 @@ protected:
     }
 
     resource_test::TempDir dir;
+};
+
+// The runs through each wing of the island, each wing a suite of its own so that the
+// wings' runs go side by side.
+class FoesRun : public GameRun
+{
+};
+class WorksRun : public GameRun
+{
+};
+class VillageRun : public GameRun
+{
+};
+class PuzzlesRun : public GameRun
+{
 };
 
 bool contains(const std::string& text, const std::string& part)
@@ -441,7 +457,7 @@ TEST_F(GameRun, FallingIntoTheNextRoomsPitUntilTheGameIsOverThenQuitting)
     expectGameOverThenExit(result);
 }
 
-TEST_F(GameRun, ANewFileWalksToTheWorksRidesTheCloudOverThePitAndLeavesByTheFarDoor)
+TEST_F(WorksRun, ANewFileWalksToTheWorksRidesTheCloudOverThePitAndLeavesByTheFarDoor)
 {
     // Right held for 61 frames runs her from the hub's start past the foes' door and the
     // ladder to the works' door; 17 frames take her from the hall's start to the rails
@@ -476,7 +492,7 @@ TEST_F(GameRun, ANewFileWalksToTheWorksRidesTheCloudOverThePitAndLeavesByTheFarD
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
 
-TEST_F(GameRun, ANewFileStrikesAnElevatorSwitchRidesUpAndLeavesByTheTopDoor)
+TEST_F(WorksRun, ANewFileStrikesAnElevatorSwitchRidesUpAndLeavesByTheTopDoor)
 {
     // From the hub to the works as in the rails run; 67 frames of Right take her from the
     // hall's start to the lifts room's door. There 14 frames put her on the elevator
@@ -512,7 +528,7 @@ TEST_F(GameRun, ANewFileStrikesAnElevatorSwitchRidesUpAndLeavesByTheTopDoor)
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
 
-TEST_F(GameRun, ANewFileRunsThePuzzlesCrushersCorridorPastItsHazardsAndLeavesByTheFarDoor)
+TEST_F(PuzzlesRun, ANewFileRunsThePuzzlesCrushersCorridorPastItsHazardsAndLeavesByTheFarDoor)
 {
     // Right held for 78 frames runs her from the hub's start over the conveyors to the
     // puzzles' door; 17 frames take her from the hall's start to the crushers room's
@@ -555,7 +571,7 @@ TEST_F(GameRun, ANewFileRunsThePuzzlesCrushersCorridorPastItsHazardsAndLeavesByT
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
 
-TEST_F(GameRun, ANewFileBreaksAJugWhipsTheWhipBlockAndLeavesByTheDoorBehindIt)
+TEST_F(WorksRun, ANewFileBreaksAJugWhipsTheWhipBlockAndLeavesByTheDoorBehindIt)
 {
     // From the hub to the works as in the rails run; 35 frames of Right take her from the
     // hall's start to the blocks room's door. There 11 frames bring her to the first jug,
@@ -656,7 +672,7 @@ TEST_F(GameRun, AtTheLaddersTopSheStaysAndAJumpFromThereLandsHerByThePoolsWallAn
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
 
-TEST_F(GameRun, ANewFileWalksThroughTheVillageIntoTheFolkRoomAndUpTheScriptedDoor)
+TEST_F(VillageRun, ANewFileWalksThroughTheVillageIntoTheFolkRoomAndUpTheScriptedDoor)
 {
     // Right held for 43 frames runs her from the hub's start up the slope onto the
     // blocks, where the village's door stands beside the mines'; 17 frames take her from
@@ -693,7 +709,7 @@ TEST_F(GameRun, ANewFileWalksThroughTheVillageIntoTheFolkRoomAndUpTheScriptedDoo
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
 
-TEST_F(GameRun, ANewFileTalksTwiceToTheGemGiverInTheChatRoomAndReachesTheIslandSelect)
+TEST_F(VillageRun, ANewFileTalksTwiceToTheGemGiverInTheChatRoomAndReachesTheIslandSelect)
 {
     // Into the village hall as in the folk run; 33 frames of Right take her from the
     // hall's start to the chat room's door. There 10 frames of Right bring her within
@@ -741,7 +757,7 @@ TEST_F(GameRun, ANewFileTalksTwiceToTheGemGiverInTheChatRoomAndReachesTheIslandS
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
 
-TEST_F(GameRun, ANewFileWalksThroughTheFoesHallIntoTheBogWhereTheMuckPileSlapsHerDown)
+TEST_F(FoesRun, ANewFileWalksThroughTheFoesHallIntoTheBogWhereTheMuckPileSlapsHerDown)
 {
     // Through the foes' hall to the bog's door, 257 frames of Right from the hall's start.
     // There she stays by the door: the muck pile beside it rises and slaps her until the
@@ -757,7 +773,7 @@ TEST_F(GameRun, ANewFileWalksThroughTheFoesHallIntoTheBogWhereTheMuckPileSlapsHe
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
 
-TEST_F(GameRun, ANewFileStrikesTheSwitchInTheWorksPassesTheOpenedWallAndLeavesByTheDoorBehindIt)
+TEST_F(WorksRun, ANewFileStrikesTheSwitchInTheWorksPassesTheOpenedWallAndLeavesByTheDoorBehindIt)
 {
     // From the hub to the works as in the rails run; 51 frames of Right take her from the
     // hall's start to the switches room's door. There she arrives by her door facing
@@ -810,7 +826,7 @@ int framesToWorksDoor(const std::string& room)
 
 } // namespace
 
-TEST_F(GameRun, ANewFilePushesTheBlockUnderTheLedgeClimbsItStrikesTheSwitchAndLeavesThroughTheGate)
+TEST_F(WorksRun, ANewFilePushesTheBlockUnderTheLedgeClimbsItStrikesTheSwitchAndLeavesThroughTheGate)
 {
     // From the hub to the works as in the rails run, then to the gears room's door.
     // There she arrives by her door facing right: seven times 8 frames of Right bring her
@@ -869,7 +885,7 @@ TEST_F(GameRun, ANewFilePushesTheBlockUnderTheLedgeClimbsItStrikesTheSwitchAndLe
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
 
-TEST_F(GameRun, ANewFileWalksThroughTheFoesHallIntoTheCoveWhereTheReaperEndsTheGameAtTheDoor)
+TEST_F(FoesRun, ANewFileWalksThroughTheFoesHallIntoTheCoveWhereTheReaperEndsTheGameAtTheDoor)
 {
     // Through the foes' hall to its last door, the cove's, 289 frames of Right from the
     // hall's start. Left idle by the door she arrives at, she is struck by the reaper
@@ -881,7 +897,7 @@ TEST_F(GameRun, ANewFileWalksThroughTheFoesHallIntoTheCoveWhereTheReaperEndsTheG
     expectGameOverThenExit(result);
 }
 
-TEST_F(GameRun, ANewFileLeftIdleByTheCisternsDoorIsWornDownByTheWetGalUntilTheGameIsOver)
+TEST_F(FoesRun, ANewFileLeftIdleByTheCisternsDoorIsWornDownByTheWetGalUntilTheGameIsOver)
 {
     // Through the foes' hall to the cistern's door, 273 frames of Right from the hall's
     // start. There she stands by the door under the vault, where the wet gal reforms
