@@ -25,7 +25,7 @@ namespace
 {
 
 constexpr const char* kGearsRoom = "LHI_GEARS";
-constexpr float kFloorTop = 2.0f;
+constexpr float kGearsFloorTop = 2.0f;
 constexpr float kMarkerX = 15.0f;
 constexpr int32_t kFirstGateColumn = 21;
 constexpr int32_t kSecondGateColumn = 40;
@@ -107,9 +107,9 @@ TEST_F(GearsRoomTest, TheBlockIsRememberedOnItsMarkerAndTheSwitchesOpenTheGates)
             if (!block || all<Gate>(world).empty() || frame < 3 || !Transition::isFullyVisible())
                 return;
             pushed = block;
-            blockOnFloor = block->getPosition().y == kFloorTop;
+            blockOnFloor = block->getPosition().y == kGearsFloorTop;
             firstGateBlocked = cell(world, kFirstGateColumn, 2) == kTile_Block;
-            heroine.setPosition({pushed->getPosition().x - 2.0f, kFloorTop});
+            heroine.setPosition({pushed->getPosition().x - 2.0f, kGearsFloorTop});
             heroine.setFacing(1.0f);
             phase = kPush, phaseFrame = frame;
             break;
@@ -135,7 +135,7 @@ TEST_F(GearsRoomTest, TheBlockIsRememberedOnItsMarkerAndTheSwitchesOpenTheGates)
             if (cell(world, kFirstGateColumn, 2) == kTile_Empty)
             {
                 firstGateOpen = true;
-                heroine.setPosition({27.0f, kFloorTop});
+                heroine.setPosition({27.0f, kGearsFloorTop});
                 phase = kGear, phaseFrame = frame;
             }
             break;
@@ -157,11 +157,11 @@ TEST_F(GearsRoomTest, TheBlockIsRememberedOnItsMarkerAndTheSwitchesOpenTheGates)
                 // Knocked along the floor into its peg.
                 if (gear->getUntouchableTicks() == 0 && !gearCarried)
                 {
-                    gear->setPosition({37.2f, kFloorTop});
+                    gear->setPosition({37.2f, kGearsFloorTop});
                     gearCarried = true;
                 }
             }
-            heroine.setPosition({44.0f, kFloorTop});
+            heroine.setPosition({44.0f, kGearsFloorTop});
             if (Global::isSwitchOn(kPegSwitch) && cell(world, kSecondGateColumn, 2) == kTile_Empty && spawnerDropped)
             {
                 smashed = nearest<GarbageBlock>(world, 48.0f) == nullptr ||

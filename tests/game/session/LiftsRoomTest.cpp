@@ -23,7 +23,7 @@ namespace
 constexpr const char* kLiftsRoom = "LHI_LIFTS";
 // The floor's top and the ledge's (a platform on a path stands 1/16 lower), and the
 // rope's and the glass's switches.
-constexpr float kFloorTop = 2.0f;
+constexpr float kLiftsFloorTop = 2.0f;
 constexpr float kLedgeTop = 11.0f;
 constexpr uint8_t kRopeSwitch = 5;
 constexpr uint8_t kGlassSwitch = 6;
@@ -84,7 +84,7 @@ TEST_F(LiftsRoomTest, TheFirstSwitchCarriesHerUpTheGlassShowsTheRopeTravelsAndPl
             {
                 first = elevators[0]->getElevatorId() == 1 ? elevators[0] : elevators[1];
                 startTop = top(*first);
-                heroine.setPosition({first->getPosition().x, kFloorTop + 1.0f});
+                heroine.setPosition({first->getPosition().x, kLiftsFloorTop + 1.0f});
                 heroine.havePreviousBox = 0;
                 phase = kBoard, phaseFrame = frame;
             }
@@ -144,10 +144,10 @@ TEST_F(LiftsRoomTest, TheFirstSwitchCarriesHerUpTheGlassShowsTheRopeTravelsAndPl
     play(kLiftsRoom);
 
     ASSERT_EQ(phase, kDone);
-    EXPECT_NEAR(startTop, kFloorTop, 0.07f) << "the elevator stands level with the floor";
+    EXPECT_NEAR(startTop, kLiftsFloorTop, 0.07f) << "the elevator stands level with the floor";
     EXPECT_TRUE(switchesDark) << "every switch is dark while it travels";
     EXPECT_NEAR(arrivedTop, kLedgeTop, 0.07f) << "it stops level with the ledge";
-    EXPECT_NEAR(heroineAtTop - heroineOnFloor, kLedgeTop - kFloorTop, 0.1f) << "carrying her";
+    EXPECT_NEAR(heroineAtTop - heroineOnFloor, kLedgeTop - kLiftsFloorTop, 0.1f) << "carrying her";
     EXPECT_EQ(SaveData::getCurrentSlot().getElevatorFloor(1), 1);
     EXPECT_TRUE(glassShown);
     EXPECT_GT(ropeTo, ropeFrom + 2.0f) << "the rope travels while its switch is on";
