@@ -253,8 +253,8 @@ Bytes coveSound(const std::string& name)
         t = {tone(0, 0.5f, 300, Timbre::Triangle, 0.35f, 90), tone(0, 0.2f, 0, Timbre::Noise, 0.2f)};
         seconds = 0.6f;
     }
-    else if (name == "player_backdash" || name == "whoosh_very_short")
-        t = {tone(0, name == "player_backdash" ? 0.15f : 0.08f, 0, Timbre::Noise, 0.3f)};
+    else if (name == "player_backdash")
+        t = {tone(0, 0.15f, 0, Timbre::Noise, 0.3f)};
     else if (name == "octo_die")
         t = {tone(0, 0.25f, 700, Timbre::Square, 0.2f, 250)};
     else if (name == "enemy_vo_water_hurt")
@@ -277,10 +277,10 @@ Bytes coveSound(const std::string& name)
     return makeWave(mixTones(t, seconds));
 }
 
+// The octos' dart whistles with the bog's "whoosh_very_short".
 const char* const kCoveSounds[] = {
-    "reaper_appear", "reaper_disappear",    "reaper_die",          "player_backdash",
-    "whoosh_very_short", "octo_die",        "enemy_vo_water_hurt", "enemy_attack_magic_bubbly",
-    "attack_bubble_pop", "w_dragon_emerge", "w_dragon_retract",
+    "reaper_appear",       "reaper_disappear",          "reaper_die",        "player_backdash", "octo_die",
+    "enemy_vo_water_hurt", "enemy_attack_magic_bubbly", "attack_bubble_pop", "w_dragon_emerge", "w_dragon_retract",
 };
 
 // Where they are, in tiles.

@@ -160,24 +160,6 @@ std::vector<ClipArt> bulletClips()
              }}};
 }
 
-void plume(Canvas& c, float height, float flicker)
-{
-    const float ground = 32.0f, cx = 16.0f;
-    if (height <= 0)
-        return;
-    c.fillEllipse(cx, ground - height / 2, 6 + flicker, height / 2, kFire);
-    c.fillEllipse(cx, ground - height / 3, 3 + flicker, height / 3, kFlame);
-}
-
-std::vector<ClipArt> plumeClips()
-{
-    return {
-        {"Start", 4, [](Canvas& c, int f, int) { plume(c, 6.0f * float(f), 0); }},
-        {"Loop", 3, [](Canvas& c, int f, int) { plume(c, 30.0f, float(f)); }},
-        {"End", 3, [](Canvas& c, int f, int) { plume(c, 24.0f - 8.0f * float(f), 0); }},
-    };
-}
-
 // A dark background of the arena on a far layer: pillars, or a web across the hall.
 Bytes backdrop(int width, int height, bool web)
 {
@@ -251,8 +233,8 @@ ArenaGroup spiderArena()
                  [](const std::string&) { return BoxSet{{-6, 6, 10, 0}, {-6, 6, 10, 0}, {-6, 6, 10, 0}}; });
     addArenaAnim(group, "SpiderBoss_Bullet", 32, 32, bulletClips(),
                  [](const std::string&) { return BoxSet{{-6, 6, 6, -6}, {-6, 6, 6, -6}, {}}; });
-    addArenaAnim(group, "FirePlume", 32, 64, plumeClips(),
-                 [](const std::string&) { return BoxSet{{-7, 7, 30, 0}, {-7, 7, 30, 0}, {}}; });
+    // The fire plumes draw with the crushers' room's "FirePlume.anim", which the game
+    // loads from the global volume.
     addArenaSounds(group, spiderSounds());
     group.config = "\n; The spider's arena\nspiderbossminion_hp = 1\n";
     return group;
