@@ -813,13 +813,13 @@ namespace
 {
 
 // Frames of Right that take her from the works' hall start to the up-door of the room:
-// the hall's doors stand 4 tiles apart from the first, which is 17 frames away.
+// the first is 17 frames away, and at her full speed each next one, 4 tiles on, 16 more.
 int framesToWorksDoor(const std::string& room)
 {
     const std::vector<sample_data::WorksGroup>& groups = sample_data::worksGroups();
     for (size_t i = 0; i < groups.size(); ++i)
         if (room == groups[i].room.level)
-            return 17 * int(i + 1);
+            return 17 + 16 * int(i);
     ADD_FAILURE() << room << " is no works room";
     return 0;
 }
