@@ -31,8 +31,8 @@ public:
     // The tile code World::lockArena seals the arena with.
     static constexpr uint8_t kArenaWallCode = 18;
     // The full-block codes, slopes excluded (codes 1 to 4, 7, 13, 18, 19, 25, 26).
-    static constexpr uint32_t kFullBlockMask = 0x60C209E;
-    static constexpr uint32_t kSolidMask = 0x6FFFFDE;
+    static constexpr uint32_t kFullBlockMask = kTileMask_FloorProbe;
+    static constexpr uint32_t kSolidMask = kTileMask_Solid;
     // The death sequence's flash comes once the fade is below this.
     static constexpr float kFlashLevel = 0.05f;
     // The tank rises this much at the flash instead of the heroine being moved.

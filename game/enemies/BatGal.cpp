@@ -25,7 +25,7 @@ constexpr float kChainSpeed = 0.5f;
 constexpr int32_t kChainLoops = 100;
 constexpr const char* kAnimFile = "BatGalNew.anim";
 // The floor under the heroine: bit (code mod 32).
-constexpr uint32_t kFloorMask = 0x60C209E;
+constexpr uint32_t kFloorMask = kTileMask_FloorProbe;
 // Codes (their bits) that count as a wall for the air throw's turn.
 constexpr uint32_t kThrowWallBits = 0xDE;
 constexpr uint32_t kFlipMirrorX = 1;

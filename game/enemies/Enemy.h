@@ -40,7 +40,7 @@ public:
     // distanceToWallAhead never searches farther.
     static constexpr float kMaxWallSearch = 10.0f;
     // Tile-code masks of the probes: bit (code mod 32).
-    static constexpr uint32_t kWallMask = 0x6FFFFDE;
+    static constexpr uint32_t kWallMask = kTileMask_Solid;
     static constexpr uint32_t kSlopeWallMask = 0x60C201E;
     static constexpr uint32_t kSlopeMask = 0xF3DB00;
     static constexpr uint32_t kNoFloorMask = 0x9000000;

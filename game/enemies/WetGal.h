@@ -44,7 +44,7 @@ public:
     // A scan that finds no surface.
     static constexpr float kNoSurface = 200.0f;
     static constexpr float kScanLimit = 10.0f;
-    static constexpr uint32_t kSurfaceMask = 0x60C209E;
+    static constexpr uint32_t kSurfaceMask = kTileMask_FloorProbe;
     static constexpr uint16_t kIdleTicks = 75;
     static constexpr float kRetractDistance = 6.0f;
     static constexpr float kNearDistance = 5.5f;

@@ -8,6 +8,7 @@
 #include "game/player/TavessaShared.h"
 #include "game/world/CellIndex.h"
 #include "game/world/Plane.h"
+#include "game/world/TileCodes.h"
 #include "game/world/Tilemap.h"
 #include "game/world/World.h"
 
@@ -24,7 +25,7 @@ using Position = Zentrel::Render::Vec2;
 
 // The cells that stop her head and her front while she follows a slope (slope
 // cells themselves are left out), and the front cells at any time.
-constexpr uint32_t kTileMask_SlopeBlock = 0x60C209E;
+constexpr uint32_t kTileMask_SlopeBlock = kTileMask_FloorProbe;
 // The charge state of a charge that has just been given up.
 constexpr uint8_t kChargeStateCancelled = 2;
 // The history leaves alone a fade that is still mostly visible.

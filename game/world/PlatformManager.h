@@ -8,6 +8,7 @@
 
 #include "engine/Core/NoCopy.h"
 #include "engine/render/Camera2.h"
+#include "game/world/TileCodes.h"
 
 #include <cstdint>
 #include <span>
@@ -37,7 +38,7 @@ public:
     // The margin of every box the tests measure: one pixel.
     static constexpr float kMargin = 1.0f / 16.0f;
     // Tile codes that count as a ceiling over a rider (see isCeilingCode).
-    static constexpr uint32_t kCeilingCodeMask = 0x6FFFFDE;
+    static constexpr uint32_t kCeilingCodeMask = kTileMask_Solid;
     // The heroine's state after her move left her in a pit or in lava: platforms
     // leave her alone.
     static constexpr int32_t kHeroinePitFallState = 34;
