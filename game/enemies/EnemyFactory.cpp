@@ -15,12 +15,9 @@ constexpr uint16_t kLargestSceneRectId = 255;
 
 EnemyFactory::EnemyFactory(Plane* mainPlane, const AutoStart& record)
     : plane(mainPlane),
-      originX(record.x),
-      originY(record.y),
       maxSpawns(record.p0),
       maxSpawnsB(record.p1),
       interval(record.p2),
-      extra(record.p3),
       sceneRectId(record.sceneRectId),
       m_tick(mainPlane->getWorld()->getProcess(), Zentrel::Delegate<>::bind<&EnemyFactory::tick>(this))
 {
@@ -70,5 +67,4 @@ void EnemyFactory::tick()
     const float dy = Zentrel::randomFloatRange(0.0f, kMaxRise);
     new BlueSoldier(plane, {p.x + side, p.y + dy}, nullptr);
     ++spawnCount;
-    ++spawnCountB;
 }

@@ -8,6 +8,7 @@
 #include "engine/Core/Process.h"
 #include "game/world/LevelRecords.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -34,21 +35,18 @@ public:
     // the room keeps.
     const SceneRect* area = nullptr;
     Plane* plane = nullptr;
-    float originX = 0.0f;
-    float originY = 0.0f;
     uint32_t spawnCount = 0;
-    uint32_t spawnCountB = 0;
     uint16_t maxSpawns = 0;
     uint16_t maxSpawnsB = 0;
     int32_t cooldown = 0;
     uint16_t interval = 0;
-    uint32_t extra = 0;
     // The scene rectangle id of the record, looked up on the first tick (the rectangles
     // are read after the placed objects).
     uint16_t sceneRectId = 0;
     bool areaLookedUp = false;
 
-    bool isFinished() const { return spawnCount >= maxSpawns || spawnCountB >= maxSpawnsB; }
+    // Both limits count the same spawns: the smaller one ends the factory.
+    bool isFinished() const { return spawnCount >= std::min(maxSpawns, maxSpawnsB); }
 
 private:
     void tick();

@@ -45,8 +45,7 @@ WetGal::WetGal(Plane* plane, Position position, AutoStart* record)
     turnCooldown = kEdgeTurnCooldown;
     floorY = 0.0f;
     ceilingY = 0.0f;
-    m_drip = new WaterDrip(getPlane(), position.x, position.y - 1.0f, nullptr, kDripRate, kDripRange, 0, true);
-    m_drip->despawns = 0;
+    createDrip(false);
 }
 
 WetGal::~WetGal()

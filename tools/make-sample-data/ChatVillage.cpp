@@ -90,12 +90,6 @@ datakit::LevelObject villager(uint8_t npcId, float x, uint8_t radius = 0)
     return object;
 }
 
-ArenaTalkLine talk(const char* key, const char* speaker, const char* en, const char* fr, const char* es,
-                   const char* de, const char* it)
-{
-    return {{key, {en, fr, es, de, it}}, speaker};
-}
-
 } // namespace
 
 VillageGroup chatVillage()
@@ -113,16 +107,16 @@ VillageGroup chatVillage()
         {"246.kxnb", helloScript},
     };
     group.talks = {
-        talk("chatGems0", "Mira", "A traveller! Take these gems for the road.",
-             "Une voyageuse ! Prends ces gemmes pour la route.",
-             "¡Una viajera! Toma estas gemas para el camino.", "Eine Reisende! Nimm diese Edelsteine mit.",
-             "Una viaggiatrice! Prendi queste gemme."),
-        talk("chatGems1", "Tavessa", "Thank you!", "Merci !", "¡Gracias!", "Danke!", "Grazie!"),
-        talk("chatSelect0", "Mira", "The sea is calm. Off you sail!", "La mer est calme. En route !",
-             "El mar está en calma. ¡A navegar!", "Das Meer ist ruhig. Leinen los!",
-             "Il mare è calmo. Salpa!"),
-        talk("chatHello0", "Mira", "Oh, hello there!", "Oh, bonjour !", "¡Oh, hola!", "Oh, hallo!",
-             "Oh, ciao!"),
+        arenaLine("chatGems0", "Mira", "A traveller! Take these gems for the road.",
+                  "Une voyageuse ! Prends ces gemmes pour la route.",
+                  "¡Una viajera! Toma estas gemas para el camino.",
+                  "Eine Reisende! Nimm diese Edelsteine mit.", "Una viaggiatrice! Prendi queste gemme."),
+        arenaLine("chatGems1", "Tavessa", "Thank you!", "Merci !", "¡Gracias!", "Danke!", "Grazie!"),
+        arenaLine("chatSelect0", "Mira", "The sea is calm. Off you sail!", "La mer est calme. En route !",
+                  "El mar está en calma. ¡A navegar!", "Das Meer ist ruhig. Leinen los!",
+                  "Il mare è calmo. Salpa!"),
+        arenaLine("chatHello0", "Mira", "Oh, hello there!", "Oh, bonjour !", "¡Oh, hola!", "Oh, hallo!",
+                  "Oh, ciao!"),
     };
     return group;
 }

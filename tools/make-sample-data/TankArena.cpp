@@ -158,48 +158,44 @@ constexpr const char* kSounds[] = {"explode_screen_clear",    "impact_machine_sl
 
 // ---- Talks: each line in the five languages ----
 
-ArenaTalkLine line(const char* key, const char* speaker, const char* en, const char* fr, const char* es,
-                   const char* de, const char* it)
-{
-    return {{key, {en, fr, es, de, it}}, speaker};
-}
-
 std::vector<ArenaTalkLine> tankTalks()
 {
     return {
-        line("ammoIntroBoss0", "", "A tank rolls out, a little imp at its hatch!",
-             "Un tank surgit, un petit diablotin à l’écoutille !", "¡Sale un tanque con un diablillo en la escotilla!",
-             "Ein Panzer rollt heran, ein kleiner Kobold an der Luke!",
-             "Arriva un carro armato, con un folletto al portello!"),
-        line("ammoIntroBoss1", "Tavessa", "Strike its slow shots back at it!", "Renvoie-lui ses tirs lents !",
-             "¡Devuélvele sus disparos lentos!", "Schlag die langsamen Kugeln zurück!",
-             "Rimandagli indietro i colpi lenti!"),
-        line("TankBoss_PreFriends0", "", "The smoke clears over the wreck.", "La fumée se dissipe sur l’épave.",
-             "El humo se disipa sobre los restos.", "Der Rauch über dem Wrack verzieht sich.",
-             "Il fumo si dirada sul relitto."),
-        line("TankBossComplete_PreGuardIntro0", "Mira", "Well done! The palace guards are coming.",
-             "Bravo ! Les gardes du palais arrivent.", "¡Bien hecho! Vienen los guardias.",
-             "Gut gemacht! Die Palastwachen kommen.", "Ben fatto! Arrivano le guardie."),
-        line("TankBossComplete_GiveSummons0", "Mira", "Take these summons, with our thanks.",
-             "Prends cette convocation, avec nos remerciements.", "Toma esta citación, con gratitud.",
-             "Nimm diese Vorladung, mit unserem Dank.", "Prendi questa convocazione, con gratitudine."),
-        line("TankBossComplete0", "Tavessa", "Thank you all!", "Merci à tous !", "¡Gracias a todos!",
-             "Danke euch allen!", "Grazie a tutti!"),
-        line("TankBossComplete_Ammo0", "Mira", "And you, little driver, off you go!", "Et toi, petit pilote, file !",
-             "¡Y tú, pequeño piloto, fuera!", "Und du, kleiner Fahrer, ab mit dir!",
-             "E tu, piccolo pilota, vattene!"),
-        line("TankBossComplete_Tobbin0", "Mira", "Tobbin has to go home now.", "Tobbin doit rentrer.",
-             "Tobbin tiene que volver a casa.", "Tobbin muss jetzt heim.", "Tobbin deve tornare a casa."),
-        line("TankBossComplete_Mayor0", "Mira", "The Mayor is off to his hall.", "Le maire retourne à la mairie.",
-             "El alcalde vuelve al ayuntamiento.", "Der Bürgermeister geht ins Rathaus.",
-             "Il sindaco torna in municipio."),
-        line("TankBossComplete_Turvik0", "Mira", "Turvik waves goodbye.", "Turvik dit au revoir.",
-             "Turvik se despide.", "Turvik winkt zum Abschied.", "Turvik saluta."),
-        line("TankBossComplete_Ondrel0", "Mira", "Ondrel leaves last.", "Ondrel part en dernier.",
-             "Ondrel se va el último.", "Ondrel geht als Letzter.", "Ondrel se ne va per ultimo."),
-        line("TankBossComplete_TavessaLament0", "Tavessa", "Alone again... on to the next isle.",
-             "Seule à nouveau... vers l’île suivante.", "Sola otra vez... a la próxima isla.",
-             "Wieder allein... auf zur nächsten Insel.", "Di nuovo sola... verso la prossima isola."),
+        arenaLine("ammoIntroBoss0", "", "A tank rolls out, a little imp at its hatch!",
+                  "Un tank surgit, un petit diablotin à l’écoutille !",
+                  "¡Sale un tanque con un diablillo en la escotilla!",
+                  "Ein Panzer rollt heran, ein kleiner Kobold an der Luke!",
+                  "Arriva un carro armato, con un folletto al portello!"),
+        arenaLine("ammoIntroBoss1", "Tavessa", "Strike its slow shots back at it!",
+                  "Renvoie-lui ses tirs lents !", "¡Devuélvele sus disparos lentos!",
+                  "Schlag die langsamen Kugeln zurück!", "Rimandagli indietro i colpi lenti!"),
+        arenaLine("TankBoss_PreFriends0", "", "The smoke clears over the wreck.",
+                  "La fumée se dissipe sur l’épave.", "El humo se disipa sobre los restos.",
+                  "Der Rauch über dem Wrack verzieht sich.", "Il fumo si dirada sul relitto."),
+        arenaLine("TankBossComplete_PreGuardIntro0", "Mira", "Well done! The palace guards are coming.",
+                  "Bravo ! Les gardes du palais arrivent.", "¡Bien hecho! Vienen los guardias.",
+                  "Gut gemacht! Die Palastwachen kommen.", "Ben fatto! Arrivano le guardie."),
+        arenaLine("TankBossComplete_GiveSummons0", "Mira", "Take these summons, with our thanks.",
+                  "Prends cette convocation, avec nos remerciements.", "Toma esta citación, con gratitud.",
+                  "Nimm diese Vorladung, mit unserem Dank.", "Prendi questa convocazione, con gratitudine."),
+        arenaLine("TankBossComplete0", "Tavessa", "Thank you all!", "Merci à tous !", "¡Gracias a todos!",
+                  "Danke euch allen!", "Grazie a tutti!"),
+        arenaLine("TankBossComplete_Ammo0", "Mira", "And you, little driver, off you go!",
+                  "Et toi, petit pilote, file !", "¡Y tú, pequeño piloto, fuera!",
+                  "Und du, kleiner Fahrer, ab mit dir!", "E tu, piccolo pilota, vattene!"),
+        arenaLine("TankBossComplete_Tobbin0", "Mira", "Tobbin has to go home now.", "Tobbin doit rentrer.",
+                  "Tobbin tiene que volver a casa.", "Tobbin muss jetzt heim.",
+                  "Tobbin deve tornare a casa."),
+        arenaLine("TankBossComplete_Mayor0", "Mira", "The Mayor is off to his hall.",
+                  "Le maire retourne à la mairie.", "El alcalde vuelve al ayuntamiento.",
+                  "Der Bürgermeister geht ins Rathaus.", "Il sindaco torna in municipio."),
+        arenaLine("TankBossComplete_Turvik0", "Mira", "Turvik waves goodbye.", "Turvik dit au revoir.",
+                  "Turvik se despide.", "Turvik winkt zum Abschied.", "Turvik saluta."),
+        arenaLine("TankBossComplete_Ondrel0", "Mira", "Ondrel leaves last.", "Ondrel part en dernier.",
+                  "Ondrel se va el último.", "Ondrel geht als Letzter.", "Ondrel se ne va per ultimo."),
+        arenaLine("TankBossComplete_TavessaLament0", "Tavessa", "Alone again... on to the next isle.",
+                  "Seule à nouveau... vers l’île suivante.", "Sola otra vez... a la próxima isla.",
+                  "Wieder allein... auf zur nächsten Insel.", "Di nuovo sola... verso la prossima isola."),
     };
 }
 
@@ -219,10 +215,11 @@ ArenaGroup tankArena()
     // One screen high, a tile wider than the view: everything of the fight shows.
     std::vector<std::string> map(16, "#" + std::string(24, '.') + "#");
     map.front() = map[14] = map[15] = std::string(26, '#');
-    group.room = foeRoom("LHI_TANK",
-                         "the tank's arena: the tank waits at the right, the fight starts as she arrives, and its "
-                         "defeat plays the scene with her friends and the palace guards",
-                         map);
+    group.room =
+        foeRoom("LHI_TANK",
+                "the tank's arena: the tank waits at the right, the fight starts as she arrives, and its "
+                "defeat plays the scene with her friends and the palace guards",
+                map);
     datakit::LevelObject boss = placedObject("BOSS_TANK_OBJ", kTankX, kFloorY);
     boss.mirrorX = 1; // it faces left, toward her
     group.room.objects = {boss};

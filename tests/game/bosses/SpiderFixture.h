@@ -4,11 +4,11 @@
 // plumes. Unlocked achievements are recorded.
 #pragma once
 
-#include "game/app/Achievements.h"
 #include "game/bosses/SpiderBoss.h"
 #include "game/world/GameCamera.h"
 #include "game/world/MultiAnim.h"
 #include "game/world/TileCodes.h"
+#include "tests/game/app/RecordingAchievements.h"
 #include "tests/game/enemies/EnemyFixture.h"
 #include "tools/datakit/MultiAnimWriter.h"
 
@@ -21,15 +21,6 @@ namespace boss_test
 {
 
 constexpr float kSpiderFloorY = 3.0f;
-
-struct RecordedAchievements : AchievementStore
-{
-    std::vector<std::string> unlocked;
-    void unlockAchievement(const char* id) override { unlocked.push_back(id); }
-    bool isLoggedOn() const override { return true; }
-    uint64_t userId() const override { return 1; }
-    std::vector<Entry> achievements() const override { return {}; }
-};
 
 class TestSpider : public SpiderBoss
 {
@@ -94,7 +85,7 @@ protected:
         frame();
     }
 
-    RecordedAchievements achievements;
+    app_test::RecordingAchievements achievements;
     std::unique_ptr<GameCamera> camera;
     TestSpider* boss = nullptr;
 };

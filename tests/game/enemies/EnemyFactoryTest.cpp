@@ -74,7 +74,6 @@ TEST_F(EnemyFactoryTest, SendsASoldierAtOnceThenOneEveryIntervalPlusOneUpToTheSm
     EnemyFactory* f = factory(3, 5, 120);
     EXPECT_EQ(spawnFrames(600), (std::vector<int>{0, 121, 242}));
     EXPECT_EQ(f->spawnCount, 3u);
-    EXPECT_EQ(f->spawnCountB, 3u);
     EXPECT_GE(f->cooldown, 0) << "a finished factory stops counting";
     // Each comes 13.5 tiles to one side of her and at most 15 above.
     for (BlueSoldier* s : objectsOf<BlueSoldier>())
