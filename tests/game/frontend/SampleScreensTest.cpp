@@ -336,3 +336,26 @@ TEST_F(SampleScreensTest, TheScreensOfTheFlowsOtherStatesKeepTheirTextsInside)
     EXPECT_TRUE(faults.empty()) << faultList();
     EXPECT_TRUE(sawText("GameOver", "Try again"));
 }
+
+TEST_F(SampleScreensTest, TheOptionsKeyBindingsAndUnlockScreensKeepTheirTextsInside)
+{
+    visitScreens(
+        [&] {
+            Zentrel::ExpiryTracker tracker;
+            frontEndScreens().optionsMenu(*app, tracker);
+        },
+        {{"Options", 30, true}});
+    visitScreens(
+        [&] {
+            Zentrel::ExpiryTracker tracker;
+            RunConfigControls(*app, tracker);
+        },
+        {{"ConfigControls", 30, true}});
+    // A first finish in no time: the speed run's is the first of the unlock boxes, which
+    // share their layout.
+    visitScreens([&] { RunFrontEnd(*app, FrontEnd::kUnlocks); }, {{"Unlock_SpeedRunner", 30, true}});
+    EXPECT_EQ(looked, (std::vector<std::string>{"Options", "ConfigControls", "Unlock_SpeedRunner"}));
+    EXPECT_TRUE(faults.empty()) << faultList();
+    EXPECT_TRUE(sawText("ConfigControls", "Keyboard controls"));
+    EXPECT_TRUE(sawText("Unlock_SpeedRunner", "OK"));
+}
