@@ -588,7 +588,7 @@ std::vector<SampleVolume> buildVolumes()
                             {"File_Select_BG_0.image", [] { return fileSelectBackground(0); }},
                             fontFile("FileSelectBanner.font", 3),
                             fontFile("UiNormalSmaller3.font", 3),
-                            fontFile("UiTiny.font", 3),
+                            fontFile("UiTiny.font", 4),
                             fontFile("UiTiny2.font", 2),
                             fontFile("UiSmall4.font", 3),
                             fontFile("UiSmall5.font", 2),
