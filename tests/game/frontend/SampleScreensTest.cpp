@@ -304,6 +304,11 @@ protected:
         app_test::releaseSessionLeftovers();
         Global::releaseGlobalVolume();
         platform::store::shutdown();
+        // The sheets came from the start-up volume: it goes with them, so that the next
+        // test finds its own resource directory.
+        ::Text::unload();
+        boot = nullptr;
+        startup = nullptr;
     }
 
     // Runs `open` while the visits are carried out in order; each looked-at screen's
