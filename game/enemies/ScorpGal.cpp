@@ -182,8 +182,8 @@ void ScorpGal::tick()
             setState(kStateAttack, false);
         break;
     case kStateWalk:
-        walk();
-        if (getState() == kStateWalk && attacks)
+        // A turn ends the step; the attack wins over the pause at the centre.
+        if (!walk() && attacks)
             setState(kStateAttack, false);
         break;
     case kStateBlock:
@@ -216,14 +216,14 @@ bool ScorpGal::isWallAt(float x, float y) const
     return (tileAt(std::trunc(x), std::trunc(y)) & kWallBits) != 0;
 }
 
-void ScorpGal::walk()
+bool ScorpGal::walk()
 {
     const float vx = getFacing() * kWalkSpeed;
     setVelocityX(vx);
     if (boundHit)
     {
         setState(kStateTurn, false);
-        return;
+        return true;
     }
     Position half;
     getBoxHalfSize(half, kBoxBody);
@@ -233,11 +233,12 @@ void ScorpGal::walk()
         (getFacing() < 0.0f && isWallAt(at.x - half.x - 0.5f, row)))
     {
         setState(kStateTurn, false);
-        return;
+        return true;
     }
     const float before = getPreviousPosition().x;
     if ((vx < 0.0f && at.x < centreX && before >= centreX) || (vx > 0.0f && at.x > centreX && before <= centreX))
         setState(kStateIdle, false);
+    return false;
 }
 
 void ScorpGal::attack()

@@ -84,7 +84,8 @@ public:
 
 private:
     void tick();
-    void walk();
+    // True when it turned her round.
+    bool walk();
     void attack();
     // Measures the floor she stands on from (x, y).
     void measureStretch(float x, float y);
