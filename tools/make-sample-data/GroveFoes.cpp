@@ -269,11 +269,13 @@ FoeGroup groveFoes()
 {
     FoeGroup group;
     // By the door a low rise with an edge toward her, where the mantis stalks and
-    // throws; a stretch of floor between two low blocks that the scorp gal guards; a
-    // roof under which the spider hangs; and, between two markers, the orc's ground.
+    // throws; a raised stretch between two low blocks that the scorp gal guards (the
+    // heroine's position is a tile over her feet, so on the floor beside it she is
+    // level with the guard), under a roof from which the spider hangs, in view from
+    // the door; and, between two markers, the orc's ground.
     group.room = foeRoom("LHI_GROVE",
                          "the grove: a mantis throwing its claw from a low rise by the door, a scorp gal guarding a "
-                         "stretch of floor between two blocks, a spider dropping from a roof to fire at her, and a "
+                         "raised stretch between two blocks under a roof where a spider drops to fire at her, and a "
                          "winged orc that takes to the air when struck",
                          {
                              "####################################################",
@@ -281,25 +283,25 @@ FoeGroup groveFoes()
                              "#..................................................#",
                              "#..................................................#",
                              "#..................................................#",
-                             "#................................######............#",
-                             "#................................######............#",
+                             "#.................######...........................#",
+                             "#.................######...........................#",
                              "#..................................................#",
                              "#..................................................#",
                              "#..................................................#",
                              "#..................................................#",
-                             "#..................................................#",
-                             "#......#######..#.............#....................#",
+                             "#...............#.............#....................#",
+                             "#......#######..###############....................#",
                              "####################################################",
                              "####################################################",
                          });
     group.room.objects = {
         placedObject("ENEMY_MANTIS_OBJ", 11.0f, 3.0f),
-        placedObject("ENEMY_SCORP_GAL_OBJ", 23.0f, 2.0f),
-        placedObject("ENEMY_SPIDER_OBJ", 35.5f, 8.0f),
-        markerObject(40.0f, 2.0f, 1),
-        markerObject(49.0f, 2.0f, 2),
+        placedObject("ENEMY_SCORP_GAL_OBJ", 23.0f, 3.0f),
+        placedObject("ENEMY_SPIDER_OBJ", 20.5f, 8.0f),
+        markerObject(36.0f, 2.0f, 1),
+        markerObject(47.0f, 2.0f, 2),
         [] {
-            datakit::LevelObject orcObject = placedObject("ENEMY_ORC_OBJ", 44.5f, 2.0f);
+            datakit::LevelObject orcObject = placedObject("ENEMY_ORC_OBJ", 41.5f, 2.0f);
             orcObject.p0 = 1;
             orcObject.p1 = 2;
             return orcObject;

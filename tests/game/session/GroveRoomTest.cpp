@@ -41,7 +41,11 @@ protected:
         });
     }
 
-    static void standAt(World& world, float x) { world.getPlayer()->setPosition({x, 2.0f}); }
+    static void standAt(World& world, float x)
+    {
+        world.getPlayer()->setPosition({x, 2.0f});
+        world.getPlayer()->setVelocityXY(0.0f, 0.0f);
+    }
 };
 
 } // namespace
@@ -85,15 +89,15 @@ TEST_F(GroveRoomTest, TheScorpGalPacesBlocksAndLunges)
         const int since = framesSinceSpawn(world, frame);
         if (since < 0)
             return;
-        // Past the block at the right end of her stretch, level with her.
-        standAt(world, 29.0f);
+        // On the floor past the right end of her raised stretch, level with her.
+        standAt(world, 32.0f);
         for (ScorpGal* gal : all<ScorpGal>(world))
         {
             states.insert(gal->getState());
             left = std::min(left, gal->getPosition().x);
             right = std::max(right, gal->getPosition().x);
-            if (since % 40 == 20 && blows < 10 &&
-                (gal->getState() == ScorpGal::kStateWalk || gal->getState() == ScorpGal::kStateIdle))
+            // Now and then while she walks, so that she still paces between them.
+            if (since % 40 == 20 && blows < 10 && gal->getState() == ScorpGal::kStateWalk)
             {
                 gal->receiveHit(blow(1));
                 ++blows;
@@ -112,35 +116,52 @@ TEST_F(GroveRoomTest, TheScorpGalPacesBlocksAndLunges)
     EXPECT_LE(right, 27.5f);
 }
 
-TEST_F(GroveRoomTest, TheSpiderDropsAndFiresAndTheOrcStruckFliesAndDives)
+TEST_F(GroveRoomTest, TheSpiderDropsFromItsRoofAndFiresAtHerByTheDoor)
 {
-    std::set<int32_t> spiderStates, orcStates;
+    std::set<int32_t> states;
     bool shot = false;
     script = [&](World& world, int frame) {
         const int since = framesSinceSpawn(world, frame);
         if (since < 0)
             return;
-        // Under the spider's roof, short of the orc's ground.
-        standAt(world, 37.0f);
+        // By the door, where the spider's roof is in view.
+        standAt(world, 4.0f);
+        Global::setHealth(8, false);
         for (Spider* spider : all<Spider>(world))
-            spiderStates.insert(spider->getState());
+            states.insert(spider->getState());
         for (Projectile* p : all<Projectile>(world))
             shot = shot || p->getOwnAttack().attackerType == Spider::kEntityType;
-        for (Orc* orc : all<Orc>(world))
-        {
-            orcStates.insert(orc->getState());
-            if (since == 30)
-                orc->receiveHit(blow(1));
-        }
-        if (frame == 1500 || (orcStates.count(Orc::kStateLand) && spiderStates.count(Spider::kStateRetract)))
+        if (frame == 1200 || states.count(Spider::kStateRetract))
             world.endingRequest = 1;
     };
     play(kGroveRoom);
-    EXPECT_TRUE(spiderStates.count(Spider::kStateDrop));
-    EXPECT_TRUE(spiderStates.count(Spider::kStateFire));
+    EXPECT_TRUE(states.count(Spider::kStateDrop));
+    EXPECT_TRUE(states.count(Spider::kStateFire));
     EXPECT_TRUE(shot);
+}
+
+TEST_F(GroveRoomTest, TheOrcStruckFliesOverHerAndDives)
+{
+    std::set<int32_t> states;
+    script = [&](World& world, int frame) {
+        const int since = framesSinceSpawn(world, frame);
+        if (since < 0)
+            return;
+        // On its ground, away from it.
+        standAt(world, 38.0f);
+        Global::setHealth(8, false);
+        for (Orc* orc : all<Orc>(world))
+        {
+            states.insert(orc->getState());
+            if (since == 30)
+                orc->receiveHit(blow(1));
+        }
+        if (frame == 1200 || states.count(Orc::kStateLand))
+            world.endingRequest = 1;
+    };
+    play(kGroveRoom);
     for (int32_t state : {Orc::kStateTakeOff, Orc::kStateChase, Orc::kStateHover, Orc::kStateDive, Orc::kStateLand})
-        EXPECT_TRUE(orcStates.count(state)) << state;
+        EXPECT_TRUE(states.count(state)) << state;
 }
 
 TEST_F(GroveRoomTest, BlowsBringThemAllDown)
