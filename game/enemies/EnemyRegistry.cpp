@@ -69,6 +69,11 @@
 #include "game/enemies/CrushableBlock.h"
 #include "game/enemies/FirePlume.h"
 #include "game/enemies/ZSmasher.h"
+// The grove's stalkers.
+#include "game/enemies/Mantis.h"
+#include "game/enemies/Orc.h"
+#include "game/enemies/ScorpGal.h"
+#include "game/enemies/Spider.h"
 
 void registerEnemyCreators()
 {
@@ -141,4 +146,8 @@ void registerEnemyCreators()
     WetGal::registerCreator();
     WetMan::registerCreator();
     GearwhelpSmall::registerCreator();
+    Mantis::registerCreator();
+    ScorpGal::registerCreator();
+    Spider::registerCreator();
+    Orc::registerCreator();
 }

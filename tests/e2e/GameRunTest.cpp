@@ -910,3 +910,16 @@ TEST_F(FoesRun, ANewFileLeftIdleByTheCisternsDoorIsWornDownByTheWetGalUntilTheGa
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_CISTERN (")) << result.errorOutput;
     expectGameOverThenExit(result);
 }
+
+TEST_F(FoesRun, ANewFileLeftIdleByTheGrovesDoorIsWornDownByTheMantisClawUntilTheGameIsOver)
+{
+    // Through the foes' hall to the grove's door, 305 frames of Right from the hall's
+    // start. There she stands by the door below the mantis's rise: its claw sweeps past
+    // her and back on every throw, and the spider drops from its roof to fire at her,
+    // until a new file's 8 health runs out.
+    const std::string script = intoTheFoesRoom(305, "LHI_GROVE") + "wait screen GameOver\n" + kFromTheGameOverOut;
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_GROVE (")) << result.errorOutput;
+    expectGameOverThenExit(result);
+}

@@ -155,6 +155,9 @@ const DoorRow kDoors[] = {
     {"LHI_CISTERN", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 19},
     {"LHI_COVE", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
     {"LHI_COVE", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 20},
+    {"LHI_FOES", 21, 78.0f, 79.5f, 3.0f, 6.0f, kPlainDoor, "LHI_GROVE", 1},
+    {"LHI_GROVE", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_GROVE", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 21},
 };
 
 int32_t pixels(float tiles)

@@ -935,6 +935,10 @@ const std::vector<MixRow>& soundMix()
         // The cistern: the mummy's cry, the skull's dazed birds, the wet man's voice and charge.
         {"mumi_die", 0.8f, 0.05f}, {"gesture_dazed_birds", 0.6f, 0.1f}, {"enemy_vo_med_hurt", 0.7f, 0.1f},
         {"enemy_vo_med_hurt_2", 0.7f, 0.1f}, {"player_launch_fireball", 0.8f, 0.05f},
+        // The grove: the mantis, the scorp gal and the spider's thread.
+        {"maw_chew", 0.7f, 0.1f}, {"whoosh_short", 0.6f, 0.1f}, {"scorpgal_slice", 0.7f, 0.1f},
+        {"scorpgal_block", 0.7f, 0.05f}, {"scorpgal_die", 0.8f, 0.05f}, {"menu_equip_dragged", 0.6f, 0.1f},
+        {"tavessa_pain_grunt_01", 0.7f, 0.1f}, {"enemy_move_skid", 0.5f, 0.1f},
     })))));
     return rows;
 }
