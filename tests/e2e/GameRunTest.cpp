@@ -930,7 +930,7 @@ TEST_F(PuzzlesRun, AStoredFileStrikesTheFacesIntoTheCombinationAndLeavesThroughT
     // hall's start to the riddles room's door. There 48 frames take her past the
     // waterfalls to stand before the face blocks; her standing whip (Z) turns the top two
     // blocks, her ducking whip the lower two, which brings the faces to the combination:
-    // the gate opens, and 35 frames more take her through it to the door back.
+    // the gate opens, and 39 frames more take her through it to the door back.
     const std::string script = kIntoANewFilesFirstRoom +
                                "wait 60\n"
                                "down Right\n"
@@ -960,7 +960,7 @@ TEST_F(PuzzlesRun, AStoredFileStrikesTheFacesIntoTheCombinationAndLeavesThroughT
                                "up Down\n"
                                "wait 90\n"
                                "down Right\n"
-                               "wait 35\n"
+                               "wait 39\n"
                                "up Right\n"
                                "wait 20\n"
                                "press Up\n"
