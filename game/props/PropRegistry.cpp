@@ -8,6 +8,11 @@
 #include "game/props/RespawnBlock.h"
 #include "game/props/TimedCrushingCeiling.h"
 #include "game/props/WhipExistsBlock.h"
+#include "game/props/EyeBlockade.h"
+#include "game/props/SpinningPuzzle.h"
+#include "game/props/SpookyLabWind.h"
+#include "game/props/TileOnRects.h"
+#include "game/props/waterfallPuzzle.h"
 
 void registerPropCreators()
 {
@@ -19,4 +24,9 @@ void registerPropCreators()
     GearPeg::registerCreator();
     CrushingCeiling::registerCreator();
     TimedCrushingCeiling::registerCreator();
+    waterfallPuzzle::registerCreator();
+    SpinningPuzzle::registerCreator();
+    EyeBlockade::registerCreator();
+    SpookyLabWind::registerCreator();
+    TileOnRects::registerCreator();
 }

@@ -923,3 +923,65 @@ TEST_F(FoesRun, ANewFileLeftIdleByTheGrovesDoorIsWornDownByTheMantisClawUntilThe
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_GROVE (")) << result.errorOutput;
     expectGameOverThenExit(result);
 }
+
+TEST_F(PuzzlesRun, AStoredFileStrikesTheFacesIntoTheCombinationAndLeavesThroughTheOpenedGate)
+{
+    // A file in use that has never saved at a save point (it opens with the intro, in the
+    // hub): waterfall 1 flows, statues may move, every face block shows the lion and the
+    // combination is monkey, snake, monkey (three bits a face, slot 1 lowest).
+    std::vector<uint8_t> image = storeFileInUse();
+    uint8_t* file = e2e::slotOf(image, 0);
+    file[e2e::kSlotSavePoint] = 0;
+    file[4442] = 0x01;
+    file[4478] = 73;
+    file[4479] = 0;
+    file[4480] = 357 & 0xFF;
+    file[4481] = 357 >> 8;
+    file[6680] = 0x01;
+    dir.write("store/remote/save", e2e::encodeSaveRecord(image));
+    // To the puzzles' hall as in the crushers run; 33 frames of Right take her from the
+    // hall's start to the riddles room's door. There 48 frames take her past the
+    // waterfalls to stand before the face blocks; her standing whip (Z) turns the top two
+    // blocks, her ducking whip the lower two, which brings the faces to the combination:
+    // the gate opens, and 39 frames more take her through it to the door back.
+    const std::string script = kIntoANewFilesFirstRoom +
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 78\n"
+                               "up Right\n"
+                               "wait 4\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_PUZZLES\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 33\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_RIDDLES\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 48\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Z\n"
+                               "wait 50\n"
+                               "down Down\n"
+                               "wait 6\n"
+                               "press Z\n"
+                               "wait 40\n"
+                               "up Down\n"
+                               "wait 90\n"
+                               "down Right\n"
+                               "wait 39\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_PUZZLES\n"
+                               "wait 30\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_PUZZLES ("), 2u) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+}

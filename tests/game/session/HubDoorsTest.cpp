@@ -58,6 +58,7 @@ constexpr DoorRow kRooms[] = {
     {kWorks, 7, "LHI_GEARS"},
     {kHub, 17, kPuzzles},       {kPuzzles, 3, "LHI_CRUSHERS"},
     {kHall, 21, "LHI_GROVE"},
+    {kPuzzles, 4, "LHI_RIDDLES"},
 };
 constexpr uint8_t kArrivalDoor = 1;
 
