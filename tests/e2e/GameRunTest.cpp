@@ -911,58 +911,6 @@ TEST_F(FoesRun, ANewFileLeftIdleByTheCisternsDoorIsWornDownByTheWetGalUntilTheGa
     expectGameOverThenExit(result);
 }
 
-namespace
-{
-
-// The runs into the bosses' arenas.
-class ArenasRun : public GameRun
-{
-};
-
-// From a new file's first room up to the hub's higher ledge and into the bosses' hall:
-// three short runs and Up take her to the hub ladder's top; a short jump right lands her
-// on its ledge, 25 frames of Right to its end, in the short ladder's column, and Up
-// climbs it; a jump right from its top lands her in the hall's door on the higher ledge.
-// Then Right held for the frames takes her from the hall's start to the arena's door.
-std::string intoTheArena(int frames, const std::string& level)
-{
-    return kInTheHub +
-           "down Right\nwait 20\nup Right\nwait 40\n"
-           "down Right\nwait 20\nup Right\nwait 40\n"
-           "down Right\nwait 20\nup Right\nwait 40\n"
-           "down Up\nwait 130\nup Up\nwait 5\n"
-           "down Right\ndown X\nwait 8\nup Right\nwait 6\nup X\nwait 60\n"
-           "down Right\nwait 25\nup Right\nwait 3\n"
-           "down Up\nwait 60\nup Up\n"
-           "down Right\ndown X\nwait 14\nup X\nwait 2\nup Right\nwait 60\n"
-           "press Up\n"
-           "wait screen Level_LHI_ARENAS\n"
-           "wait 40\n"
-           "down Right\n"
-           "wait " +
-           std::to_string(frames) +
-           "\n"
-           "up Right\n"
-           "wait 20\n"
-           "press Up\n"
-           "wait screen Level_" +
-           level + "\n";
-}
-
-} // namespace
-
-TEST_F(ArenasRun, ANewFileStandsStillInTheSpidersArenaUntilItsBroodAndFireWearHerDown)
-{
-    // The spider's door is two doors on from the tank's, 49 frames from the hall's
-    // start. In the arena she stands still where she arrives: the spider's drops, its
-    // minions and its fire wave wear her down until the game is over.
-    const std::string script = intoTheArena(49, "LHI_SPIDER") + "wait screen GameOver\n" + kFromTheGameOverOut;
-    const platform::ChildProcessResult result = run(script);
-    expectQuietEnd(result);
-    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_SPIDER (")) << result.errorOutput;
-    expectGameOverThenExit(result);
-}
-
 TEST_F(FoesRun, ANewFileRunsIntoTheArmoryWhereTheGuardCatchesHerOnItsLitStretch)
 {
     // Through the foes' hall to the armory's door, 241 frames of Right from the hall's

@@ -15,6 +15,9 @@ namespace
 {
 
 constexpr float kTurn = 6.2831853f;
+// She stops 10 tiles left of the tank before the fight; its charges stop short of
+// her there (they end 1.8 tiles and a body's width before the wall), so only its
+// shots reach her where she stands.
 constexpr float kTankX = 15.0f;
 constexpr float kFloorY = 2.0f;
 
@@ -226,7 +229,10 @@ ArenaGroup tankArena()
 
     const BoxSet tankBoxes{{-40, 40, 48, 0}, {-40, 40, 48, 0}, {-40, 40, 48, 0}, {56, 72, 40, 28}};
     const BoxSet impBoxes{{-8, 8, 16, 0}, {}, {-8, 8, 16, 0}};
-    const BoxSet ballBoxes{{-8, 8, 8, -8}, {-12, 12, 12, -12}, {-8, 8, 8, -8}};
+    // A ball ends as it touches her body, which is wider than her hurt box: its attack
+    // reaches a full step of its flight (half a tile) past its body, so that the attack
+    // meets her hurt box no later than the body meets hers.
+    const BoxSet ballBoxes{{-8, 8, 8, -8}, {-20, 20, 20, -20}, {-8, 8, 8, -8}};
     const BoxSet personBoxes{{-8, 8, 32, 0}, {}, {}};
     const auto add = [&group](const std::string& anim, int w, int h, std::vector<ClipArt> clips, BoxSet boxes) {
         group.files.push_back({anim + ".anim", [=] { return enemyAnim(w, h, clips); }});
