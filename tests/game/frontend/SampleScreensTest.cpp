@@ -1,9 +1,13 @@
 // The front end's screens, opened on the sample data set as a player meets them: once a
 // screen has settled, each text and picture of the application's UI trees lies inside
-// the screen, and each button's label inside its face. (The sub-screen's pages draw
-// through the HUD, outside those trees: the run only opens them.)
+// the screen, and each button's label inside its face. The sub-screen's pages draw
+// their pictures straight, outside those trees: each picture they draw lies inside the
+// screen.
 #include "engine/Core/Expirable.h"
 #include "engine/Core/Volume.h"
+#include "engine/render/Anim.h"
+#include "engine/render/PictureDraw.h"
+#include "engine/render/formats/PictureFiles.h"
 #include "game/app/Analytics.h"
 #include "game/app/SaveBoot.h"
 #include "game/app/Transition.h"
@@ -11,6 +15,8 @@
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/GameParts.h"
 #include "game/frontend/TitleScreen.h"
+#include "game/player/InventoryManager.h"
+#include "game/player/Player.h"
 #include "game/session/PlayServices.h"
 #include "game/widgets/FrontEndScreens.h"
 #include "game/widgets/PauseMenu.h"
@@ -77,6 +83,14 @@ bool holds(const ScreenRect& outer, const ScreenRect& inner)
 bool meets(const ScreenRect& a, const ScreenRect& b)
 {
     return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
+}
+
+constexpr ScreenRect kScreen{-960.0f, -540.0f, 960.0f, 540.0f};
+
+// Partly on the screen: cut by its edge.
+bool isCut(const ScreenRect& rect)
+{
+    return meets(kScreen, rect) && !holds(kScreen, rect);
 }
 
 std::string describe(const ScreenRect& rect)
@@ -172,10 +186,8 @@ public:
     const std::vector<std::string>& faults() const { return m_faults; }
 
 private:
-    static constexpr ScreenRect kScreen{-960.0f, -540.0f, 960.0f, 540.0f};
 
     void fault(const std::string& what) { m_faults.push_back(m_screen + ": " + what); }
-    static bool isCut(const ScreenRect& rect) { return meets(kScreen, rect) && !holds(kScreen, rect); }
     static bool isOnOrigin(const Visible& node)
     {
         const Zentrel::Ui::Transform& local = node.getTransform();
@@ -184,6 +196,63 @@ private:
 
     std::string m_screen;
     std::vector<std::string> m_faults;
+};
+
+// The pictures drawn in each frame, by where they lie on the screen: what the HUD's
+// pages draw straight through the pictures, outside the UI trees.
+class PictureDraws
+{
+public:
+    PictureDraws() : m_previous(Zentrel::Render::setMeshDrawRecorder({&PictureDraws::hook, this})) {}
+    ~PictureDraws() { Zentrel::Render::setMeshDrawRecorder(m_previous); }
+    PictureDraws(const PictureDraws&) = delete;
+    PictureDraws& operator=(const PictureDraws&) = delete;
+
+    // Called as a frame starts: the frame before's draws become the last frame's.
+    void nextFrame()
+    {
+        lastFrame.swap(m_current);
+        m_current.clear();
+    }
+    struct Draw
+    {
+        const void* picture;
+        ScreenRect rect;
+    };
+    // Where the last frame drew the named image.
+    std::vector<ScreenRect> of(const char* name) const
+    {
+        const void* picture = Zentrel::Render::Image::load(name).get();
+        std::vector<ScreenRect> rects;
+        for (const Draw& draw : lastFrame)
+            if (draw.picture == picture)
+                rects.push_back(draw.rect);
+        return rects;
+    }
+    std::vector<Draw> lastFrame;
+
+private:
+    static void hook(void* context, const Zentrel::Render::MeshDrawCall& call)
+    {
+        if (!call.mesh || call.alpha == 0)
+            return;
+        const float* m = call.matrix;
+        ScreenRect rect{1e9f, 1e9f, -1e9f, -1e9f};
+        for (const Zentrel::Render::MeshRangeData& range : call.mesh->ranges)
+            for (size_t i = 0; i + 1 < range.positions.size(); i += 2)
+            {
+                const float x = range.positions[i];
+                const float y = range.positions[i + 1];
+                const float sx = m[0] * x + m[3] * y + m[9];
+                const float sy = m[1] * x + m[4] * y + m[10];
+                rect = {std::min(rect.minX, sx), std::min(rect.minY, sy), std::max(rect.maxX, sx), std::max(rect.maxY, sy)};
+            }
+        if (rect.minX <= rect.maxX)
+            static_cast<PictureDraws*>(context)->m_current.push_back({call.owner, rect});
+    }
+
+    Zentrel::Render::MeshDrawRecorder m_previous;
+    std::vector<Draw> m_current;
 };
 
 // A step of a screen's visit: on the named screen, once it has shown for the frames,
@@ -195,6 +264,7 @@ struct Visit
     bool check = true;
     uint32_t key = 0;
     uint32_t pad = 0;
+    std::function<void()> act = nullptr; // before the key
 };
 
 class SampleScreensTest : public frontend_test::FrontEndAppTest
@@ -245,6 +315,7 @@ protected:
         std::string last;
         runScript(
             [&](int) {
+                pictures.nextFrame();
                 const std::string& screen = Analytics::getCurrentScreen();
                 shown = screen == last ? shown + 1 : 0;
                 last = screen;
@@ -267,7 +338,17 @@ protected:
                             texts.push_back(screen + ": " + text);
                         faults.insert(faults.end(), check.faults().begin(), check.faults().end());
                     }
+                    // The sub-screen's pages draw their pictures straight.
+                    if (screen.rfind("SubScreen_", 0) == 0)
+                        for (const PictureDraws::Draw& draw : pictures.lastFrame)
+                            if (isCut(draw.rect))
+                                faults.push_back(screen + ": a picture drawn at " + describe(draw.rect) +
+                                                 " is cut by the screen's edge");
+                    if (onCheck)
+                        onCheck(screen);
                 }
+                if (visit.act)
+                    visit.act();
                 if (visit.key)
                     input.tapKey(visit.key);
                 if (visit.pad)
@@ -294,6 +375,9 @@ protected:
 
     Zentrel::VolumeRef boot;
     Zentrel::VolumeRef startup;
+    PictureDraws pictures;
+    // Called as each screen is looked at, after the common checks.
+    std::function<void(const std::string& screen)> onCheck;
     std::vector<std::string> looked;
     std::vector<std::string> texts;
     std::vector<std::string> faults;
@@ -303,13 +387,29 @@ protected:
 
 TEST_F(SampleScreensTest, TheTitleFileSelectRoomAndPauseMenuKeepTheirTextsInsideOnTheWayToTheSubScreensPages)
 {
+    // The potions' count, a 2, stands on the button it counts, whole.
+    std::vector<ScreenRect> countDigits;
+    std::vector<ScreenRect> buttons;
+    onCheck = [&](const std::string& screen) {
+        if (screen != "SubScreen_Inventory")
+            return;
+        countDigits = pictures.of("dmgcounter_02.image");
+        buttons = pictures.of("Inventory_Button.image");
+        const std::vector<ScreenRect> pressed = pictures.of("Inventory_Button_Pressed.image");
+        buttons.insert(buttons.end(), pressed.begin(), pressed.end());
+    };
     visitScreens([&] { RunFrontEnd(*app, FrontEnd::kTitle); },
                  {{"Title", 40, true, GameControls::kKeyEnter},
                   {"FileSelect", 90, true, GameControls::kKeyEnter},
                   {"IntroSequence", 20, false, GameControls::kKeyEscape},
                   {"Level_LHI_01", 60, true, GameControls::kKeyEscape},
                   {"Pause", 30, true, GameControls::kKeyEscape},
-                  {"Level_LHI_01", 20, false, 0, GameControls::PadBack},
+                  // Two potions in the backpack: the items page shows one with its count.
+                  {"Level_LHI_01", 20, false, 0, GameControls::PadBack,
+                   [] {
+                       for (int i = 0; i < 2; ++i)
+                           Global::getPlayer()->getInventory().addLoot(kLoot_MajorPotion, false);
+                   }},
                   {"SubScreen_Inventory", 30, true, 0, GameControls::PadRB},
                   {"SubScreen_Map", 30, true, 0, GameControls::PadRB},
                   {"SubScreen_KeyItems", 30, true}});
@@ -319,6 +419,10 @@ TEST_F(SampleScreensTest, TheTitleFileSelectRoomAndPauseMenuKeepTheirTextsInside
     // The titles the check walked over, as the sample sheet words them.
     EXPECT_TRUE(sawText("Pause", "Paused"));
     EXPECT_TRUE(sawText("Pause", "Leave the game"));
+    ASSERT_EQ(countDigits.size(), 1u);
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_TRUE(holds(buttons[0], countDigits[0]))
+        << "the count at " << describe(countDigits[0]) << ", its button at " << describe(buttons[0]);
 }
 
 TEST_F(SampleScreensTest, TheScreensOfTheFlowsOtherStatesKeepTheirTextsInside)
@@ -335,4 +439,27 @@ TEST_F(SampleScreensTest, TheScreensOfTheFlowsOtherStatesKeepTheirTextsInside)
     EXPECT_EQ(looked, (std::vector<std::string>{"GameOver", "Credits", "IslandSelect", "Tally"}));
     EXPECT_TRUE(faults.empty()) << faultList();
     EXPECT_TRUE(sawText("GameOver", "Try again"));
+}
+
+TEST_F(SampleScreensTest, TheOptionsKeyBindingsAndUnlockScreensKeepTheirTextsInside)
+{
+    visitScreens(
+        [&] {
+            Zentrel::ExpiryTracker tracker;
+            frontEndScreens().optionsMenu(*app, tracker);
+        },
+        {{"Options", 30, true}});
+    visitScreens(
+        [&] {
+            Zentrel::ExpiryTracker tracker;
+            RunConfigControls(*app, tracker);
+        },
+        {{"ConfigControls", 30, true}});
+    // A first finish in no time: the speed run's is the first of the unlock boxes, which
+    // share their layout.
+    visitScreens([&] { RunFrontEnd(*app, FrontEnd::kUnlocks); }, {{"Unlock_SpeedRunner", 30, true}});
+    EXPECT_EQ(looked, (std::vector<std::string>{"Options", "ConfigControls", "Unlock_SpeedRunner"}));
+    EXPECT_TRUE(faults.empty()) << faultList();
+    EXPECT_TRUE(sawText("ConfigControls", "Keyboard controls"));
+    EXPECT_TRUE(sawText("Unlock_SpeedRunner", "OK"));
 }
