@@ -985,3 +985,26 @@ TEST_F(PuzzlesRun, AStoredFileStrikesTheFacesIntoTheCombinationAndLeavesThroughT
     EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_PUZZLES ("), 2u) << result.errorOutput;
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
+
+TEST_F(FoesRun, ANewFileRunsIntoTheArmoryWhereTheGuardCatchesHerOnItsLitStretch)
+{
+    // Through the foes' hall to the armory's door, 241 frames of Right from the hall's
+    // start. There she runs right and jumps the low block onto the guard's lit stretch,
+    // where she stops: the guard patrolling it sees or touches her and sends her to the
+    // quarters. (Run on, she would reach the dark corner, where it never finds her.)
+    const std::string script = intoTheFoesRoom(241, "LHI_ARMORY") +
+                               "down Right\n"
+                               "wait 40\n"
+                               "down X\n"
+                               "wait 20\n"
+                               "up X\n"
+                               "up Right\n"
+                               "wait screen Level_LAB_DE_P5\n"
+                               "wait 30\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_ARMORY (")) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LAB_DE_P5 (")) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+}
