@@ -238,6 +238,9 @@ ArenaGroup eyePlantArena()
     addArenaAnim(group, "EyePlantLaser", 640, 32, laserClips(), [](const std::string&) { return BoxSet{}; });
     group.files.push_back({"FX_eyeplant_wall.texture", sparkTexture});
     addArenaSounds(group, plantSounds());
+    // The plant's record preloads the dungeon-clear tune before the fight's music (which
+    // the tank's arena makes): without it the fight's music is never mounted.
+    addArenaMusic(group, "m_dungeon_clear", "m_fileselect");
     group.cards = {{"EyePlant",
                     {"Eye Plant", "Plante-Œil", "Planta Ojo", "Augenpflanze", "Pianta Occhio"},
                     {"Watcher of the Greenhouse", "Gardienne de la serre", "Vigía del invernadero",
