@@ -1,7 +1,6 @@
-// The eye plant's arena: a room of 30 x 26 tiles with one-tile walls and floor (so the
-// room's rect 0 lies a tile outside the faces the beam sparks on), wall brackets behind
-// the two switches at heights 18 and 23, the eight markers of the fight, the plant
-// hanging over the middle, its anims, drip, beam and spark texture drawn from shapes,
+// The eye plant's arena: a room of 30 x 26 tiles whose side walls hold the two switches
+// at heights 18 and 23, the eight markers of the fight, the plant hanging over the
+// middle, its anims, drip, beam and spark texture drawn from shapes,
 // its sounds, its title card and the room its defeat leads to.
 #include "tools/make-sample-data/ArenaRooms.h"
 #include "tools/make-sample-data/FoeRooms.h"
@@ -17,9 +16,9 @@ namespace
 constexpr float kTurn = 6.2831853f;
 constexpr int kWidth = 30;
 constexpr int kHeight = 26;
-constexpr float kFloorY = 1.0f;
+constexpr float kFloorY = 2.0f;
 constexpr float kPlantX = 15.0f;
-constexpr float kPlantY = 16.0f;
+constexpr float kPlantY = 15.0f;
 
 const Rgba kLeaf = rgb(0x2D6A4F);
 const Rgba kLeafLight = rgb(0x52B788);
@@ -185,18 +184,12 @@ std::vector<ArenaSound> plantSounds()
     };
 }
 
-// The room, top row first: walls, a floor and a ceiling a tile thick, and a bracket
-// of wall behind each switch's two heights.
+// The room, top row first: walls and floor two tiles thick, so that their faces show
+// inside the camera's bounds (a tile in from the room's edges, where rect 0 lies).
 std::vector<std::string> arenaMap()
 {
-    std::vector<std::string> map(size_t(kHeight), "#" + std::string(kWidth - 2, '.') + "#");
-    map.front() = map.back() = std::string(kWidth, '#');
-    for (const int y : {17, 18, 19, 22, 23, 24})
-    {
-        std::string& row = map[size_t(kHeight - 1 - y)];
-        row[1] = '#';
-        row[size_t(kWidth - 2)] = '#';
-    }
+    std::vector<std::string> map(size_t(kHeight), "##" + std::string(kWidth - 4, '.') + "##");
+    map.front() = map[size_t(kHeight - 2)] = map.back() = std::string(kWidth, '#');
     return map;
 }
 
@@ -216,16 +209,16 @@ ArenaGroup eyePlantArena()
     group.room.objects = {placedObject("BOSS_EYEPLANT_OBJ", kPlantX, kPlantY),
                           arenaMarker(0, 4.0f, kFloorY),
                           arenaMarker(1, 26.0f, kFloorY),
-                          arenaMarker(2, 2.5f, 8.0f),
-                          arenaMarker(3, 27.5f, 8.0f),
-                          arenaMarker(4, 8.0f, 14.0f),
-                          arenaMarker(5, 22.0f, 14.0f),
-                          arenaMarker(6, 6.0f, 7.0f),
-                          arenaMarker(7, 24.0f, 7.0f)};
-    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 1, kWidth - 2, 1, kHeight - 2);
+                          arenaMarker(2, 3.0f, 9.0f),
+                          arenaMarker(3, 27.0f, 9.0f),
+                          arenaMarker(4, 8.0f, 15.0f),
+                          arenaMarker(5, 22.0f, 15.0f),
+                          arenaMarker(6, 6.0f, 8.0f),
+                          arenaMarker(7, 24.0f, 8.0f)};
+    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 2, kWidth - 3, 2, kHeight - 2);
     arena.index = 254;
     // By the right wall, the way on to the room its defeat leads to.
-    datakit::LevelSceneRect onward = sceneRectOverTiles(0, 26, 27, 1, 4);
+    datakit::LevelSceneRect onward = sceneRectOverTiles(0, 26, 27, 2, 5);
     onward.index = 3;
     onward.data[1] = 1;
     onward.sceneName = "LAB_PV_BOSS2";
