@@ -1008,3 +1008,45 @@ TEST_F(FoesRun, ANewFileRunsIntoTheArmoryWhereTheGuardCatchesHerOnItsLitStretch)
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LAB_DE_P5 (")) << result.errorOutput;
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
+
+namespace
+{
+
+// The run into the bosses' wing's fourth arena, a suite of its own.
+class EyePlantRun : public GameRun
+{
+};
+
+// From a new file's first room to the eye plant's arena: along the hub and up its ladder
+// to the ledge, a jump to the higher ledge, up the short ladder at its end and a jump
+// right into the bosses' hall; there 65 frames of Right from the hall's start reach its
+// fourth door (16 frames a door at her full speed).
+const std::string kIntoTheEyePlantArena = kIntoANewFilesFirstRoom +
+                                          "wait 60\n"
+                                          "down Right\nwait 20\nup Right\nwait 40\n"
+                                          "down Right\nwait 20\nup Right\nwait 40\n"
+                                          "down Right\nwait 20\nup Right\nwait 40\n"
+                                          "down Up\nwait 130\nup Up\nwait 5\n"
+                                          "down Right\ndown X\nwait 8\nup Right\nwait 6\nup X\nwait 60\n"
+                                          "down Right\nwait 25\nup Right\nwait 3\ndown Up\nwait 60\nup Up\n"
+                                          "down Right\ndown X\nwait 14\nup X\nwait 2\nup Right\nwait 60\n"
+                                          "press Up\n"
+                                          "wait screen Level_LHI_ARENAS\n"
+                                          "wait 40\n"
+                                          "down Right\nwait 65\nup Right\nwait 20\n"
+                                          "press Up\n"
+                                          "wait screen Level_LHI_EYEPLANT\n";
+
+} // namespace
+
+TEST_F(EyePlantRun, ANewFileStandingStillInTheEyePlantsArenaIsWornDownByItsBeamAndSlimes)
+{
+    // She arrives near enough to wake the plant, which drops from the ceiling, shows its
+    // title and turns its beam on her; standing still, the beam and the dripped slimes
+    // take a new file's 8 health.
+    const std::string script = kIntoTheEyePlantArena + "wait screen GameOver\n" + kFromTheGameOverOut;
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_EYEPLANT (")) << result.errorOutput;
+    expectGameOverThenExit(result);
+}

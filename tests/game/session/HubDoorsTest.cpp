@@ -59,6 +59,7 @@ constexpr DoorRow kRooms[] = {
     {kHub, 17, kPuzzles},       {kPuzzles, 3, "LHI_CRUSHERS"},
     {kHall, 21, "LHI_GROVE"},
     {kPuzzles, 4, "LHI_RIDDLES"},
+    {kArenas, 6, "LHI_EYEPLANT"},
 };
 constexpr uint8_t kArrivalDoor = 1;
 
