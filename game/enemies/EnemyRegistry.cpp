@@ -69,6 +69,11 @@
 #include "game/enemies/CrushableBlock.h"
 #include "game/enemies/FirePlume.h"
 #include "game/enemies/ZSmasher.h"
+// The lurkers, the plants and the zombies.
+#include "game/enemies/Pincher.h"
+#include "game/enemies/ToungeDropper.h"
+#include "game/enemies/Vinepot.h"
+#include "game/enemies/Zombie.h"
 
 void registerEnemyCreators()
 {
@@ -141,4 +146,9 @@ void registerEnemyCreators()
     WetGal::registerCreator();
     WetMan::registerCreator();
     GearwhelpSmall::registerCreator();
+    // The lurkers, the plants and the zombies.
+    Pincher::registerCreator();
+    ToungeDropper::registerCreator();
+    Vinepot::registerCreator();
+    ZombieSpawner::registerCreator();
 }

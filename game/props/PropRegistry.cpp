@@ -8,6 +8,7 @@
 #include "game/props/RespawnBlock.h"
 #include "game/props/TimedCrushingCeiling.h"
 #include "game/props/WhipExistsBlock.h"
+#include "game/props/StoneHead.h"
 
 void registerPropCreators()
 {
@@ -19,4 +20,5 @@ void registerPropCreators()
     GearPeg::registerCreator();
     CrushingCeiling::registerCreator();
     TimedCrushingCeiling::registerCreator();
+    StoneHead::registerCreator();
 }
