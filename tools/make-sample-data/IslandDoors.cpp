@@ -119,6 +119,7 @@ const DoorRow kDoors[] = {
     {"LHI_FOES", 18, 66.0f, 67.5f, 3.0f, 6.0f, kPlainDoor, "LHI_BOG", 1},
     {"LHI_FOES", 19, 70.0f, 71.5f, 3.0f, 6.0f, kPlainDoor, "LHI_CISTERN", 1},
     {"LHI_FOES", 20, 74.0f, 75.5f, 3.0f, 6.0f, kPlainDoor, "LHI_COVE", 1},
+    {"LHI_FOES", 22, 82.0f, 83.5f, 3.0f, 6.0f, kPlainDoor, "LHI_GRAVEYARD", 1},
     {"LHI_ARCHERS", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
     {"LHI_ARCHERS", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 3},
     {"LHI_MACHINES", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
@@ -155,6 +156,8 @@ const DoorRow kDoors[] = {
     {"LHI_CISTERN", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 19},
     {"LHI_COVE", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
     {"LHI_COVE", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 20},
+    {"LHI_GRAVEYARD", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_GRAVEYARD", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 22},
 };
 
 int32_t pixels(float tiles)

@@ -945,6 +945,9 @@ const std::vector<MixRow>& soundMix()
         // The cistern: the mummy's cry, the skull's dazed birds, the wet man's voice and charge.
         {"mumi_die", 0.8f, 0.05f}, {"gesture_dazed_birds", 0.6f, 0.1f}, {"enemy_vo_med_hurt", 0.7f, 0.1f},
         {"enemy_vo_med_hurt_2", 0.7f, 0.1f}, {"player_launch_fireball", 0.8f, 0.05f},
+        // The graveyard: the zombies, the pincher, the vinepot and the tongue dropper.
+        {"zombie_emerge", 0.7f, 0.1f}, {"Die_Monster_Girl", 0.7f, 0.05f}, {"gesture_rrrrrrrrip", 0.7f, 0.1f},
+        {"attack_plant_spit", 0.7f, 0.1f}, {"enemy_lobs_out_2", 0.7f, 0.1f}, {"enemy_attack_dinky_laser", 0.5f, 0.1f},
     })))));
     return rows;
 }
