@@ -74,6 +74,11 @@
 #include "game/enemies/Orc.h"
 #include "game/enemies/ScorpGal.h"
 #include "game/enemies/Spider.h"
+// The lurkers, the plants and the zombies.
+#include "game/enemies/Pincher.h"
+#include "game/enemies/ToungeDropper.h"
+#include "game/enemies/Vinepot.h"
+#include "game/enemies/Zombie.h"
 
 void registerEnemyCreators()
 {
@@ -150,4 +155,9 @@ void registerEnemyCreators()
     ScorpGal::registerCreator();
     Spider::registerCreator();
     Orc::registerCreator();
+    // The lurkers, the plants and the zombies.
+    Pincher::registerCreator();
+    ToungeDropper::registerCreator();
+    Vinepot::registerCreator();
+    ZombieSpawner::registerCreator();
 }

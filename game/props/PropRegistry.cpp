@@ -13,6 +13,7 @@
 #include "game/props/SpookyLabWind.h"
 #include "game/props/TileOnRects.h"
 #include "game/props/waterfallPuzzle.h"
+#include "game/props/StoneHead.h"
 
 void registerPropCreators()
 {
@@ -29,4 +30,5 @@ void registerPropCreators()
     EyeBlockade::registerCreator();
     SpookyLabWind::registerCreator();
     TileOnRects::registerCreator();
+    StoneHead::registerCreator();
 }

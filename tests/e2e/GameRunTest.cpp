@@ -1050,3 +1050,15 @@ TEST_F(EyePlantRun, ANewFileStandingStillInTheEyePlantsArenaIsWornDownByItsBeamA
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_EYEPLANT (")) << result.errorOutput;
     expectGameOverThenExit(result);
 }
+
+TEST_F(FoesRun, ANewFileLeftIdleByTheGraveyardsDoorIsWornDownByItsZombiesUntilTheGameIsOver)
+{
+    // Through the foes' hall to the graveyard's door, 321 frames of Right from the
+    // hall's start. Left idle by the door, she is walked into by the zombies that rise
+    // near her, one after another, until the game is over.
+    const std::string script = intoTheFoesRoom(321, "LHI_GRAVEYARD") + "wait screen GameOver\n" + kFromTheGameOverOut;
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_GRAVEYARD (")) << result.errorOutput;
+    expectGameOverThenExit(result);
+}

@@ -939,6 +939,9 @@ const std::vector<MixRow>& soundMix()
         {"maw_chew", 0.7f, 0.1f}, {"whoosh_short", 0.6f, 0.1f}, {"scorpgal_slice", 0.7f, 0.1f},
         {"scorpgal_block", 0.7f, 0.05f}, {"scorpgal_die", 0.8f, 0.05f}, {"menu_equip_dragged", 0.6f, 0.1f},
         {"tavessa_pain_grunt_01", 0.7f, 0.1f}, {"enemy_move_skid", 0.5f, 0.1f},
+        // The graveyard: the zombies, the pincher, the vinepot and the tongue dropper.
+        {"zombie_emerge", 0.7f, 0.1f}, {"Die_Monster_Girl", 0.7f, 0.05f}, {"gesture_rrrrrrrrip", 0.7f, 0.1f},
+        {"attack_plant_spit", 0.7f, 0.1f}, {"enemy_lobs_out_2", 0.7f, 0.1f}, {"enemy_attack_dinky_laser", 0.5f, 0.1f},
     })))));
     return rows;
 }

@@ -60,6 +60,7 @@ constexpr DoorRow kRooms[] = {
     {kHall, 21, "LHI_GROVE"},
     {kPuzzles, 4, "LHI_RIDDLES"},
     {kArenas, 6, "LHI_EYEPLANT"},
+    {kHall, 22, "LHI_GRAVEYARD"},
 };
 constexpr uint8_t kArrivalDoor = 1;
 
