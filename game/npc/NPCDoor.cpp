@@ -151,7 +151,7 @@ void NPCDoor::moveOpening()
 void NPCDoor::playReveal()
 {
     World& world = *getWorld();
-    if (!Zentrel::Audio::isVoicePlaying(&revealSound) && !revealStarted)
+    if (!Snd::audio().isVoicePlaying(&revealSound) && !revealStarted)
     {
         Snd::playOnce("explode_cannon_blast", 5);
         revealStarted = true;
@@ -160,7 +160,7 @@ void NPCDoor::playReveal()
         Snd::PlayMusic(-1, kMusicFade);
         Snd::playOnce("m_dungeon_reveal", 30, -1.0f, &revealSound);
     }
-    if (revealStarted && !Zentrel::Audio::isVoicePlaying(&revealSound) && !musicRestored)
+    if (revealStarted && !Snd::audio().isVoicePlaying(&revealSound) && !musicRestored)
     {
         Snd::muteMusic(false);
         if (world.cutsceneCount != 0)
