@@ -105,6 +105,9 @@ TEST_F(NpcDoorTest, RevealJingleBringsTheMusicBack)
     world->getProcess()->run();
     EXPECT_TRUE(prison.musicRestored);
     EXPECT_EQ(Snd::getRequestedTrack(), 3);
+    // The music's wave goes before the fixture's audio does.
+    Snd::PlayMusic(-1, 1.0f);
+    Snd::stopMusic();
 }
 
 } // namespace
