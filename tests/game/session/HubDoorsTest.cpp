@@ -57,6 +57,7 @@ constexpr DoorRow kRooms[] = {
     {kWorks, 6, "LHI_LIFTS"},
     {kWorks, 7, "LHI_GEARS"},
     {kHub, 17, kPuzzles},       {kPuzzles, 3, "LHI_CRUSHERS"},
+    {kVillage, 5, "ST_SAVEROOM"},
 };
 constexpr uint8_t kArrivalDoor = 1;
 
