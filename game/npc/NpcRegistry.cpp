@@ -3,6 +3,7 @@
 #include "game/npc/GenericNpc.h"
 #include "game/npc/NPCDoor.h"
 #include "game/npc/SaveManNPC.h"
+#include "game/npc/ShopNpc.h"
 #include "game/npc/VendorNPC.h"
 
 void registerNpcCreators()
@@ -11,4 +12,5 @@ void registerNpcCreators()
     SaveManNPC::registerCreator();
     VendorNPC::registerCreator();
     NPCDoor::registerCreator();
+    ShopNpc::registerCreator();
 }
