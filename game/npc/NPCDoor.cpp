@@ -82,7 +82,8 @@ NPCDoor::~NPCDoor()
 
 void NPCDoor::registerCreator()
 {
-    registerEntityCreator(kEntityType_NPCDoor, [](const EntitySpawn& spawn) -> Drawable*
+    registerEntityCreator(kEntityType_NPCDoor,
+                          [](const EntitySpawn& spawn) -> Drawable*
                           { return new NPCDoor(spawn.plane, spawn.position, &spawn.record); });
 }
 
@@ -91,7 +92,8 @@ void NPCDoor::takeKey(bool announce)
     Player* player = Global::getPlayer();
     if (!m_kind || !player) return;
     InventoryManager& inventory = player->getInventory();
-    if (inventory.hasTreasure(m_kind->treasure)) inventory.setTreasureOwned(m_kind->treasure, false, announce);
+    if (inventory.hasTreasure(m_kind->treasure))
+        inventory.setTreasureOwned(m_kind->treasure, false, announce);
 }
 
 void NPCDoor::startOpening()

@@ -52,7 +52,8 @@ SaveManNPC::~SaveManNPC()
 
 void SaveManNPC::registerCreator()
 {
-    registerEntityCreator(kEntityType_SaveManNPC, [](const EntitySpawn& spawn) -> Drawable*
+    registerEntityCreator(kEntityType_SaveManNPC,
+                          [](const EntitySpawn& spawn) -> Drawable*
                           { return new SaveManNPC(spawn.plane, spawn.position, &spawn.record); });
 }
 
@@ -62,9 +63,9 @@ void SaveManNPC::findSavePoint()
     savePointIndex = SavePoint::indexFromName(getWorld()->getLevelName().c_str());
 }
 
-MagicEmitter* SaveManNPC::makeEmitter(uint8_t kind, float spreadX, uint16_t interval, uint16_t life, float gravity,
-                                      uint8_t startAlpha, uint8_t maxAlpha, uint8_t motion, float spin,
-                                      int16_t duration, uint32_t colour)
+MagicEmitter* SaveManNPC::makeEmitter(uint8_t kind, float spreadX, uint16_t interval, uint16_t life,
+                                      float gravity, uint8_t startAlpha, uint8_t maxAlpha, uint8_t motion,
+                                      float spin, int16_t duration, uint32_t colour)
 {
     auto* emitter = new MagicEmitter(getPlane(), getPosition(), spreadX, 1.0f, colour, 0.0f, -1, kind);
     emitter->interval = interval;
@@ -106,7 +107,8 @@ void SaveManNPC::updatePromptGlyph(bool keyEmpty)
     }
     promptTimer += frameSeconds();
     if (promptTimer < kPromptDelay) return;
-    talkPrompt = new ControllerButton(getPlane(), {getPosition().x, getPosition().y + kPromptRise}, 0, kPromptStyle);
+    talkPrompt =
+        new ControllerButton(getPlane(), {getPosition().x, getPosition().y + kPromptRise}, 0, kPromptStyle);
     talkPrompt->setDepth(getDepth() + 1.0f);
     talkPrompt->setAlpha(1.0f);
 }
@@ -133,7 +135,8 @@ void SaveManNPC::runEffect()
 void SaveManNPC::save()
 {
     SaveSlot& slot = SaveData::getCurrentSlot();
-    if (slot.getStoryFlag(kFlagSaveSeen) && !slot.getStoryFlag(kFlagFirstSave)) slot.setStoryFlag(kFlagFirstSave, true);
+    if (slot.getStoryFlag(kFlagSaveSeen) && !slot.getStoryFlag(kFlagFirstSave))
+        slot.setStoryFlag(kFlagFirstSave, true);
     slot.setU8(SaveSlot::SavePointId, static_cast<uint8_t>(savePointIndex));
     slot.setInUse(true);
     if (AppContext* app = getWorld()->getApp(); app && SaveData::g_playSaveFlow)

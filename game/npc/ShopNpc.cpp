@@ -71,8 +71,9 @@ constexpr int kScimitarRow = 19;
 constexpr int kUpgradeBits[] = {4, 8, 9, 10}; // rows 19 to 22
 
 // The consumable pairs: the single row is the even one.
-constexpr int32_t kPairKinds[] = {kLoot_MajorPotion, kLoot_EmergencyPotion, kLoot_PirateFlare, kLoot_PBall,
-                                  kLoot_SuperPBall,  kLoot_BubbleShield,    kLoot_AngryFood,   kLoot_SuperAngryFood};
+constexpr int32_t kPairKinds[] = {kLoot_MajorPotion, kLoot_EmergencyPotion, kLoot_PirateFlare,
+                                  kLoot_PBall,       kLoot_SuperPBall,      kLoot_BubbleShield,
+                                  kLoot_AngryFood,   kLoot_SuperAngryFood};
 
 void playMenuSound(const char* name)
 {
@@ -219,7 +220,8 @@ ShopNpc::ShopNpc(Plane* plane, Position position, AutoStart* record) : GenericNp
 {
     setEntityType(kEntityType_ShopNpc);
     if (AppContext* app = getWorld()->getApp()) m_screen = std::make_unique<Screen>(*app);
-    m_sheet = Zentrel::IntrusivePtr<Zentrel::Text::TextSheet>::adopt(Zentrel::Text::TextSheet::load(kSheetName));
+    m_sheet =
+        Zentrel::IntrusivePtr<Zentrel::Text::TextSheet>::adopt(Zentrel::Text::TextSheet::load(kSheetName));
     priceColour.fill(kWhite);
     buildRows();
     refreshUpgradePrices();
@@ -250,7 +252,8 @@ ShopNpc::~ShopNpc()
 
 void ShopNpc::registerCreator()
 {
-    registerEntityCreator(kEntityType_ShopNpc, [](const EntitySpawn& spawn) -> Drawable*
+    registerEntityCreator(kEntityType_ShopNpc,
+                          [](const EntitySpawn& spawn) -> Drawable*
                           { return new ShopNpc(spawn.plane, spawn.position, &spawn.record); });
 }
 
@@ -291,7 +294,8 @@ void ShopNpc::layOutPrice(int32_t row)
 {
     if (!m_screen) return;
     const std::string price = Zentrel::format("%i", int(rowPrice[size_t(row)]));
-    layOut(m_screen->priceLayouts[size_t(row)], price.c_str(), m_screen->smallFont.get(), kListWidth, kCentred);
+    layOut(m_screen->priceLayouts[size_t(row)], price.c_str(), m_screen->smallFont.get(), kListWidth,
+           kCentred);
 }
 
 void ShopNpc::buildRows()
@@ -379,8 +383,8 @@ void ShopNpc::giveItem(int32_t tableIndex)
         else if (tableIndex == kPistolRow)
             s.incPistolUpgradeLevel();
         else
-            s.setU16(SaveSlot::ShopUpgrades,
-                     uint16_t(s.u16(SaveSlot::ShopUpgrades) | (1u << kUpgradeBits[tableIndex - kScimitarRow])));
+            s.setU16(SaveSlot::ShopUpgrades, uint16_t(s.u16(SaveSlot::ShopUpgrades) |
+                                                      (1u << kUpgradeBits[tableIndex - kScimitarRow])));
     }
     if (Tavessa* heroine = getWorld()->getPlayer()) heroine->refreshUpgrades();
     refreshUpgradePrices();
@@ -594,7 +598,8 @@ void ShopNpc::updateScreen()
     screen.advanceArrow.setAlpha(0.0f);
     bobAngle += kBobStep;
     if (bobAngle >= 360.0f) bobAngle -= 360.0f;
-    screen.advanceArrow.setPosition(kAdvanceX, kAdvanceY + kBobHeight * std::sin(bobAngle * 3.14159265f / 180.0f));
+    screen.advanceArrow.setPosition(kAdvanceX,
+                                    kAdvanceY + kBobHeight * std::sin(bobAngle * 3.14159265f / 180.0f));
     if (menuState != kQuestion)
     {
         screen.yes->setHidden(true);

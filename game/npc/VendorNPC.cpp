@@ -27,7 +27,7 @@ constexpr uint8_t kMaxHeartContainers = 255;
 constexpr int kFlagFlippers = 15;
 constexpr int kFlagPistolMastered = 8;
 constexpr int kFlagSwordPolished = 7;
-constexpr int kFlagFirstHairSpeed = 9;   // 9, 10, 11 for levels 1 to 3
+constexpr int kFlagFirstHairSpeed = 9;    // 9, 10, 11 for levels 1 to 3
 constexpr int kFlagFirstHairUpgrade = 12; // 12, 13, 14 for levels 1 to 3
 constexpr uint16_t kScimitarPolishBit = 1u << 4;
 constexpr float kShakeStep = 0.1f;
@@ -98,7 +98,8 @@ VendorNPC::~VendorNPC()
 
 void VendorNPC::registerCreator()
 {
-    registerEntityCreator(kEntityType_VendorNPC, [](const EntitySpawn& spawn) -> Drawable*
+    registerEntityCreator(kEntityType_VendorNPC,
+                          [](const EntitySpawn& spawn) -> Drawable*
                           { return new VendorNPC(spawn.plane, spawn.position, &spawn.record); });
 }
 
@@ -194,8 +195,9 @@ void VendorNPC::throwBottle()
     HitInfo harmless;
     harmless.lifetime = 60;
     harmless.damage = 0;
-    bottle = new EnemySummon(nullptr, getPlane(), "ScriptProp.anim", centre.x, centre.y, harmless, "TobbnBottle",
-                             true, nullptr, false, true, nullptr, nullptr, nullptr, false, 0.0f);
+    bottle =
+        new EnemySummon(nullptr, getPlane(), "ScriptProp.anim", centre.x, centre.y, harmless, "TobbnBottle",
+                        true, nullptr, false, true, nullptr, nullptr, nullptr, false, 0.0f);
     bottle->removeFromHitList();
     if (const Tavessa* heroine = getWorld()->getPlayer())
         bottle->setVelocity(bottleVelocity(centre, heroine->getPosition()));
@@ -212,8 +214,8 @@ void VendorNPC::spawnDroplets()
     {
         const float vx = Zentrel::randomFloatRange(-0.25f, 0.25f);
         const float vy = Zentrel::randomFloatRange(0.4f, 3.0f);
-        new GenericParticles(getPlane(), at.x, at.y, 0.0f, 0.0f, vx, vy, 2, "FX_iceblock_particle01.texture", 1,
-                             2.25f, 6200);
+        new GenericParticles(getPlane(), at.x, at.y, 0.0f, 0.0f, vx, vy, 2, "FX_iceblock_particle01.texture",
+                             1, 2.25f, 6200);
     }
 }
 

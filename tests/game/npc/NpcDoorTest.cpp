@@ -14,7 +14,8 @@ class NpcDoorTest : public NpcKindsTest
     NPCDoor& placeDoor(uint8_t kind, uint8_t doorId, float x = 30.0f)
     {
         writeKindScript(kind);
-        return *new NPCDoor(world->getMainPlane(), {x, 2.0f}, &kindRecord(kEntityType_NPCDoor, x, kind, doorId));
+        return *new NPCDoor(world->getMainPlane(), {x, 2.0f},
+                            &kindRecord(kEntityType_NPCDoor, x, kind, doorId));
     }
     InventoryManager& items() { return player->getInventory(); }
 };

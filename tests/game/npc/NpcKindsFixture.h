@@ -31,8 +31,9 @@ class NpcKindsTest : public heroine_test::TalkingHeroineTest
         heroine_test::TalkingHeroineTest::SetUp();
         Transition::create();
         std::vector<Row> rows = sampleRows();
-        for (const char* key : {"saveManTest", "saveYes", "saveNo", "saveManComplete", "bathYesA",
-                                "bathWomanComplete", "hairStylistComplete", "royalGateKeyYes", "spookyGateKeyYes"})
+        for (const char* key :
+             {"saveManTest", "saveYes", "saveNo", "saveManComplete", "bathYesA", "bathWomanComplete",
+              "hairStylistComplete", "royalGateKeyYes", "spookyGateKeyYes"})
             rows.push_back({std::string(key) + "0", key});
         resourceDir.write("Conversations.text", conversationSheet(rows));
         world->conversationManager = nullptr;
@@ -44,7 +45,8 @@ class NpcKindsTest : public heroine_test::TalkingHeroineTest
         player = std::make_unique<Player>(nullptr);
         resourceDir.write("ControllerButtons.anim", entity_test::anim(2, {{"up", 0, 1}, {"down", 1, 2}}));
         // A door: shut, open (state 7) and a two-frame opening (state 8).
-        resourceDir.write("Door.anim", entity_test::anim(4, {{"Idle", 0, 1}, {"Open", 1, 2}, {"Opening", 2, 4}}));
+        resourceDir.write("Door.anim",
+                          entity_test::anim(4, {{"Idle", 0, 1}, {"Open", 1, 2}, {"Opening", 2, 4}}));
         std::vector<datakit::CollisionClip> boxes;
         for (const char* clip : {"Idle", "Open", "Opening"})
             boxes.push_back({clip, std::vector<datakit::CollisionFrame>(2, datakit::CollisionFrame{}), 0});

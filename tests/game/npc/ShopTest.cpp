@@ -28,8 +28,8 @@ class ShopTest : public NpcKindsTest
         const frontend_test::ResourceFiles files(resourceDir.path());
         for (const char* font : {"UiNormal.font", "UiSmall.font", "UiSmall4.font", "UiSmall5.font"})
             files.font(font, 20);
-        for (const char* image : {"textbox_shop1.image", "textbox_shop2.image", "page_arrow_up.image",
-                                  "page_arrow_dn.image"})
+        for (const char* image :
+             {"textbox_shop1.image", "textbox_shop2.image", "page_arrow_up.image", "page_arrow_dn.image"})
             files.image(image, 40, 40, 20, 20);
         std::vector<std::pair<std::string, std::string>> rows = {{"Shop_Sold_Out", "Sold out"},
                                                                  {"Shop_Buy_Question", "Buy it?"},
@@ -50,7 +50,8 @@ class ShopTest : public NpcKindsTest
 
     ShopNpc& openShop()
     {
-        auto* shop = new ShopNpc(world->getMainPlane(), {30.0f, 2.0f}, &kindRecord(kEntityType_ShopNpc, 30.0f, 245));
+        auto* shop =
+            new ShopNpc(world->getMainPlane(), {30.0f, 2.0f}, &kindRecord(kEntityType_ShopNpc, 30.0f, 245));
         shop->customAction(ShopNpc::kOpenAction);
         return *shop;
     }

@@ -18,7 +18,8 @@ class VendorTest : public NpcKindsTest
     VendorNPC& placeVendor(uint8_t variant, float x = 30.0f)
     {
         writeKindScript(variant);
-        return *new VendorNPC(world->getMainPlane(), {x, 2.0f}, &kindRecord(kEntityType_VendorNPC, x, variant));
+        return *new VendorNPC(world->getMainPlane(), {x, 2.0f},
+                              &kindRecord(kEntityType_VendorNPC, x, variant));
     }
     int32_t lootOf(int32_t kind) const { return player->getInventory().getLootCount(kind); }
     // The answer is shown for a few frames, then the talk is over and cleared.
@@ -43,12 +44,9 @@ TEST_F(VendorTest, PotionAnswersGiveTheirKindAndAmount)
         int32_t count;
     };
     const Case cases[] = {
-        {93, "medicPotionOne", kLoot_EmergencyPotion, 1},
-        {93, "medicPotionTwo", kLoot_EmergencyPotion, 3},
-        {93, "medicPotionThree", kLoot_MajorPotion, 8},
-        {95, "masterPotionOne", kLoot_MajorPotion, 1},
-        {95, "masterPotionTwo", kLoot_MajorPotion, 3},
-        {95, "masterPotionThree", kLoot_MajorPotion, 8},
+        {93, "medicPotionOne", kLoot_EmergencyPotion, 1}, {93, "medicPotionTwo", kLoot_EmergencyPotion, 3},
+        {93, "medicPotionThree", kLoot_MajorPotion, 8},   {95, "masterPotionOne", kLoot_MajorPotion, 1},
+        {95, "masterPotionTwo", kLoot_MajorPotion, 3},    {95, "masterPotionThree", kLoot_MajorPotion, 8},
         {95, "medicPotionThree", kLoot_MajorPotion, 0},
     };
     for (const Case& c : cases)
@@ -155,7 +153,8 @@ TEST_F(VendorTest, WarpStatue)
     frame();
     EXPECT_EQ(statue.getFacing(), 1.0f);
 
-    auto addRect = [&](uint8_t index, uint16_t kind, uint16_t door) {
+    auto addRect = [&](uint8_t index, uint16_t kind, uint16_t door)
+    {
         auto rect = std::make_unique<SceneRect>();
         rect->index = index;
         rect->left = 28.0f, rect->right = 32.0f, rect->bottom = 0.0f, rect->top = 6.0f;
