@@ -475,6 +475,22 @@ int SaveSlot::getCompletionPercent(bool allGear) const
     return static_cast<int>(sum / 103.0f * 100.0f);
 }
 
+uint8_t SaveSlot::upgradeLevel(int lowBit) const
+{
+    return static_cast<uint8_t>((u16(ShopUpgrades) >> lowBit) & 3u);
+}
+
+bool SaveSlot::incUpgradeLevel(int lowBit)
+{
+    const uint8_t level = upgradeLevel(lowBit);
+    if (level >= 3)
+        return false;
+    const uint16_t mask = static_cast<uint16_t>(3u << lowBit);
+    const uint16_t word = static_cast<uint16_t>((u16(ShopUpgrades) & ~mask) | ((level + 1u) << lowBit));
+    setU16(ShopUpgrades, word);
+    return true;
+}
+
 const char* SavePoint::getName(int id)
 {
     if (id < 0 || id >= kCount)

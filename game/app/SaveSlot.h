@@ -151,6 +151,16 @@ public:
     void addGems(uint32_t amount);
     // Takes the amount when the count holds it; otherwise leaves the count alone.
     void spendGems(uint32_t amount);
+    // The bought upgrade levels 0..3 of the upgrade word: the whip's speed (bits 0-1),
+    // the whip's power (bits 2-3) and the shot (bits 5-6).
+    uint8_t getHairSpeedLevel() const { return upgradeLevel(0); }
+    uint8_t getHairUpgradeLevel() const { return upgradeLevel(2); }
+    uint8_t getPistolUpgradeLevel() const { return upgradeLevel(5); }
+    // One level more; false and no change at level 3.
+    bool incHairSpeedLevel() { return incUpgradeLevel(0); }
+    bool incHairUpgradeLevel() { return incUpgradeLevel(2); }
+    bool incPistolUpgradeLevel() { return incUpgradeLevel(5); }
+
     // How often a heart squid was handed in (collected or not).
     uint16_t getHeartSquidCount() const { return u16(HeartSquidCalls); }
 
@@ -167,6 +177,8 @@ public:
     int getCompletionPercent(bool allGear) const;
 
 private:
+    uint8_t upgradeLevel(int lowBit) const;
+    bool incUpgradeLevel(int lowBit);
     // A bitset of 16-bit words: bit id & 15 of word id >> 4; ids outside 0..bits-1 are ignored.
     bool testBit(size_t offset, int bits, int id) const;
     void assignBit(size_t offset, int bits, int id, bool on);

@@ -1,8 +1,16 @@
 #include "game/npc/NpcRegistry.h"
 
 #include "game/npc/GenericNpc.h"
+#include "game/npc/NPCDoor.h"
+#include "game/npc/SaveManNPC.h"
+#include "game/npc/ShopNpc.h"
+#include "game/npc/VendorNPC.h"
 
 void registerNpcCreators()
 {
     GenericNpc::registerCreator();
+    SaveManNPC::registerCreator();
+    VendorNPC::registerCreator();
+    NPCDoor::registerCreator();
+    ShopNpc::registerCreator();
 }

@@ -9,6 +9,7 @@
 #include "engine/persist/SteamCloudFile.h"
 #include "game/app/AppContext.h"
 #include "game/app/Global.h"
+#include "game/app/PlaySave.h"
 #include "game/app/SaveBoot.h"
 #include "game/app/SaveList.h"
 #include "game/app/SaveSlot.h"
@@ -181,6 +182,7 @@ void registerFlows()
     screens.ensureSaveLoaded = &ensureLoadedWithFade;
     screens.applyLoadedSave = &applyLoaded;
     screens.startGameAtSavePoint = &startGameAtSavePoint;
+    g_playSaveFlow = &save;
 }
 
 } // namespace SaveData

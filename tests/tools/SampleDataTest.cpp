@@ -10,6 +10,7 @@
 #include "engine/text/TextSheet.h"
 #include "game/app/Global.h"
 #include "game/app/LootTable.h"
+#include "game/app/SaveList.h"
 #include "game/app/VolumeLists.h"
 #include "game/sound/Snd.h"
 #include "game/npc/NpcScript.h"
@@ -232,6 +233,16 @@ TEST_F(SampleDataTest, EveryFileOpensFromItsVolumeThroughTheEngineReaders)
                     EXPECT_TRUE(File::exists(script.substr(at + 8, end - at - 8).c_str()));
                 }
                 EXPECT_NE(script.find("#image"), std::string::npos);
+            }
+            else if (name == SaveList::kFileName)
+            {
+                // Every save point's room is a room of the island.
+                const std::vector<std::string> rooms = SaveList::parse(data, size);
+                EXPECT_FALSE(rooms.empty());
+                for (const std::string& room : rooms)
+                    EXPECT_TRUE(std::any_of(sample_data::islandRooms().begin(), sample_data::islandRooms().end(),
+                                            [&](const sample_data::IslandRoom& r) { return room == r.level; }))
+                        << room;
             }
             else
                 ADD_FAILURE() << "no reader checks this kind of file";

@@ -24,6 +24,12 @@ struct ArenaTalkLine
 {
     TextEntry text;
     std::string speaker;
+    // For a question, an answer or a paid branch, the row's own cells in place of the
+    // speaker's: left and right (a speaker, "Option", a branch key or a price) and the
+    // branch of a refused payment.
+    std::string left = {};
+    std::string right = {};
+    std::string refusal = {};
 };
 
 // The rows of a boss's title card in "BossInfo.text": "<key>_Name" and "<key>_Desc".

@@ -114,7 +114,10 @@ const std::vector<Line>& talkLines()
             all.push_back({talk.text, talk.speaker == "Tavessa" ? Cells("", talk.speaker) : Cells(talk.speaker)});
         // The talks of the village's characters.
         for (const ArenaTalkLine& talk : villageTalks())
-            all.push_back({talk.text, talk.speaker == "Tavessa" ? Cells("", talk.speaker) : Cells(talk.speaker)});
+            if (!talk.left.empty() || !talk.right.empty())
+                all.push_back({talk.text, Cells(talk.left, talk.right, "", talk.refusal)});
+            else
+                all.push_back({talk.text, talk.speaker == "Tavessa" ? Cells("", talk.speaker) : Cells(talk.speaker)});
         // The wind generator's talks, without speaker.
         for (const ArenaTalkLine& talk : riddlesTalks())
             all.push_back({talk.text, Cells(talk.speaker)});

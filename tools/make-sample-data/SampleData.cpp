@@ -786,6 +786,8 @@ std::vector<SampleVolume> buildVolumes()
         volumes.push_back(std::move(anim));
     for (SampleVolume& music : arenaVolumes())
         volumes.push_back(std::move(music));
+    for (SampleVolume& village : villageVolumes())
+        volumes.push_back(std::move(village));
 
     // The sample data has three tunes: the jukebox's other tracks play them again.
     const std::pair<const char*, const char*> jukebox[] = {

@@ -28,6 +28,7 @@ const std::vector<VillageGroup>& villageGroups()
     static const std::vector<VillageGroup> groups = {
         folkVillage(),
         chatVillage(),
+        saveRoomVillage(),
     };
     return groups;
 }
@@ -75,6 +76,14 @@ std::vector<ArenaTalkLine> villageTalks()
     for (const VillageGroup& group : villageGroups())
         talks.insert(talks.end(), group.talks.begin(), group.talks.end());
     return talks;
+}
+
+std::vector<SampleVolume> villageVolumes()
+{
+    std::vector<SampleVolume> volumes;
+    for (const VillageGroup& group : villageGroups())
+        volumes.insert(volumes.end(), group.volumes.begin(), group.volumes.end());
+    return volumes;
 }
 
 } // namespace sample_data

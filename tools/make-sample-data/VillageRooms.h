@@ -30,6 +30,8 @@ struct VillageGroup
     std::vector<MixRow> mix;
     // Its characters' lines in "Conversations.text".
     std::vector<ArenaTalkLine> talks;
+    // Volumes of its own, which the game mounts when a room needs them.
+    std::vector<SampleVolume> volumes = {};
 };
 
 // A step of a villager's script with its id, param and text.
@@ -43,6 +45,11 @@ VillageGroup folkVillage();
 // NPC 243 wandering by a drop, NPC 246 talking by itself when she comes near.
 VillageGroup chatVillage();
 
+// "ST_SAVEROOM": an innkeeper giving gems and the royal gate's key once, the save point
+// character (where a continued file arrives), a shopkeeper, a master-potion vendor and
+// the royal gate; the list of the save points' rooms.
+VillageGroup saveRoomVillage();
+
 // Every group, made once, in the order of the hall's doors.
 const std::vector<VillageGroup>& villageGroups();
 // "LHI_VILLAGE": the hall with a door to each group's room.
@@ -55,5 +62,7 @@ void appendVillageFiles(std::vector<SampleFile>& files);
 std::vector<MixRow> withVillageMix(std::vector<MixRow> rows);
 // Every group's conversation lines.
 std::vector<ArenaTalkLine> villageTalks();
+// Every group's volumes of its own.
+std::vector<SampleVolume> villageVolumes();
 
 } // namespace sample_data

@@ -361,3 +361,30 @@ TEST_F(SaveSlotTest, GemsStopAt999AndASpendLargerThanTheCountTakesNothing)
     slot.collectHeartSquid(4, true);
     EXPECT_EQ(slot.getHeartSquidCount(), 2);
 }
+
+TEST_F(SaveSlotTest, UpgradeLevelsUseTheirTwoBitsAndStopAtThree)
+{
+    struct Case
+    {
+        bool (SaveSlot::*inc)();
+        uint8_t (SaveSlot::*get)() const;
+        uint16_t levelThreeBits;
+    };
+    const Case cases[] = {{&SaveSlot::incHairSpeedLevel, &SaveSlot::getHairSpeedLevel, 0x0003},
+                          {&SaveSlot::incHairUpgradeLevel, &SaveSlot::getHairUpgradeLevel, 0x000C},
+                          {&SaveSlot::incPistolUpgradeLevel, &SaveSlot::getPistolUpgradeLevel, 0x0060}};
+    for (const Case& c : cases)
+    {
+        SaveSlot slot;
+        // The other bits of the word stay as they are.
+        const uint16_t others = static_cast<uint16_t>(0x0710 & ~c.levelThreeBits);
+        slot.setU16(SaveSlot::ShopUpgrades, others);
+        for (uint8_t level = 1; level <= 3; ++level)
+        {
+            EXPECT_TRUE((slot.*c.inc)());
+            EXPECT_EQ((slot.*c.get)(), level);
+        }
+        EXPECT_FALSE((slot.*c.inc)()) << "no fourth level";
+        EXPECT_EQ(slot.u16(SaveSlot::ShopUpgrades), others | c.levelThreeBits);
+    }
+}

@@ -61,6 +61,7 @@ constexpr DoorRow kRooms[] = {
     {kPuzzles, 4, "LHI_RIDDLES"},
     {kArenas, 6, "LHI_EYEPLANT"},
     {kHall, 22, "LHI_GRAVEYARD"},
+    {kVillage, 5, "ST_SAVEROOM"},
 };
 constexpr uint8_t kArrivalDoor = 1;
 
