@@ -1,3 +1,6 @@
+#include "game/enemies/BladePlatform.h"
+#include "game/enemies/FlipPlatform.h"
+#include "game/enemies/Maw.h"
 #include "game/enemies/EnemyRegistry.h"
 
 #include "game/enemies/ArcherLobber.h"
@@ -141,4 +144,8 @@ void registerEnemyCreators()
     WetGal::registerCreator();
     WetMan::registerCreator();
     GearwhelpSmall::registerCreator();
+    // The platforms and the maw that hurt and hold her as enemies do.
+    BladePlatform::registerCreator();
+    FlipPlatform::registerCreator();
+    Maw::registerCreator();
 }

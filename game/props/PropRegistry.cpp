@@ -8,6 +8,8 @@
 #include "game/props/RespawnBlock.h"
 #include "game/props/TimedCrushingCeiling.h"
 #include "game/props/WhipExistsBlock.h"
+#include "game/props/ClimbRope.h"
+#include "game/props/ConveyorBelt.h"
 
 void registerPropCreators()
 {
@@ -19,4 +21,6 @@ void registerPropCreators()
     GearPeg::registerCreator();
     CrushingCeiling::registerCreator();
     TimedCrushingCeiling::registerCreator();
+    ClimbRope::registerCreator();
+    ConveyorBelt::registerCreator();
 }
