@@ -23,6 +23,9 @@ protected:
         writeAnim("Blade_Platform.anim", {{"IdleDown", 1}, {"ExtendUp", 2}, {"IdleUp", 1}, {"ExtendDown", 2}}, boxes);
         writeAnim("Flip_Platform.anim", {{"Idle", 1}, {"IdleReverse", 1}}, boxes);
         placeHeroine(40.0f, 20.0f);
+        // Off the beat, so that a blade's first rest lasts.
+        while (Global::getFrameCount() % SpikedPlatform::kFrameRhythm != 1)
+            Global::incrementFrameCount();
     }
 
     BladePlatform& blade(uint8_t p0)
@@ -109,6 +112,11 @@ TEST_F(SpikedPlatformTest, BladesSpareHerRisingFromBelowTheirCentreAndTakeNoHarm
 TEST_F(SpikedPlatformTest, AFlipPlatformTurnsOverWhenStruckAndBackWhenLeftAlone)
 {
     FlipPlatform& f = flip();
+    // Her tick after the platform's: the contact a test gives her is seen before her
+    // own step clears it.
+    heroine->remove();
+    frame();
+    placeHeroine(40.0f, 20.0f);
     frame();
     // Upside down: no floor; its spikes reach her only level with or above their centre.
     EXPECT_EQ(map->getTile(19, 5), 0);
@@ -137,8 +145,13 @@ TEST_F(SpikedPlatformTest, AFlipPlatformTurnsOverWhenStruckAndBackWhenLeftAlone)
     EXPECT_FALSE(shown(f));
 
     // Standing on it keeps it turned over; struck, it sounds and counts 150 again.
-    heroineWas(20.0f, 6.0f, true);
-    frame(300);
+    // Standing on it (her contact as the frame starts) keeps it turned over.
+    moveHeroine(20.0f, 6.0f);
+    for (int i = 0; i < 300; ++i)
+    {
+        heroine->setPlatformContact(8u);
+        frame();
+    }
     EXPECT_EQ(f.getState(), FlipPlatform::kStateFloor);
     heroineWas(40.0f, 20.0f, false);
     frame(100);
@@ -147,7 +160,7 @@ TEST_F(SpikedPlatformTest, AFlipPlatformTurnsOverWhenStruckAndBackWhenLeftAlone)
     EXPECT_EQ(f.stateTimer, 150);
     frame(140);
     EXPECT_EQ(f.getState(), FlipPlatform::kStateFloor);
-    frame(20);
+    frame(12);
     EXPECT_EQ(f.getState(), FlipPlatform::kStateTurningBack);
     frame(12);
     EXPECT_EQ(f.getState(), FlipPlatform::kStateReversed);

@@ -56,7 +56,7 @@ protected:
     void ceiling(int32_t row)
     {
         for (int32_t x = 0; x < map->getWidth(); ++x)
-            map->setTile(x, row, 1);
+            map->setTile(x, row, kTile_Block);
     }
 
     CagePlatform* cage(uint8_t side = 0, uint16_t switchId = kCageSwitch)
@@ -328,11 +328,11 @@ TEST_F(CageTest, LadderCellsAreClearanceForADecoyAndFailACage)
 TEST_F(CageTest, PlacementErrorsEndTheProgramWithTheirMessages)
 {
     ceiling(12);
-    map->setTile(17, 9, 1);
+    map->setTile(17, 9, kTile_Block);
     EXPECT_DEATH(cage(), "Cage Platform at 10, 4 must have at least 2 tiles of clearance, it currently has only 1. "
                          "\\(right-side\\)");
     map->setTile(17, 9, 0);
-    map->setTile(17, 11, 1);
+    map->setTile(17, 11, kTile_Block);
     EXPECT_DEATH(cage(), "Cage Platform at 10, 4 must have the same clearance on boths sides. It currently has 4 "
                          "on the left and 3 on the right.");
     map->setTile(17, 11, 0);
