@@ -72,11 +72,15 @@ Tilemap* HangingCage::tilemap() const
 
 bool HangingCage::holdsHeroine() const
 {
-    const Drawable* heroine = getWorld()->getPlayer();
+    Tavessa* heroine = getWorld()->getPlayer();
     if (!heroine)
         return false;
+    // Her feet are her body box's bottom (her position where her frame has no body).
+    Rect body;
+    heroine->getCollisionBox(body, Collidable::kBoxBody);
+    const float feet = body.isZero() ? heroine->getPosition().y : body.bottom;
     return std::fabs(heroine->getPosition().x - getPosition().x) < kInsideX &&
-           std::fabs(heroine->getPosition().y - getPosition().y) < kInsideY;
+           std::fabs(feet - getPosition().y) < kInsideY;
 }
 
 void HangingCage::SetTiles()

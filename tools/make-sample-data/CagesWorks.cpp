@@ -93,7 +93,7 @@ std::vector<ClipArt> beltClips()
              }}};
 }
 
-// ---- The cage (3 tiles wide, 4 high, standing on its position) and the six pieces of
+// ---- The cage (3 tiles wide, its top 3 tiles over its position, where its chain starts) and the six pieces of
 // its rail (running 7 tiles right of it), frames 240 x 160 about the position ----
 
 std::vector<ClipArt> cageClips()
@@ -101,11 +101,10 @@ std::vector<ClipArt> cageClips()
     return {{"cage", 1,
              [](Canvas& c, int, int) {
                  c.fillRect(96, 76, 48, 4, kIron);
-                 c.fillRect(96, 20, 48, 4, kIron);
+                 c.fillRect(96, 36, 48, 4, kIron);
                  for (int x = 96; x <= 140; x += 8)
-                     c.fillRect(x, 24, 3, 52, kIronLight);
-                 c.fillPolygon({{108.0f, 20.0f}, {132.0f, 20.0f}, {120.0f, 12.0f}}, kIron);
-                 c.ring(120.0f, 9.0f, 4.0f, 2.0f, kIronLight);
+                     c.fillRect(x, 40, 3, 36, kIronLight);
+                 c.fillPolygon({{108.0f, 36.0f}, {132.0f, 36.0f}, {120.0f, 30.0f}}, kIron);
              }},
             {"track", 6, [](Canvas& c, int f, int) {
                  switch (f)

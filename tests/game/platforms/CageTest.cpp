@@ -82,6 +82,14 @@ protected:
         return out;
     }
 
+    // Her position with her feet (her body box's bottom) at (x, y).
+    void standAt(float x, float y)
+    {
+        Rect body;
+        heroine->getCollisionBox(body, Collidable::kBoxBody);
+        heroine->setPosition({x, y + (body.isZero() ? 0.0f : heroine->getPosition().y - body.bottom)});
+    }
+
     // Frames until the cage rests again; the frames it took.
     int travel(CagePlatform& c)
     {
@@ -169,7 +177,7 @@ TEST_F(CageTest, ItSwingsAcrossInSixtyOneTicksCarryingHerOnlyWhenSheStandsInIt)
         SCOPED_TRACE(testing::Message() << c.dx << " " << c.dy);
         Global::clearSwitches();
         // Placed before the floor is: her move there is not swept through it.
-        heroine->setPosition({kCageX + c.dx, kCageY + c.dy});
+        standAt(kCageX + c.dx, kCageY + c.dy);
         frame();
         CagePlatform* made = cage();
         frame();
@@ -280,7 +288,7 @@ TEST_F(CageTest, ARailPiecePastTheTrackClipShowsItsLastFrame)
 TEST_F(CageTest, ADecoyShakesItsChainThenSnapsAndFallsSpinningByItsIdParity)
 {
     ceiling(12);
-    heroine->setPosition({kCageX, kCageY});
+    standAt(kCageX, kCageY + 0.0625f);
     CageDecoy* made = decoy();
     ClimbRope* bottom = all<ClimbRope>().front();
     // Not on its first tick, from the second on.

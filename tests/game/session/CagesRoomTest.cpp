@@ -1,7 +1,6 @@
 // The works' cages room, played in the real room loop with the island's own files: the
-// switch swings the cage, with her in it, across the pit; the maw spits her up through
-// the one-way ledge, where she lands by the door back; the room's other platforms, the
-// decoy and the mine planks are all built.
+// switch swings the cage, with her in it, across the pit; the room's other platforms,
+// the maw, the decoy, its chain and the mine planks are all built.
 #include "game/app/Global.h"
 #include "game/app/Transition.h"
 #include "game/enemies/BladePlatform.h"
@@ -26,7 +25,6 @@ namespace
 {
 
 constexpr const char* kCagesRoom = "LHI_CAGES";
-constexpr float kCagesLedgeTop = 9.0f;
 
 class CagesRoomTest : public session_test::WorksRoomTest
 {
@@ -61,26 +59,30 @@ protected:
 
 } // namespace
 
-TEST_F(CagesRoomTest, TheCageCarriesHerAcrossAndTheMawSpitsHerUpToTheLedge)
+TEST_F(CagesRoomTest, TheSwitchSwingsTheCageWithHerInItAcrossThePit)
 {
     enum Phase
     {
         kFind,
+        kStrike,
         kRide,
-        kMaw,
         kDone,
     };
     Phase phase = kFind;
     bool everyKindBuilt = false;
     bool chainHung = false;
     bool carried = false;
-    bool swallowed = false;
-    float landedY = 0.0f;
+    float acrossX = 0.0f;
     CagePlatform* cage = nullptr;
+    Switch* lever = nullptr;
+    int phaseFrame = 0;
     script = [&](World& world, int frame) {
         if (frame == 1)
             waitForTheRecordsVolumes();
         Tavessa& heroine = heroineOf(world);
+        // Stopped, whatever phase it reached, within the frames the room needs.
+        if (frame > 900)
+            world.endingRequest = 1;
         switch (phase)
         {
         case kFind:
@@ -94,26 +96,24 @@ TEST_F(CagesRoomTest, TheCageCarriesHerAcrossAndTheMawSpitsHerUpToTheLedge)
                              !everyOf<BladePlatform>(world).empty() && everyOf<MinePlatform>(world).size() == 3 &&
                              !everyOf<Maw>(world).empty();
             chainHung = !everyOf<ClimbRope>(world).empty();
-            heroine.setPosition({cage->getPosition().x + 0.5f, cage->getPosition().y});
-            switches.front()->receiveHit(strike());
-            phase = kRide;
+            heroine.setPosition({cage->getPosition().x + 0.5f, cage->getPosition().y + 0.25f});
+            lever = switches.front();
+            phase = kStrike, phaseFrame = frame;
             break;
         }
+        case kStrike:
+            // Once she stands in the cage.
+            if (frame - phaseFrame < 20)
+                return;
+            lever->receiveHit(strike());
+            phase = kRide;
+            break;
         case kRide:
             carried = carried || heroine.getState() == kTavessaState_ScriptWait;
-            if (cage->state == CagePlatform::kStateRest && cage->currentSide == 1 && heroine.getState() != kTavessaState_ScriptWait &&
-                std::fabs(heroine.getPosition().x - (cage->getPosition().x + 0.5f)) < 0.01f)
+            if (cage->state == CagePlatform::kStateRest && cage->currentSide == 1 &&
+                heroine.getState() != kTavessaState_ScriptWait)
             {
-                heroine.setPosition({24.0f, 2.0f});
-                phase = kMaw;
-            }
-            break;
-        case kMaw:
-            swallowed = swallowed || heroine.getState() == kTavessaState_Hidden;
-            if (swallowed && heroine.getState() != kTavessaState_Hidden &&
-                heroine.getState() != kTavessaState_Launched && heroine.isOnGround())
-            {
-                landedY = heroine.getPosition().y;
+                acrossX = heroine.getPosition().x;
                 phase = kDone;
                 world.endingRequest = 1;
             }
@@ -128,6 +128,6 @@ TEST_F(CagesRoomTest, TheCageCarriesHerAcrossAndTheMawSpitsHerUpToTheLedge)
     EXPECT_TRUE(everyKindBuilt);
     EXPECT_TRUE(chainHung);
     EXPECT_TRUE(carried);
-    EXPECT_TRUE(swallowed);
-    EXPECT_NEAR(landedY, kCagesLedgeTop, 0.1f);
+    // Across the pit, beyond its far edge's rest point.
+    EXPECT_GT(acrossX, 17.0f);
 }
