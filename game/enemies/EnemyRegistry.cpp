@@ -79,6 +79,10 @@
 #include "game/enemies/ToungeDropper.h"
 #include "game/enemies/Vinepot.h"
 #include "game/enemies/Zombie.h"
+// The platforms and the maw that hurt and hold her as enemies do.
+#include "game/enemies/BladePlatform.h"
+#include "game/enemies/FlipPlatform.h"
+#include "game/enemies/Maw.h"
 
 void registerEnemyCreators()
 {
@@ -160,4 +164,8 @@ void registerEnemyCreators()
     ToungeDropper::registerCreator();
     Vinepot::registerCreator();
     ZombieSpawner::registerCreator();
+    // The platforms and the maw that hurt and hold her as enemies do.
+    BladePlatform::registerCreator();
+    FlipPlatform::registerCreator();
+    Maw::registerCreator();
 }

@@ -23,6 +23,9 @@
 #include "game/platforms/SteelBlock.h"
 #include "game/platforms/TestPlatform2.h"
 #include "game/platforms/WhipBlock.h"
+#include "game/platforms/CageDecoy.h"
+#include "game/platforms/CagePlatform.h"
+#include "game/platforms/MinePlatform.h"
 
 void registerPlatformCreators()
 {
@@ -50,4 +53,7 @@ void registerPlatformCreators()
     ScrollingPlatformParent::registerCreator();
     FireTile::registerCreator();
     SpikeTile::registerCreator();
+    CagePlatform::registerCreator();
+    CageDecoy::registerCreator();
+    MinePlatform::registerCreator();
 }

@@ -378,6 +378,12 @@ public:
     void launch(float vx, float vy);
     void getStickLaunchDirection(Position& out);
     void hideInside(bool on);
+    // A maw's view of hiding and launching: swallowed she hides inside it, the
+    // direction she pushes meanwhile is her launch velocity, and spat out she launches
+    // (a zero vector keeps the direction she pushed).
+    void setSwallowed(bool on) { hideInside(on); }
+    void spitOut(Position direction) { launch(direction.x, direction.y); }
+    void getSpitDirection(Position& out) const { getLaunchVelocity(out); }
     void restoreCollision();
     void showTreasureGet();
     bool startRestore();

@@ -14,6 +14,8 @@
 #include "game/props/TileOnRects.h"
 #include "game/props/waterfallPuzzle.h"
 #include "game/props/StoneHead.h"
+#include "game/props/ClimbRope.h"
+#include "game/props/ConveyorBelt.h"
 
 void registerPropCreators()
 {
@@ -31,4 +33,6 @@ void registerPropCreators()
     SpookyLabWind::registerCreator();
     TileOnRects::registerCreator();
     StoneHead::registerCreator();
+    ClimbRope::registerCreator();
+    ConveyorBelt::registerCreator();
 }

@@ -7,6 +7,7 @@
 #include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
 #include "game/app/VolumeLists.h"
+#include "game/world/ChainPieces.h"
 #include "game/world/GameFatal.h"
 #include "game/world/World.h"
 
@@ -813,18 +814,7 @@ private:
             tileRecord(kEntityType_ClimbRope, pieceX, centre, p0);
             cell += cells;
         };
-        if (n > 1)
-            piece(1, 0);
-        for (int32_t remaining = y + n - cell; remaining > 1; remaining = y + n - cell)
-        {
-            if (remaining <= 5)
-                piece(remaining - 1, static_cast<uint8_t>(remaining - 1));
-            else if (m_random(8) == 0)
-                piece(1, 6);
-            else
-                piece(4, 4);
-        }
-        piece(1, 5);
+        chain_pieces::lay(n, m_random, piece);
         fillBlock(x, y, 1, n, kMarkLadder);
     }
 

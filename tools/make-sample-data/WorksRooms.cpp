@@ -24,6 +24,7 @@ const std::vector<WorksGroup>& worksGroups()
         switchWorks(),
         liftsWorks(),
         gearWorks(),
+        cagesWorks(),
     };
     return groups;
 }

@@ -59,6 +59,10 @@ WorksGroup liftsWorks();
 // a gear peg, a block spawner and a horizontal gate over a block.
 WorksGroup gearWorks();
 
+// "LHI_CAGES": a cage a switch swings across a pit, a maw spitting up to the ledge with
+// the door back, a flip and a blade platform, a decoy cage and a mine ledge.
+WorksGroup cagesWorks();
+
 // Every group, made once, in the order of the hall's doors.
 const std::vector<WorksGroup>& worksGroups();
 // "LHI_WORKS": the hall with a door to each group's room.

@@ -1,0 +1,133 @@
+// The works' cages room, played in the real room loop with the island's own files: the
+// switch swings the cage, with her in it, across the pit; the room's other platforms,
+// the maw, the decoy, its chain and the mine planks are all built.
+#include "game/app/Global.h"
+#include "game/app/Transition.h"
+#include "game/enemies/BladePlatform.h"
+#include "game/enemies/EnemyRegistry.h"
+#include "game/enemies/FlipPlatform.h"
+#include "game/enemies/Maw.h"
+#include "game/platforms/CageDecoy.h"
+#include "game/platforms/CagePlatform.h"
+#include "game/platforms/MinePlatform.h"
+#include "game/platforms/Switch.h"
+#include "game/player/Tavessa.h"
+#include "game/player/TavessaIds.h"
+#include "game/props/ClimbRope.h"
+#include "tests/game/session/WorksRoomFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+
+constexpr const char* kCagesRoom = "LHI_CAGES";
+
+class CagesRoomTest : public session_test::WorksRoomTest
+{
+protected:
+    void SetUp() override
+    {
+        WorksRoomTest::SetUp();
+        Global::clearSwitches();
+        setUpRoom(kCagesRoom);
+        registerEnemyCreators();
+    }
+    void TearDown() override
+    {
+        Global::clearSwitches();
+        WorksRoomTest::TearDown();
+    }
+
+    template <typename T>
+    static std::vector<T*> everyOf(World& world)
+    {
+        std::vector<T*> out;
+        for (Drawable* d = world.getFirstDrawable(); d; d = d->getDrawableNext())
+            if (auto* t = dynamic_cast<T*>(d))
+                out.push_back(t);
+        return out;
+    }
+    static HitInfo strike()
+    {
+        return HitInfo{10, 1, 0, 0x21, 0, 0, {0.0f, 0.0f}, {0.25f, 0.0f}, 0, 0, Collidable::nextAttackId()};
+    }
+};
+
+} // namespace
+
+TEST_F(CagesRoomTest, TheSwitchSwingsTheCageWithHerInItAcrossThePit)
+{
+    enum Phase
+    {
+        kFind,
+        kStrike,
+        kRide,
+        kDone,
+    };
+    Phase phase = kFind;
+    bool everyKindBuilt = false;
+    bool chainHung = false;
+    bool carried = false;
+    float acrossX = 0.0f;
+    CagePlatform* cage = nullptr;
+    Switch* lever = nullptr;
+    int phaseFrame = 0;
+    script = [&](World& world, int frame) {
+        if (frame == 1)
+            waitForTheRecordsVolumes();
+        Tavessa& heroine = heroineOf(world);
+        // Stopped, whatever phase it reached, within the frames the room needs.
+        if (frame > 900)
+            world.endingRequest = 1;
+        switch (phase)
+        {
+        case kFind:
+        {
+            const std::vector<CagePlatform*> cages = everyOf<CagePlatform>(world);
+            const std::vector<Switch*> switches = everyOf<Switch>(world);
+            if (cages.empty() || switches.empty() || frame < 3 || !Transition::isFullyVisible())
+                return;
+            cage = cages.front();
+            everyKindBuilt = !everyOf<CageDecoy>(world).empty() && !everyOf<FlipPlatform>(world).empty() &&
+                             !everyOf<BladePlatform>(world).empty() && everyOf<MinePlatform>(world).size() == 3 &&
+                             !everyOf<Maw>(world).empty();
+            chainHung = !everyOf<ClimbRope>(world).empty();
+            heroine.setPosition({cage->getPosition().x + 0.5f, cage->getPosition().y + 0.25f});
+            lever = switches.front();
+            phase = kStrike, phaseFrame = frame;
+            break;
+        }
+        case kStrike:
+            // Once she stands in the cage.
+            if (frame - phaseFrame < 20)
+                return;
+            lever->receiveHit(strike());
+            phase = kRide;
+            break;
+        case kRide:
+            carried = carried || heroine.getState() == kTavessaState_ScriptWait;
+            if (cage->state == CagePlatform::kStateRest && cage->currentSide == 1 &&
+                heroine.getState() != kTavessaState_ScriptWait)
+            {
+                acrossX = heroine.getPosition().x;
+                phase = kDone;
+                world.endingRequest = 1;
+            }
+            break;
+        case kDone:
+            break;
+        }
+    };
+    play(kCagesRoom);
+
+    ASSERT_EQ(phase, kDone);
+    EXPECT_TRUE(everyKindBuilt);
+    EXPECT_TRUE(chainHung);
+    EXPECT_TRUE(carried);
+    // Across the pit, beyond its far edge's rest point.
+    EXPECT_GT(acrossX, 17.0f);
+}
