@@ -62,6 +62,7 @@ constexpr DoorRow kRooms[] = {
     {kArenas, 6, "LHI_EYEPLANT"},
     {kHall, 22, "LHI_GRAVEYARD"},
     {kVillage, 5, "ST_SAVEROOM"},
+    {kWorks, 8, "LHI_CAGES"},
 };
 constexpr uint8_t kArrivalDoor = 1;
 
