@@ -14,6 +14,9 @@ namespace sample_data
 // "LHI_CRUSHERS": crushing ceilings, a falling rock, a fire plume, fire over lava and
 // a Z smasher along a corridor to a door back.
 WorksGroup crushersPuzzle();
+// "LHI_SCENERY": background scenery along a walk (a collapsing tower, a fleeing crowd,
+// fans, a boat, flags, waves), a pool of fish, a gull and quicksand.
+WorksGroup sceneryPuzzle();
 
 // Every group, made once, in the order of the hall's doors.
 const std::vector<WorksGroup>& puzzleGroups();
