@@ -6,6 +6,7 @@
 #include "platform/ChildProcess.h"
 #include "tests/e2e/SaveRecord.h"
 #include "tests/engine/Core/ResourceTestSupport.h"
+#include "tools/make-sample-data/PuzzleRooms.h"
 #include "tools/make-sample-data/WorksRooms.h"
 
 #include <gtest/gtest.h>
@@ -909,4 +910,66 @@ TEST_F(FoesRun, ANewFileLeftIdleByTheCisternsDoorIsWornDownByTheWetGalUntilTheGa
     expectQuietEnd(result);
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_CISTERN (")) << result.errorOutput;
     expectGameOverThenExit(result);
+}
+
+namespace
+{
+
+// Frames of Right that take her from the puzzles' hall start to the up-door of the
+// room: the first is 17 frames away, and at her full speed each next one, 4 tiles on,
+// 16 more.
+int framesToPuzzleDoor(const std::string& room)
+{
+    const std::vector<sample_data::WorksGroup>& groups = sample_data::puzzleGroups();
+    for (size_t i = 0; i < groups.size(); ++i)
+        if (room == groups[i].room.level)
+            return 17 + 16 * int(i);
+    ADD_FAILURE() << room << " is no puzzles room";
+    return 0;
+}
+
+} // namespace
+
+TEST_F(PuzzlesRun, ANewFileWalksTheSceneryPastTheTowerSwimsThePoolAndLeavesByTheDoorBack)
+{
+    // From the hub to the puzzles' hall as in the crushers run, then to the scenery
+    // room's door. There she runs right past the tower, which starts to rumble, and the
+    // crowd; 90 frames bring her to the pool, where jumps (X, every other frame) carry
+    // her through the water and out on the far bank; Right held 155 frames in all
+    // brings her to the door back. She waits there while the tower comes down, and Up
+    // leads back to the hall.
+    std::string jumps;
+    for (int i = 0; i < 20; ++i)
+        jumps += "press X\n"
+                 "wait 1\n";
+    const std::string script = kIntoANewFilesFirstRoom +
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 78\n"
+                               "up Right\n"
+                               "wait 4\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_PUZZLES\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait " + std::to_string(framesToPuzzleDoor("LHI_SCENERY")) + "\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_SCENERY\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 88\n" +
+                               jumps +
+                               "wait 27\n"
+                               "up Right\n"
+                               "wait 180\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_PUZZLES\n"
+                               "wait 30\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_PUZZLES ("), 2u) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }

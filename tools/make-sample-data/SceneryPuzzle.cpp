@@ -1,3 +1,4 @@
+#include "tools/make-sample-data/EndingArt.h"
 #include "tools/make-sample-data/EnemyArtKit.h"
 #include "tools/make-sample-data/FoeRooms.h"
 #include "tools/make-sample-data/PuzzleRooms.h"
@@ -317,6 +318,10 @@ WorksGroup sceneryPuzzle()
         {"explosion_small_burst.wave", [] { return blastSound(0.3f, 1400, 400, 0.4f); }},
         {"explosion_big_boom.wave", [] { return blastSound(1.2f, 600, 60, 0.6f); }},
     };
+    // The gulls' three cries, which the ship's ending plays as well.
+    for (int call = 0; call < 3; ++call)
+        group.files.push_back(
+            {"ambience_lighthouse_seagull" + std::to_string(call + 1) + ".wave", [call] { return seagullCall(call); }});
     group.mix = {{"crowd_scream_LOOP", 0.5f, 0.0f},
                  {"explosion_small_poof", 0.7f, 0.1f},
                  {"explosion_small_burst", 0.7f, 0.1f},
