@@ -934,12 +934,12 @@ TEST_F(PuzzlesRun, ANewFileWalksTheSceneryPastTheTowerSwimsThePoolAndLeavesByThe
 {
     // From the hub to the puzzles' hall as in the crushers run, then to the scenery
     // room's door. There she runs right past the tower, which starts to rumble, and the
-    // crowd; 90 frames bring her to the pool, where jumps (X, every other frame) carry
-    // her through the water and out on the far bank; Right held 155 frames in all
-    // brings her to the door back. She waits there while the tower comes down, and Up
-    // leads back to the hall.
+    // crowd; 88 frames bring her to the pool, where jumps (X, every other frame for 80
+    // frames) carry her through the water and out on the far bank; Right held 210
+    // frames in all brings her to the door back against the far wall. She waits there
+    // while the tower comes down, and Up leads back to the hall.
     std::string jumps;
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 40; ++i)
         jumps += "press X\n"
                  "wait 1\n";
     const std::string script = kIntoANewFilesFirstRoom +
@@ -961,9 +961,9 @@ TEST_F(PuzzlesRun, ANewFileWalksTheSceneryPastTheTowerSwimsThePoolAndLeavesByThe
                                "down Right\n"
                                "wait 88\n" +
                                jumps +
-                               "wait 27\n"
+                               "wait 42\n"
                                "up Right\n"
-                               "wait 180\n"
+                               "wait 150\n"
                                "press Up\n"
                                "wait screen Level_LHI_PUZZLES\n"
                                "wait 30\n"

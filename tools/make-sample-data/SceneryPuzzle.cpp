@@ -257,12 +257,12 @@ WorksGroup sceneryPuzzle()
     // A walk 50 tiles long (floor top at 6): a tower in the layer behind and a mini tower
     // further back, a crowd that runs by, fans, a boat on the waves and flags; a pool four
     // tiles deep with fish (x 24 to 33) left by a jump; a gull on the far bank,
-    // the door back at x 41, and a quicksand run past it.
+    // the door back against the far wall, and a quicksand run behind her start.
     std::vector<std::string> map(10, "#" + std::string(48, '.') + "#");
     map.front() = std::string(50, '#');
     for (int row = 0; row < 4; ++row)
-        map.push_back(std::string(24, '#') + std::string(10, 'w') + std::string(9, '#') +
-                      std::string(6, row == 0 ? 's' : '#') + "#");
+        map.push_back("#" + std::string(2, row == 0 ? 's' : '#') + std::string(21, '#') + std::string(10, 'w') +
+                      std::string(16, '#'));
     map.push_back(std::string(50, '#'));
     map.push_back(std::string(50, '#'));
     group.room = foeRoom("LHI_SCENERY",
@@ -271,7 +271,7 @@ WorksGroup sceneryPuzzle()
                          map);
     group.room.startX = 3.0f;
     group.room.startY = 7.0f;
-    group.doorsBack = {{40.25f, 41.75f, 6.0f, 9.0f}};
+    group.doorsBack = {{47.25f, 48.75f, 6.0f, 9.0f}};
     group.room.objects = {placed("SEAGULL_OBJ", 37.0f, 6.0f)};
     // Pixels of the layers: 16 to a tile.
     group.room.sceneLines = {

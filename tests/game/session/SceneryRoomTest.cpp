@@ -27,7 +27,7 @@ namespace
 
 constexpr const char* kSceneryRoom = "LHI_SCENERY";
 constexpr int kSceneryFrameLimit = 1500;
-constexpr float kSceneryDoorX = 41.0f;
+constexpr float kSceneryDoorX = 47.25f;
 
 class SceneryRoomTest : public session_test::WorksRoomTest
 {
@@ -69,7 +69,7 @@ TEST_F(SceneryRoomTest, TheSceneryLivesTheTowerFallsAndSheSwimsThePoolToTheDoor)
                                 all<BackgroundTower>(world).size() == 1 &&
                                 all<BackgroundMiniTower>(world).size() == 1 &&
                                 all<BackgroundCrowd>(world).size() == 5 && all<Seagull>(world).size() == 1 &&
-                                !all<FluffFish>(world).empty() && all<AnimatedQuickSand>(world).size() == 2);
+                                !all<FluffFish>(world).empty() && all<AnimatedQuickSand>(world).size() == 1);
         if (!tower && !all<BackgroundTower>(world).empty())
             tower = all<BackgroundTower>(world)[0];
         if (tower && !towerFell && !world.isObjectAlive(tower))
