@@ -77,6 +77,42 @@ Vec2& randomPointInRect(Vec2& out, float left, float right, float top, float bot
     return out;
 }
 
+namespace
+{
+
+// The side of p relative to the line through start and end: 0 on it.
+float lineValue(Vec2 start, Vec2 end, Vec2 p)
+{
+    const float a = end.y - start.y;
+    const float b = start.x - end.x;
+    const float c = end.x * start.y - start.x * end.y;
+    return a * p.x + b * p.y + c;
+}
+
+bool sameStrictSide(float u, float v)
+{
+    return (u > 0.0f && v > 0.0f) || (u < 0.0f && v < 0.0f);
+}
+
+} // namespace
+
+bool segmentsIntersect(Vec2 a1, Vec2 a2, Vec2 b1, Vec2 b2)
+{
+    if (sameStrictSide(lineValue(a1, a2, b1), lineValue(a1, a2, b2)))
+        return false;
+    return !sameStrictSide(lineValue(b1, b2, a1), lineValue(b1, b2, a2));
+}
+
+bool segmentCrossesRect(Vec2 p1, Vec2 p2, float left, float top, float right, float bottom)
+{
+    const Vec2 topLeft{left, top};
+    const Vec2 topRight{right, top};
+    const Vec2 bottomLeft{left, bottom};
+    const Vec2 bottomRight{right, bottom};
+    return segmentsIntersect(p1, p2, topLeft, topRight) || segmentsIntersect(p1, p2, topRight, bottomRight) ||
+           segmentsIntersect(p1, p2, bottomLeft, bottomRight) || segmentsIntersect(p1, p2, topLeft, bottomLeft);
+}
+
 Vec2& snapToSixteenth(Vec2& out, const Vec2& point)
 {
     out = {std::floor(point.x * 16.0f) / 16.0f, std::floor(point.y * 16.0f) / 16.0f};

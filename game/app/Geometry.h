@@ -56,6 +56,14 @@ void makeCollisionQuad(float angle, float x0, float x1, float y0, float y1, Coll
 // centreWeighted each coordinate is the average of two draws.
 Vec2& randomPointInRect(Vec2& out, float left, float right, float top, float bottom, bool centreWeighted);
 
+// Whether segment a1-a2 meets segment b1-b2: neither lies wholly on one side of the
+// other's line. A point on the other line counts as touching, so two segments on one
+// line always count as meeting.
+bool segmentsIntersect(Vec2 a1, Vec2 a2, Vec2 b1, Vec2 b2);
+// Whether the segment crosses or touches one of the rectangle's four edges (top,
+// right, bottom, left, each tested as a segment); one lying wholly inside does not.
+bool segmentCrossesRect(Vec2 p1, Vec2 p2, float left, float top, float right, float bottom);
+
 Vec2& snapToSixteenth(Vec2& out, const Vec2& point);
 // Snaps to the output pixels of the 1080-unit-high virtual screen (72 per tile).
 Vec2& snapToOutputPixel(Vec2& out, const Vec2& point);

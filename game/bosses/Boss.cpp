@@ -5,6 +5,7 @@
 #include "game/app/SaveSlot.h"
 #include "game/app/VolumeLists.h"
 #include "game/bosses/BossTitleCard.h"
+#include "game/effects/EffectPlayer.h"
 #include "game/player/Player.h"
 #include "game/player/Tavessa.h"
 #include "game/world/CameraShake.h"
@@ -222,6 +223,16 @@ void Boss::shakeCamera(float amount)
         shake->dx += amount;
         shake->dy += amount;
     }
+}
+
+void Boss::spawnBodyExplosion()
+{
+    Rect box;
+    getCollisionBox(box, kBoxBody);
+    Vec2 at;
+    randomPointInRect(at, box.left - 1.0f, box.right + 1.0f, box.top + 1.0f, box.bottom - 1.0f, true);
+    auto* effect = new EffectPlayer(getPlane(), at.x, at.y, "bossExplosion.anim", 1, getFacing(), true, 0.25f, false);
+    effect->setNoWorldTint(true);
 }
 
 void Boss::shortenExit()

@@ -105,6 +105,9 @@ public:
 protected:
     // The camera shakes more by the amount on both axes.
     void shakeCamera(float amount);
+    // One "bossExplosion.anim" at a centre-weighted point of the body box grown by a
+    // tile on every side, untinted by the world.
+    void spawnBodyExplosion();
 
     // The stage driver, every frame.
     void tick();

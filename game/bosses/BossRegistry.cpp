@@ -1,5 +1,7 @@
 #include "game/bosses/BossRegistry.h"
 
+#include "game/bosses/EyePlant.h"
+#include "game/bosses/EyePlantPlatform.h"
 #include "game/bosses/SpiderBoss.h"
 #include "game/bosses/SquidVarlot.h"
 #include "game/bosses/TankBoss.h"
@@ -9,4 +11,6 @@ void registerBossCreators()
     TankBoss::registerCreator();
     SquidVarlot::registerCreator();
     SpiderBoss::registerCreator();
+    EyePlant::registerCreator();
+    EyePlantPlatform::registerCreator();
 }

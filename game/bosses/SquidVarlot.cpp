@@ -193,12 +193,7 @@ void SquidVarlot::onDefeated()
 
 void SquidVarlot::spawnDeathExplosion()
 {
-    Rect box;
-    getCollisionBox(box, kBoxBody);
-    Vec2 at;
-    randomPointInRect(at, box.left - 1.0f, box.right + 1.0f, box.top + 1.0f, box.bottom - 1.0f, true);
-    auto* effect = new EffectPlayer(getPlane(), at.x, at.y, "bossExplosion.anim", 1, getFacing(), true, 0.25f, false);
-    effect->setNoWorldTint(true);
+    spawnBodyExplosion();
 }
 
 void SquidVarlot::onBattleStart()

@@ -399,7 +399,11 @@ bool Enemy::isLedgeAhead()
 {
     const float hw = bodyHalfWidth();
     const float reach = 2.0f * hw >= 2.0f ? hw + 0.5f : 0.5f;
-    const float x = getPosition().x + aheadSign() * reach;
+    return isLedgeAt(getPosition().x + aheadSign() * reach);
+}
+
+bool Enemy::isLedgeAt(float x)
+{
     const float y = getPosition().y;
     if (slopesEnabled && codeInMask(tileAt(x, y + 0.5f), kSlopeMask))
         return false;

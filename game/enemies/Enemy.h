@@ -106,6 +106,9 @@ public:
 
     // Terrain probes on the main layer's map, ahead in the facing.
     bool isLedgeAhead();
+    // Nothing to stand on in the column of x at the feet (a slope there goes on for
+    // slope walkers).
+    bool isLedgeAt(float x);
     bool isWallAhead(float distance);
     float distanceToWallAhead(float maxDistance);
     // The cell half a tile behind the body box, at the feet (0.4 higher for slope

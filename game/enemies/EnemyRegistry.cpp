@@ -69,6 +69,16 @@
 #include "game/enemies/CrushableBlock.h"
 #include "game/enemies/FirePlume.h"
 #include "game/enemies/ZSmasher.h"
+// The grove's stalkers.
+#include "game/enemies/Mantis.h"
+#include "game/enemies/Orc.h"
+#include "game/enemies/ScorpGal.h"
+#include "game/enemies/Spider.h"
+// The lurkers, the plants and the zombies.
+#include "game/enemies/Pincher.h"
+#include "game/enemies/ToungeDropper.h"
+#include "game/enemies/Vinepot.h"
+#include "game/enemies/Zombie.h"
 
 void registerEnemyCreators()
 {
@@ -141,4 +151,13 @@ void registerEnemyCreators()
     WetGal::registerCreator();
     WetMan::registerCreator();
     GearwhelpSmall::registerCreator();
+    Mantis::registerCreator();
+    ScorpGal::registerCreator();
+    Spider::registerCreator();
+    Orc::registerCreator();
+    // The lurkers, the plants and the zombies.
+    Pincher::registerCreator();
+    ToungeDropper::registerCreator();
+    Vinepot::registerCreator();
+    ZombieSpawner::registerCreator();
 }

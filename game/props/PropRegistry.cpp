@@ -8,6 +8,12 @@
 #include "game/props/RespawnBlock.h"
 #include "game/props/TimedCrushingCeiling.h"
 #include "game/props/WhipExistsBlock.h"
+#include "game/props/EyeBlockade.h"
+#include "game/props/SpinningPuzzle.h"
+#include "game/props/SpookyLabWind.h"
+#include "game/props/TileOnRects.h"
+#include "game/props/waterfallPuzzle.h"
+#include "game/props/StoneHead.h"
 #include "game/props/AnimatedQuickSand.h"
 #include "game/props/AnimatedWater.h"
 #include "game/props/BackgroundBoat.h"
@@ -32,6 +38,12 @@ void registerPropCreators()
     GearPeg::registerCreator();
     CrushingCeiling::registerCreator();
     TimedCrushingCeiling::registerCreator();
+    waterfallPuzzle::registerCreator();
+    SpinningPuzzle::registerCreator();
+    EyeBlockade::registerCreator();
+    SpookyLabWind::registerCreator();
+    TileOnRects::registerCreator();
+    StoneHead::registerCreator();
     AnimatedQuickSand::registerCreator();
     AnimatedWater::registerCreator();
     BackgroundBoat::registerCreator();

@@ -46,7 +46,8 @@ bool startSave(const char* soundName, bool force)
     Zentrel::Persist::BitBuffer buffer;
     Zentrel::Persist::saveAll(buffer);
     std::vector<uint8_t> image(Zentrel::Persist::getTotalSize(), 0);
-    std::memcpy(image.data(), buffer.getData(), std::min<size_t>(buffer.getSize(), image.size()));
+    if (const size_t bytes = std::min<size_t>(buffer.getSize(), image.size()); bytes != 0)
+        std::memcpy(image.data(), buffer.getData(), bytes);
 
     if (!force && SaveData::isAlreadyStored(image))
         return false;

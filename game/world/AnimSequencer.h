@@ -89,6 +89,8 @@ public:
     uint32_t getSegmentTicks() const { return m_segmentTicks; }
     bool isFinished() const { return isExhausted() && m_timeline.loops == 0; }
     bool isFinishedAndSettled() const { return isFinished() && m_requestedState == m_state; }
+    // The state is the given one and its sequence has ended.
+    bool hasFinished(int32_t state) const { return m_state == state && isFinished(); }
     bool isExhausted() const { return m_currentSegment >= m_segmentCount; }
     void setPaused(bool paused) { m_paused = paused ? 1 : 0; }
     bool isPaused() const { return m_paused != 0; }

@@ -328,3 +328,15 @@ void Drawable::snapToFloor(float& x, float& y, bool raise)
     (void)x;
     y = std::trunc(y + 0.5f) + (raise ? 0.0625f : 0.0f);
 }
+
+void oneStateAnimFactory(Drawable& owner, AnimSequencer* sequencer, int32_t state)
+{
+    constexpr float kIdleSpeed = 0.25f;
+    constexpr uint16_t kMirrorBit = 4;
+    if (state != 0)
+        return;
+    sequencer->addSegment(AnimSegment(owner.getAnim(), "Idle", kIdleSpeed, -1), 0);
+    const AutoStart* record = owner.getSpawnRecord();
+    if (record && (record->index & kMirrorBit) != 0)
+        sequencer->setFlipFlags(1);
+}

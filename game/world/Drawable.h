@@ -183,3 +183,8 @@ private:
     Zentrel::Process::Node m_tickNode;
     AnimSequencer m_sequencer;
 };
+
+// The one-state factory small props share: state 0 is the clip "Idle" at 0.25 looping
+// forever, mirrored in x when bit 2 of the owner's record index is set (an owner made
+// without a record is not mirrored); other states build nothing.
+void oneStateAnimFactory(Drawable& owner, AnimSequencer* sequencer, int32_t state);

@@ -368,7 +368,8 @@ std::vector<PreloadVolume> preloadVolumes(int32_t type, uint8_t p0)
     case 81: return anim("ANIM_Cactus.vol");
     case 82: return {{"ANIM_Golem.vol", false}, {"ANIM_Rock.vol", false}};
     case 83: return anim("ANIM_Bug.vol");
-    case 88: return anim("ANIM_StoneHead.vol");
+    // The stone head spits the dragon head's flame.
+    case 88: return {{"ANIM_StoneHead.vol", false}, {"ANIM_DragonHead.vol", false}};
     case 89: return anim("ANIM_FlukeWorm.vol");
     case 90: return anim("ANIM_RopeSpike.vol");
     case 91: return anim("ANIM_GarbageBlock.vol");

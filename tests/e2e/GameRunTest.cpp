@@ -912,6 +912,39 @@ TEST_F(FoesRun, ANewFileLeftIdleByTheCisternsDoorIsWornDownByTheWetGalUntilTheGa
     expectGameOverThenExit(result);
 }
 
+TEST_F(FoesRun, ANewFileLeftIdleByTheGrovesDoorIsWornDownByTheMantisClawUntilTheGameIsOver)
+{
+    // Through the foes' hall to the grove's door, 305 frames of Right from the hall's
+    // start. There she stands by the door below the mantis's rise: its claw sweeps past
+    // her and back on every throw, and the spider drops from its roof to fire at her,
+    // until a new file's 8 health runs out.
+    const std::string script = intoTheFoesRoom(305, "LHI_GROVE") + "wait screen GameOver\n" + kFromTheGameOverOut;
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_GROVE (")) << result.errorOutput;
+    expectGameOverThenExit(result);
+}
+
+TEST_F(PuzzlesRun, AStoredFileStrikesTheFacesIntoTheCombinationAndLeavesThroughTheOpenedGate)
+{
+    // A file in use that has never saved at a save point (it opens with the intro, in the
+    // hub): waterfall 1 flows, statues may move, every face block shows the lion and the
+    // combination is monkey, snake, monkey (three bits a face, slot 1 lowest).
+    std::vector<uint8_t> image = storeFileInUse();
+    uint8_t* file = e2e::slotOf(image, 0);
+    file[e2e::kSlotSavePoint] = 0;
+    file[4442] = 0x01;
+    file[4478] = 73;
+    file[4479] = 0;
+    file[4480] = 357 & 0xFF;
+    file[4481] = 357 >> 8;
+    file[6680] = 0x01;
+    dir.write("store/remote/save", e2e::encodeSaveRecord(image));
+    // To the puzzles' hall as in the crushers run; 33 frames of Right take her from the
+    // hall's start to the riddles room's door. There 48 frames take her past the
+    // waterfalls to stand before the face blocks; her standing whip (Z) turns the top two
+    // blocks, her ducking whip the lower two, which brings the faces to the combination:
+    // the gate opens, and 39 frames more take her through it to the door back.
 namespace
 {
 
@@ -952,6 +985,28 @@ TEST_F(PuzzlesRun, ANewFileWalksTheSceneryPastTheTowerSwimsThePoolAndLeavesByThe
                                "wait screen Level_LHI_PUZZLES\n"
                                "wait 60\n"
                                "down Right\n"
+                               "wait 33\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_RIDDLES\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 48\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Z\n"
+                               "wait 50\n"
+                               "down Down\n"
+                               "wait 6\n"
+                               "press Z\n"
+                               "wait 40\n"
+                               "up Down\n"
+                               "wait 90\n"
+                               "down Right\n"
+                               "wait 39\n"
+                               "up Right\n"
+                               "wait 20\n"
                                "wait " + std::to_string(framesToPuzzleDoor("LHI_SCENERY")) + "\n"
                                "up Right\n"
                                "wait 20\n"
@@ -972,4 +1027,81 @@ TEST_F(PuzzlesRun, ANewFileWalksTheSceneryPastTheTowerSwimsThePoolAndLeavesByThe
     expectQuietEnd(result);
     EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_PUZZLES ("), 2u) << result.errorOutput;
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+}
+
+TEST_F(FoesRun, ANewFileRunsIntoTheArmoryWhereTheGuardCatchesHerOnItsLitStretch)
+{
+    // Through the foes' hall to the armory's door, 241 frames of Right from the hall's
+    // start. There she runs right and jumps the low block onto the guard's lit stretch,
+    // where she stops: the guard patrolling it sees or touches her and sends her to the
+    // quarters. (Run on, she would reach the dark corner, where it never finds her.)
+    const std::string script = intoTheFoesRoom(241, "LHI_ARMORY") +
+                               "down Right\n"
+                               "wait 40\n"
+                               "down X\n"
+                               "wait 20\n"
+                               "up X\n"
+                               "up Right\n"
+                               "wait screen Level_LAB_DE_P5\n"
+                               "wait 30\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_ARMORY (")) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LAB_DE_P5 (")) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+}
+
+namespace
+{
+
+// The run into the bosses' wing's fourth arena, a suite of its own.
+class EyePlantRun : public GameRun
+{
+};
+
+// From a new file's first room to the eye plant's arena: along the hub and up its ladder
+// to the ledge, a jump to the higher ledge, up the short ladder at its end and a jump
+// right into the bosses' hall; there 65 frames of Right from the hall's start reach its
+// fourth door (16 frames a door at her full speed).
+const std::string kIntoTheEyePlantArena = kIntoANewFilesFirstRoom +
+                                          "wait 60\n"
+                                          "down Right\nwait 20\nup Right\nwait 40\n"
+                                          "down Right\nwait 20\nup Right\nwait 40\n"
+                                          "down Right\nwait 20\nup Right\nwait 40\n"
+                                          "down Up\nwait 130\nup Up\nwait 5\n"
+                                          "down Right\ndown X\nwait 8\nup Right\nwait 6\nup X\nwait 60\n"
+                                          "down Right\nwait 25\nup Right\nwait 3\ndown Up\nwait 60\nup Up\n"
+                                          "down Right\ndown X\nwait 14\nup X\nwait 2\nup Right\nwait 60\n"
+                                          "press Up\n"
+                                          "wait screen Level_LHI_ARENAS\n"
+                                          "wait 40\n"
+                                          "down Right\nwait 65\nup Right\nwait 20\n"
+                                          "press Up\n"
+                                          "wait screen Level_LHI_EYEPLANT\n";
+
+} // namespace
+
+TEST_F(EyePlantRun, ANewFileStandingStillInTheEyePlantsArenaIsWornDownByItsBeamAndSlimes)
+{
+    // She arrives near enough to wake the plant, which drops from the ceiling, shows its
+    // title and turns its beam on her; standing still, the beam and the dripped slimes
+    // take a new file's 8 health.
+    const std::string script = kIntoTheEyePlantArena + "wait screen GameOver\n" + kFromTheGameOverOut;
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_EYEPLANT (")) << result.errorOutput;
+    expectGameOverThenExit(result);
+}
+
+TEST_F(FoesRun, ANewFileLeftIdleByTheGraveyardsDoorIsWornDownByItsZombiesUntilTheGameIsOver)
+{
+    // Through the foes' hall to the graveyard's door, 321 frames of Right from the
+    // hall's start. Left idle by the door, she is walked into by the zombies that rise
+    // near her, one after another, until the game is over.
+    const std::string script = intoTheFoesRoom(321, "LHI_GRAVEYARD") + "wait screen GameOver\n" + kFromTheGameOverOut;
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_GRAVEYARD (")) << result.errorOutput;
+    expectGameOverThenExit(result);
 }

@@ -77,3 +77,33 @@ TEST(SampleTextFit, TitlesLieInsideTheScreenAndTheirBannerInEveryLanguage)
         font->release();
     }
 }
+
+TEST(SampleTextFit, UnlockMessagesHangAboveTheScreensBottomInEveryLanguage)
+{
+    // The unlock box's bare layout hangs the message's ink from y -475, in the unlock
+    // font or, past one line, the small one, wrapped at the box's 1400 units.
+    constexpr int32_t kTop = -475;
+    constexpr int32_t kScreenBottom = -540;
+    constexpr int32_t kWrapWidth = 1400;
+    Zentrel::Text::Font* large = sampleFont("UiUnlock.font");
+    Zentrel::Text::Font* small = sampleFont("UiUnlockSmall.font");
+    ASSERT_NE(large, nullptr);
+    ASSERT_NE(small, nullptr);
+    for (const char* key : {"UnlockScreen_Items", "UnlockScreen_Time", "UnlockScreen_Master", "UnlockScreen_GamePlus",
+                            "UnlockScreen_GameClear"})
+        for (const std::string& text : gameTexts(key))
+        {
+            SCOPED_TRACE(std::string(key) + ": " + text);
+            Zentrel::Text::Format format;
+            Zentrel::Text::layoutText(text.c_str(), -1, -1, large, 0, kWrapWidth, 2, 0, format);
+            if (format.getLineCount() > 1)
+            {
+                format.clear();
+                Zentrel::Text::layoutText(text.c_str(), -1, -1, small, 0, kWrapWidth, 2, 0, format);
+            }
+            const Zentrel::Text::TextBounds& ink = *format.getInkBounds();
+            EXPECT_GE(kTop - (ink.maxY - ink.minY), kScreenBottom);
+        }
+    large->release();
+    small->release();
+}

@@ -81,6 +81,8 @@ ArenaGroup tankArena();
 ArenaGroup squidArena();
 // "LHI_SPIDER": the spider's arena.
 ArenaGroup spiderArena();
+// "LHI_EYEPLANT": the eye plant's arena.
+ArenaGroup eyePlantArena();
 
 // Every arena, made once, in the order of the hall's doors.
 const std::vector<ArenaGroup>& arenaGroups();

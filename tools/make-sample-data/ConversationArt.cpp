@@ -4,6 +4,7 @@
 #include "tools/make-sample-data/ArenaRooms.h"
 #include "tools/make-sample-data/Canvas.h"
 #include "tools/make-sample-data/Pictures.h"
+#include "tools/make-sample-data/PuzzleRooms.h"
 #include "tools/make-sample-data/VillageRooms.h"
 
 #include <map>
@@ -114,6 +115,9 @@ const std::vector<Line>& talkLines()
         // The talks of the village's characters.
         for (const ArenaTalkLine& talk : villageTalks())
             all.push_back({talk.text, talk.speaker == "Tavessa" ? Cells("", talk.speaker) : Cells(talk.speaker)});
+        // The wind generator's talks, without speaker.
+        for (const ArenaTalkLine& talk : riddlesTalks())
+            all.push_back({talk.text, Cells(talk.speaker)});
         return all;
     }();
     return lines;

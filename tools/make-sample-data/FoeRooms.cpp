@@ -9,7 +9,8 @@ const std::vector<FoeGroup>& foeGroups()
         archerFoes(), machineFoes(),  duneFoes(), lagoonFoes(), cryptFoes(),  gardenFoes(), tombFoes(),
         slugFoes(),   barracksFoes(), fortFoes(), denFoes(),    cellarFoes(), fieldFoes(),  trapFoes(),
         armoryFoes(),
-        bogFoes(),   cisternFoes(), coveFoes()};
+        bogFoes(),   cisternFoes(), coveFoes(),
+        groveFoes(), graveyardFoes()};
     return groups;
 }
 
@@ -40,15 +41,15 @@ std::vector<std::string> plainFoeMap()
 
 IslandRoom foeHall()
 {
-    // The plain map drawn out to 78 tiles: a door every 4 tiles from x 6 to x 74.
-    constexpr size_t kHallWidth = 78;
+    // The plain map drawn out to 86 tiles: a door every 4 tiles from x 6 to x 82.
+    constexpr size_t kHallWidth = 86;
     std::vector<std::string> map = plainFoeMap();
     for (std::string& row : map)
         row = row.front() + std::string(kHallWidth - 2, row[1]) + row.back();
     IslandRoom hall = foeRoom("LHI_FOES", "the foes' hall: an up-door to each group of enemies' room", map);
     // Warm lights over the doors.
     hall.lights = {{17.0f, 6.0f, 8.0f, 255, 214, 160}, {49.0f, 6.0f, 8.0f, 255, 214, 160},
-                   {69.0f, 6.0f, 8.0f, 255, 214, 160}};
+                   {69.0f, 6.0f, 8.0f, 255, 214, 160}, {81.0f, 6.0f, 8.0f, 255, 214, 160}};
     return hall;
 }
 

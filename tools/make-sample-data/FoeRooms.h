@@ -65,6 +65,11 @@ FoeGroup bogFoes();
 // "LHI_CISTERN": the wet gal, the wet man, the mummy, the wandering skull and the
 // small gearwhelp.
 FoeGroup cisternFoes();
+// "LHI_GROVE": the mantis, the scorp gal, the spider and the orc.
+FoeGroup groveFoes();
+// "LHI_GRAVEYARD": the zombies and their spawner, the pincher, the vinepot, the tongue
+// dropper and two stone heads.
+FoeGroup graveyardFoes();
 
 // Every group, made once, in the order of the hall's doors.
 const std::vector<FoeGroup>& foeGroups();

@@ -97,7 +97,7 @@ const DoorRow kDoors[] = {
     {"LHI_BUSY", 1, 12.25f, 13.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
     {"LHI_BUSY", 2, 12.25f, 13.75f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 12},
 
-    // The foes' hall: she starts at (3, 3); up-doors 3 to 20 lead to the groups' rooms,
+    // The foes' hall: she starts at (3, 3); up-doors 3 to 22 lead to the groups' rooms,
     // whose door 2 leads back to the hall's door.
     {"LHI_FOES", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
     {"LHI_FOES", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 13},
@@ -119,6 +119,8 @@ const DoorRow kDoors[] = {
     {"LHI_FOES", 18, 66.0f, 67.5f, 3.0f, 6.0f, kPlainDoor, "LHI_BOG", 1},
     {"LHI_FOES", 19, 70.0f, 71.5f, 3.0f, 6.0f, kPlainDoor, "LHI_CISTERN", 1},
     {"LHI_FOES", 20, 74.0f, 75.5f, 3.0f, 6.0f, kPlainDoor, "LHI_COVE", 1},
+    {"LHI_FOES", 21, 78.0f, 79.5f, 3.0f, 6.0f, kPlainDoor, "LHI_GROVE", 1},
+    {"LHI_FOES", 22, 82.0f, 83.5f, 3.0f, 6.0f, kPlainDoor, "LHI_GRAVEYARD", 1},
     {"LHI_ARCHERS", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
     {"LHI_ARCHERS", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 3},
     {"LHI_MACHINES", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
@@ -155,6 +157,10 @@ const DoorRow kDoors[] = {
     {"LHI_CISTERN", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 19},
     {"LHI_COVE", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
     {"LHI_COVE", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 20},
+    {"LHI_GROVE", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_GROVE", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 21},
+    {"LHI_GRAVEYARD", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
+    {"LHI_GRAVEYARD", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_FOES", 22},
 };
 
 int32_t pixels(float tiles)

@@ -67,21 +67,24 @@ Bytes controllerPicture()
 {
     // 300 x 250 pixels, drawn at 2 units each; the canvas runs downward, so a label
     // at (x, y) units from the centre points at pixel (150 + x / 2, 125 - y / 2).
+    // A dark body, so that the warm yellow labels over it read clearly.
+    const Rgba bodyColour = rgb(0x2C303B);
+    const Rgba padColour = rgb(0x9AA0AE);
     Canvas c(300, 250);
     Canvas body(300, 250);
-    body.fillEllipse(70, 135, 62, 70, kGrey);
-    body.fillEllipse(230, 135, 62, 70, kGrey);
-    body.fillRoundRect(60, 70, 180, 110, 40, kGrey);
-    c.draw(body.dilated(2, kInk), 0, 0);
+    body.fillEllipse(70, 135, 62, 70, bodyColour);
+    body.fillEllipse(230, 135, 62, 70, bodyColour);
+    body.fillRoundRect(60, 70, 180, 110, 40, bodyColour);
+    c.draw(body.dilated(2, padColour), 0, 0);
     c.draw(body, 0, 0);
     // Shoulder buttons (scimitar left, hat right).
     c.fillRoundRect(26, 58, 64, 14, 6, kNavy);
     c.fillRoundRect(210, 58, 64, 14, 6, kNavy);
     // The left stick and the pad under it (movement).
-    c.fillCircle(80, 110, 22, kInk);
+    c.fillCircle(80, 110, 22, padColour);
     c.fillCircle(80, 110, 16, kNavy);
-    c.fillRect(102, 140, 10, 30, kInk);
-    c.fillRect(92, 150, 30, 10, kInk);
+    c.fillRect(102, 140, 10, 30, padColour);
+    c.fillRect(92, 150, 30, 10, padColour);
     // Back and start (submenu, pause).
     c.fillRoundRect(112, 100, 18, 10, 4, kCream);
     c.fillRoundRect(170, 100, 18, 10, 4, kCream);

@@ -3,6 +3,7 @@
 // own file, as the works' groups are (WorksRooms.h), and listed once in puzzleGroups().
 #pragma once
 
+#include "tools/make-sample-data/ArenaRooms.h"
 #include "tools/make-sample-data/WorksRooms.h"
 
 #include <string>
@@ -14,6 +15,11 @@ namespace sample_data
 // "LHI_CRUSHERS": crushing ceilings, a falling rock, a fire plume, fire over lava and
 // a Z smasher along a corridor to a door back.
 WorksGroup crushersPuzzle();
+// "LHI_RIDDLES": three waterfalls, a spinning face puzzle opening a gate before the
+// door back, an eye blockade, a wind generator with its buttons and a statue.
+WorksGroup riddlesPuzzle();
+// The wind generator's two talks.
+std::vector<ArenaTalkLine> riddlesTalks();
 // "LHI_SCENERY": background scenery along a walk (a collapsing tower, a fleeing crowd,
 // fans, a boat, flags, waves), a pool of fish, a gull and quicksand.
 WorksGroup sceneryPuzzle();

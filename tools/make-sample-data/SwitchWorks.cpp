@@ -72,6 +72,16 @@ std::vector<ClipArt> sparkClips()
                  c.line({8.0f, 0.0f}, {8.0f + kink, 5.0f}, 1.0f, kSpark);
                  c.line({8.0f + kink, 5.0f}, {8.0f - kink, 10.0f}, 1.0f, kSpark);
                  c.line({8.0f - kink, 10.0f}, {8.0f, 15.0f}, 1.0f, kCream);
+             }},
+            // The wind generator's field once it runs.
+            {"Big_Electricity", 4, [](Canvas& c, int f, int) {
+                 for (int i = 0; i < 3; ++i)
+                 {
+                     const float kink = (f + i) % 2 == 0 ? 4.0f : -4.0f;
+                     const float x = 3.0f + 5.0f * float(i);
+                     c.line({x, 0.0f}, {x + kink * 0.5f, 8.0f}, 1.0f, kSpark);
+                     c.line({x + kink * 0.5f, 8.0f}, {x, 15.0f}, 1.0f, kCream);
+                 }
              }}};
 }
 

@@ -15,7 +15,10 @@ namespace
 {
 
 constexpr float kTurn = 6.2831853f;
-constexpr float kTankX = 16.0f;
+// She stops 10 tiles left of the tank before the fight; its charges stop short of
+// her there (they end 1.8 tiles and a body's width before the wall), so only its
+// shots reach her where she stands.
+constexpr float kTankX = 15.0f;
 constexpr float kFloorY = 2.0f;
 
 const Rgba kHull = rgb(0x6B7F3A);
@@ -199,14 +202,6 @@ std::vector<ArenaTalkLine> tankTalks()
     };
 }
 
-// A level marker at (x, y).
-datakit::LevelObject marker(uint8_t index, float x)
-{
-    datakit::LevelObject object = placedObject("LEVEL_MARKER_OBJ", x, kFloorY);
-    object.p0 = index;
-    return object;
-}
-
 } // namespace
 
 ArenaGroup tankArena()
@@ -227,14 +222,17 @@ ArenaGroup tankArena()
     // and posts between her and the tank, each post more than 2.5 from the entrance.
     const float places[8] = {22.5f, 21.0f, 19.5f, 5.0f, 8.0f, 10.0f, 12.35f, 14.0f};
     for (uint8_t i = 0; i < 8; ++i)
-        group.room.objects.push_back(marker(i, places[i]));
+        group.room.objects.push_back(arenaMarker(i, places[i], kFloorY));
     datakit::LevelSceneRect arena = sceneRectOverTiles(254, 2, 24, 2, 14);
     arena.index = 254;
     group.room.sceneRects = {arena};
 
     const BoxSet tankBoxes{{-40, 40, 48, 0}, {-40, 40, 48, 0}, {-40, 40, 48, 0}, {56, 72, 40, 28}};
     const BoxSet impBoxes{{-8, 8, 16, 0}, {}, {-8, 8, 16, 0}};
-    const BoxSet ballBoxes{{-8, 8, 8, -8}, {-8, 8, 8, -8}, {-8, 8, 8, -8}};
+    // A ball ends as it touches her body, which is wider than her hurt box: its attack
+    // reaches a full step of its flight (half a tile) past its body, so that the attack
+    // meets her hurt box no later than the body meets hers.
+    const BoxSet ballBoxes{{-8, 8, 8, -8}, {-20, 20, 20, -20}, {-8, 8, 8, -8}};
     const BoxSet personBoxes{{-8, 8, 32, 0}, {}, {}};
     const auto add = [&group](const std::string& anim, int w, int h, std::vector<ClipArt> clips, BoxSet boxes) {
         group.files.push_back({anim + ".anim", [=] { return enemyAnim(w, h, clips); }});
@@ -256,13 +254,8 @@ ArenaGroup tankArena()
         group.mix.push_back({sound, 0.8f, 0.05f});
     }
     // The fight's music and the stage-clear tune play the sample tunes again.
-    for (const auto& [track, tune] : {std::pair{"m_boss_battle", "m_title"}, std::pair{"m_stage_clear", "m_fileselect"}})
-    {
-        const std::string sample = tune;
-        group.mix.push_back({track, 1.0f, 0.0f});
-        group.volumes.push_back(
-            {std::string("MUSIC_") + track + ".vol", {{std::string(track) + ".wave", [sample] { return musicLoop(sample); }}}});
-    }
+    addArenaMusic(group, "m_boss_battle", "m_title");
+    addArenaMusic(group, "m_stage_clear", "m_fileselect");
     group.talks = tankTalks();
     group.cards = {{"Tank",
                     {"Ammo Varlot", "Ammo Varlot", "Ammo Varlot", "Ammo Varlot", "Ammo Varlot"},

@@ -212,3 +212,82 @@ TEST_F(SpiderTest, TheCameoHoldsTheCountdownThenClimbsOut)
     EXPECT_GT(s.getPosition().y, start + 16.0f) << "out of sight above";
     EXPECT_EQ(s.getState(), SpiderBoss::kStageBattleStart);
 }
+
+namespace
+{
+
+// Plane 8 brightens by 2 a step and Plane 7 by 4, the spider by 1: all of them are at
+// full light while the intro still holds the fight.
+class SpiderIntroLightTest : public boss_test::SpiderTest
+{
+protected:
+    void expectFullLightBeforeTheFight(bool withPlane7)
+    {
+        world->setPlaneAt(8, std::make_unique<Plane>(world.get(), 8));
+        world->setPlaneAt(7, withPlane7 ? std::make_unique<Plane>(world.get(), 7) : nullptr);
+        world->getPlane(8)->tint = 0xFFFFFF;
+        boss_test::TestSpider& s = spider();
+        EXPECT_EQ(world->getPlane(8)->tint, 0x000000u) << "unlit at the start";
+        EXPECT_EQ(s.getMultiAnim()->getTint(), 0x000000u);
+        heroine->setPosition({s.getPosition().x - 2.0f, boss_test::kSpiderFloorY});
+        uint32_t lastBody = 0;
+        bool oneStepAtATime = true;
+        const int frames = framesUntil(2000, [&] {
+            const uint32_t body = s.getMultiAnim()->getTint() & 0xFF;
+            oneStepAtATime = oneStepAtATime && body - lastBody <= 1;
+            lastBody = body;
+            return s.getMultiAnim()->getTint() == 0xFFFFFFu;
+        });
+        ASSERT_LT(frames, 2000) << "it came to full light";
+        EXPECT_TRUE(oneStepAtATime);
+        EXPECT_EQ(s.getState(), SpiderBoss::kStageBattleStart) << "before the fight";
+        EXPECT_EQ(world->getPlane(8)->tint, 0xFFFFFFu);
+        if (withPlane7)
+        {
+            EXPECT_EQ(world->getPlane(7)->tint, 0xFFFFFFu);
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(SpiderIntroLightTest, TheIntroBrightensItAndBothBackgroundsFromBlackBeforeTheFight)
+{
+    expectFullLightBeforeTheFight(true);
+}
+
+TEST_F(SpiderIntroLightTest, ARoomWithoutPlane7BrightensTheRest)
+{
+    expectFullLightBeforeTheFight(false);
+}
+
+TEST_F(SpiderTest, DefeatedItDriftsToTheCentreOfRect0OrStaysWithoutIt)
+{
+    for (const bool withRect : {true, false})
+    {
+        SCOPED_TRACE(withRect ? "rect 0" : "no rect 0");
+        world->rects.clear();
+        if (withRect)
+            world->rects.push_back(std::make_unique<LevelRect>(LevelRect{0, -1, 18.0f, 22.0f, 5.0f, 7.0f}));
+        TestSpider& s = spider();
+        const Drawable::Position start = s.getPosition();
+        s.setState(SpiderBoss::kStageDefeated, false);
+        frame();
+        const Drawable::Position first = s.getPosition();
+        if (!withRect)
+        {
+            frame(100);
+            EXPECT_EQ(s.getPosition().x, start.x);
+            EXPECT_EQ(s.getPosition().y, start.y);
+        }
+        else
+        {
+            EXPECT_NEAR(std::hypot(first.x - start.x, first.y - start.y), 0.0625f, 1e-4f) << "a sixteenth a tick";
+            framesUntil(400, [&] { return s.getPosition().x == 20.0f && s.getPosition().y == 6.0f; });
+            EXPECT_EQ(s.getPosition().x, 20.0f) << "it lands on the centre";
+            EXPECT_EQ(s.getPosition().y, 6.0f);
+        }
+        s.kill();
+        frame();
+    }
+}

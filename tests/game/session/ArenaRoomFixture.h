@@ -9,9 +9,14 @@
 #include "tests/game/session/SampleHeroineFixture.h"
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/ArenaRooms.h"
+#include "tools/make-sample-data/EffectArt.h"
+#include "tools/make-sample-data/EnemyArt.h"
+#include "tools/make-sample-data/FoeRooms.h"
+#include "tools/make-sample-data/ProjectileArt.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +44,7 @@ protected:
         sample_data::appendArenaFiles(shared);
         for (const sample_data::SampleFile& file : shared)
             resourceDir.write(file.name, file.make());
+        writeRunWideEffects();
         std::vector<npc_test::Row> rows = npc_test::sampleRows();
         for (const sample_data::ArenaTalkLine& talk : sample_data::arenaTalks())
             rows.push_back({talk.text.key, talk.text.text[0]});
@@ -64,6 +70,23 @@ protected:
         for (int32_t type = 0; type <= kHighestEntityType; ++type)
             registerEntityCreator(type, {});
         SampleHeroineTest::TearDown();
+    }
+
+    // The run-wide effects a fight shows (explosions, puffs, shots and their boxes),
+    // without the sounds and without the foes' rooms' own files.
+    void writeRunWideEffects()
+    {
+        std::set<std::string> foeFiles;
+        for (const sample_data::FoeGroup& group : sample_data::foeGroups())
+            for (const sample_data::SampleFile& file : group.files)
+                foeFiles.insert(file.name);
+        std::vector<sample_data::SampleFile> effects;
+        sample_data::appendEffectFiles(effects);
+        sample_data::appendEnemyFiles(effects);
+        sample_data::appendProjectileFiles(effects);
+        for (const sample_data::SampleFile& file : effects)
+            if (file.name.find(".wave") == std::string::npos && !foeFiles.count(file.name))
+                resourceDir.write(file.name, file.make());
     }
 
     const char* m_room;

@@ -57,6 +57,10 @@ constexpr DoorRow kRooms[] = {
     {kWorks, 6, "LHI_LIFTS"},
     {kWorks, 7, "LHI_GEARS"},
     {kHub, 17, kPuzzles},       {kPuzzles, 3, "LHI_CRUSHERS"},
+    {kHall, 21, "LHI_GROVE"},
+    {kPuzzles, 4, "LHI_RIDDLES"},
+    {kArenas, 6, "LHI_EYEPLANT"},
+    {kHall, 22, "LHI_GRAVEYARD"},
 };
 constexpr uint8_t kArrivalDoor = 1;
 

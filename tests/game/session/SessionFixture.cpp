@@ -1,5 +1,7 @@
 #include "tests/game/session/SessionFixture.h"
 
+#include "tests/game/app/SessionLeftovers.h"
+
 namespace session_test
 {
 
@@ -61,14 +63,7 @@ void SessionTest::TearDown()
     appHook.reset();
     GameControls::setInputSource(nullptr);
     app.reset();
-    Snd::setListener(nullptr);
-    AmbientSound::resetGroups();
-    Snd::shutdown();
-    UnloadGameVolumes(false);
-    UnloadMusicVolumes(false);
-    LootTable::unloadAll();
-    while (Zentrel::Volume::isAnyLoading())
-        std::this_thread::yield();
+    app_test::releaseSessionLeftovers();
     platform::setForegroundTest({});
     Achievements::setStore(nullptr);
     Analytics::setHitObserver(nullptr);

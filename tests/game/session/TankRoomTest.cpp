@@ -2,6 +2,7 @@
 // own files: the tank waits at the right, the encounter starts as she arrives, seals
 // the arena, walks her toward the tank and starts the intro conversation.
 #include "game/bosses/TankBoss.h"
+#include "engine/Core/Random.h"
 #include "game/conversation/ConversationManager.h"
 #include "tests/game/session/ArenaRoomFixture.h"
 
@@ -59,4 +60,43 @@ TEST_F(TankRoomTest, TheEncounterStartsOnArrivalSealsTheArenaAndStartsTheIntroTa
     EXPECT_TRUE(sealed) << "the arena's walls are up";
     ASSERT_TRUE(talking) << "the intro conversation started by itself";
     EXPECT_NEAR(heroineX, tankX - 10.0f, 1.0f) << "she walked to 10 left of the tank first";
+}
+
+TEST_F(TankRoomTest, StandingWhereTheIntroLeftHerSheIsStruckByTheVolleysShots)
+{
+    // Her body box is wider than her hurt box, and a ball ends when it touches her
+    // body: its attack has to reach past its body for a shot to hurt her at all.
+    Zentrel::seedRandom(7);
+    TankBoss* tank = nullptr;
+    int volleys = 0;
+    int shotHits = 0;
+    int32_t lastState = -1;
+    int lastHealth = -1;
+    script = [&](World& world, int frame) {
+        if (!tank)
+        {
+            const auto tanks = all<TankBoss>(world);
+            if (!tanks.empty())
+                tank = tanks[0];
+        }
+        input.pad = 0;
+        const ConversationManager* talk = world.conversationManager;
+        if (talk && talk->isRunning() && frame % 4 == 0)
+            input.pad = GameControls::PadA;
+        if (!tank || !world.isObjectAlive(tank))
+            return;
+        const int health = playerOf(world).getHealth();
+        const int32_t state = tank->getState();
+        if (state == TankBoss::kStateVolley && lastState != TankBoss::kStateVolley)
+            ++volleys;
+        if (state == TankBoss::kStateVolley && lastHealth >= 0 && health < lastHealth)
+            ++shotHits;
+        lastState = state;
+        lastHealth = health;
+        if (shotHits >= 2 || frame == 2400)
+            world.endingRequest = 1;
+    };
+    play(kTankRoom);
+    ASSERT_GE(volleys, 1) << "the tank fired";
+    EXPECT_GE(shotHits, 2) << "its shots struck her where she stood";
 }

@@ -1,0 +1,470 @@
+// The front end's screens, opened on the sample data set as a player meets them: once a
+// screen has settled, each text and picture of the application's UI trees lies inside
+// the screen, and each button's label inside its face. The sub-screen's pages draw
+// their pictures straight, outside those trees: each picture they draw lies inside the
+// screen.
+#include "engine/Core/Expirable.h"
+#include "engine/Core/Volume.h"
+#include "engine/render/Anim.h"
+#include "engine/render/PictureDraw.h"
+#include "engine/render/formats/PictureFiles.h"
+#include "game/app/Analytics.h"
+#include "game/app/SaveBoot.h"
+#include "game/app/Transition.h"
+#include "game/frontend/ConfigControlsMenu.h"
+#include "game/frontend/FrontEnd.h"
+#include "game/frontend/GameParts.h"
+#include "game/frontend/TitleScreen.h"
+#include "game/player/InventoryManager.h"
+#include "game/player/Player.h"
+#include "game/session/PlayServices.h"
+#include "game/widgets/FrontEndScreens.h"
+#include "game/widgets/PauseMenu.h"
+#include "platform/Store.h"
+#include "tests/game/app/SessionLeftovers.h"
+#include "tests/engine/persist/CloudFileTestSupport.h"
+#include "tests/game/frontend/FrontEndApp.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using Zentrel::Ui::Visible;
+
+// Thrown by the script once the screens it waits for have been looked at.
+struct ScreensSeen
+{
+};
+
+struct ScreenRect
+{
+    float minX = 0.0f;
+    float minY = 0.0f;
+    float maxX = 0.0f;
+    float maxY = 0.0f;
+};
+
+// The node-space rectangle mapped by the node's world transform.
+ScreenRect worldRect(const Visible& node, float minX, float minY, float maxX, float maxY)
+{
+    Zentrel::Ui::Transform world;
+    node.getWorldTransform(world);
+    ScreenRect rect{1e9f, 1e9f, -1e9f, -1e9f};
+    for (float x : {minX, maxX})
+        for (float y : {minY, maxY})
+        {
+            float sx = 0.0f;
+            float sy = 0.0f;
+            world.apply(x, y, sx, sy);
+            rect.minX = std::min(rect.minX, sx);
+            rect.minY = std::min(rect.minY, sy);
+            rect.maxX = std::max(rect.maxX, sx);
+            rect.maxY = std::max(rect.maxY, sy);
+        }
+    return rect;
+}
+
+// Half a unit of rounding either way.
+bool holds(const ScreenRect& outer, const ScreenRect& inner)
+{
+    constexpr float kSlack = 0.5f;
+    return inner.minX >= outer.minX - kSlack && inner.maxX <= outer.maxX + kSlack && inner.minY >= outer.minY - kSlack &&
+           inner.maxY <= outer.maxY + kSlack;
+}
+
+bool meets(const ScreenRect& a, const ScreenRect& b)
+{
+    return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
+}
+
+constexpr ScreenRect kScreen{-960.0f, -540.0f, 960.0f, 540.0f};
+
+// Partly on the screen: cut by its edge.
+bool isCut(const ScreenRect& rect)
+{
+    return meets(kScreen, rect) && !holds(kScreen, rect);
+}
+
+std::string describe(const ScreenRect& rect)
+{
+    std::ostringstream out;
+    out << "(" << rect.minX << ", " << rect.minY << ") to (" << rect.maxX << ", " << rect.maxY << ")";
+    return out.str();
+}
+
+const Zentrel::Ui::VisibleText* asText(const Visible& node)
+{
+    auto* text = static_cast<Zentrel::Ui::VisibleText*>(const_cast<Visible*>(&node));
+    return node.getDelegate() == Zentrel::makeDelegate<&Zentrel::Ui::VisibleText::drawNode>(text) ? text : nullptr;
+}
+
+const Zentrel::Ui::VisibleImage* asImage(const Visible& node)
+{
+    auto* image = static_cast<Zentrel::Ui::VisibleImage*>(const_cast<Visible*>(&node));
+    return node.getDelegate() == Zentrel::makeDelegate<&Zentrel::Ui::VisibleImage::drawNode>(image) ? image : nullptr;
+}
+
+// Where a drawn text's ink lies on the screen; false when it draws nothing.
+bool textRect(const Zentrel::Ui::VisibleText& text, ScreenRect& rect)
+{
+    const Zentrel::Text::Format& format = text.getFormat();
+    if (Zentrel::Ui::nodeAlpha(text) == 0 || format.getGlyphCount() == 0 || text.getGlyphLimit() == 0)
+        return false;
+    const Zentrel::Text::TextBounds& ink = *format.getInkBounds();
+    if (ink.minX > ink.maxX || ink.minY > ink.maxY)
+        return false;
+    rect = worldRect(text, float(ink.minX), float(ink.minY), float(ink.maxX), float(ink.maxY));
+    return true;
+}
+
+// Where a drawn picture lies on the screen; false when it draws nothing.
+bool imageRect(const Zentrel::Ui::VisibleImage& node, ScreenRect& rect)
+{
+    const Zentrel::Ui::ImageSource* image = node.getImage();
+    if (!image || Zentrel::Ui::nodeAlpha(node) == 0)
+        return false;
+    const float left = -image->getFloatOriginX();
+    const float bottom = -image->getFloatOriginY();
+    rect = worldRect(node, left, bottom, left + image->getFloatWidth(), bottom + image->getFloatHeight());
+    return true;
+}
+
+// The faults of one tree: a text or a picture smaller than the screen that is cut by
+// its edge (one wholly off the screen, as a panorama's far parts are, is not seen),
+// and a button's label that leaves its face (a text right after a picture under one
+// parent, both placed on the parent's origin). Pictures of a strip that scrolls (one
+// parent's pictures, some wholly off the screen) may peek in at its edges.
+class BoundsCheck
+{
+public:
+    explicit BoundsCheck(std::string screen) : m_screen(std::move(screen)) {}
+
+    void visit(const Visible& parent)
+    {
+        bool strip = false;
+        for (const Visible* child = parent.getFirstChild(); child; child = child->getNextSibling())
+        {
+            ScreenRect rect;
+            const Zentrel::Ui::VisibleImage* image = asImage(*child);
+            strip = strip || (image && imageRect(*image, rect) && !meets(kScreen, rect));
+        }
+        const Zentrel::Ui::VisibleImage* previous = nullptr;
+        for (const Visible* child = parent.getFirstChild(); child; child = child->getNextSibling())
+        {
+            const Zentrel::Ui::VisibleImage* face = previous;
+            ScreenRect rect;
+            if (const Zentrel::Ui::VisibleText* text = asText(*child); text && textRect(*text, rect))
+            {
+                const std::string shown = frontend_test::textOf(text->getFormat());
+                if (isCut(rect))
+                    fault("\"" + shown + "\" at " + describe(rect) + " is cut by the screen's edge");
+                ScreenRect faceRect;
+                if (face && isOnOrigin(*face) && isOnOrigin(*text) && imageRect(*face, faceRect) &&
+                    !holds(faceRect, rect))
+                    fault("\"" + shown + "\" at " + describe(rect) + " leaves its face at " + describe(faceRect));
+            }
+            if (const Zentrel::Ui::VisibleImage* image = asImage(*child); image && imageRect(*image, rect))
+            {
+                const bool backdrop = rect.maxX - rect.minX >= kScreen.maxX - kScreen.minX - 1.0f ||
+                                      rect.maxY - rect.minY >= kScreen.maxY - kScreen.minY - 1.0f;
+                if (!backdrop && !strip && isCut(rect))
+                    fault("a picture at " + describe(rect) + " is cut by the screen's edge");
+            }
+            visit(*child);
+            previous = asImage(*child);
+        }
+    }
+
+    const std::vector<std::string>& faults() const { return m_faults; }
+
+private:
+
+    void fault(const std::string& what) { m_faults.push_back(m_screen + ": " + what); }
+    static bool isOnOrigin(const Visible& node)
+    {
+        const Zentrel::Ui::Transform& local = node.getTransform();
+        return local.tx == 0.0f && local.ty == 0.0f;
+    }
+
+    std::string m_screen;
+    std::vector<std::string> m_faults;
+};
+
+// The pictures drawn in each frame, by where they lie on the screen: what the HUD's
+// pages draw straight through the pictures, outside the UI trees.
+class PictureDraws
+{
+public:
+    PictureDraws() : m_previous(Zentrel::Render::setMeshDrawRecorder({&PictureDraws::hook, this})) {}
+    ~PictureDraws() { Zentrel::Render::setMeshDrawRecorder(m_previous); }
+    PictureDraws(const PictureDraws&) = delete;
+    PictureDraws& operator=(const PictureDraws&) = delete;
+
+    // Called as a frame starts: the frame before's draws become the last frame's.
+    void nextFrame()
+    {
+        lastFrame.swap(m_current);
+        m_current.clear();
+    }
+    struct Draw
+    {
+        const void* picture;
+        ScreenRect rect;
+    };
+    // Where the last frame drew the named image.
+    std::vector<ScreenRect> of(const char* name) const
+    {
+        const void* picture = Zentrel::Render::Image::load(name).get();
+        std::vector<ScreenRect> rects;
+        for (const Draw& draw : lastFrame)
+            if (draw.picture == picture)
+                rects.push_back(draw.rect);
+        return rects;
+    }
+    std::vector<Draw> lastFrame;
+
+private:
+    static void hook(void* context, const Zentrel::Render::MeshDrawCall& call)
+    {
+        if (!call.mesh || call.alpha == 0)
+            return;
+        const float* m = call.matrix;
+        ScreenRect rect{1e9f, 1e9f, -1e9f, -1e9f};
+        for (const Zentrel::Render::MeshRangeData& range : call.mesh->ranges)
+            for (size_t i = 0; i + 1 < range.positions.size(); i += 2)
+            {
+                const float x = range.positions[i];
+                const float y = range.positions[i + 1];
+                const float sx = m[0] * x + m[3] * y + m[9];
+                const float sy = m[1] * x + m[4] * y + m[10];
+                rect = {std::min(rect.minX, sx), std::min(rect.minY, sy), std::max(rect.maxX, sx), std::max(rect.maxY, sy)};
+            }
+        if (rect.minX <= rect.maxX)
+            static_cast<PictureDraws*>(context)->m_current.push_back({call.owner, rect});
+    }
+
+    Zentrel::Render::MeshDrawRecorder m_previous;
+    std::vector<Draw> m_current;
+};
+
+// A step of a screen's visit: on the named screen, once it has shown for the frames,
+// look at it (when `check`), then tap the key or pad buttons.
+struct Visit
+{
+    std::string screen;
+    int frames = 30;
+    bool check = true;
+    uint32_t key = 0;
+    uint32_t pad = 0;
+    std::function<void()> act = nullptr; // before the key
+};
+
+class SampleScreensTest : public frontend_test::FrontEndAppTest
+{
+protected:
+    SampleScreensTest()
+    {
+        // The application reads the set the build makes; the base's own files go unread.
+        Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", ZENTREL_SAMPLE_DATA);
+        // As at start-up: the boot and start-up volumes hold the text sheets and the
+        // front end's pictures and fonts.
+        boot = Zentrel::Volume::mount("Boot.vol");
+        startup = Zentrel::Volume::mount("Startup.vol");
+        while (Zentrel::Volume::isAnyLoading())
+            std::this_thread::yield();
+        Global::loadConfig();
+    }
+    void SetUp() override
+    {
+        FrontEndAppTest::SetUp();
+        // The store client of a first start: no record yet.
+        ASSERT_TRUE(platform::store::init(480));
+        SaveData::beginLoad();
+        // What the boot logo loads: the volume of the pictures and fonts every screen shares.
+        Global::loadGlobalVolume(*app);
+        while (Zentrel::Volume::isAnyLoading())
+            std::this_thread::yield();
+        connectGameParts();
+    }
+    void TearDown() override
+    {
+        frontEndScreens() = FrontEndScreens();
+        playServices() = PlayServices();
+        zentrel_test::waitForCloudFile();
+        FrontEndAppTest::TearDown();
+        // The run stops inside a session.
+        app_test::releaseSessionLeftovers();
+        Global::releaseGlobalVolume();
+        platform::store::shutdown();
+        // The sheets came from the start-up volume: it goes with them, so that the next
+        // test finds its own resource directory.
+        ::Text::unload();
+        boot = nullptr;
+        startup = nullptr;
+    }
+
+    // Runs `open` while the visits are carried out in order; each looked-at screen's
+    // faults are gathered. The run ends after the last visit.
+    void visitScreens(const std::function<void()>& open, std::vector<Visit> visits)
+    {
+        size_t next = 0;
+        int shown = 0;
+        std::string last;
+        runScript(
+            [&](int) {
+                pictures.nextFrame();
+                const std::string& screen = Analytics::getCurrentScreen();
+                shown = screen == last ? shown + 1 : 0;
+                last = screen;
+                if (next >= visits.size())
+                    throw ScreensSeen();
+                const Visit& visit = visits[next];
+                // A screen is looked at once its fade-in is over.
+                if (screen != visit.screen || shown < visit.frames || (visit.check && !Transition::isFullyVisible()))
+                    return;
+                if (visit.check)
+                {
+                    looked.push_back(screen);
+                    for (Zentrel::Ui::VisibleTree* tree :
+                         {app->getBottomVisibleObjects(), app->getVisibleObjects(), app->getUiVisibleObjects(),
+                          app->getPauseVisibleObjects()})
+                    {
+                        BoundsCheck check(screen);
+                        check.visit(*tree->getRoot());
+                        for (const std::string& text : frontend_test::shownTexts(tree))
+                            texts.push_back(screen + ": " + text);
+                        faults.insert(faults.end(), check.faults().begin(), check.faults().end());
+                    }
+                    // The sub-screen's pages draw their pictures straight.
+                    if (screen.rfind("SubScreen_", 0) == 0)
+                        for (const PictureDraws::Draw& draw : pictures.lastFrame)
+                            if (isCut(draw.rect))
+                                faults.push_back(screen + ": a picture drawn at " + describe(draw.rect) +
+                                                 " is cut by the screen's edge");
+                    if (onCheck)
+                        onCheck(screen);
+                }
+                if (visit.act)
+                    visit.act();
+                if (visit.key)
+                    input.tapKey(visit.key);
+                if (visit.pad)
+                    input.tapPad(visit.pad);
+                ++next;
+                shown = 0;
+            },
+            3000);
+        EXPECT_THROW(open(), ScreensSeen) << "stopped at visit " << next;
+    }
+
+    std::string faultList() const
+    {
+        std::string list;
+        for (const std::string& fault : faults)
+            list += fault + "\n";
+        return list;
+    }
+
+    bool sawText(const std::string& screen, const std::string& text) const
+    {
+        return std::find(texts.begin(), texts.end(), screen + ": " + text) != texts.end();
+    }
+
+    Zentrel::VolumeRef boot;
+    Zentrel::VolumeRef startup;
+    PictureDraws pictures;
+    // Called as each screen is looked at, after the common checks.
+    std::function<void(const std::string& screen)> onCheck;
+    std::vector<std::string> looked;
+    std::vector<std::string> texts;
+    std::vector<std::string> faults;
+};
+
+} // namespace
+
+TEST_F(SampleScreensTest, TheTitleFileSelectRoomAndPauseMenuKeepTheirTextsInsideOnTheWayToTheSubScreensPages)
+{
+    // The potions' count, a 2, stands on the button it counts, whole.
+    std::vector<ScreenRect> countDigits;
+    std::vector<ScreenRect> buttons;
+    onCheck = [&](const std::string& screen) {
+        if (screen != "SubScreen_Inventory")
+            return;
+        countDigits = pictures.of("dmgcounter_02.image");
+        buttons = pictures.of("Inventory_Button.image");
+        const std::vector<ScreenRect> pressed = pictures.of("Inventory_Button_Pressed.image");
+        buttons.insert(buttons.end(), pressed.begin(), pressed.end());
+    };
+    visitScreens([&] { RunFrontEnd(*app, FrontEnd::kTitle); },
+                 {{"Title", 40, true, GameControls::kKeyEnter},
+                  {"FileSelect", 90, true, GameControls::kKeyEnter},
+                  {"IntroSequence", 20, false, GameControls::kKeyEscape},
+                  {"Level_LHI_01", 60, true, GameControls::kKeyEscape},
+                  {"Pause", 30, true, GameControls::kKeyEscape},
+                  // Two potions in the backpack: the items page shows one with its count.
+                  {"Level_LHI_01", 20, false, 0, GameControls::PadBack,
+                   [] {
+                       for (int i = 0; i < 2; ++i)
+                           Global::getPlayer()->getInventory().addLoot(kLoot_MajorPotion, false);
+                   }},
+                  {"SubScreen_Inventory", 30, true, 0, GameControls::PadRB},
+                  {"SubScreen_Map", 30, true, 0, GameControls::PadRB},
+                  {"SubScreen_KeyItems", 30, true}});
+    EXPECT_EQ(looked, (std::vector<std::string>{"Title", "FileSelect", "Level_LHI_01", "Pause", "SubScreen_Inventory",
+                                                "SubScreen_Map", "SubScreen_KeyItems"}));
+    EXPECT_TRUE(faults.empty()) << faultList();
+    // The titles the check walked over, as the sample sheet words them.
+    EXPECT_TRUE(sawText("Pause", "Paused"));
+    EXPECT_TRUE(sawText("Pause", "Leave the game"));
+    ASSERT_EQ(countDigits.size(), 1u);
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_TRUE(holds(buttons[0], countDigits[0]))
+        << "the count at " << describe(countDigits[0]) << ", its button at " << describe(buttons[0]);
+}
+
+TEST_F(SampleScreensTest, TheScreensOfTheFlowsOtherStatesKeepTheirTextsInside)
+{
+    const std::pair<int32_t, const char*> states[] = {
+        {FrontEnd::kGameOver, "GameOver"},   {FrontEnd::kCredits, "Credits"}, {FrontEnd::kIslandSelect, "IslandSelect"},
+        {FrontEnd::kTally, "Tally"},
+    };
+    for (const auto& [state, screen] : states)
+    {
+        SCOPED_TRACE(screen);
+        visitScreens([&, state = state] { RunFrontEnd(*app, state); }, {{screen, 30, true}});
+    }
+    EXPECT_EQ(looked, (std::vector<std::string>{"GameOver", "Credits", "IslandSelect", "Tally"}));
+    EXPECT_TRUE(faults.empty()) << faultList();
+    EXPECT_TRUE(sawText("GameOver", "Try again"));
+}
+
+TEST_F(SampleScreensTest, TheOptionsKeyBindingsAndUnlockScreensKeepTheirTextsInside)
+{
+    visitScreens(
+        [&] {
+            Zentrel::ExpiryTracker tracker;
+            frontEndScreens().optionsMenu(*app, tracker);
+        },
+        {{"Options", 30, true}});
+    visitScreens(
+        [&] {
+            Zentrel::ExpiryTracker tracker;
+            RunConfigControls(*app, tracker);
+        },
+        {{"ConfigControls", 30, true}});
+    // A first finish in no time: the speed run's is the first of the unlock boxes, which
+    // share their layout.
+    visitScreens([&] { RunFrontEnd(*app, FrontEnd::kUnlocks); }, {{"Unlock_SpeedRunner", 30, true}});
+    EXPECT_EQ(looked, (std::vector<std::string>{"Options", "ConfigControls", "Unlock_SpeedRunner"}));
+    EXPECT_TRUE(faults.empty()) << faultList();
+    EXPECT_TRUE(sawText("ConfigControls", "Keyboard controls"));
+    EXPECT_TRUE(sawText("Unlock_SpeedRunner", "OK"));
+}

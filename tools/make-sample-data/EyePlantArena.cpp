@@ -1,0 +1,246 @@
+// The eye plant's arena: a room of 30 x 26 tiles whose side walls hold the two switches
+// at heights 18 and 23, the eight markers of the fight, the plant hanging over the
+// middle, its anims, drip, beam and spark texture drawn from shapes,
+// its sounds, its title card and the room its defeat leads to.
+#include "tools/make-sample-data/ArenaRooms.h"
+#include "tools/make-sample-data/FoeRooms.h"
+
+#include <cmath>
+#include <string>
+
+namespace sample_data
+{
+namespace
+{
+
+constexpr float kTurn = 6.2831853f;
+constexpr int kWidth = 30;
+constexpr int kHeight = 26;
+constexpr float kFloorY = 2.0f;
+constexpr float kPlantX = 15.0f;
+constexpr float kPlantY = 15.0f;
+
+const Rgba kLeaf = rgb(0x2D6A4F);
+const Rgba kLeafLight = rgb(0x52B788);
+const Rgba kPetal = rgb(0xB5179E);
+const Rgba kEyeWhite = rgb(0xF1FAEE);
+const Rgba kIris = rgb(0xE63946);
+const Rgba kSlime = rgb(0x8BE04E);
+
+// ---- The plant: 128 x 320 frames, its anchor (the eye's centre) at (64, 160) ----
+
+constexpr float kCx = 64.0f;
+constexpr float kCy = 160.0f;
+
+void eye(Canvas& c, float open, float dx = 0.0f)
+{
+    c.fillCircle(kCx + dx, kCy, 13, kEyeWhite);
+    c.fillCircle(kCx + dx, kCy, 7, kIris);
+    if (open < 1.0f)
+        c.fillEllipse(kCx + dx, kCy - 13.0f * open, 14, 13.0f * (1.0f - open) + 1.0f, kLeafLight);
+}
+
+// The pod around the eye: petals that close over it as shut goes from 0 to 1.
+void body(Canvas& c, float shut, float sway)
+{
+    for (int p = 0; p < 6; ++p)
+    {
+        const float a = kTurn * float(p) / 6.0f + sway;
+        const float reach = 38.0f - 16.0f * shut;
+        c.fillEllipse(kCx + std::cos(a) * reach * 0.8f, kCy + std::sin(a) * reach * 0.8f, 18, 14, kPetal);
+    }
+    c.fillCircle(kCx, kCy, 30, kLeaf);
+    if (shut < 0.5f)
+        eye(c, 1.0f - shut * 2.0f);
+    else
+        c.fillCircle(kCx, kCy, 22.0f * shut, kLeafLight);
+}
+
+void vines(Canvas& c, int f)
+{
+    for (int v = -1; v <= 1; ++v)
+        for (int y = 0; y < 150; y += 6)
+        {
+            const float x = kCx + float(v) * 14.0f + 4.0f * std::sin(float(y) * 0.08f + float(f) + float(v));
+            c.fillCircle(x, float(y), 4, v == 0 ? kLeafLight : kLeaf);
+        }
+}
+
+void eyeSwitch(Canvas& c, float size, float open)
+{
+    if (size <= 0.0f)
+        return;
+    c.fillEllipse(kCx - 4, kCy, 16 * size, 20 * size, kLeaf);
+    c.fillEllipse(kCx, kCy, 11 * size, 13 * size, kEyeWhite);
+    c.fillCircle(kCx + 2, kCy, 5 * size, kIris);
+    if (open < 1.0f)
+        c.fillEllipse(kCx, kCy, 12 * size, 14.0f * size * (1.0f - open), kLeafLight);
+}
+
+std::vector<ClipArt> plantClips()
+{
+    return {
+        {"Body_Idle", 4, [](Canvas& c, int f, int n) { body(c, 0.0f, 0.1f * std::sin(kTurn * float(f) / float(n))); }},
+        {"Body_Close", 6, [](Canvas& c, int f, int) { body(c, std::fmin(1.0f, float(f) / 3.0f), 0.0f); }},
+        {"Body_Open", 5, [](Canvas& c, int f, int) { body(c, 0.6f - 0.15f * float(f), 0.0f); }},
+        {"Eye_Idle", 2, [](Canvas& c, int f, int) { eye(c, 1.0f, float(f)); }},
+        {"Eye_Turn", 3, [](Canvas& c, int f, int) { eye(c, 1.0f - 0.2f * float(f)); }},
+        {"Eye_TurnBack", 3, [](Canvas& c, int f, int) { eye(c, 0.6f + 0.2f * float(f)); }},
+        {"Eye_TurnIdle", 2, [](Canvas& c, int, int) { eye(c, 0.6f); }},
+        {"Vines", 4, [](Canvas& c, int f, int) { vines(c, f); }},
+        {"Eye_Pupil", 1, [](Canvas& c, int, int) { c.fillCircle(kCx, kCy, 4, kInk); }},
+        {"EyeSwitch_Closed", 2, [](Canvas& c, int, int) { eyeSwitch(c, 1.0f, 0.0f); }},
+        {"EyeSwitch_Shrivel", 4, [](Canvas& c, int f, int) { eyeSwitch(c, 1.0f - 0.3f * float(f), 0.0f); }},
+        {"EyeSwitch_Appear", 4, [](Canvas& c, int f, int) { eyeSwitch(c, 0.25f + 0.25f * float(f), 1.0f); }},
+        {"EyeSwitch_Idle", 2, [](Canvas& c, int f, int) { eyeSwitch(c, 1.0f, 0.9f + 0.1f * float(f)); }},
+        {"EyePlant_Platform", 1, [](Canvas& c, int, int) {
+             c.fillEllipse(kCx, kCy - 3, 26, 6, kLeaf);
+             c.fillEllipse(kCx, kCy - 5, 22, 3, kLeafLight);
+         }},
+    };
+}
+
+BoxSet plantBoxes(const std::string& clip)
+{
+    const datakit::CollisionBox eyeBox{-12, 12, 12, -12};
+    if (clip == "Body_Idle" || clip == "Body_Open")
+        return {{-30, 30, 30, -30}, {}, {-30, 30, 30, -30}, eyeBox};
+    if (clip == "Body_Close")
+        return {{-30, 30, 30, -30}, {}, {-30, 30, 30, -30}};
+    if (clip.rfind("Eye_", 0) == 0 && clip != "Eye_Pupil")
+        return {{-14, 14, 14, -14}, {-12, 12, 12, -12}, {-14, 14, 14, -14}, eyeBox};
+    if (clip.rfind("EyeSwitch_", 0) == 0)
+        return {{-14, 14, 20, -20}, {}, {-14, 14, 20, -20}};
+    if (clip == "EyePlant_Platform")
+        return {{-26, 26, 0, -8}, {}, {}};
+    return {};
+}
+
+// ---- The drip: 17 clips of one frame, 32 x 96, the anchor at (16, 48) ----
+
+std::vector<ClipArt> dripClips()
+{
+    std::vector<ClipArt> clips;
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (int i = 0; i < 17; ++i)
+            n.push_back("Drip_" + std::to_string(i));
+        return n;
+    }();
+    for (int i = 0; i < 17; ++i)
+        clips.push_back({names[size_t(i)].c_str(), 1, [i](Canvas& c, int, int) {
+                             const float grow = std::fmin(float(i), 10.0f);
+                             const float fall = i > 10 ? float(i - 10) * 7.0f : 0.0f;
+                             c.fillEllipse(16, 56 + grow + fall, 3 + grow * 0.5f, 4 + grow * 0.6f, kSlime);
+                         }});
+    return clips;
+}
+
+// ---- The beam: 640 x 32 frames, the anchor at (320, 16); it runs 300 pixels along +x ----
+
+void beam(Canvas& c, float width, float length, float glow)
+{
+    if (width <= 0.0f)
+        return;
+    c.fillRect(320, int(16 - width), int(length), int(width * 2), rgb(0xFF4D6D, 200));
+    c.fillRect(320, int(16 - width * 0.4f), int(length), int(std::fmax(width * 0.8f, 1.0f)), kEyeWhite);
+    c.fillCircle(322, 16, width + glow, rgb(0xFFB3C1, 220));
+}
+
+std::vector<ClipArt> laserClips()
+{
+    return {
+        {"Start", 6, [](Canvas& c, int f, int) { c.fillCircle(322, 16, 2.0f + float(f) * 1.5f, rgb(0xFF4D6D, 220)); }},
+        {"Idle", 2, [](Canvas& c, int f, int) { beam(c, 7.0f, 300.0f, float(f)); }},
+        {"End", 4, [](Canvas& c, int f, int) { beam(c, 6.0f - 1.5f * float(f), 300.0f, 0.0f); }},
+    };
+}
+
+// Four spark cells of 16 x 16 in a 64 x 16 texture.
+Bytes sparkTexture()
+{
+    Canvas canvas(64, 16);
+    for (int i = 0; i < 4; ++i)
+    {
+        const float x = float(i * 16) + 8.0f;
+        canvas.fillCircle(x, 8.0f, 6.0f - float(i), rgb(0xB7E4C7, 110));
+        canvas.fillCircle(x, 8.0f, 3.0f - float(i) * 0.5f, rgb(0xF1FAEE, 240));
+    }
+    return canvasTexture(canvas);
+}
+
+std::vector<ArenaSound> plantSounds()
+{
+    return {
+        {"enemy_huge_rise_up_2", {tone(0, 1.2f, 60, Timbre::Square, 0.3f, 140), tone(0, 1.2f, 300, Timbre::Noise, 0.1f)},
+         1.4f},
+        {"gesture_recordscratch", {tone(0, 0.2f, 900, Timbre::Noise, 0.3f, 250)}, 0.3f},
+        {"enemy_huge_death_cry",
+         {tone(0, 1.0f, 420, Timbre::Square, 0.35f, 70), tone(0.1f, 0.9f, 210, Timbre::Triangle, 0.3f, 50)},
+         1.3f},
+        {"enemy_charge_laser", {tone(0, 0.8f, 200, Timbre::Sine, 0.3f, 1600)}, 0.9f},
+        {"plantboss_beam_LOOP", {tone(0, 1.0f, 880, Timbre::Pulse, 0.18f), tone(0, 1.0f, 440, Timbre::Sine, 0.2f)},
+         1.0f},
+    };
+}
+
+// The room, top row first: walls and floor two tiles thick, so that their faces show
+// inside the camera's bounds (a tile in from the room's edges, where rect 0 lies).
+std::vector<std::string> arenaMap()
+{
+    std::vector<std::string> map(size_t(kHeight), "##" + std::string(kWidth - 4, '.') + "##");
+    map.front() = map[size_t(kHeight - 2)] = map.back() = std::string(kWidth, '#');
+    return map;
+}
+
+} // namespace
+
+ArenaGroup eyePlantArena()
+{
+    ArenaGroup group;
+    group.room = foeRoom("LHI_EYEPLANT",
+                         "the eye plant's arena: the plant drops from the ceiling, sweeps its beam and drips slimes; "
+                         "strike the wall eyes to raise the platforms up to its eye, then chase the freed eye",
+                         arenaMap());
+    // She arrives a few tiles left of the plant, close enough to wake it (her position
+    // is a tile above her feet).
+    group.room.startX = 11.0f;
+    group.room.startY = kFloorY + 1.0f;
+    group.room.objects = {placedObject("BOSS_EYEPLANT_OBJ", kPlantX, kPlantY),
+                          arenaMarker(0, 4.0f, kFloorY),
+                          arenaMarker(1, 26.0f, kFloorY),
+                          arenaMarker(2, 3.0f, 9.0f),
+                          arenaMarker(3, 27.0f, 9.0f),
+                          arenaMarker(4, 8.0f, 15.0f),
+                          arenaMarker(5, 22.0f, 15.0f),
+                          arenaMarker(6, 6.0f, 8.0f),
+                          arenaMarker(7, 24.0f, 8.0f)};
+    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 2, kWidth - 3, 2, kHeight - 2);
+    arena.index = 254;
+    // By the right wall, the way on to the room its defeat leads to.
+    datakit::LevelSceneRect onward = sceneRectOverTiles(0, 26, 27, 2, 5);
+    onward.index = 3;
+    onward.data[1] = 1;
+    onward.sceneName = "LAB_PV_BOSS2";
+    group.room.sceneRects = {arena, onward};
+    group.otherRooms = {arenaExitRoom("LAB_PV_BOSS2", "where the eye plant's defeat leads: an up-door back to its arena",
+                                      "LHI_EYEPLANT", 1)};
+
+    addArenaAnim(group, "EyePlant", 128, 320, plantClips(), plantBoxes);
+    addArenaAnim(group, "EyePlant_Drip", 32, 96, dripClips(), [](const std::string&) { return BoxSet{}; });
+    addArenaAnim(group, "EyePlantLaser", 640, 32, laserClips(), [](const std::string&) { return BoxSet{}; });
+    group.files.push_back({"FX_eyeplant_wall.texture", sparkTexture});
+    addArenaSounds(group, plantSounds());
+    // The plant's record preloads the dungeon-clear tune before the fight's music (which
+    // the tank's arena makes): without it the fight's music is never mounted.
+    addArenaMusic(group, "m_dungeon_clear", "m_fileselect");
+    group.cards = {{"EyePlant",
+                    {"Eye Plant", "Plante-Œil", "Planta Ojo", "Augenpflanze", "Pianta Occhio"},
+                    {"Watcher of the Greenhouse", "Gardienne de la serre", "Vigía del invernadero",
+                     "Wächterin des Gewächshauses", "Vedetta della serra"},
+                    0x52B788}};
+    group.config = "\n; The eye plant's arena\n";
+    return group;
+}
+
+} // namespace sample_data
