@@ -8,8 +8,9 @@
 #pragma once
 
 #include "game/enemies/Enemy.h"
+#include "game/world/BaitTaker.h"
 
-class Biterfish : public Enemy
+class Biterfish : public Enemy, public BaitTaker
 {
 public:
     static constexpr int16_t kEntityType = 65;
@@ -50,7 +51,7 @@ public:
     void animStateFactory(AnimSequencer* sequencer, int32_t state);
 
     // A lure reached it: it bites unless it is dying.
-    bool takeBait();
+    bool takeBait() override;
     // The water ends, or a solid cell begins, one tile ahead at the top or the bottom
     // of its body.
     bool isWaterEndingAhead();

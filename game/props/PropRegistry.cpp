@@ -16,6 +16,19 @@
 #include "game/props/StoneHead.h"
 #include "game/props/ClimbRope.h"
 #include "game/props/ConveyorBelt.h"
+#include "game/props/AnimatedQuickSand.h"
+#include "game/props/AnimatedWater.h"
+#include "game/props/BackgroundBoat.h"
+#include "game/props/BackgroundCrowd.h"
+#include "game/props/BackgroundFan.h"
+#include "game/props/BackgroundFlag.h"
+#include "game/props/BackgroundMiniTower.h"
+#include "game/props/BackgroundProp.h"
+#include "game/props/BackgroundTorch.h"
+#include "game/props/BackgroundTower.h"
+#include "game/props/BackgroundWeathervane.h"
+#include "game/props/FluffFish.h"
+#include "game/props/Seagull.h"
 
 void registerPropCreators()
 {
@@ -35,4 +48,17 @@ void registerPropCreators()
     StoneHead::registerCreator();
     ClimbRope::registerCreator();
     ConveyorBelt::registerCreator();
+    AnimatedQuickSand::registerCreator();
+    AnimatedWater::registerCreator();
+    BackgroundBoat::registerCreator();
+    BackgroundFan::registerCreator();
+    BackgroundFlag::registerCreator();
+    BackgroundProp::registerCreator();
+    BackgroundTorch::registerCreator();
+    BackgroundWeathervane::registerCreator();
+    BackgroundTower::registerCreator();
+    BackgroundMiniTower::registerCreator();
+    BackgroundCrowd::registerCreator();
+    Seagull::registerCreator();
+    FluffFish::registerCreator();
 }

@@ -4,6 +4,8 @@
 // world keeps for enemy factories. Positions are in tiles, y up.
 #pragma once
 
+#include "engine/render/Camera2.h"
+
 #include <cstdint>
 
 // A rectangle of the level file, found by its id.
@@ -47,6 +49,12 @@ struct CameraPush
         : angle(pushAngle), strength(pushStrength), radius(zoneRadius), easeTime(ease), x(atX), y(atY)
     {
     }
+    Zentrel::Render::Vec2 getPosition() const { return {x, y}; }
+    uint8_t getRadius() const { return radius; }
+    uint8_t getStrength() const { return strength; }
+    uint16_t getAngle() const { return angle; }
+    uint8_t getEaseTime() const { return easeTime; }
+
     uint16_t angle;    // degrees, counter-clockwise from the right
     uint8_t strength;  // tiles
     uint8_t radius;    // tiles
@@ -59,6 +67,10 @@ struct CameraPush
 struct CameraMagnet
 {
     CameraMagnet(float atX, float atY, uint8_t zoneRadius) : radius(zoneRadius), x(atX), y(atY) {}
+    bool isActive() const { return active; }
+    Zentrel::Render::Vec2 getPosition() const { return {x, y}; }
+    uint8_t getRadius() const { return radius; }
+
     bool active = true;
     uint8_t radius; // tiles
     float x;

@@ -21,6 +21,7 @@ const std::vector<WorksGroup>& puzzleGroups()
     static const std::vector<WorksGroup> groups = {
         crushersPuzzle(),
         riddlesPuzzle(),
+        sceneryPuzzle(),
     };
     return groups;
 }

@@ -20,6 +20,9 @@ WorksGroup crushersPuzzle();
 WorksGroup riddlesPuzzle();
 // The wind generator's two talks.
 std::vector<ArenaTalkLine> riddlesTalks();
+// "LHI_SCENERY": background scenery along a walk (a collapsing tower, a fleeing crowd,
+// fans, a boat, flags, waves), a pool of fish, a gull and quicksand.
+WorksGroup sceneryPuzzle();
 
 // Every group, made once, in the order of the hall's doors.
 const std::vector<WorksGroup>& puzzleGroups();

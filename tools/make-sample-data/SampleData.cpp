@@ -728,9 +728,7 @@ std::vector<SampleVolume> buildVolumes()
     for (int layer : {1, 2, 3, 6})
         ship.files.push_back(
             {Zentrel::format("ENDING_LH_LYR%d.image", layer), [layer] { return shipEndingLayer(layer); }});
-    for (int call = 0; call < 3; ++call)
-        ship.files.push_back(
-            {Zentrel::format("ambience_lighthouse_seagull%d.wave", call + 1), [call] { return seagullCall(call); }});
+    // The gulls' cries are in the run-wide volume: the rooms' gulls cry them too.
     volumes.push_back(std::move(ship));
     SampleVolume tally{"TallySequence.vol",
                        {

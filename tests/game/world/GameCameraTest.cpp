@@ -299,6 +299,40 @@ TEST_F(GameCameraTest, ZoneEdgesAndAPushWithoutEaseTimeAddNothing)
     }
 }
 
+TEST_F(GameCameraTest, OfOverlappingZonesTheEarlierMagnetAndTheLaterPushWin)
+{
+    tunables("camera_3ds_speed = 1600\n");
+    enter(100, 40, 50.0f, 20.0f);
+    world.cameraMagnets.push_back(std::make_unique<CameraMagnet>(56.0f, 21.0f, 10));
+    world.cameraMagnets.push_back(std::make_unique<CameraMagnet>(46.0f, 19.0f, 10));
+    frame();
+    EXPECT_EQ(at(), (P{56.0f, 21.0f}));
+    world.cameraMagnets.clear();
+    frame();
+
+    // Both pushes hold her; the later one (up by 3 over 3 frames) is applied.
+    world.cameraPushes.push_back(std::make_unique<CameraPush>(50.0f, 20.0f, 5, 2, 0, 1));
+    world.cameraPushes.push_back(std::make_unique<CameraPush>(51.0f, 20.0f, 5, 3, 90, 1));
+    for (int i = 0; i < 4; ++i)
+        frame();
+    EXPECT_NEAR(at().x, 50.0f, kPixel);
+    EXPECT_NEAR(at().y, 23.0f, kPixel);
+}
+
+TEST_F(GameCameraTest, TheZonesAnswerWithTheirPlacedValues)
+{
+    const CameraPush push(3.5f, 7.25f, 6, 4, 270, 9);
+    EXPECT_EQ(push.getPosition(), (P{3.5f, 7.25f}));
+    EXPECT_EQ(push.getRadius(), 6);
+    EXPECT_EQ(push.getStrength(), 4);
+    EXPECT_EQ(push.getAngle(), 270);
+    EXPECT_EQ(push.getEaseTime(), 9);
+    const CameraMagnet magnet(1.0f, 2.0f, 12);
+    EXPECT_TRUE(magnet.isActive());
+    EXPECT_EQ(magnet.getPosition(), (P{1.0f, 2.0f}));
+    EXPECT_EQ(magnet.getRadius(), 12);
+}
+
 TEST_F(GameCameraTest, ACatchUpPansAtItsOwnSpeedUntilTheStepIsTiny)
 {
     tunables("camera_3ds_speed = 0.5\n");
