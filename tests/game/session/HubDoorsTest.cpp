@@ -63,6 +63,7 @@ constexpr DoorRow kRooms[] = {
     {kHall, 22, "LHI_GRAVEYARD"},
     {kVillage, 5, "ST_SAVEROOM"},
     {kWorks, 8, "LHI_CAGES"},
+    {kPuzzles, 5, "LHI_SCENERY"},
 };
 constexpr uint8_t kArrivalDoor = 1;
 
