@@ -1,15 +1,10 @@
 #include "game/enemies/SnakeSpawner.h"
 
 #include "game/enemies/Snake.h"
-#include "game/player/Tavessa.h"
 #include "game/world/EntityFactory.h"
-#include "game/world/World.h"
-
-#include <cmath>
 
 SnakeSpawner::SnakeSpawner(Plane* plane, Position position, AutoStart* record)
-    : Drawable(plane, position, record, 0, 1.0f),
-      m_spawnerTick(getWorld()->getProcess(), Zentrel::Delegate<>::bind<&SnakeSpawner::tick>(this))
+    : ProximitySpawner(plane, position, record, {kMaxSnakes, kSpawnTicks, kFullTicks, kReach}, 0)
 {
     setEntityType(kEntityType);
 }
@@ -23,26 +18,12 @@ void SnakeSpawner::registerCreator()
     });
 }
 
-void SnakeSpawner::tick()
+int32_t SnakeSpawner::liveCount() const
 {
-    if (Snake::liveCount() >= kMaxSnakes)
-    {
-        spawnTimer = kFullTicks;
-        return;
-    }
-    if (spawnTimer != 0)
-    {
-        --spawnTimer;
-        return;
-    }
-    const Tavessa* heroine = getWorld()->getPlayer();
-    if (!heroine)
-        return;
-    const Position& me = getPosition();
-    const Position& her = heroine->getPosition();
-    if (std::hypot(her.x - me.x, her.y - me.y) < kReach)
-    {
-        new Snake(getPlane(), me, nullptr);
-        spawnTimer = kSpawnTicks;
-    }
+    return Snake::liveCount();
+}
+
+void SnakeSpawner::spawnOne()
+{
+    new Snake(getPlane(), getPosition(), nullptr);
 }

@@ -3,12 +3,11 @@
 // longer one after the limit was reached.
 #pragma once
 
-#include "engine/Core/Process.h"
-#include "game/world/Drawable.h"
+#include "game/enemies/ProximitySpawner.h"
 
 #include <cstdint>
 
-class SnakeSpawner : public Drawable
+class SnakeSpawner : public ProximitySpawner
 {
 public:
     static constexpr int16_t kEntityType = 42;
@@ -23,10 +22,7 @@ public:
 
     static void registerCreator();
 
-    int32_t spawnTimer = 0;
-
 private:
-    void tick();
-
-    Zentrel::Process::Node m_spawnerTick;
+    int32_t liveCount() const override;
+    void spawnOne() override;
 };

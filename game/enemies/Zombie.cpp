@@ -46,8 +46,8 @@ constexpr float kBurstRange = 0.6f;
 // ---- ZombieSpawner ----
 
 ZombieSpawner::ZombieSpawner(Plane* plane, Position position, AutoStart* record)
-    : Drawable(plane, {std::floor(position.x), std::floor(position.y)}, record, 0, 1.0f),
-      m_spawnerTick(getWorld()->getProcess(), Zentrel::Delegate<>::bind<&ZombieSpawner::tick>(this))
+    : ProximitySpawner(plane, {std::floor(position.x), std::floor(position.y)}, record,
+                       {kMaxZombies, kSpawnTicks, kFullTicks, kReach}, kFirstTicks)
 {
     setEntityType(kEntityType);
     setPosition({std::floor(position.x), std::floor(position.y)});
@@ -62,27 +62,14 @@ void ZombieSpawner::registerCreator()
     });
 }
 
-void ZombieSpawner::tick()
+int32_t ZombieSpawner::liveCount() const
 {
-    if (Zombie::liveCount() >= kMaxZombies)
-    {
-        spawnTimer = kFullTicks;
-        return;
-    }
-    if (spawnTimer != 0)
-    {
-        --spawnTimer;
-        return;
-    }
-    const Tavessa* heroine = getWorld()->getPlayer();
-    if (!heroine)
-        return;
-    const Position& me = getPosition();
-    const Position& her = heroine->getPosition();
-    if (!(std::hypot(her.x - me.x, her.y - me.y) < kReach))
-        return;
+    return Zombie::liveCount();
+}
+
+void ZombieSpawner::spawnOne()
+{
     new Zombie(getPlane(), spawnPoint(), nullptr);
-    spawnTimer = kSpawnTicks;
 }
 
 auto ZombieSpawner::spawnPoint() -> Position

@@ -8,13 +8,14 @@
 
 #include "engine/Core/Process.h"
 #include "game/enemies/Enemy.h"
+#include "game/enemies/ProximitySpawner.h"
 #include "game/world/Drawable.h"
 #include "game/world/DungeonCollidable.h"
 #include "game/world/EntityTypes.h"
 
 #include <cstdint>
 
-class ZombieSpawner : public Drawable
+class ZombieSpawner : public ProximitySpawner
 {
 public:
     static constexpr int16_t kEntityType = kEntityType_ZombieSpawner;
@@ -33,14 +34,11 @@ public:
 
     static void registerCreator();
 
-    int32_t spawnTimer = kFirstTicks;
-
 private:
-    void tick();
+    int32_t liveCount() const override;
+    void spawnOne() override;
     // The side's point when the cell under it holds a tile, else the spawner's own.
     Position spawnPoint();
-
-    Zentrel::Process::Node m_spawnerTick;
 };
 
 class Zombie : public Enemy

@@ -119,18 +119,6 @@ enum : uint8_t
 
 // The kind of scene rectangle that makes a healing area.
 constexpr uint16_t kSceneHealing = 100;
-constexpr int kPixelsPerTile = 16;
-
-datakit::LevelObject placed(const char* className, float x, float y, uint8_t p0 = 0, uint8_t p1 = 0)
-{
-    datakit::LevelObject object;
-    object.className = className;
-    object.x = int16_t(x * kPixelsPerTile);
-    object.y = int16_t(y * kPixelsPerTile);
-    object.p0 = p0;
-    object.p1 = p1;
-    return object;
-}
 
 } // namespace
 
@@ -183,8 +171,8 @@ std::vector<IslandRoom> ambientRooms()
                    },
                    {},
                    {}};
-    wet.objects = {placed("FLUFF_BUBBLES_OBJ", 19.5f, 3.0f, 30, 40),
-                   placed("FLUFF_WATERDRIP_OBJ", 8.0f, 8.0f, 20, 60)};
+    wet.objects = {placedObject("FLUFF_BUBBLES_OBJ", 19.5f, 3.0f, 30, 40),
+                   placedObject("FLUFF_WATERDRIP_OBJ", 8.0f, 8.0f, 20, 60)};
     rooms.push_back(wet);
 
     IslandRoom pit{"LHI_PIT",

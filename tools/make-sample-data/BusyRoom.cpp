@@ -20,13 +20,6 @@ constexpr uint16_t kSceneHealing = 100;
 constexpr uint8_t kTreasureChest = 3;
 constexpr uint8_t kConsumableChest = 4;
 
-datakit::LevelObject withParameters(datakit::LevelObject object, uint8_t p0, uint8_t p1)
-{
-    object.p0 = p0;
-    object.p1 = p1;
-    return object;
-}
-
 } // namespace
 
 IslandRoom busyRoom()
@@ -89,9 +82,9 @@ IslandRoom busyRoom()
     objects.push_back(treasure);
     objects.push_back(consumable);
     for (const float x : {7.0f, 14.0f, 22.0f})
-        objects.push_back(withParameters(placedObject("FLUFF_WATERDRIP_OBJ", x, 12.0f), 20, 60));
+        objects.push_back(placedObject("FLUFF_WATERDRIP_OBJ", x, 12.0f, 20, 60));
     for (const float x : {7.0f, 9.5f})
-        objects.push_back(withParameters(placedObject("FLUFF_BUBBLES_OBJ", x, 1.5f), 30, 40));
+        objects.push_back(placedObject("FLUFF_BUBBLES_OBJ", x, 1.5f, 30, 40));
 
     // She stands in a healing area.
     room.sceneRects = {sceneRectOverTiles(kSceneHealing, 11, 15, 2, 5)};

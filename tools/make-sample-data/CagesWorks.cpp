@@ -244,11 +244,6 @@ Bytes creak()
                              1.0f));
 }
 
-Bytes chew()
-{
-    return makeWave(mixTones({tone(0, 0.08f, 300, Timbre::Noise, 0.4f, 120)}, 0.15f));
-}
-
 } // namespace
 
 WorksGroup cagesWorks()
@@ -322,14 +317,13 @@ WorksGroup cagesWorks()
         {"platform_change_direction.wave", [] { return clank(260.0f, 0.2f); }},
         {"flip_platform.wave", [] { return clank(160.0f, 0.3f); }},
         {"env_latch_open.wave", [] { return clank(700.0f, 0.12f); }},
-        {"maw_chew.wave", chew},
     };
     group.config = "\n; The cages' room\n"
                    "Maw_mass = 4.0\nMaw_friction = 0.5\nMaw_hp = 1\nMaw_lootTable = -1\n";
     group.mix = {{"cage_platform_move", 0.7f, 0.05f},        {"cage_decoy_collapse", 0.8f, 0.05f},
                  {"chain_snap", 0.8f, 0.1f},                 {"platform_change_direction", 0.5f, 0.1f},
-                 {"flip_platform", 0.7f, 0.1f},              {"env_latch_open", 0.7f, 0.1f},
-                 {"maw_chew", 0.6f, 0.2f}};
+                 {"flip_platform", 0.7f, 0.1f},              {"env_latch_open", 0.7f, 0.1f}};
+    // The maw's "maw_chew" is the grove's.
     return group;
 }
 

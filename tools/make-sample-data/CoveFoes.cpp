@@ -299,12 +299,6 @@ datakit::LevelObject mirrored(datakit::LevelObject object)
     return object;
 }
 
-datakit::LevelObject withP0(datakit::LevelObject object, uint8_t p0)
-{
-    object.p0 = p0;
-    return object;
-}
-
 } // namespace
 
 FoeGroup coveFoes()
@@ -335,8 +329,8 @@ FoeGroup coveFoes()
                          });
     IslandRoom& room = group.room;
     room.objects = {
-        withP0(placedObject("ENEMY_TARGET_OBJ", kMarkerX, kReaperY), kMarker),
-        mirrored(withP0(placedObject("ENEMY_REAPER_OBJ", kReaperX, kReaperY), kMarker)),
+        placedObject("ENEMY_TARGET_OBJ", kMarkerX, kReaperY, kMarker),
+        mirrored(placedObject("ENEMY_REAPER_OBJ", kReaperX, kReaperY, kMarker)),
         placedObject("ENEMY_SWAGLOG_OBJ", kLogX, 2.0f),
         placedObject("ENEMY_OCTOHELMETBLUE_OBJ", 27.0f, 8.0f),
         placedObject("ENEMY_OCTOTURBAN_OBJ", 33.0f, 9.0f),

@@ -175,18 +175,6 @@ Bytes ceilingLoopSound()
                              0.5f, true));
 }
 
-datakit::LevelObject placed(const char* className, float x, float y, uint8_t p0 = 0, uint8_t p1 = 0,
-                            uint8_t p2 = 0, uint16_t p3 = 0, uint16_t p4 = 0)
-{
-    datakit::LevelObject object = placedObject(className, x, y);
-    object.p0 = p0;
-    object.p1 = p1;
-    object.p2 = p2;
-    object.p3 = p3;
-    object.p4 = p4;
-    return object;
-}
-
 } // namespace
 
 WorksGroup crushersPuzzle()
@@ -209,12 +197,12 @@ WorksGroup crushersPuzzle()
     // The door back stands against the far wall.
     group.doorsBack = {{43.25f, 44.75f, 3.0f, 6.0f}};
     group.room.objects = {
-        placed("TIMED_CRUSHING_CEILING_OBJ", 3.0f, 7.0f, 0, 0, 2),
-        placed("CRUSHING_CEILING_OBJ", 13.0f, 6.0f, 0, 0, 4),
-        placed("CRUSHABLE_BLOCK_OBJ", 19.0f, 8.0f),
+        placedObject("TIMED_CRUSHING_CEILING_OBJ", 3.0f, 7.0f, 0, 0, 2),
+        placedObject("CRUSHING_CEILING_OBJ", 13.0f, 6.0f, 0, 0, 4),
+        placedObject("CRUSHABLE_BLOCK_OBJ", 19.0f, 8.0f),
         // Short burns (one pass of its loop) and long pauses (150 ticks).
-        placed("FIREPLUME_OBJ", 25.5f, 2.0f, 0, 1, 0, 1, 5),
-        placed("ZSMASHER_OBJ", 37.0f, 6.0f, 0, 0, 1),
+        placedObject("FIREPLUME_OBJ", 25.5f, 2.0f, 0, 1, 0, 1, 5),
+        placedObject("ZSMASHER_OBJ", 37.0f, 6.0f, 0, 0, 1),
     };
     const BoxSet ceilingBoxes{{-16, 16, 48, 0}, {}, {}};
     const BoxSet timedBoxes{{-16, 16, 32, 0}, {}, {}};

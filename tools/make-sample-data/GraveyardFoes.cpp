@@ -273,8 +273,7 @@ const char* const kGraveyardSounds[] = {
 
 datakit::LevelObject placed(const char* className, float x, float y, uint8_t p0 = 0, bool mirrored = false)
 {
-    datakit::LevelObject object = placedObject(className, x, y);
-    object.p0 = p0;
+    datakit::LevelObject object = placedObject(className, x, y, p0);
     object.mirrorX = mirrored ? 1 : 0;
     return object;
 }

@@ -64,6 +64,18 @@ datakit::LevelObject placedObject(const char* className, float x, float y)
     return object;
 }
 
+datakit::LevelObject placedObject(const char* className, float x, float y, uint8_t p0, uint8_t p1, uint8_t p2,
+                                  uint16_t p3, uint16_t p4)
+{
+    datakit::LevelObject object = placedObject(className, x, y);
+    object.p0 = p0;
+    object.p1 = p1;
+    object.p2 = p2;
+    object.p3 = p3;
+    object.p4 = p4;
+    return object;
+}
+
 const std::vector<IslandRoom>& islandRooms()
 {
     static const std::vector<IslandRoom> rooms = [] {

@@ -63,6 +63,9 @@ void raiseToScreenHeight(IslandRoom& room);
 datakit::LevelSceneRect sceneRectOverTiles(uint16_t kind, int32_t left, int32_t right, int32_t bottom, int32_t top);
 // A placed object of the class at (x, y) in tiles.
 datakit::LevelObject placedObject(const char* className, float x, float y);
+// The same with its parameters.
+datakit::LevelObject placedObject(const char* className, float x, float y, uint8_t p0, uint8_t p1 = 0, uint8_t p2 = 0,
+                                  uint16_t p3 = 0, uint16_t p4 = 0);
 
 // The tile code of a map character.
 uint8_t islandTileCode(char cell);

@@ -194,18 +194,6 @@ Bytes waterfallSheet()
     return datakit::writeTextSheet(sheet);
 }
 
-datakit::LevelObject placed(const char* className, float x, float y, uint8_t p0 = 0, uint8_t p1 = 0,
-                            uint8_t p2 = 0, uint16_t p3 = 0, uint16_t p4 = 0)
-{
-    datakit::LevelObject object = placedObject(className, x, y);
-    object.p0 = p0;
-    object.p1 = p1;
-    object.p2 = p2;
-    object.p3 = p3;
-    object.p4 = p4;
-    return object;
-}
-
 } // namespace
 
 WorksGroup riddlesPuzzle()
@@ -229,20 +217,20 @@ WorksGroup riddlesPuzzle()
     group.room.startX = 3.0f;
     group.doorsBack = {{23.0f, 24.5f, 3.0f, 6.0f}};
     group.room.objects = {
-        placed("WATERFALL_PUZZLE_OBJ", 6.0f, 9.0f, 0, 0, 0, 1),
-        placed("WATERFALL_PUZZLE_OBJ", 8.0f, 9.0f, 0, 0, 0, 2),
-        placed("WATERFALL_PUZZLE_OBJ", 10.0f, 9.0f, 0, 0, 0, 3),
-        placed("SWITCH_OBJ", 12.0f, kOnTheFloor, kWaterfallSwitch),
-        placed("SPINNING_PUZZLE_OBJ", 17.0f, kOnTheFloor, 0, 0, 0, 0, kPuzzleDoor),
-        placed("GATE_OBJ", 21.0f, kOnTheFloor, kPuzzleDoor),
-        placed("EYEBALLBLOCKADE_OBJ", 28.0f, kOnTheFloor),
-        placed("SPOOKY_LAB_WIND_OBJ", 33.0f, kOnTheFloor, kGeneratorSwitch, kButtonSwitches[0], kButtonSwitches[1],
+        placedObject("WATERFALL_PUZZLE_OBJ", 6.0f, 9.0f, 0, 0, 0, 1),
+        placedObject("WATERFALL_PUZZLE_OBJ", 8.0f, 9.0f, 0, 0, 0, 2),
+        placedObject("WATERFALL_PUZZLE_OBJ", 10.0f, 9.0f, 0, 0, 0, 3),
+        placedObject("SWITCH_OBJ", 12.0f, kOnTheFloor, kWaterfallSwitch),
+        placedObject("SPINNING_PUZZLE_OBJ", 17.0f, kOnTheFloor, 0, 0, 0, 0, kPuzzleDoor),
+        placedObject("GATE_OBJ", 21.0f, kOnTheFloor, kPuzzleDoor),
+        placedObject("EYEBALLBLOCKADE_OBJ", 28.0f, kOnTheFloor),
+        placedObject("SPOOKY_LAB_WIND_OBJ", 33.0f, kOnTheFloor, kGeneratorSwitch, kButtonSwitches[0], kButtonSwitches[1],
                kButtonSwitches[2], kWindEvent),
-        placed("SWITCH_OBJ", 37.0f, kOnTheFloor, kButtonSwitches[0], 0, 0, kPermanent),
-        placed("SWITCH_OBJ", 39.0f, kOnTheFloor, kButtonSwitches[1], 0, 0, kPermanent),
-        placed("SWITCH_OBJ", 41.0f, kOnTheFloor, kButtonSwitches[2], 0, 0, kPermanent),
-        placed("SWITCH_OBJ", 44.0f, kOnTheFloor, kStatueSwitch),
-        placed("PV_STATUE_OBJ", 47.0f, kOnTheFloor, kStatueSwitch),
+        placedObject("SWITCH_OBJ", 37.0f, kOnTheFloor, kButtonSwitches[0], 0, 0, kPermanent),
+        placedObject("SWITCH_OBJ", 39.0f, kOnTheFloor, kButtonSwitches[1], 0, 0, kPermanent),
+        placedObject("SWITCH_OBJ", 41.0f, kOnTheFloor, kButtonSwitches[2], 0, 0, kPermanent),
+        placedObject("SWITCH_OBJ", 44.0f, kOnTheFloor, kStatueSwitch),
+        placedObject("PV_STATUE_OBJ", 47.0f, kOnTheFloor, kStatueSwitch),
     };
 
     const BoxSet waterBoxes{{-8, 8, 16, 0}, {}, {}};

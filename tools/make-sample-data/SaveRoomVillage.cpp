@@ -324,9 +324,6 @@ Bytes saveList()
 const std::vector<ArenaSound>& roomSounds()
 {
     static const std::vector<ArenaSound> sounds = {
-        {"save_env_electric_field",
-         {tone(0, 0.6f, 2400, Timbre::Noise, 0.2f, 1200), tone(0, 0.6f, 180, Timbre::Square, 0.1f, 240)},
-         0.7f},
         {"menu_text_box_slides_up_02", {tone(0, 0.18f, 300, Timbre::Triangle, 0.3f, 900)}, 0.25f},
         {"vo_t_indecisive",
          {tone(0, 0.15f, 520, Timbre::Triangle, 0.3f, 440),

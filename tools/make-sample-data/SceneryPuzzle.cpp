@@ -244,11 +244,6 @@ Bytes blastSound(float seconds, float from, float to, float volume)
                              seconds + 0.1f));
 }
 
-datakit::LevelObject placed(const char* className, float x, float y)
-{
-    return placedObject(className, x, y);
-}
-
 } // namespace
 
 WorksGroup sceneryPuzzle()
@@ -272,7 +267,7 @@ WorksGroup sceneryPuzzle()
     group.room.startX = 3.0f;
     group.room.startY = 7.0f;
     group.doorsBack = {{47.25f, 48.75f, 6.0f, 9.0f}};
-    group.room.objects = {placed("SEAGULL_OBJ", 37.0f, 6.0f)};
+    group.room.objects = {placedObject("SEAGULL_OBJ", 37.0f, 6.0f)};
     // Pixels of the layers: 16 to a tile.
     group.room.sceneLines = {
         "_MG_TOWER_TYPE:1", "_MG_TOWER_X:288", "_MG_TOWER_Y:48",
