@@ -1012,39 +1012,45 @@ TEST_F(FoesRun, ANewFileRunsIntoTheArmoryWhereTheGuardCatchesHerOnItsLitStretch)
 namespace
 {
 
-// The run into the bosses' wing's fourth arena, a suite of its own.
-class EyePlantRun : public GameRun
+// The runs into the bosses' arenas, a suite of their own.
+class ArenasRun : public GameRun
 {
 };
 
-// From a new file's first room to the eye plant's arena: along the hub and up its ladder
-// to the ledge, a jump to the higher ledge, up the short ladder at its end and a jump
-// right into the bosses' hall; there 65 frames of Right from the hall's start reach its
-// fourth door (16 frames a door at her full speed).
-const std::string kIntoTheEyePlantArena = kIntoANewFilesFirstRoom +
-                                          "wait 60\n"
-                                          "down Right\nwait 20\nup Right\nwait 40\n"
-                                          "down Right\nwait 20\nup Right\nwait 40\n"
-                                          "down Right\nwait 20\nup Right\nwait 40\n"
-                                          "down Up\nwait 130\nup Up\nwait 5\n"
-                                          "down Right\ndown X\nwait 8\nup Right\nwait 6\nup X\nwait 60\n"
-                                          "down Right\nwait 25\nup Right\nwait 3\ndown Up\nwait 60\nup Up\n"
-                                          "down Right\ndown X\nwait 14\nup X\nwait 2\nup Right\nwait 60\n"
-                                          "press Up\n"
-                                          "wait screen Level_LHI_ARENAS\n"
-                                          "wait 40\n"
-                                          "down Right\nwait 65\nup Right\nwait 20\n"
-                                          "press Up\n"
-                                          "wait screen Level_LHI_EYEPLANT\n";
+// From a new file's first room to an arena: along the hub and up its ladder to the
+// ledge, a jump to the higher ledge, up the short ladder at its end and a jump right
+// into the bosses' hall; there the frames of Right from the hall's start reach the
+// arena's door (17 to the first, 16 more for each next one at her full speed).
+std::string intoTheArena(int frames, const std::string& level)
+{
+    return kIntoANewFilesFirstRoom +
+           "wait 60\n"
+           "down Right\nwait 20\nup Right\nwait 40\n"
+           "down Right\nwait 20\nup Right\nwait 40\n"
+           "down Right\nwait 20\nup Right\nwait 40\n"
+           "down Up\nwait 130\nup Up\nwait 5\n"
+           "down Right\ndown X\nwait 8\nup Right\nwait 6\nup X\nwait 60\n"
+           "down Right\nwait 25\nup Right\nwait 3\ndown Up\nwait 60\nup Up\n"
+           "down Right\ndown X\nwait 14\nup X\nwait 2\nup Right\nwait 60\n"
+           "press Up\n"
+           "wait screen Level_LHI_ARENAS\n"
+           "wait 40\n"
+           "down Right\nwait " +
+           std::to_string(frames) +
+           "\nup Right\nwait 20\n"
+           "press Up\n"
+           "wait screen Level_" +
+           level + "\n";
+}
 
 } // namespace
 
-TEST_F(EyePlantRun, ANewFileStandingStillInTheEyePlantsArenaIsWornDownByItsBeamAndSlimes)
+TEST_F(ArenasRun, ANewFileStandingStillInTheEyePlantsArenaIsWornDownByItsBeamAndSlimes)
 {
     // She arrives near enough to wake the plant, which drops from the ceiling, shows its
     // title and turns its beam on her; standing still, the beam and the dripped slimes
     // take a new file's 8 health.
-    const std::string script = kIntoTheEyePlantArena + "wait screen GameOver\n" + kFromTheGameOverOut;
+    const std::string script = intoTheArena(65, "LHI_EYEPLANT") + "wait screen GameOver\n" + kFromTheGameOverOut;
     const platform::ChildProcessResult result = run(script);
     expectQuietEnd(result);
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_EYEPLANT (")) << result.errorOutput;
@@ -1060,5 +1066,17 @@ TEST_F(FoesRun, ANewFileLeftIdleByTheGraveyardsDoorIsWornDownByItsZombiesUntilTh
     const platform::ChildProcessResult result = run(script);
     expectQuietEnd(result);
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_GRAVEYARD (")) << result.errorOutput;
+    expectGameOverThenExit(result);
+}
+
+TEST_F(ArenasRun, ANewFileStandsStillInTheSpidersArenaUntilItsBroodAndFireWearHerDown)
+{
+    // The spider's door is two doors on from the tank's. In the arena she stands still
+    // where she arrives: the spider's drops, its minions and its fire wave wear her down
+    // until the game is over.
+    const std::string script = intoTheArena(49, "LHI_SPIDER") + "wait screen GameOver\n" + kFromTheGameOverOut;
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_SPIDER (")) << result.errorOutput;
     expectGameOverThenExit(result);
 }
