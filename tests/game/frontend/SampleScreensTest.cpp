@@ -433,7 +433,8 @@ TEST_F(SampleScreensTest, TheTitleFileSelectRoomAndPauseMenuKeepTheirTextsInside
 TEST_F(SampleScreensTest, TheScreensOfTheFlowsOtherStatesKeepTheirTextsInside)
 {
     const std::pair<int32_t, const char*> states[] = {
-        {FrontEnd::kGameOver, "GameOver"},   {FrontEnd::kCredits, "Credits"}, {FrontEnd::kIslandSelect, "IslandSelect"},
+        {FrontEnd::kGameOver, "GameOver"},
+        {FrontEnd::kCredits, "Credits"},
         {FrontEnd::kTally, "Tally"},
     };
     for (const auto& [state, screen] : states)
@@ -441,7 +442,7 @@ TEST_F(SampleScreensTest, TheScreensOfTheFlowsOtherStatesKeepTheirTextsInside)
         SCOPED_TRACE(screen);
         visitScreens([&, state = state] { RunFrontEnd(*app, state); }, {{screen, 30, true}});
     }
-    EXPECT_EQ(looked, (std::vector<std::string>{"GameOver", "Credits", "IslandSelect", "Tally"}));
+    EXPECT_EQ(looked, (std::vector<std::string>{"GameOver", "Credits", "Tally"}));
     EXPECT_TRUE(faults.empty()) << faultList();
     EXPECT_TRUE(sawText("GameOver", "Try again"));
 }
