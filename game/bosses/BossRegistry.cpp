@@ -5,6 +5,7 @@
 #include "game/bosses/SpiderBoss.h"
 #include "game/bosses/SquidVarlot.h"
 #include "game/bosses/TankBoss.h"
+#include "game/bosses/SteelMaggot.h"
 
 void registerBossCreators()
 {
@@ -13,4 +14,5 @@ void registerBossCreators()
     SpiderBoss::registerCreator();
     EyePlant::registerCreator();
     EyePlantPlatform::registerCreator();
+    SteelMaggot::registerCreator();
 }
