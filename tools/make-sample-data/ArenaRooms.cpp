@@ -18,14 +18,19 @@ constexpr uint8_t kHubDoor = 16;
 
 const std::vector<ArenaGroup>& arenaGroups()
 {
-    static const std::vector<ArenaGroup> groups = {tankArena(), squidArena(), spiderArena(), eyePlantArena()};
+    static const std::vector<ArenaGroup> groups = {tankArena(), squidArena(), spiderArena(), eyePlantArena(),
+                                                   maggotArena()};
     return groups;
 }
 
 IslandRoom arenaHall()
 {
-    // The foes' plain room: a door every 4 tiles for 7 arenas.
-    IslandRoom hall = foeRoom(kHall, "the bosses' hall: an up-door to each boss's arena", plainFoeMap());
+    // The foes' plain room drawn out to 46 tiles: a door every 4 tiles for 10 arenas.
+    constexpr size_t kHallWidth = 46;
+    std::vector<std::string> map = plainFoeMap();
+    for (std::string& row : map)
+        row = row.front() + std::string(kHallWidth - 2, row[1]) + row.back();
+    IslandRoom hall = foeRoom(kHall, "the bosses' hall: an up-door to each boss's arena", map);
     // Red lights over the doors.
     hall.lights = {{10.0f, 6.0f, 8.0f, 255, 170, 150}, {24.0f, 6.0f, 8.0f, 255, 170, 150}};
     return hall;

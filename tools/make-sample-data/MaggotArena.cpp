@@ -1,0 +1,179 @@
+// The steel maggot's arena: a long, low hall whose floor runs on past the arena's walls
+// on both sides, so that the machine can crawl out of the arena, turn and come back;
+// the four markers of its crawl, a chest with the Cannon, the machine's segments
+// drawn from shapes, its sounds, its title card and the room its defeat leads to.
+#include "tools/make-sample-data/ArenaRooms.h"
+#include "tools/make-sample-data/FoeRooms.h"
+
+#include <cmath>
+#include <string>
+
+namespace sample_data
+{
+namespace
+{
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 18;
+constexpr float kFloorY = 2.0f;
+// The arena floor's outer edges (markers 0 and 1) and its inner stretch (markers 2 and 3).
+constexpr float kOuterLeft = 20.0f;
+constexpr float kOuterRight = 44.0f;
+constexpr float kInnerLeft = 24.0f;
+constexpr float kInnerRight = 40.0f;
+// The chest's contents (a treasure is 2 + its id; the Cannon is 5) and its bit.
+constexpr uint8_t kCannonContent = 2 + 5;
+constexpr uint8_t kCannonChest = 43;
+
+const Rgba kSteel = rgb(0x8D99AE);
+const Rgba kSteelDark = rgb(0x4A5568);
+const Rgba kSteelLight = rgb(0xD8DEE9);
+const Rgba kRivet = rgb(0x2D3748);
+const Rgba kLampOff = rgb(0x3C4454);
+const Rgba kLampLit = rgb(0x9EF01A);
+const Rgba kLampWrong = rgb(0xE63946);
+const Rgba kCore = rgb(0xF77F00);
+
+// ---- The segments: 48 x 64 frames, the position (the frame's centre) at the
+// segment's bottom, where it rests on the floor ----
+
+constexpr float kCx = 24.0f;
+constexpr float kBase = 32.0f;
+
+// The round steel body of a segment with the rivets along its rim.
+void shell(Canvas& c)
+{
+    c.fillEllipse(kCx, kBase - 13.0f, 21.0f, 13.0f, kSteelDark);
+    c.fillEllipse(kCx, kBase - 14.0f, 19.0f, 11.0f, kSteel);
+    c.fillEllipse(kCx - 5.0f, kBase - 19.0f, 9.0f, 4.0f, kSteelLight);
+    for (int r = -2; r <= 2; ++r)
+        c.fillCircle(kCx + float(r) * 7.0f, kBase - 5.0f, 1.5f, kRivet);
+}
+
+// The front: a blunt head with its grille and a single eye looking ahead (-x).
+void front(Canvas& c)
+{
+    shell(c);
+    c.fillEllipse(kCx - 12.0f, kBase - 14.0f, 9.0f, 10.0f, kSteelDark);
+    c.fillCircle(kCx - 13.0f, kBase - 17.0f, 4.0f, kLampWrong);
+    for (int g = 0; g < 3; ++g)
+        c.fillRect(int(kCx) - 18, int(kBase) - 10 + g * 3, 8, 1, kRivet);
+}
+
+// A switch: its number in stripes and its lamp on top, off, lit or struck wrong.
+void switchSegment(Canvas& c, int number, Rgba lamp)
+{
+    shell(c);
+    for (int s = 0; s < number; ++s)
+        c.fillRect(int(kCx) - 8 + s * 6, int(kBase) - 12, 3, 7, kSteelDark);
+    c.fillEllipse(kCx, kBase - 26.0f, 8.0f, 5.0f, kRivet);
+    c.fillEllipse(kCx, kBase - 27.0f, 6.0f, 4.0f, lamp);
+}
+
+// The tail: a tapering cone around its glowing core.
+void tail(Canvas& c)
+{
+    c.fillPolygon({{kCx - 16.0f, kBase - 24.0f}, {kCx + 20.0f, kBase - 10.0f}, {kCx - 16.0f, kBase}}, kSteelDark);
+    c.fillPolygon({{kCx - 14.0f, kBase - 21.0f}, {kCx + 16.0f, kBase - 10.0f}, {kCx - 14.0f, kBase - 2.0f}}, kSteel);
+    c.fillCircle(kCx - 8.0f, kBase - 11.0f, 5.0f, kCore);
+}
+
+// "MaggotMain": the front (0), each switch unlit then lit (1 to 6), the segment before
+// the tail (7), the tail (8) and each switch struck out of order (9 to 11).
+void maggotFrame(Canvas& c, int f)
+{
+    if (f == 0)
+        front(c);
+    else if (f <= 6)
+        switchSegment(c, (f + 1) / 2, f % 2 == 0 ? kLampLit : kLampOff);
+    else if (f == 7)
+        shell(c);
+    else if (f == 8)
+        tail(c);
+    else
+        switchSegment(c, f - 8, kLampWrong);
+}
+
+std::vector<ClipArt> maggotClips()
+{
+    return {{"MaggotMain", 12, [](Canvas& c, int f, int) { maggotFrame(c, f); }}};
+}
+
+// Every frame: a body from the floor up, an attack box a little inside it (its centre
+// is where the bullets and the damage numbers come from) and the same hurt box.
+BoxSet maggotBoxes(const std::string&)
+{
+    return {{-20, 20, 26, 0}, {-18, 18, 24, 0}, {-20, 20, 26, 0}};
+}
+
+std::vector<ArenaSound> maggotSounds()
+{
+    return {
+        {"boss_tank_hatch", {tone(0, 0.1f, 520, Timbre::Square, 0.3f, 260), tone(0, 0.15f, 900, Timbre::Noise, 0.2f)},
+         0.2f},
+        {"impact_bounce_metal",
+         {tone(0, 0.25f, 1400, Timbre::Triangle, 0.3f, 1250), tone(0, 0.08f, 2000, Timbre::Noise, 0.15f)},
+         0.3f},
+        {"boss_tank_dash", {tone(0, 0.5f, 90, Timbre::Square, 0.25f, 180), tone(0, 0.5f, 400, Timbre::Noise, 0.1f)},
+         0.6f},
+        {"boss_tank_predash_charge", {tone(0, 0.9f, 70, Timbre::Pulse, 0.25f, 220)}, 1.0f},
+        {"foley_splat_small", {tone(0, 0.12f, 300, Timbre::Noise, 0.3f, 90)}, 0.2f},
+    };
+}
+
+// The room, top row first: a floor two tiles thick under the whole length, the side
+// walls at the room's ends.
+std::vector<std::string> arenaMap()
+{
+    std::vector<std::string> map(size_t(kHeight), "#" + std::string(kWidth - 2, '.') + "#");
+    map.front() = map[size_t(kHeight - 2)] = map.back() = std::string(kWidth, '#');
+    return map;
+}
+
+} // namespace
+
+ArenaGroup maggotArena()
+{
+    ArenaGroup group;
+    group.room = foeRoom("LHI_MAGGOT",
+                         "the steel maggot's arena: the machine crawls across and out past the walls, then back; "
+                         "strike its three switches with cannon balls in the right order to open its tail",
+                         arenaMap());
+    // She arrives right of the middle, within reach of the machine's waking.
+    group.room.startX = 34.0f;
+    group.room.startY = kFloorY + 1.0f;
+    datakit::LevelObject chest = placedObject("CHEST_PICKUPSPAWN_OBJ", 27.0f, kFloorY);
+    chest.p0 = kCannonContent;
+    chest.p2 = kCannonChest;
+    group.room.objects = {placedObject("BOSS_STEELMAGGOT_OBJ", 32.0f, kFloorY),
+                          arenaMarker(0, kOuterLeft, kFloorY),
+                          arenaMarker(1, kOuterRight, kFloorY),
+                          arenaMarker(2, kInnerLeft, kFloorY),
+                          arenaMarker(3, kInnerRight, kFloorY),
+                          chest};
+    datakit::LevelSceneRect arena = sceneRectOverTiles(254, int32_t(kOuterLeft) - 1, int32_t(kOuterRight) + 1, 2,
+                                                       kHeight - 2);
+    arena.index = 254;
+    // By the arena's right wall, the way on to the room its defeat leads to.
+    datakit::LevelSceneRect onward =
+        sceneRectOverTiles(0, int32_t(kOuterRight) - 1, int32_t(kOuterRight), 2, 5);
+    onward.index = 3;
+    onward.data[1] = 1;
+    onward.sceneName = "LAB_IF_BOSS2";
+    group.room.sceneRects = {arena, onward};
+    group.otherRooms = {arenaExitRoom("LAB_IF_BOSS2",
+                                      "where the steel maggot's defeat leads: an up-door back to its arena",
+                                      "LHI_MAGGOT", 1)};
+
+    addArenaAnim(group, "SteelMaggot", 48, 64, maggotClips(), maggotBoxes);
+    addArenaSounds(group, maggotSounds());
+    group.cards = {{"SteelMaggot",
+                    {"Steel Maggot", "Asticot d'Acier", "Gusano de Acero", "Stahlmade", "Larva d'Acciaio"},
+                    {"Scrap of the Deep Works", "Ferraille des forges profondes", "Chatarra de las forjas",
+                     "Schrott der tiefen Werke", "Rottame delle fucine"},
+                    0x8D99AE}};
+    group.config = "\n; The steel maggot's arena\n";
+    return group;
+}
+
+} // namespace sample_data
