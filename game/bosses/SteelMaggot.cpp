@@ -98,9 +98,9 @@ void SteelMaggot::registerCreator()
 
 // ---- Helpers ----
 
-Drawable::Position SteelMaggot::marker(size_t index) const
+Drawable::Position SteelMaggot::marker(int32_t index) const
 {
-    return getWorld()->levelMarkers[index];
+    return getWorld()->getLevelMarker(index);
 }
 
 SteelMaggotPart* SteelMaggot::segment(int32_t index) const

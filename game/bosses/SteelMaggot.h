@@ -121,7 +121,7 @@ protected:
     void tick();
 
 private:
-    Position marker(size_t index) const;
+    Position marker(int32_t index) const;
     float tailX() const;
     bool heroineDead() const;
     void crawl(float step);

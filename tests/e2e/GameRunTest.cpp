@@ -1080,3 +1080,15 @@ TEST_F(ArenasRun, ANewFileStandsStillInTheSpidersArenaUntilItsBroodAndFireWearHe
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_SPIDER (")) << result.errorOutput;
     expectGameOverThenExit(result);
 }
+
+TEST_F(ArenasRun, ANewFileStandingStillInTheSteelMaggotsArenaIsWornDownByItsCrawl)
+{
+    // The machine wakes as she arrives and crawls in from the left; after its title it
+    // crawls back and forth over the arena, out past its walls and back, and each pass
+    // over her, standing still where she arrived, takes her health until the game is over.
+    const std::string script = intoTheArena(81, "LHI_MAGGOT") + "wait screen GameOver\n" + kFromTheGameOverOut;
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_MAGGOT (")) << result.errorOutput;
+    expectGameOverThenExit(result);
+}
