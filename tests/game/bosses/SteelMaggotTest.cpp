@@ -442,3 +442,23 @@ TEST_F(SteelMaggotTest, TheMachineHoldsItsSegmentsAndLetsThemGoWithIt)
     frame();
     EXPECT_EQ(orphan->getHp(), 1);
 }
+
+TEST_F(SteelMaggotTest, TheDefeatOpensTheTailOutOfReachAndTakesTheSegmentsOutOfTheHitList)
+{
+    maggot->order = {2, 3, 1};
+    fightAt(kMaggotMiddleX, SteelMaggot::kStateCrawlRight);
+    for (int32_t s : {2, 3, 1})
+        strike(s, kEntityType_CannonBall);
+    frame();
+    strike(5, 0, SteelMaggot::kHitPoints);
+    ASSERT_LE(maggot->getHp(), 0);
+    frame(40);
+    EXPECT_EQ(maggot->getState(), Boss::kStageDefeated);
+    EXPECT_EQ(maggot->tailMode, SteelMaggot::kTailOpen);
+    for (int32_t i = 0; i < SteelMaggot::kSegmentCount; ++i)
+        EXPECT_FALSE(part(i).isInHitList()) << i;
+    HitInfo late = heroineHit(5);
+    maggot->onPartHit(SteelMaggot::kTail, late);
+    frame();
+    EXPECT_EQ(maggot->getState(), Boss::kStageDefeated) << "a late hit on the open tail leaves the defeat running";
+}
