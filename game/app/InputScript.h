@@ -64,7 +64,7 @@ public:
 
     // One application frame, with the given screen name on top: the keys pressed in
     // the frame before go up, then the steps run up to the first wait that is not
-    // yet met. Input that cannot be sent raises a Zentrel::Exception naming the line.
+    // yet met. Nothing while a LoadingFrames lives. Input that cannot be sent raises a Zentrel::Exception naming the line.
     void runFrame(const std::string& screen, Output& output);
     bool isFinished() const { return m_next >= m_steps.size() && m_releases.empty(); }
     // Application frames seen so far.
@@ -96,5 +96,18 @@ bool isRunning();
 // The running script's turn in an application frame (AppContext::update); nothing
 // without a script.
 void runFrame(AppContext& app);
+
+// While one lives, the running script's frames stand still: the frames spun while
+// waiting for volumes to be read come as fast as the loader reads, more of them on a
+// busy machine, so counting them would make a script's timing hang on the machine's
+// load. Nests.
+class LoadingFrames
+{
+public:
+    LoadingFrames();
+    ~LoadingFrames();
+    LoadingFrames(const LoadingFrames&) = delete;
+    LoadingFrames& operator=(const LoadingFrames&) = delete;
+};
 
 } // namespace InputScript

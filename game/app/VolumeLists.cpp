@@ -3,6 +3,7 @@
 #include "engine/Core/File.h"
 #include "engine/Core/Volume.h"
 #include "engine/gfx/Frame.h"
+#include "game/app/InputScript.h"
 
 #include <algorithm>
 #include <utility>
@@ -17,6 +18,7 @@ std::function<void()> g_frameStep;
 
 void waitForVolumes()
 {
+    const InputScript::LoadingFrames loading;
     while (Zentrel::Volume::isAnyLoading())
         RunAppFrame();
 }

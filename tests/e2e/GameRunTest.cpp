@@ -415,6 +415,55 @@ void expectGameOverThenExit(const platform::ChildProcessResult& result)
 
 } // namespace
 
+namespace
+{
+
+// A foes' room a new file walks into and is left idle in, by the door she arrives at,
+// until its foes wear her down: the frames of Right from the hall's start to its door.
+struct IdleFoesRoom
+{
+    const char* level;
+    int frames;
+};
+
+void PrintTo(const IdleFoesRoom& room, std::ostream* out)
+{
+    *out << room.level;
+}
+
+class FoesIdleRun : public GameRun, public testing::WithParamInterface<IdleFoesRoom>
+{
+};
+
+} // namespace
+
+TEST_P(FoesIdleRun, ANewFileLeftIdleByTheRoomsDoorIsWornDownUntilTheGameIsOver)
+{
+    const IdleFoesRoom& room = GetParam();
+    const std::string script = intoTheFoesRoom(room.frames, room.level) + "wait screen GameOver\n" + kFromTheGameOverOut;
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, std::string(": wait screen Level_") + room.level + " ("))
+        << result.errorOutput;
+    expectGameOverThenExit(result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, FoesIdleRun,
+    testing::Values(
+        // The muck pile beside the door rises and slaps her.
+        IdleFoesRoom{"LHI_BOG", 257},
+        // The wet gal reforms beside her under the vault and lashes her again and again.
+        IdleFoesRoom{"LHI_CISTERN", 273},
+        // The reaper strikes her each time it dashes across the door.
+        IdleFoesRoom{"LHI_COVE", 289},
+        // The mantis's claw sweeps past her and back on every throw, and the spider drops
+        // from its roof to fire at her.
+        IdleFoesRoom{"LHI_GROVE", 305},
+        // The zombies that rise near her walk into her, one after another.
+        IdleFoesRoom{"LHI_GRAVEYARD", 321}),
+    [](const testing::TestParamInfo<IdleFoesRoom>& info) { return std::string(info.param.level).substr(4); });
+
 TEST_F(GameRun, TheHubsRightExitLeadsToTheNextRoomWhoseUpDoorLeadsBack)
 {
     // Left takes her back to the up-door at the room's left wall; Up goes through it
@@ -757,22 +806,6 @@ TEST_F(VillageRun, ANewFileTalksTwiceToTheGemGiverInTheChatRoomAndReachesTheIsla
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
 
-TEST_F(FoesRun, ANewFileWalksThroughTheFoesHallIntoTheBogWhereTheMuckPileSlapsHerDown)
-{
-    // Through the foes' hall to the bog's door, 257 frames of Right from the hall's start.
-    // There she stays by the door: the muck pile beside it rises and slaps her until the
-    // game is over.
-    const std::string script = intoTheFoesRoom(257, "LHI_BOG") +
-                               "wait screen GameOver\n"
-                               "wait 30\n"
-                               "close\n";
-    const platform::ChildProcessResult result = run(script);
-    expectQuietEnd(result);
-    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_BOG (")) << result.errorOutput;
-    EXPECT_TRUE(contains(result.errorOutput, ": wait screen GameOver (")) << result.errorOutput;
-    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
-}
-
 TEST_F(WorksRun, ANewFileStrikesTheSwitchInTheWorksPassesTheOpenedWallAndLeavesByTheDoorBehindIt)
 {
     // From the hub to the works as in the rails run; 51 frames of Right take her from the
@@ -883,45 +916,6 @@ TEST_F(WorksRun, ANewFilePushesTheBlockUnderTheLedgeClimbsItStrikesTheSwitchAndL
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_GEARS (")) << result.errorOutput;
     EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_WORKS ("), 2u) << result.errorOutput;
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
-}
-
-TEST_F(FoesRun, ANewFileWalksThroughTheFoesHallIntoTheCoveWhereTheReaperEndsTheGameAtTheDoor)
-{
-    // Through the foes' hall to its last door, the cove's, 289 frames of Right from the
-    // hall's start. Left idle by the door she arrives at, she is struck by the reaper
-    // each time it dashes across the door until the game is over.
-    const std::string script = intoTheFoesRoom(289, "LHI_COVE") + "wait screen GameOver\n" + kFromTheGameOverOut;
-    const platform::ChildProcessResult result = run(script);
-    expectQuietEnd(result);
-    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_COVE (")) << result.errorOutput;
-    expectGameOverThenExit(result);
-}
-
-TEST_F(FoesRun, ANewFileLeftIdleByTheCisternsDoorIsWornDownByTheWetGalUntilTheGameIsOver)
-{
-    // Through the foes' hall to the cistern's door, 273 frames of Right from the hall's
-    // start. There she stands by the door under the vault, where the wet gal reforms
-    // beside her and lashes her again and again: a new file's 8 health runs out.
-    const std::string script = intoTheFoesRoom(273, "LHI_CISTERN") +
-                               "wait screen GameOver\n" +
-                               kFromTheGameOverOut;
-    const platform::ChildProcessResult result = run(script);
-    expectQuietEnd(result);
-    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_CISTERN (")) << result.errorOutput;
-    expectGameOverThenExit(result);
-}
-
-TEST_F(FoesRun, ANewFileLeftIdleByTheGrovesDoorIsWornDownByTheMantisClawUntilTheGameIsOver)
-{
-    // Through the foes' hall to the grove's door, 305 frames of Right from the hall's
-    // start. There she stands by the door below the mantis's rise: its claw sweeps past
-    // her and back on every throw, and the spider drops from its roof to fire at her,
-    // until a new file's 8 health runs out.
-    const std::string script = intoTheFoesRoom(305, "LHI_GROVE") + "wait screen GameOver\n" + kFromTheGameOverOut;
-    const platform::ChildProcessResult result = run(script);
-    expectQuietEnd(result);
-    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_GROVE (")) << result.errorOutput;
-    expectGameOverThenExit(result);
 }
 
 TEST_F(PuzzlesRun, AStoredFileStrikesTheFacesIntoTheCombinationAndLeavesThroughTheOpenedGate)
@@ -1054,18 +1048,6 @@ TEST_F(ArenasRun, ANewFileStandingStillInTheEyePlantsArenaIsWornDownByItsBeamAnd
     const platform::ChildProcessResult result = run(script);
     expectQuietEnd(result);
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_EYEPLANT (")) << result.errorOutput;
-    expectGameOverThenExit(result);
-}
-
-TEST_F(FoesRun, ANewFileLeftIdleByTheGraveyardsDoorIsWornDownByItsZombiesUntilTheGameIsOver)
-{
-    // Through the foes' hall to the graveyard's door, 321 frames of Right from the
-    // hall's start. Left idle by the door, she is walked into by the zombies that rise
-    // near her, one after another, until the game is over.
-    const std::string script = intoTheFoesRoom(321, "LHI_GRAVEYARD") + "wait screen GameOver\n" + kFromTheGameOverOut;
-    const platform::ChildProcessResult result = run(script);
-    expectQuietEnd(result);
-    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_GRAVEYARD (")) << result.errorOutput;
     expectGameOverThenExit(result);
 }
 

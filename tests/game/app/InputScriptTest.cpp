@@ -131,6 +131,26 @@ TEST(InputScriptPlayer, WaitsFramesAndScreensAndReleasesAPressOneFrameLater)
     EXPECT_EQ(output.traces[6], "input script run.txt: finished (frame 5)");
 }
 
+TEST(InputScriptPlayer, FramesSpunWhileLoadingNeitherCountNorRunSteps)
+{
+    ScriptPlayer player("load.txt", InputScript::parse("wait screen Level_A\nwait 2\npress A\n", "load.txt"));
+    RecordingOutput output;
+    {
+        const InputScript::LoadingFrames loading;
+        const InputScript::LoadingFrames nested;
+        for (int i = 0; i < 5; ++i)
+            player.runFrame("Level_A", output);
+    }
+    EXPECT_EQ(player.getFrame(), 0u);
+    EXPECT_TRUE(output.sent.empty());
+    EXPECT_TRUE(output.traces.empty());
+    // Once read, the screen is met and the wait counts from there.
+    for (int i = 0; i < 3; ++i)
+        player.runFrame("Level_A", output);
+    EXPECT_EQ(output.sent, (std::vector<std::string>{"down 30"}));
+    EXPECT_EQ(player.getFrame(), 3u);
+}
+
 TEST(InputScriptPlayer, WaitZeroAndAScreenAlreadyOnTopGoOnInTheSameFrame)
 {
     ScriptPlayer player("run.txt", InputScript::parse("wait 0\nwait screen Title\npress Escape\n", "run.txt"));
