@@ -1,5 +1,6 @@
 #include "game/bosses/BossRegistry.h"
 
+#include "game/bosses/Dagron.h"
 #include "game/bosses/EyePlant.h"
 #include "game/bosses/EyePlantPlatform.h"
 #include "game/bosses/SpiderBoss.h"
@@ -13,4 +14,5 @@ void registerBossCreators()
     SpiderBoss::registerCreator();
     EyePlant::registerCreator();
     EyePlantPlatform::registerCreator();
+    Dagron::registerCreator();
 }
