@@ -5,6 +5,7 @@
 #include "game/app/Geometry.h"
 #include "game/bosses/DagronBlock.h"
 #include "game/bosses/DagronFlamethrower.h"
+#include "game/bosses/DagronTrigger.h"
 #include "game/effects/EffectPlayer.h"
 #include "game/player/Tavessa.h"
 #include "game/player/TavessaIds.h"
@@ -131,6 +132,9 @@ Dagron::Dagron(Plane* plane, float x, float y, AutoStart* record)
 
     buildBody(plane);
 
+    leftSwitch = new DagronTrigger(plane, marker(kMarkerLeftSwitch), this);
+    rightSwitch = new DagronTrigger(plane, marker(kMarkerRightSwitch), this);
+
     home = {x, y};
     setPosition({home.x, home.y + kWaitHeight});
 
@@ -159,6 +163,12 @@ Dagron::~Dagron()
         {
             block->owner = nullptr;
             block->kill();
+        }
+    for (DagronTrigger* s : {leftSwitch, rightSwitch})
+        if (DagronTrigger* live = liveSwitch(s))
+        {
+            live->owner = nullptr;
+            live->kill();
         }
     if (DagronFlamethrower* fire = liveFlamethrower())
     {
@@ -190,6 +200,11 @@ DagronBlock* Dagron::liveBlock(size_t i) const
     return block && getWorld()->isObjectAlive(block) ? block : nullptr;
 }
 
+DagronTrigger* Dagron::liveSwitch(DagronTrigger* part) const
+{
+    return part && getWorld()->isObjectAlive(part) ? part : nullptr;
+}
+
 DagronFlamethrower* Dagron::liveFlamethrower() const
 {
     return flamethrower && getWorld()->isObjectAlive(flamethrower) ? flamethrower : nullptr;
@@ -212,6 +227,9 @@ void Dagron::dropBlocks()
     for (const int32_t step : {0, 2, 4})
         if (DagronBlock* block = liveBlock(size_t((r + step) % 5)))
             block->setState(DagronBlock::kStateWaiting, false);
+    for (DagronTrigger* s : {leftSwitch, rightSwitch})
+        if (DagronTrigger* live = liveSwitch(s))
+            live->setState(DagronTrigger::kStateOff, false);
 }
 
 // ---- The fight ----
@@ -240,6 +258,17 @@ void Dagron::tick()
     updateBodyMotion();
     poseSkeleton();
     applyDrawParams();
+
+    bool allBroken = true;
+    for (size_t i = 0; i < kBlockCount; ++i)
+    {
+        const DagronBlock* block = liveBlock(i);
+        allBroken = allBroken && (!block || block->getState() == DagronBlock::kStateBroken);
+    }
+    if (allBroken)
+        for (DagronTrigger* s : {leftSwitch, rightSwitch})
+            if (DagronTrigger* live = liveSwitch(s))
+                live->setState(DagronTrigger::kStateOn, false);
 }
 
 void Dagron::hurtDrift()

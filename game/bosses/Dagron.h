@@ -26,6 +26,7 @@
 class AnimCollision;
 class DagronBlock;
 class DagronFlamethrower;
+class DagronTrigger;
 
 class Dagron : public Boss
 {
@@ -174,6 +175,7 @@ public:
     // The parts while they are alive, else null.
     DagronBlock* liveBlock(size_t i) const;
     DagronFlamethrower* liveFlamethrower() const;
+    DagronTrigger* liveSwitch(DagronTrigger* part) const;
 
     // ---- Fields ----
     Tween xTween;
@@ -193,6 +195,8 @@ public:
     bool hitFromLeft = false;
     int32_t attackCounter = -1;
     int32_t centreSlot = 0;
+    DagronTrigger* leftSwitch = nullptr;
+    DagronTrigger* rightSwitch = nullptr;
     std::array<DagronBlock*, kBlockCount> blocks{};
     uint32_t tintColour = 0xFFFFFF;
     bool flash = false;

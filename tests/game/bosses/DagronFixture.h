@@ -9,6 +9,7 @@
 #include "game/bosses/Dagron.h"
 #include "game/bosses/DagronBlock.h"
 #include "game/bosses/DagronFlamethrower.h"
+#include "game/bosses/DagronTrigger.h"
 #include "game/world/TileCodes.h"
 #include "tests/game/enemies/EnemyFixture.h"
 
@@ -43,6 +44,7 @@ protected:
         writeAnim("DagronBlock.anim", {{"Idle", 1}, {"Crack", 17}, {"Break", 3}},
                   {box(-22, 22, 22, -22), {}, {}});
         writeAnim("bossExplosion.anim", {{"Idle", 2}}, {});
+        writeAnim("DagronTrigger.anim", {{"On", 2}, {"Off", 2}}, {box(-8, 8, 16, -16), {}, box(-8, 8, 16, -16)});
         Transition::create();
         Transition::set(1.0f, 1.0f);
         placeHeroine(kHomeX, kFloorY);

@@ -2,6 +2,7 @@
 // the fire after a rise out of the heroine's sight, cracking, smashing, the breaks at
 // its death and the debris under the particle budget.
 #include "game/bosses/DagronBlockParticles.h"
+#include "game/player/TavessaIds.h"
 #include "tests/game/bosses/DagronFixture.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,37 @@ protected:
             moveHeroine(p.x + 12.0f, p.y + 1.375f);
             heroine->setPlatformContact(0);
         }
+    }
+
+    // The blocks waiting to fall.
+    std::vector<size_t> waitingBlocks() const
+    {
+        std::vector<size_t> out;
+        for (size_t i = 0; i < Dagron::kBlockCount; ++i)
+            if (block(i)->getState() == DagronBlock::kStateWaiting)
+                out.push_back(i);
+        return out;
+    }
+
+    // r, r + 2 and r + 4 (mod 5) for some r.
+    static bool spacedDrop(const std::vector<size_t>& dropped)
+    {
+        for (size_t r = 0; r < 5; ++r)
+        {
+            std::vector<size_t> expected{r, (r + 2) % 5, (r + 4) % 5};
+            std::sort(expected.begin(), expected.end());
+            if (expected == dropped)
+                return true;
+        }
+        return false;
+    }
+
+    // A hit of the heroine's on the switch, with a new id.
+    static int32_t strike(DagronTrigger* target)
+    {
+        HitInfo hit{10, 1, 0, DashTrigger::kHurtCategory, 0, 0, {0.0f, 0.0f}, {0.0f, 0.0f}, 0, 0,
+                    Collidable::nextAttackId()};
+        return target->receiveHit(hit);
     }
 
     DagronFlamethrower* fire = nullptr;
@@ -300,20 +332,9 @@ TEST_F(DagronPartsTest, ItsDeathBreaksEveryStandingBlockWithTheSmash)
 TEST_F(DagronPartsTest, DroppedBlocksWaitFallFromSixteenTilesAndLandOnTheirMarkers)
 {
     dragon->dropBlocks();
-    std::vector<size_t> dropped;
-    for (size_t i = 0; i < Dagron::kBlockCount; ++i)
-        if (block(i)->getState() == DagronBlock::kStateWaiting)
-            dropped.push_back(i);
+    const std::vector<size_t> dropped = waitingBlocks();
     ASSERT_EQ(dropped.size(), 3u);
-    // r, r + 2 and r + 4 (mod 5) for some r.
-    bool spaced = false;
-    for (size_t r = 0; r < 5; ++r)
-    {
-        std::vector<size_t> expected{r, (r + 2) % 5, (r + 4) % 5};
-        std::sort(expected.begin(), expected.end());
-        spaced = spaced || expected == dropped;
-    }
-    EXPECT_TRUE(spaced);
+    EXPECT_TRUE(spacedDrop(dropped));
 
     const int frames = framesUntil(200, [&] {
         return std::all_of(dropped.begin(), dropped.end(),
@@ -328,4 +349,51 @@ TEST_F(DagronPartsTest, DroppedBlocksWaitFallFromSixteenTilesAndLandOnTheirMarke
     }
     EXPECT_EQ(dragon->countStandingBlocks(), 3);
     EXPECT_EQ(soundCount("env_metalball_bounce"), 3u);
+}
+
+TEST_F(DagronPartsTest, ADashIntoALitSwitchDropsThreeBlocksAndTurnsBothOffAnUnlitOneIgnoresIt)
+{
+    frame();
+    DagronTrigger* left = dragon->leftSwitch;
+    DagronTrigger* right = dragon->rightSwitch;
+    ASSERT_EQ(left->getState(), DagronTrigger::kStateOn) << "every block is broken";
+    ASSERT_EQ(right->getState(), DagronTrigger::kStateOn);
+    EXPECT_EQ(left->getPosition().x, world->levelMarkers[5].x);
+    EXPECT_EQ(right->getPosition().x, world->levelMarkers[6].x);
+
+    strike(right);
+    EXPECT_TRUE(waitingBlocks().empty()) << "only her dash sets it off";
+
+    heroine->state = kTavessaState_WallBonk;
+    listener.x = right->getPosition().x;
+    listener.y = right->getPosition().y;
+    strike(right);
+    const std::vector<size_t> dropped = waitingBlocks();
+    ASSERT_EQ(dropped.size(), 3u);
+    EXPECT_TRUE(spacedDrop(dropped));
+    EXPECT_EQ(left->getState(), DagronTrigger::kStateOff);
+    EXPECT_EQ(right->getState(), DagronTrigger::kStateOff);
+    EXPECT_EQ(soundCount("cage_platform_move"), 1u);
+
+    frame();
+    strike(left);
+    EXPECT_EQ(waitingBlocks(), dropped) << "a switch that is off ignores the dash";
+    EXPECT_EQ(soundCount("cage_platform_move"), 1u);
+
+    // Once the dropped blocks are broken again both light up.
+    frame(5);
+    EXPECT_EQ(left->getState(), DagronTrigger::kStateOff) << "blocks still wait or fall";
+    for (size_t i = 0; i < Dagron::kBlockCount; ++i)
+        block(i)->state = DagronBlock::kStateBroken;
+    frame();
+    EXPECT_EQ(left->getState(), DagronTrigger::kStateOn);
+    EXPECT_EQ(right->getState(), DagronTrigger::kStateOn);
+
+    // Without its dragon a switch does nothing.
+    right->owner = nullptr;
+    frame();
+    strike(right);
+    EXPECT_TRUE(waitingBlocks().empty());
+    EXPECT_EQ(right->getState(), DagronTrigger::kStateOn);
+    right->owner = dragon;
 }

@@ -291,7 +291,7 @@ TEST_F(DagronTest, TheDestructorRemovesItsPartsAndAPartWithoutOwnerDoesNothing)
     enter(Dagron::kStateRise);
     DagronFlamethrower* fire = dragon->flamethrower;
     ASSERT_NE(fire, nullptr);
-    std::vector<Object*> parts{fire};
+    std::vector<Object*> parts{fire, dragon->leftSwitch, dragon->rightSwitch};
     for (size_t i = 0; i < Dagron::kBlockCount; ++i)
         parts.push_back(block(i));
 
