@@ -81,11 +81,6 @@ int32_t tailClip(size_t k)
     return k % 2 == 0 ? 11 : 12;
 }
 
-float lerp(float from, float to, float t)
-{
-    return from + (to - from) * t;
-}
-
 bool tweenEnded(const Tween& t)
 {
     return t.elapsed >= t.duration;
@@ -188,10 +183,8 @@ void Dagron::registerCreator()
 
 Drawable::Position Dagron::marker(size_t n) const
 {
-    const auto& markers = getWorld()->levelMarkers;
-    if (n >= markers.size())
-        return {0.0f, 0.0f};
-    return markers[n];
+    // Past 15 the world gives (0, 0).
+    return getWorld()->getLevelMarker(int32_t(std::min<size_t>(n, World::kLevelMarkerCount)));
 }
 
 DagronBlock* Dagron::liveBlock(size_t i) const
@@ -274,8 +267,7 @@ void Dagron::tick()
 void Dagron::hurtDrift()
 {
     xTween.update(kTick);
-    const float t = xTween.getValue();
-    setPosition({lerp(moveStart.x, moveTarget.x, t), lerp(moveStart.y, moveTarget.y, t)});
+    setPosition(xTween.lerpPoint(moveStart, moveTarget));
     if (tweenEnded(xTween))
         ++phaseTimer;
     swayAmplitude = std::clamp(swayAmplitude - 0.01f, 0.15f, 1.0f);
@@ -286,8 +278,7 @@ void Dagron::hurtDrift()
 void Dagron::rise()
 {
     yTween.update(kTick);
-    const float t = yTween.getValue();
-    setPosition({lerp(moveStart.x, moveTarget.x, t), lerp(moveStart.y, moveTarget.y, t)});
+    setPosition(yTween.lerpPoint(moveStart, moveTarget));
     if (tweenEnded(yTween))
         chooseNextAttack();
 }
@@ -308,8 +299,7 @@ void Dagron::swoop()
     case 0:
         xTween.update(kTick);
         yTween.update(kTick);
-        setPosition({lerp(moveStart.x, moveTarget.x, xTween.getValue()),
-                     lerp(moveStart.y, moveTarget.y, yTween.getValue())});
+        setPosition({xTween.lerpPoint(moveStart, moveTarget).x, yTween.lerpPoint(moveStart, moveTarget).y});
         if (!flapping)
         {
             wingPhase += 1.3f * k;
@@ -635,10 +625,7 @@ void Dagron::showClip(Zentrel::Render::AnimVisible& v, Zentrel::Render::Anim* a,
 {
     if (!a || a->getClipCount() == 0)
         return;
-    uint32_t first = 0;
-    uint32_t end = 0;
-    a->getClipFrames(uint32_t(std::clamp<int32_t>(clip, 0, int32_t(a->getClipCount()) - 1)), first, end);
-    v.setAnim(a, first);
+    v.setClip(a, uint32_t(std::clamp<int32_t>(clip, 0, int32_t(a->getClipCount()) - 1)));
 }
 
 void Dagron::setTint(uint32_t colour)

@@ -86,14 +86,9 @@ void DagronFlamethrower::clearFlames()
 
 void DagronFlamethrower::showClip(Flame& flame, int32_t clip)
 {
-    flame.clip = clip;
     Zentrel::Render::Anim* a = getAnim();
-    if (!a || a->getClipCount() == 0)
-        return;
-    uint32_t first = 0;
-    uint32_t end = 0;
-    a->getClipFrames(uint32_t(std::clamp<int32_t>(clip, 0, int32_t(a->getClipCount()) - 1)), first, end);
-    flame.visible.setAnim(a, first);
+    if (a && a->getClipCount() > 0)
+        flame.visible.setClip(a, uint32_t(std::clamp<int32_t>(clip, 0, int32_t(a->getClipCount()) - 1)));
 }
 
 void DagronFlamethrower::tick()
@@ -168,7 +163,8 @@ void DagronFlamethrower::updateFlames()
             continue;
         }
         // A young flame stays at the moving jaw; an older one drifts on its own.
-        const float t = float(std::min(flame.clip + 3, kLastClip)) / float(kLastClip);
+        const int32_t clip = flame.visible.getClip();
+        const float t = float(std::min(clip + 3, kLastClip)) / float(kLastClip);
         const auto& before = v.getTransform();
         const float x = (1.0f - t) * (emitter.x + flame.direction.x * flame.distance) +
                         t * (before.tx + flame.direction.x * flame.speed);
@@ -178,17 +174,17 @@ void DagronFlamethrower::updateFlames()
         const float c = std::cos(flame.spin);
         const float s = std::sin(flame.spin);
         v.setTransform(c, -s, s, c, x, y);
-        if (++flame.clipTimer > (flame.clip < 3 ? 5 : 6))
+        if (++flame.clipTimer > (clip < 3 ? 5 : 6))
         {
             flame.clipTimer = 0;
-            if (flame.clip == kLastClip)
+            if (clip >= kLastClip)
                 flame.alive = false;
             else
-                showClip(flame, flame.clip + 1);
+                showClip(flame, clip + 1);
         }
         v.setAlpha(0.8f);
         flame.distance += flame.speed;
-        if (flame.clip >= kSlowClip)
+        if (flame.visible.getClip() >= kSlowClip)
             flame.speed = std::clamp(flame.speed - kSlowing, kSlowing, 10.0f);
     }
 }

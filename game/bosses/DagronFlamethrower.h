@@ -40,8 +40,7 @@ public:
         float distance = 0.0f;
         bool alive = false;
         int32_t clipTimer = 0;
-        // The stage of its life: the clip of the anim it shows.
-        int32_t clip = 0;
+        // Shows the stage of its life: clip 0 to 10.
         Zentrel::Render::AnimVisible visible;
     };
 

@@ -130,7 +130,7 @@ TEST_F(DagronPartsTest, AFlameAgesThroughItsElevenClipsAndDies)
     while (fire->getFlame(0).alive && frames < 200)
     {
         fire->updateFlames();
-        lastClip = std::max(lastClip, fire->getFlame(0).clip);
+        lastClip = std::max(lastClip, fire->getFlame(0).visible.getClip());
         ++frames;
     }
     EXPECT_FALSE(fire->getFlame(0).alive);
