@@ -1080,3 +1080,15 @@ TEST_F(ArenasRun, ANewFileStandsStillInTheSpidersArenaUntilItsBroodAndFireWearHe
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_SPIDER (")) << result.errorOutput;
     expectGameOverThenExit(result);
 }
+
+TEST_F(ArenasRun, ANewFileStandsStillInTheDragonsArenaUntilItsSwoopsAndFireWearHerDown)
+{
+    // The dragon's door is the fifth of the hall's. It wakes as she arrives, descends,
+    // shows its title and swoops; with no block standing it breathes fire, and where she
+    // arrives, under its first swoop, the fire and its tail wear her down.
+    const std::string script = intoTheArena(81, "LHI_DAGRON") + "wait screen GameOver\n" + kFromTheGameOverOut;
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_DAGRON (")) << result.errorOutput;
+    expectGameOverThenExit(result);
+}

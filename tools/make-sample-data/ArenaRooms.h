@@ -89,6 +89,8 @@ ArenaGroup squidArena();
 ArenaGroup spiderArena();
 // "LHI_EYEPLANT": the eye plant's arena.
 ArenaGroup eyePlantArena();
+// "LHI_DAGRON": the dragon's arena.
+ArenaGroup dagronArena();
 
 // Every arena, made once, in the order of the hall's doors.
 const std::vector<ArenaGroup>& arenaGroups();
