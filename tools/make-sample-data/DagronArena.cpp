@@ -299,7 +299,12 @@ ArenaGroup dagronArena()
     group.room.objects.push_back(arenaMarker(6, float(kWidth) - 4.5f, kSwitchY));
     datakit::LevelSceneRect arena = sceneRectOverTiles(254, 2, kWidth - 3, 2, kHeight - 2);
     arena.index = 254;
-    group.room.sceneRects = {arena};
+    // By the right wall, the way on to the room its defeat leads to.
+    datakit::LevelSceneRect onward = sceneRectOverTiles(0, kWidth - 4, kWidth - 3, 2, 5);
+    onward.index = 3;
+    onward.data[1] = 1;
+    onward.sceneName = "LAB_UW_BOSS2";
+    group.room.sceneRects = {arena, onward};
     group.otherRooms = {arenaExitRoom("LAB_UW_BOSS2", "where the dragon's defeat leads: an up-door back to its arena",
                                       "LHI_DAGRON", 1)};
 
