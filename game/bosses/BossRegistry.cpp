@@ -1,5 +1,6 @@
 #include "game/bosses/BossRegistry.h"
 
+#include "game/bosses/Dagron.h"
 #include "game/bosses/EyePlant.h"
 #include "game/bosses/EyePlantPlatform.h"
 #include "game/bosses/SpiderBoss.h"
@@ -14,5 +15,6 @@ void registerBossCreators()
     SpiderBoss::registerCreator();
     EyePlant::registerCreator();
     EyePlantPlatform::registerCreator();
+    Dagron::registerCreator();
     SteelMaggot::registerCreator();
 }

@@ -1,5 +1,6 @@
 #include "game/bosses/EyePlantLaser.h"
 
+#include "game/bosses/BeamStrike.h"
 #include "game/bosses/EyePlantWallParticles.h"
 #include "game/player/Tavessa.h"
 #include "game/world/LevelRecords.h"
@@ -11,8 +12,6 @@ namespace
 {
 
 constexpr float kPi = 3.14159265f;
-// The touch-mask bit by which the heroine can be hurt by enemies.
-constexpr uint16_t kHurtByEnemies = 0x4;
 
 bool within(float v, float a, float b)
 {
@@ -168,12 +167,8 @@ void EyePlantLaser::hitHeroine()
             break;
         }
     }
-    if (!hit || !(heroine->getActiveTouchMask() & kHurtByEnemies) || !heroine->isInHitList())
-        return;
-    attack.attackId = nextAttackId();
-    HitInfo delivered;
-    getAttack(delivered, heroine);
-    heroine->receiveHit(delivered);
+    if (hit)
+        strikeHeroine(*this, *heroine);
 }
 
 void EyePlantLaser::sparkOnWalls()

@@ -33,6 +33,19 @@ BreakParticles::BreakParticles(Plane* plane, float x, float y, float spreadX, fl
     }
     else
         setParticleTexture(nullptr, 1);
+    throwChips(spreadX, spreadY, vx, vy, count);
+}
+
+BreakParticles::BreakParticles(Plane* plane, float x, float y, float spreadX, float spreadY, float vx, float vy,
+                               uint8_t count, const Chips& chips, float sizeFactorValue)
+    : ChipBurst(plane, {x, y}, count, chips.type), sizeFactor(sizeFactorValue), cellCount(chips.cells)
+{
+    setParticleTexture(chips.texture, cellCount);
+    throwChips(spreadX, spreadY, vx, vy, count);
+}
+
+void BreakParticles::throwChips(float spreadX, float spreadY, float vx, float vy, uint8_t count)
+{
     renderer->setParticleSize(1.0f);
     setParticleDepth(kDepth);
     setTint(getWorld()->getAmbientColor());

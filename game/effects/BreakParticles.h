@@ -19,7 +19,21 @@ public:
     float getSizeFactor() const { return sizeFactor; }
     uint8_t getCellCount() const { return cellCount; }
 
+protected:
+    // Chips of a class's own type and texture (cells per row, all drawn at random).
+    struct Chips
+    {
+        int16_t type;
+        const char* texture;
+        uint8_t cells;
+    };
+    BreakParticles(Plane* plane, float x, float y, float spreadX, float spreadY, float vx, float vy, uint8_t count,
+                   const Chips& chips, float sizeFactor);
+
 private:
+    // The throw, once the texture is set.
+    void throwChips(float spreadX, float spreadY, float vx, float vy, uint8_t count);
+
     void moveParticle(ChipParticle& r) override;
     void onHit(ChipParticle& r, const TileHit& hit) override;
 

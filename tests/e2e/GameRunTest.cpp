@@ -1063,12 +1063,24 @@ TEST_F(ArenasRun, ANewFileStandsStillInTheSpidersArenaUntilItsBroodAndFireWearHe
     expectGameOverThenExit(result);
 }
 
+TEST_F(ArenasRun, ANewFileStandsStillInTheDragonsArenaUntilItsSwoopsAndFireWearHerDown)
+{
+    // The dragon's door is the fifth of the hall's. It wakes as she arrives, descends,
+    // shows its title and swoops; with no block standing it breathes fire, and where she
+    // arrives, under its first swoop, the fire and its tail wear her down.
+    const std::string script = intoTheArena(81, "LHI_DAGRON") + "wait screen GameOver\n" + kFromTheGameOverOut;
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_DAGRON (")) << result.errorOutput;
+    expectGameOverThenExit(result);
+}
+
 TEST_F(ArenasRun, ANewFileStandingStillInTheSteelMaggotsArenaIsWornDownByItsCrawl)
 {
     // The machine wakes as she arrives and crawls in from the left; after its title it
     // crawls back and forth over the arena, out past its walls and back, and each pass
     // over her, standing still where she arrived, takes her health until the game is over.
-    const std::string script = intoTheArena(81, "LHI_MAGGOT") + "wait screen GameOver\n" + kFromTheGameOverOut;
+    const std::string script = intoTheArena(97, "LHI_MAGGOT") + "wait screen GameOver\n" + kFromTheGameOverOut;
     const platform::ChildProcessResult result = run(script);
     expectQuietEnd(result);
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_MAGGOT (")) << result.errorOutput;

@@ -89,6 +89,8 @@ ArenaGroup squidArena();
 ArenaGroup spiderArena();
 // "LHI_EYEPLANT": the eye plant's arena.
 ArenaGroup eyePlantArena();
+// "LHI_DAGRON": the dragon's arena.
+ArenaGroup dagronArena();
 // "LHI_MAGGOT": the steel maggot's arena.
 ArenaGroup maggotArena();
 

@@ -64,7 +64,8 @@ constexpr DoorRow kRooms[] = {
     {kVillage, 5, "ST_SAVEROOM"},
     {kWorks, 8, "LHI_CAGES"},
     {kPuzzles, 5, "LHI_SCENERY"},
-    {kArenas, 7, "LHI_MAGGOT"},
+    {kArenas, 7, "LHI_DAGRON"},
+    {kArenas, 8, "LHI_MAGGOT"},
 };
 constexpr uint8_t kArrivalDoor = 1;
 
