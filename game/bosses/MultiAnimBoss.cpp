@@ -32,6 +32,9 @@ MultiAnimBoss::~MultiAnimBoss()
 
 void MultiAnimBoss::tick()
 {
+    // Removed this frame (its puppet already released): no stage steps until it goes.
+    if (!getWorld()->isObjectAlive(this))
+        return;
     BossStages::runStage(*this);
 }
 

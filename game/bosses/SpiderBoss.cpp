@@ -295,6 +295,9 @@ void SpiderBoss::applyMoveX()
 
 void SpiderBoss::InitState()
 {
+    // A state change still pending when it was removed: its puppet is gone.
+    if (!getWorld()->isObjectAlive(this))
+        return;
     stateStep = 0;
     MultiAnim& body = *getMultiAnim();
     const float speed = body.getDefaultSpeed();
@@ -367,6 +370,9 @@ void SpiderBoss::InitState()
 
 void SpiderBoss::tick()
 {
+    // Removed this frame: its puppet is gone, and so is the fight.
+    if (!getWorld()->isObjectAlive(this))
+        return;
     if (stateTimer != 0)
         --stateTimer;
     if (moveTween.duration > 0.0f)

@@ -1,6 +1,6 @@
-// The eye plant's arena: a room of 30 x 26 tiles whose side walls hold the two switches
-// at heights 18 and 23, the eight markers of the fight, the plant hanging over the
-// middle, its anims, drip, beam and spark texture drawn from shapes,
+// The eye plant's arena: a room of 30 x 26 tiles whose side walls (their faces at x 2
+// and 27, around the middle x 14.5) hold the two switches at heights 18 and 23, the
+// eight markers of the fight, the plant hanging over the middle, its anims, drip, beam and spark texture drawn from shapes,
 // its sounds, its title card and the room its defeat leads to.
 #include "tools/make-sample-data/ArenaRooms.h"
 #include "tools/make-sample-data/FoeRooms.h"
@@ -16,9 +16,9 @@ namespace
 constexpr float kTurn = 6.2831853f;
 constexpr int kWidth = 30;
 constexpr int kHeight = 26;
-constexpr float kFloorY = 2.0f;
-constexpr float kPlantX = 15.0f;
-constexpr float kPlantY = 15.0f;
+constexpr float kFloorY = 3.0f;
+constexpr float kPlantX = 14.5f;
+constexpr float kPlantY = 12.5f;
 
 const Rgba kLeaf = rgb(0x2D6A4F);
 const Rgba kLeafLight = rgb(0x52B788);
@@ -184,12 +184,16 @@ std::vector<ArenaSound> plantSounds()
     };
 }
 
-// The room, top row first: walls and floor two tiles thick, so that their faces show
-// inside the camera's bounds (a tile in from the room's edges, where rect 0 lies).
+// The room, top row first: the walls' faces at x 2 and 27, the floor's at y 3. The
+// beam's sparks land a tile in from rect 0's sides and bottom, so rect 0 lies a tile
+// behind those faces; the floor is three tiles thick so that the sealed arena's camera,
+// which keeps half a tile of its bounds out of view, still shows a tile and a half of it.
 std::vector<std::string> arenaMap()
 {
-    std::vector<std::string> map(size_t(kHeight), "##" + std::string(kWidth - 4, '.') + "##");
-    map.front() = map[size_t(kHeight - 2)] = map.back() = std::string(kWidth, '#');
+    std::vector<std::string> map(size_t(kHeight), "##" + std::string(25, '.') + "###");
+    map.front() = std::string(kWidth, '#');
+    for (int y = 0; y < int(kFloorY); ++y)
+        map[size_t(kHeight - 1 - y)] = std::string(kWidth, '#');
     return map;
 }
 
@@ -208,17 +212,20 @@ ArenaGroup eyePlantArena()
     group.room.startY = kFloorY + 1.0f;
     group.room.objects = {placedObject("BOSS_EYEPLANT_OBJ", kPlantX, kPlantY),
                           arenaMarker(0, 4.0f, kFloorY),
-                          arenaMarker(1, 26.0f, kFloorY),
+                          arenaMarker(1, 25.0f, kFloorY),
                           arenaMarker(2, 3.0f, 9.0f),
-                          arenaMarker(3, 27.0f, 9.0f),
+                          arenaMarker(3, 26.0f, 9.0f),
                           arenaMarker(4, 8.0f, 15.0f),
-                          arenaMarker(5, 22.0f, 15.0f),
+                          arenaMarker(5, 21.0f, 15.0f),
                           arenaMarker(6, 6.0f, 8.0f),
-                          arenaMarker(7, 24.0f, 8.0f)};
-    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 2, kWidth - 3, 2, kHeight - 2);
+                          arenaMarker(7, 23.0f, 8.0f)};
+    group.room.ownRect0 = {1.0f, 28.0f, kFloorY - 1.0f, float(kHeight)};
+    // The sealed arena's camera keeps to the room a tile in from each wall's face and
+    // down to the floor's middle row.
+    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 1, 28, 1, kHeight - 2);
     arena.index = 254;
     // By the right wall, the way on to the room its defeat leads to.
-    datakit::LevelSceneRect onward = sceneRectOverTiles(0, 26, 27, 2, 5);
+    datakit::LevelSceneRect onward = sceneRectOverTiles(0, 25, 26, 3, 6);
     onward.index = 3;
     onward.data[1] = 1;
     onward.sceneName = "LAB_PV_BOSS2";

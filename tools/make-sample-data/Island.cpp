@@ -224,8 +224,13 @@ Bytes islandLevelFile(const IslandRoom& room)
     desc.objects.insert(desc.objects.end(), cameraObjects.begin(), cameraObjects.end());
     desc.objects.insert(desc.objects.end(), room.objects.begin(), room.objects.end());
     desc.sceneRects = room.sceneRects;
-    // Rectangle 0 spans the room.
+    // Rectangle 0 spans the room, unless the room gives its own.
     desc.rects = {{0, height * kPixelsPerTile, width * kPixelsPerTile, 0, 0}};
+    if (room.ownRect0.size() == 4)
+    {
+        const auto px = [](float tiles) { return static_cast<int32_t>(tiles * kPixelsPerTile); };
+        desc.rects = {{px(room.ownRect0[0]), px(room.ownRect0[3]), px(room.ownRect0[1]), px(room.ownRect0[2]), 0}};
+    }
     // A warm light beside the ladder.
     for (const IslandLight& light : room.lights)
     {

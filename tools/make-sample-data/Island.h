@@ -47,6 +47,8 @@ struct IslandRoom
     // Placed objects and scene rectangles beside the player start and the lights.
     std::vector<datakit::LevelObject> objects = {};
     std::vector<datakit::LevelSceneRect> sceneRects = {};
+    // Where its rectangle 0 is not the whole map: tiles, left to right, bottom to top.
+    std::vector<float> ownRect0 = {};
 };
 
 const std::vector<IslandRoom>& islandRooms();

@@ -291,3 +291,22 @@ TEST_F(SpiderTest, DefeatedItDriftsToTheCentreOfRect0OrStaysWithoutIt)
         frame();
     }
 }
+
+TEST_F(SpiderTest, RemovedInAnyStateItTakesNoStepWithoutItsPuppet)
+{
+    // Its removal releases the puppet at once; the frame it goes in still runs its steps.
+    for (const int32_t state : {int32_t(SpiderBoss::kStageDefeated), int32_t(SpiderBoss::kStateHurt),
+                                int32_t(SpiderBoss::kStateDrop), int32_t(SpiderBoss::kStateMove),
+                                int32_t(SpiderBoss::kStateRise)})
+    {
+        SCOPED_TRACE(state);
+        TestSpider& s = spider();
+        s.setState(state, false);
+        frame();
+        Object* const removed = &s;
+        s.remove();
+        EXPECT_EQ(s.getMultiAnim(), nullptr);
+        frame();
+        EXPECT_EQ(world->isObjectAlive(removed), nullptr) << "gone at the end of the frame";
+    }
+}

@@ -6,6 +6,7 @@
 #include "game/bosses/EyePlantLaser.h"
 #include "game/bosses/EyePlantPlatform.h"
 #include "game/bosses/EyePlantSwitch.h"
+#include "game/world/LevelRecords.h"
 #include "tests/game/session/ArenaRoomFixture.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ TEST_F(EyePlantRoomTest, ThePlantDropsInShowsItsTitleAndFiresItsBeam)
     int firingFrame = 0;
     bool switchesInWalls = false;
     bool platformsOnMarkers = false;
+    bool sparkLinesOnFaces = false;
     script = [&](World& world, int frame) {
         if (!plant)
         {
@@ -55,6 +57,17 @@ TEST_F(EyePlantRoomTest, ThePlantDropsInShowsItsTitleAndFiresItsBeam)
                                   plant->switch1->getPosition().x == 3.0f && plant->switch2->getPosition().x == 26.0f;
                 platformsOnMarkers = plant->platform1->getPosition().x == world.levelMarkers[6].x &&
                                      plant->platform2->getPosition().x == world.levelMarkers[7].x;
+                // The beam's sparks land a tile in from rect 0's sides and bottom: there
+                // the walls' and the floor's faces must be.
+                if (const LevelRect* room = world.findRect(0))
+                {
+                    const int left = int(room->left) + 1;
+                    const int right = int(room->right) - 1;
+                    const int floor = int(room->bottom) + 1;
+                    sparkLinesOnFaces = map.getTile(left - 1, 10) != 0 && map.getTile(left, 10) == 0 &&
+                                        map.getTile(right, 10) != 0 && map.getTile(right - 1, 10) == 0 &&
+                                        map.getTile(14, floor - 1) != 0 && map.getTile(14, floor) == 0;
+                }
             }
             if (firingFrame == 0 && plant->laser && plant->laser->isFiring())
                 firingFrame = frame;
@@ -70,5 +83,6 @@ TEST_F(EyePlantRoomTest, ThePlantDropsInShowsItsTitleAndFiresItsBeam)
     ASSERT_GT(fightFrame, 160) << "the descent takes 160 ticks";
     EXPECT_TRUE(switchesInWalls);
     EXPECT_TRUE(platformsOnMarkers);
+    EXPECT_TRUE(sparkLinesOnFaces);
     EXPECT_GT(firingFrame, fightFrame + 130) << "it aims, then charges its beam";
 }
