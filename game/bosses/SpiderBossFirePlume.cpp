@@ -11,11 +11,6 @@ namespace
 constexpr uint16_t kCategory = 4;
 constexpr uint16_t kTouchMask = 3;
 
-bool finished(const AnimSequencer& anim, int32_t state)
-{
-    return anim.getState() == state && anim.isFinished();
-}
-
 } // namespace
 
 SpiderBossFirePlume::SpiderBossFirePlume(Plane* plane, float x, float y, AutoStart* record)
@@ -99,11 +94,11 @@ void SpiderBossFirePlume::tick()
             setState(kStateRising, false);
         break;
     case kStateRising:
-        if (finished(anim, kAnimStart))
+        if (anim.hasFinished(kAnimStart))
             setState(kStateBurning, false);
         break;
     case kStateBurning:
-        if (!finished(anim, kAnimLoop))
+        if (!anim.hasFinished(kAnimLoop))
             break;
         if (repeats == 0)
         {
@@ -121,7 +116,7 @@ void SpiderBossFirePlume::tick()
         anim.setState(kAnimLoop, 0);
         break;
     case kStateEnding:
-        if (finished(anim, kAnimEnd))
+        if (anim.hasFinished(kAnimEnd))
             removeSelf();
         break;
     default:

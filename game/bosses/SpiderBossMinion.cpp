@@ -182,7 +182,7 @@ void SpiderBossMinion::tick()
             setState(kStateHatching, false);
         break;
     case kStateHatching:
-        if (getAnimSequencer().getState() == kAnimHatch && getAnimSequencer().isFinished())
+        if (getAnimSequencer().hasFinished(kAnimHatch))
             setState(kStateWalk, false);
         break;
     case kStateWalk:

@@ -47,11 +47,6 @@ constexpr int32_t kTalkTicks = 1000;
 // The heroine's animation she holds while the scene waits for her to land.
 constexpr int32_t kHeroineLandingAnim = 12;
 
-bool finished(const AnimSequencer& anim, int32_t state)
-{
-    return anim.getState() == state && anim.isFinished();
-}
-
 } // namespace
 
 SquidVarlot::SquidVarlot(Plane* plane, float x, float y, AutoStart* record)
@@ -400,7 +395,7 @@ void SquidVarlot::tick()
     case kStateDrop: drop(); break;
     case kStateLanded: landed(); break;
     case kStateRecover:
-        if (finished(getAnimSequencer(), kAnimRecover))
+        if (getAnimSequencer().hasFinished(kAnimRecover))
             setState(kStateIdle, false);
         break;
     case kStateMeal: meal(); break;
@@ -507,7 +502,7 @@ void SquidVarlot::placeOnLeap()
 
 void SquidVarlot::leap()
 {
-    if (!finished(getAnimSequencer(), kAnimJump))
+    if (!getAnimSequencer().hasFinished(kAnimJump))
         return;
     if (!soundLatch)
     {
@@ -595,7 +590,7 @@ void SquidVarlot::meal()
         AnimSequencer& frames = plate->getAnimSequencer();
         frames.setFrameInSegment(std::min(frames.getFrameInSegment() + 1, kFoodFrames));
     }
-    if (finished(getAnimSequencer(), kAnimGobble))
+    if (getAnimSequencer().hasFinished(kAnimGobble))
         setState(kStateIdle, false);
 }
 
@@ -662,7 +657,7 @@ void SquidVarlot::phaseChange()
         subStep = 2;
         break;
     case 2:
-        if (!finished(anim, kAnimJump))
+        if (!anim.hasFinished(kAnimJump))
             break;
         jumpProgress = std::clamp(jumpProgress + 0.05f, 0.0f, 1.0f);
         placeOnLeap();
@@ -717,7 +712,7 @@ void SquidVarlot::phaseChange()
         subStep = 7;
         break;
     case 7:
-        if (!finished(anim, kAnimArmourClose))
+        if (!anim.hasFinished(kAnimArmourClose))
             break;
         playSound("gesture_sword_shing");
         sceneTimer = 60;
@@ -755,7 +750,7 @@ void SquidVarlot::armourUp()
         subStep = 1;
         return;
     }
-    if (!finished(getAnimSequencer(), kAnimArmourClose))
+    if (!getAnimSequencer().hasFinished(kAnimArmourClose))
         return;
     armoured = 1;
     addToHitList();
@@ -770,7 +765,7 @@ void SquidVarlot::armourBreak()
         playSound("SFX_GLASS_SMASH");
         soundLatch = 1;
     }
-    if (!finished(anim, kAnimArmourBreak))
+    if (!anim.hasFinished(kAnimArmourBreak))
         return;
     armourOffTimer = kArmourOffTicks;
     armoured = 0;

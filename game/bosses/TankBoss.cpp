@@ -58,11 +58,6 @@ bool playing(const AnimSequencer& anim, int32_t state)
     return anim.getState() == state;
 }
 
-bool finished(const AnimSequencer& anim, int32_t state)
-{
-    return anim.getState() == state && anim.isFinished();
-}
-
 } // namespace
 
 TankBoss::TankBoss(Plane* plane, float x, float y, AutoStart* record)
@@ -371,7 +366,7 @@ void TankBoss::backUp()
 void TankBoss::volley()
 {
     AnimSequencer& anim = getAnimSequencer();
-    if (finished(anim, kAnimRevUp) && shotCount >= 3)
+    if (anim.hasFinished(kAnimRevUp) && shotCount >= 3)
         setState(kStateAwaitDud, false);
     else if (playing(anim, kAnimRollBack))
     {
@@ -384,9 +379,9 @@ void TankBoss::volley()
         else
             setVelocityX(kRollBackSpeed);
     }
-    else if (finished(anim, kAnimRevUp))
+    else if (anim.hasFinished(kAnimRevUp))
         anim.requestState(kAnimRollBack, 0);
-    else if (finished(anim, kAnimShotPause))
+    else if (anim.hasFinished(kAnimShotPause))
         anim.requestState(kAnimRevUp, 0);
 }
 

@@ -71,12 +71,6 @@ uint32_t abilityToggleBit(int32_t treasure)
     }
 }
 
-InventoryManager* inventory()
-{
-    Player* player = Global::getPlayer();
-    return player ? &player->getInventory() : nullptr;
-}
-
 void stopVoice(Snd::VoiceHandle& voice)
 {
     if (Snd::exists() && Snd::audio().isVoicePlaying(&voice))
@@ -186,12 +180,12 @@ void Pickup::animStateFactory(AnimSequencer* sequencer, int32_t state)
     const char* clip = "";
     if (!isLoot)
     {
-        if (InventoryManager* items = inventory())
+        if (InventoryManager* items = currentInventory())
             clip = items->getItemAnimationClip(treasureId);
     }
     else if (const LootAnim* entry = findLootAnim(lootKind))
         clip = entry->clip ? entry->clip : kGemColours[Zentrel::randomInt(5)];
-    else if (InventoryManager* items = inventory())
+    else if (InventoryManager* items = currentInventory())
         clip = items->getLootAnimationClip(lootKind);
     sequencer->addSegment(AnimSegment(getAnim(), clip, 0.25f, -1), 0);
 }
@@ -206,7 +200,7 @@ void Pickup::onTouch(Collidable* other)
     SaveSlot& slot = SaveData::getCurrentSlot();
     if (!isLoot)
     {
-        if (InventoryManager* items = inventory())
+        if (InventoryManager* items = currentInventory())
             items->setTreasureOwned(treasureId, true, true);
         if (heroine)
         {
@@ -267,7 +261,7 @@ void Pickup::collectLoot()
             slot.collectHeartSquid(heartSquidId, true);
         break;
     default:
-        if (InventoryManager* items = inventory())
+        if (InventoryManager* items = currentInventory())
             items->addLoot(lootKind, true);
         break;
     }

@@ -19,12 +19,6 @@ namespace
 
 constexpr uint16_t kTouchHeroine = 0x2;
 
-InventoryManager* inventory()
-{
-    Player* player = Global::getPlayer();
-    return player ? &player->getInventory() : nullptr;
-}
-
 } // namespace
 
 PickupSpawner::PickupSpawner(Plane* plane, float x, float y, int32_t mode, AutoStart* record, bool useDefaultContent)
@@ -50,7 +44,7 @@ PickupSpawner::PickupSpawner(Plane* plane, float x, float y, int32_t mode, AutoS
         empty = true;
     // Treasure type 2 is the exception: only its own emptied bit shows it open.
     if (content > Pickup::kFirstTreasureType && Pickup::isTreasureType(static_cast<uint32_t>(content)))
-        if (InventoryManager* items = inventory(); items && items->hasTreasure(content - Pickup::kFirstTreasureType))
+        if (InventoryManager* items = currentInventory(); items && items->hasTreasure(content - Pickup::kFirstTreasureType))
             empty = true;
     if (empty)
     {
@@ -199,7 +193,7 @@ void PickupSpawner::release()
         contents = new Pickup(getPlane(), p.x, p.y, static_cast<uint8_t>(type), nullptr, false, 0);
     else if (Pickup::isLootType(type))
     {
-        if (InventoryManager* items = inventory(); items && items->isBackpackFull())
+        if (InventoryManager* items = currentInventory(); items && items->isBackpackFull())
             items->reportBackpackFull();
         contents = new Pickup(getPlane(), p.x, p.y, static_cast<uint8_t>(type), nullptr, false, heartSquidId);
     }

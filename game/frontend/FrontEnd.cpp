@@ -4,6 +4,7 @@
 #include "engine/Core/Exception.h"
 #include "engine/Core/Expirable.h"
 #include "engine/Core/Language.h"
+#include "engine/Core/Lifetime.h"
 #include "engine/Ui/Nodes.h"
 #include "engine/Ui/Visible.h"
 #include "engine/text/TextSheet.h"
@@ -282,7 +283,9 @@ int32_t FrontEndFlow::gameOver()
 {
     AnalyticsScreen analytics("GameOver");
     AppContext::PointerScope pointer(m_app);
-    Zentrel::Text::TextSheet* sheet = Zentrel::Text::TextSheet::load("SaveInfo.text");
+    // Held through the run's end by any way out, an exception's as well.
+    const auto sheet =
+        Zentrel::IntrusivePtr<Zentrel::Text::TextSheet>::adopt(Zentrel::Text::TextSheet::load("SaveInfo.text"));
     Transition::fadeIn();
     auto images = std::make_unique<ScreenImages>();
     images->add(m_app.getBottomVisibleObjects(), "GameOver_Bot_LYR1.image", 0.0f);
@@ -300,7 +303,6 @@ int32_t FrontEndFlow::gameOver()
     Snd::stopMusic();
     m_app.stepFrame();
     images.reset();
-    sheet->release();
     pointer.release();
     m_previousState = kGameOver;
     return choice == 0 ? kPlay : kTitle;

@@ -36,12 +36,6 @@ void playOnce(Snd::VoiceHandle* voice, const char* name, int32_t priority)
     Snd::playSound(voice, name, priority, 1, 1.0f, 0.0f, -1.0f);
 }
 
-InventoryManager* inventory()
-{
-    Player* player = Global::getPlayer();
-    return player ? &player->getInventory() : nullptr;
-}
-
 } // namespace
 
 GenericNpc::GenericNpc(Plane* plane, Position position, AutoStart* record, uint16_t fallbackId)
@@ -246,7 +240,7 @@ bool GenericNpc::startLastingAction(uint8_t id)
         return true;
     case 32:
     {
-        InventoryManager* items = inventory();
+        InventoryManager* items = currentInventory();
         if (items && items->hasTreasure(17)) items->setTreasureOwned(17, false, true);
         Snd::VoiceHandle voice = 0;
         if (heroine)
@@ -265,7 +259,7 @@ bool GenericNpc::startLastingAction(uint8_t id)
         running33 = true;
         return true;
     case 100:
-        if (InventoryManager* items = inventory())
+        if (InventoryManager* items = currentInventory())
             for (const int32_t treasure : {28, 29, 30})
                 items->setTreasureOwned(treasure, false, false);
         spawnJ = world.conversationManager;

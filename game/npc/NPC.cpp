@@ -41,12 +41,6 @@ constexpr int32_t kHamTreasure = 35;
 constexpr const char* kHamTexture = "FX_hamstink.texture";
 constexpr const char* kLighthouseLoop = "m_lighthousesfx";
 
-InventoryManager* inventory()
-{
-    Player* player = Global::getPlayer();
-    return player ? &player->getInventory() : nullptr;
-}
-
 } // namespace
 
 // The game as routine selection sees it: the current slot, the inventory, the heroine.
@@ -57,18 +51,18 @@ class NPC::GameConditions : public NpcConditions
     bool storyFlag(uint8_t id) const override { return SaveData::getCurrentSlot().getStoryFlag(id); }
     bool hasTreasure(uint8_t id) const override
     {
-        const InventoryManager* items = inventory();
+        const InventoryManager* items = currentInventory();
         return items && items->hasTreasure(id);
     }
     bool hasScriptEvent(uint8_t id) const override { return SaveData::getCurrentSlot().hasScriptEvent(id); }
     int32_t backpackItem(int slot) const override
     {
-        const InventoryManager* items = inventory();
+        const InventoryManager* items = currentInventory();
         return items ? items->getBackpackItem(slot) : -1;
     }
     int32_t backpackCount(int slot) const override
     {
-        const InventoryManager* items = inventory();
+        const InventoryManager* items = currentInventory();
         return items ? items->getBackpackCount(slot) : 0;
     }
     uint32_t magicCount() const override
@@ -137,7 +131,7 @@ NPC::NPC(Plane* plane, Position position, AutoStart* record)
         break;
     case 217:
     {
-        const InventoryManager* items = inventory();
+        const InventoryManager* items = currentInventory();
         if (slot.getStoryFlag(kFlagHamSmellStarted) && !slot.getStoryFlag(kFlagHamSmellDone) &&
             !(items && items->hasTreasure(kHamTreasure)))
             new HamSmell(getPlane(), position.x, position.y + 2.0f, nullptr, 0, kHamTexture, 0);

@@ -37,12 +37,6 @@ constexpr float kMusicFade = 1.0f / 30.0f;
 constexpr int kShardBounces = 2;
 constexpr float kShardScale = 0.35f;
 
-InventoryManager* inventory()
-{
-    Player* player = Global::getPlayer();
-    return player ? &player->getInventory() : nullptr;
-}
-
 bool isGroundCode(uint8_t code)
 {
     switch (code)
@@ -203,7 +197,7 @@ void NPC::runStep(const NPC_Step& step, bool outside)
         slot.setStoryFlag(step.param, true);
         break;
     case 1:
-        if (InventoryManager* items = inventory()) items->setTreasureOwned(step.param, true, true);
+        if (InventoryManager* items = currentInventory()) items->setTreasureOwned(step.param, true, true);
         if (heroine)
         {
             heroine->setTreasureToDisplay(step.param);
@@ -211,7 +205,7 @@ void NPC::runStep(const NPC_Step& step, bool outside)
         }
         break;
     case 2:
-        if (InventoryManager* items = inventory()) items->addLoot(step.param, true);
+        if (InventoryManager* items = currentInventory()) items->addLoot(step.param, true);
         break;
     case 3:
         if (getEntityType() == kNameDisplayType && !outside)
@@ -223,7 +217,7 @@ void NPC::runStep(const NPC_Step& step, bool outside)
         setNpcState(step.param == 21 ? kStateCustomActionFree : kStateCustomAction);
         break;
     case 4:
-        if (InventoryManager* items = inventory()) items->setTreasureOwned(step.param, false, step.a == 0);
+        if (InventoryManager* items = currentInventory()) items->setTreasureOwned(step.param, false, step.a == 0);
         slot.addScriptEvent(step.param);
         break;
     case 5:
@@ -247,7 +241,7 @@ void NPC::runStep(const NPC_Step& step, bool outside)
             }
         break;
     case 10:
-        if (InventoryManager* items = inventory())
+        if (InventoryManager* items = currentInventory())
             for (int i = 0; i < NPC_Routine::kBackpackSlots; ++i)
             {
                 if (items->getBackpackItem(i) != step.param) continue;

@@ -37,12 +37,6 @@ bool isOneOf(const char* key, std::initializer_list<const char*> keys)
     return false;
 }
 
-InventoryManager* inventory()
-{
-    Player* player = Global::getPlayer();
-    return player ? &player->getInventory() : nullptr;
-}
-
 } // namespace
 
 bool NPC::isItemQuestConversation(const char* key)
@@ -223,7 +217,7 @@ void NPC::actOnAnswer()
 {
     World& world = *getWorld();
     Tavessa* heroine = world.getPlayer();
-    InventoryManager* items = inventory();
+    InventoryManager* items = currentInventory();
     SaveSlot& slot = SaveData::getCurrentSlot();
     switch (npcId)
     {

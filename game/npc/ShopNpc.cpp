@@ -85,12 +85,6 @@ SaveSlot& slot()
     return SaveData::getCurrentSlot();
 }
 
-InventoryManager* inventory()
-{
-    Player* player = Global::getPlayer();
-    return player ? &player->getInventory() : nullptr;
-}
-
 void layOut(Format& format, const char* text, Zentrel::Text::Font* font, int32_t width, uint32_t blockAlign)
 {
     format.clear();
@@ -303,7 +297,7 @@ void ShopNpc::buildRows()
     rowCount = 0;
     rowTableIndex.fill(-1);
     soldOut.fill(false);
-    const InventoryManager* items = inventory();
+    const InventoryManager* items = currentInventory();
     for (int32_t index = 0; index < kItemCount; ++index)
     {
         if (index == kPistolRow && !(items && items->hasTreasure(kTreasure_Pistol))) continue;
@@ -338,7 +332,7 @@ void ShopNpc::refreshUpgradePrices()
 
 void ShopNpc::refreshSoldOut()
 {
-    const InventoryManager* items = inventory();
+    const InventoryManager* items = currentInventory();
     for (size_t pair = 0; pair < std::size(kPairKinds); ++pair)
     {
         const int32_t kind = kPairKinds[pair];
@@ -366,7 +360,7 @@ void ShopNpc::giveItem(int32_t tableIndex)
 {
     if (tableIndex < 0 || tableIndex >= kItemCount) return;
     const Item& item = items()[size_t(tableIndex)];
-    InventoryManager* backpack = inventory();
+    InventoryManager* backpack = currentInventory();
     if (item.treasure < 0)
     {
         for (int i = 0; backpack && i < item.lootCount; ++i)

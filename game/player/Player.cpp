@@ -112,6 +112,12 @@ int32_t whole(float value)
 
 } // namespace
 
+InventoryManager* currentInventory()
+{
+    Player* player = Global::getPlayer();
+    return player ? &player->getInventory() : nullptr;
+}
+
 Player::Player(AppContext* app) : m_app(app)
 {
     Global::setPlayer(this);

@@ -203,3 +203,6 @@ private:
     // Made last: it reads the inventory.
     std::unique_ptr<Hud> m_hud;
 };
+
+// The inventory of the game's player, or null while there is none.
+InventoryManager* currentInventory();

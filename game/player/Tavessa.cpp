@@ -67,8 +67,7 @@ Field configField(const char* key, int32_t defaultValue)
 
 InventoryManager* inventory(Player* owner)
 {
-    Player* player = owner ? owner : Global::getPlayer();
-    return player ? &player->getInventory() : nullptr;
+    return owner ? &owner->getInventory() : currentInventory();
 }
 
 } // namespace

@@ -36,8 +36,7 @@ constexpr float kPixel = Tavessa::kPixel;
 
 InventoryManager* inventoryOf(const Tavessa& t)
 {
-    Player* player = t.getOwner() ? t.getOwner() : Global::getPlayer();
-    return player ? &player->getInventory() : nullptr;
+    return t.getOwner() ? &t.getOwner()->getInventory() : currentInventory();
 }
 
 Hud* hudOf(const Tavessa& t)

@@ -1,6 +1,7 @@
 // The front-end flow through its states with the screens of later work and the game
 // session replaced by scripted stand-ins.
 #include "engine/Core/Exception.h"
+#include "engine/text/TextSheet.h"
 #include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
 #include "game/app/Transition.h"
@@ -147,6 +148,20 @@ TEST_F(FrontEndFlowTest, AGameOverOffersTryAgainFromTheSavePointOrQuitToTheTitle
     EXPECT_TRUE(pirateModeAtFileSelect);
     EXPECT_EQ(Global::getSessionMark(), -1);
     EXPECT_EQ(countSound("vo_f_title_announce"), 2);
+}
+
+TEST_F(FrontEndFlowTest, AGameOverLeftByAnExceptionLetsGoOfItsTextSheet)
+{
+    runScript([&](int) {
+        if (isShown(app->getUiVisibleObjects(), "Game over"))
+            throw StopFrontEndFlow();
+    });
+    runFlow(FrontEnd::kGameOver);
+    // A sheet still held would keep its file, and the volume system's resource
+    // directory with it, open past the test.
+    Zentrel::Text::TextSheet* sheet = Zentrel::Text::TextSheet::load("SaveInfo.text");
+    EXPECT_EQ(sheet->getRefCount(), 1);
+    sheet->release();
 }
 
 TEST_F(FrontEndFlowTest, TheIslandSelectStartsTheIslandAndTheFirstIslandsOutroOnceReached)

@@ -320,6 +320,12 @@ protected:
         std::string last;
         runScript(
             [&](int) {
+                // The loader thread reads in real time, while the frames run on the test's
+                // clock as fast as the machine goes: a load ends before the frame goes on,
+                // so that the frames a screen takes to come do not grow with the machine's
+                // load.
+                while (Zentrel::Volume::isAnyLoading())
+                    std::this_thread::yield();
                 pictures.nextFrame();
                 const std::string& screen = Analytics::getCurrentScreen();
                 shown = screen == last ? shown + 1 : 0;
@@ -435,6 +441,7 @@ TEST_F(SampleScreensTest, TheScreensOfTheFlowsOtherStatesKeepTheirTextsInside)
     const std::pair<int32_t, const char*> states[] = {
         {FrontEnd::kGameOver, "GameOver"},
         {FrontEnd::kCredits, "Credits"},
+        {FrontEnd::kIslandSelect, "IslandSelect"},
         {FrontEnd::kTally, "Tally"},
     };
     for (const auto& [state, screen] : states)
@@ -442,7 +449,7 @@ TEST_F(SampleScreensTest, TheScreensOfTheFlowsOtherStatesKeepTheirTextsInside)
         SCOPED_TRACE(screen);
         visitScreens([&, state = state] { RunFrontEnd(*app, state); }, {{screen, 30, true}});
     }
-    EXPECT_EQ(looked, (std::vector<std::string>{"GameOver", "Credits", "Tally"}));
+    EXPECT_EQ(looked, (std::vector<std::string>{"GameOver", "Credits", "IslandSelect", "Tally"}));
     EXPECT_TRUE(faults.empty()) << faultList();
     EXPECT_TRUE(sawText("GameOver", "Try again"));
 }
