@@ -196,3 +196,61 @@ TEST_F(SaveRoomTest, RightHeldThroughTheKeysShowingRunsHerOnOnceThePoseEnds)
     EXPECT_EQ(cutscenesAtEnd, 0u) << "the talk left the room in a scripted sequence";
     EXPECT_GT(endX - startX, 5.0f) << "Right held on runs her once the pose ends";
 }
+
+// Off until the fault it shows is mended: the question "saveManTest" starts and ends
+// again and again without ever branching to "saveYes" (the keys seen are printed).
+TEST_F(SaveRoomTest, DISABLED_TheSavePointCharactersFirstAnswerSavesAtTheRoomsSavePoint)
+{
+    // Beside the save point character, interact starts its own question; the first
+    // answer branches to "saveYes", which writes the slot at the room's save point.
+    useSaveRoom();
+    bool placed = false;
+    bool yesSeen = false;
+    bool completeSeen = false;
+    int doneFrame = -1;
+    std::vector<std::string> keys;
+    script = [&](World& world, int frame)
+    {
+        Tavessa& heroine = heroineOf(world);
+        ConversationManager* talk = world.conversationManager;
+        if (!talk) return;
+        input.pad = 0;
+        if (frame > 2000) world.endingRequest = 1;
+        if (!placed)
+        {
+            if (npcOf(world, 100) && Transition::isFullyVisible() && heroine.getState() == kTavessaState_Idle)
+            {
+                heroine.setPosition({20.5f, heroine.getPosition().y});
+                heroine.setVelocityXY(0.0f, 0.0f);
+                heroine.havePreviousBox = 0;
+                placed = true;
+            }
+            return;
+        }
+        const std::string key = talk->getConversationKey();
+        if (keys.empty() || keys.back() != key) keys.push_back(key);
+        yesSeen = yesSeen || key == "saveYes";
+        completeSeen = completeSeen || key == "saveManComplete";
+        if (talk->isRunning())
+        {
+            if (frame % 2 == 0) input.pad = GameControls::PadA;
+        }
+        else if (completeSeen && talk->isIdle())
+        {
+            if (doneFrame < 0) doneFrame = frame;
+            if (frame == doneFrame + 10) world.endingRequest = 1;
+        }
+        else if (!yesSeen && frame % 4 == 0 && world.cutsceneCount == 0)
+            input.pad = GameControls::PadB;
+    };
+    play(kSaveRoom);
+    Text::unload();
+
+    std::string seen;
+    for (const std::string& key : keys)
+        seen += "[" + key + "]";
+    EXPECT_TRUE(yesSeen) << "the first answer branches to saveYes; keys: " << seen;
+    EXPECT_TRUE(completeSeen);
+    EXPECT_EQ(SaveData::getCurrentSlot().u8(SaveSlot::SavePointId), 5);
+    EXPECT_TRUE(SaveData::getCurrentSlot().isInUse());
+}
