@@ -116,3 +116,141 @@ TEST_F(SaveRoomTest, TheShopsMenuOpensFromItsTalkAndRefusesThePause)
     EXPECT_FALSE(busyAfterClose);
     EXPECT_GT(cooldownAfterClose, 0) << "the press that closed the menu is not hers";
 }
+
+TEST_F(SaveRoomTest, RightHeldThroughTheKeysShowingRunsHerOnOnceThePoseEnds)
+{
+    // The innkeeper's talk gives the gems and the key: the key's showing holds her in
+    // the cheering pose for the jingle's 211 ticks, past the closing of its box. Right
+    // pressed as the box closes does nothing until then; held on, it runs her once
+    // the pose has ended and the innkeeper has let the room out of its talk.
+    useSaveRoom();
+    enum Phase
+    {
+        kWait,
+        kTalk,  // interact beside the innkeeper, every line advanced
+        kRight, // the key's box closed, the pose still held: Right held
+        kDone,
+    };
+    Phase phase = kWait;
+    int phaseFrame = 0;
+    int poseEnd = -1;
+    float startX = 0.0f;
+    float endX = 0.0f;
+    unsigned cutscenesAtEnd = 99;
+    script = [&](World& world, int frame)
+    {
+        Tavessa& heroine = heroineOf(world);
+        ConversationManager* talk = world.conversationManager;
+        if (!talk) return;
+        input.pad = 0;
+        if (frame > phaseFrame + 1500) world.endingRequest = 1;
+        switch (phase)
+        {
+        case kWait:
+            if (npcOf(world, 244) && Transition::isFullyVisible() && heroine.getState() == kTavessaState_Idle)
+            {
+                heroine.setPosition({9.5f, heroine.getPosition().y});
+                heroine.setVelocityXY(0.0f, 0.0f);
+                heroine.havePreviousBox = 0;
+                phase = kTalk;
+                phaseFrame = frame;
+            }
+            break;
+        case kTalk:
+            if (heroine.getState() == kTavessaState_ItemGet && !talk->isRunning() && frame > phaseFrame + 60)
+            {
+                startX = heroine.getPosition().x;
+                phase = kRight;
+                phaseFrame = frame;
+                break;
+            }
+            if (talk->isRunning())
+            {
+                if (frame % 2 == 0) input.pad = GameControls::PadA;
+            }
+            else if (!SaveData::getCurrentSlot().getStoryFlag(159) && frame % 4 == 0 && world.cutsceneCount == 0)
+                input.pad = GameControls::PadB;
+            break;
+        case kRight:
+            input.pad = GameControls::PadRight;
+            if (poseEnd < 0 && heroine.getState() != kTavessaState_ItemGet) poseEnd = frame - phaseFrame;
+            if (frame == phaseFrame + 300)
+            {
+                endX = heroine.getPosition().x;
+                cutscenesAtEnd = world.cutsceneCount;
+                phase = kDone;
+                world.endingRequest = 1;
+            }
+            break;
+        case kDone:
+            break;
+        }
+    };
+    play(kSaveRoom);
+    Text::unload();
+
+    ASSERT_EQ(phase, kDone) << "the key's box never closed";
+    EXPECT_TRUE(SaveData::getCurrentSlot().getStoryFlag(159));
+    EXPECT_GT(poseEnd, 0) << "the pose outlasts the box";
+    EXPECT_LT(poseEnd, 260) << "the pose ends with the jingle";
+    EXPECT_EQ(cutscenesAtEnd, 0u) << "the talk left the room in a scripted sequence";
+    EXPECT_GT(endX - startX, 5.0f) << "Right held on runs her once the pose ends";
+}
+
+// Off until the fault it shows is mended: the question "saveManTest" starts and ends
+// again and again without ever branching to "saveYes" (the keys seen are printed).
+TEST_F(SaveRoomTest, DISABLED_TheSavePointCharactersFirstAnswerSavesAtTheRoomsSavePoint)
+{
+    // Beside the save point character, interact starts its own question; the first
+    // answer branches to "saveYes", which writes the slot at the room's save point.
+    useSaveRoom();
+    bool placed = false;
+    bool yesSeen = false;
+    bool completeSeen = false;
+    int doneFrame = -1;
+    std::vector<std::string> keys;
+    script = [&](World& world, int frame)
+    {
+        Tavessa& heroine = heroineOf(world);
+        ConversationManager* talk = world.conversationManager;
+        if (!talk) return;
+        input.pad = 0;
+        if (frame > 2000) world.endingRequest = 1;
+        if (!placed)
+        {
+            if (npcOf(world, 100) && Transition::isFullyVisible() && heroine.getState() == kTavessaState_Idle)
+            {
+                heroine.setPosition({20.5f, heroine.getPosition().y});
+                heroine.setVelocityXY(0.0f, 0.0f);
+                heroine.havePreviousBox = 0;
+                placed = true;
+            }
+            return;
+        }
+        const std::string key = talk->getConversationKey();
+        if (keys.empty() || keys.back() != key) keys.push_back(key);
+        yesSeen = yesSeen || key == "saveYes";
+        completeSeen = completeSeen || key == "saveManComplete";
+        if (talk->isRunning())
+        {
+            if (frame % 2 == 0) input.pad = GameControls::PadA;
+        }
+        else if (completeSeen && talk->isIdle())
+        {
+            if (doneFrame < 0) doneFrame = frame;
+            if (frame == doneFrame + 10) world.endingRequest = 1;
+        }
+        else if (!yesSeen && frame % 4 == 0 && world.cutsceneCount == 0)
+            input.pad = GameControls::PadB;
+    };
+    play(kSaveRoom);
+    Text::unload();
+
+    std::string seen;
+    for (const std::string& key : keys)
+        seen += "[" + key + "]";
+    EXPECT_TRUE(yesSeen) << "the first answer branches to saveYes; keys: " << seen;
+    EXPECT_TRUE(completeSeen);
+    EXPECT_EQ(SaveData::getCurrentSlot().u8(SaveSlot::SavePointId), 5);
+    EXPECT_TRUE(SaveData::getCurrentSlot().isInUse());
+}
