@@ -29,6 +29,7 @@
 #include "game/props/BackgroundWeathervane.h"
 #include "game/props/FluffFish.h"
 #include "game/props/Seagull.h"
+#include "game/props/DesertRope.h"
 
 void registerPropCreators()
 {
@@ -61,4 +62,5 @@ void registerPropCreators()
     BackgroundCrowd::registerCreator();
     Seagull::registerCreator();
     FluffFish::registerCreator();
+    DesertRope::registerCreator();
 }
