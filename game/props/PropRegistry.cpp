@@ -30,6 +30,7 @@
 #include "game/props/FluffFish.h"
 #include "game/props/Seagull.h"
 #include "game/props/DesertRope.h"
+#include "game/props/ScriptProp.h"
 
 void registerPropCreators()
 {
@@ -63,4 +64,5 @@ void registerPropCreators()
     Seagull::registerCreator();
     FluffFish::registerCreator();
     DesertRope::registerCreator();
+    ScriptProp::registerCreator();
 }
