@@ -29,6 +29,8 @@
 #include "game/props/BackgroundWeathervane.h"
 #include "game/props/FluffFish.h"
 #include "game/props/Seagull.h"
+#include "game/props/DesertRope.h"
+#include "game/props/ScriptProp.h"
 
 void registerPropCreators()
 {
@@ -61,4 +63,6 @@ void registerPropCreators()
     BackgroundCrowd::registerCreator();
     Seagull::registerCreator();
     FluffFish::registerCreator();
+    DesertRope::registerCreator();
+    ScriptProp::registerCreator();
 }

@@ -192,10 +192,14 @@ TEST_F(SampleDataTest, EveryFileOpensFromItsVolumeThroughTheEngineReaders)
                 EXPECT_GT(size, 0u); // the rooms' own test reads them
             else if (endsWith(name, ".kxnb"))
             {
-                // An NPC script: its routines, and its anim in the set.
+                // An NPC script: its routines, and its anim in the set (a tutorial
+                // trigger's script names none: it has no body).
                 EXPECT_FALSE(NpcScript::readRoutines(data, size, entry.name).empty());
                 const NpcExtraData extra = NpcScript::readExtraData(data, size, entry.name);
-                EXPECT_TRUE(File::exists(extra.animFile.c_str())) << extra.animFile;
+                if (!extra.animFile.empty())
+                {
+                    EXPECT_TRUE(File::exists(extra.animFile.c_str())) << extra.animFile;
+                }
             }
             else if (endsWith(name, ".kxab"))
             {

@@ -121,6 +121,9 @@ const std::vector<Line>& talkLines()
         // The wind generator's talks, without speaker.
         for (const ArenaTalkLine& talk : riddlesTalks())
             all.push_back({talk.text, Cells(talk.speaker)});
+        // The story room's talks; the heroine speaks from the right.
+        for (const ArenaTalkLine& talk : storyTalks())
+            all.push_back({talk.text, talk.speaker == "Tavessa" ? Cells("", talk.speaker) : Cells(talk.speaker)});
         return all;
     }();
     return lines;

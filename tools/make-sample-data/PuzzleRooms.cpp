@@ -22,6 +22,7 @@ const std::vector<WorksGroup>& puzzleGroups()
         crushersPuzzle(),
         riddlesPuzzle(),
         sceneryPuzzle(),
+        storyPuzzle(),
     };
     return groups;
 }
@@ -37,7 +38,9 @@ IslandRoom puzzleHall()
 
 std::vector<DoorRow> puzzleDoors()
 {
-    return wingDoors(puzzleHall(), kHubDoor, puzzleGroups());
+    std::vector<DoorRow> rows = wingDoors(puzzleHall(), kHubDoor, puzzleGroups());
+    rows.push_back(storySaveSpot());
+    return rows;
 }
 
 std::string puzzleConfig()

@@ -66,6 +66,7 @@ constexpr DoorRow kRooms[] = {
     {kPuzzles, 5, "LHI_SCENERY"},
     {kArenas, 7, "LHI_DAGRON"},
     {kArenas, 8, "LHI_MAGGOT"},
+    {kPuzzles, 6, "LHI_STORY"},
 };
 constexpr uint8_t kArrivalDoor = 1;
 
