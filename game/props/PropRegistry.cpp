@@ -29,6 +29,10 @@
 #include "game/props/BackgroundWeathervane.h"
 #include "game/props/FluffFish.h"
 #include "game/props/Seagull.h"
+#include "game/props/Ham.h"
+#include "game/props/HeartSquid.h"
+#include "game/props/HidingPot.h"
+#include "game/props/BrokenMinerStatue.h"
 
 void registerPropCreators()
 {
@@ -61,4 +65,8 @@ void registerPropCreators()
     BackgroundCrowd::registerCreator();
     Seagull::registerCreator();
     FluffFish::registerCreator();
+    Ham::registerCreator();
+    HeartSquid::registerCreator();
+    HidingPot::registerCreator();
+    BrokenMinerStatue::registerCreator();
 }
