@@ -48,7 +48,11 @@ void HeartSquid::registerCreator()
 {
     const auto make = [](const EntitySpawn& spawn) -> HeartSquid* {
         if (!hasSquidBit(spawn.record))
+        {
+            // Never built: the record is dropped rather than tried again every frame.
+            spawn.record.done = 1;
             return nullptr;
+        }
         return new HeartSquid(spawn.plane, spawn.position.x, spawn.position.y, &spawn.record);
     };
     registerEntityCreator(kEntityType, make);

@@ -257,6 +257,7 @@ TEST_F(StorySquidTest, ATakenSquidIsGoneAtOnceAndAnIdWithoutABitBuildsNothing)
         AutoStart& r = squidRecord(HeartSquid::kEntityType, 5.0f, 1.0f, id);
         r.spawn();
         EXPECT_EQ(r.entity != nullptr, id < HeartSquid::kIdCount) << int(id);
+        EXPECT_EQ(r.done != 0, id >= HeartSquid::kIdCount) << int(id);
     }
 }
 
