@@ -26,6 +26,7 @@
 #include "game/platforms/CageDecoy.h"
 #include "game/platforms/CagePlatform.h"
 #include "game/platforms/MinePlatform.h"
+#include "game/platforms/DashTriggerSpawn.h"
 
 void registerPlatformCreators()
 {
@@ -56,4 +57,5 @@ void registerPlatformCreators()
     CagePlatform::registerCreator();
     CageDecoy::registerCreator();
     MinePlatform::registerCreator();
+    DashTriggerSpawn::registerCreator();
 }

@@ -147,6 +147,8 @@ public:
     bool canReceiveItem() const;
     bool isStaggered() const { return state == kTavessaState_Stagger; }
     bool isWallBonking() const { return state == kTavessaState_WallBonk; }
+    // Her dash is the wall bonk's state: what only a dash sets off asks this.
+    bool isDashing() const { return isWallBonking(); }
     Object* getRidingObject() const { return ridingObject; }
     void getLaunchVelocity(Position& out) const { out = launchVelocity; }
     uint16_t getWhipLevel() const;

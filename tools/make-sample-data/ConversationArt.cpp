@@ -5,7 +5,6 @@
 #include "tools/make-sample-data/Canvas.h"
 #include "tools/make-sample-data/Pictures.h"
 #include "tools/make-sample-data/PuzzleRooms.h"
-#include "tools/make-sample-data/StoryPropArt.h"
 #include "tools/make-sample-data/VillageRooms.h"
 
 #include <map>
@@ -122,9 +121,9 @@ const std::vector<Line>& talkLines()
         // The wind generator's talks, without speaker.
         for (const ArenaTalkLine& talk : riddlesTalks())
             all.push_back({talk.text, Cells(talk.speaker)});
-        // The heart squid's talk, without speaker.
-        for (const ArenaTalkLine& talk : storyPropTalks())
-            all.push_back({talk.text, Cells(talk.speaker)});
+        // The story room's talks; the heroine speaks from the right.
+        for (const ArenaTalkLine& talk : storyTalks())
+            all.push_back({talk.text, talk.speaker == "Tavessa" ? Cells("", talk.speaker) : Cells(talk.speaker)});
         return all;
     }();
     return lines;

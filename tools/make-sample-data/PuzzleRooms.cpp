@@ -22,6 +22,7 @@ const std::vector<WorksGroup>& puzzleGroups()
         crushersPuzzle(),
         riddlesPuzzle(),
         sceneryPuzzle(),
+        storyPuzzle(),
     };
     return groups;
 }

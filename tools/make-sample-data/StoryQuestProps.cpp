@@ -1,8 +1,11 @@
-#include "tools/make-sample-data/StoryPropArt.h"
-
+// The quest and pickup props of the story room: the ham on its spit, the hiding pot,
+// the broken miner statue and its ghost, drawn from shapes (the heart squid is the
+// pickups' own "Heart_Squid.anim"); their synthesised sounds, the squid's talk and
+// where the room places them.
 #include "tools/make-sample-data/Canvas.h"
 #include "tools/make-sample-data/EnemyArtKit.h"
 #include "tools/make-sample-data/Island.h"
+#include "tools/make-sample-data/PuzzleRooms.h"
 #include "tools/make-sample-data/Synth.h"
 
 #include <cmath>
@@ -12,6 +15,14 @@ namespace sample_data
 {
 namespace
 {
+
+constexpr float kFloorTop = 2.0f;
+constexpr float kSquidX = 21.0f;
+constexpr uint8_t kSquidId = 0;
+constexpr float kStatueX = 23.0f;
+constexpr float kSpitX = 26.0f;
+constexpr float kSpitY = kFloorTop + 1.5f;
+constexpr float kPotX = 29.0f;
 
 const Rgba kHamPink = rgb(0xD9826E);
 const Rgba kHamCrust = rgb(0x9A4A2C);
@@ -144,7 +155,7 @@ Bytes heartLargeSound()
 
 } // namespace
 
-void addStoryProps(WorksGroup& group, float markerX, float markerY)
+void addStoryQuestProps(WorksGroup& group)
 {
     group.volumes.push_back(enemyVolume("ANIM_BrokenMinerStatue.vol", "BrokenMinerStatue1", 32, 64, statueClips(),
                                         kStatueBoxes));
@@ -160,16 +171,16 @@ void addStoryProps(WorksGroup& group, float markerX, float markerY)
     group.mix.push_back({"ship_wheelspin", 0.7f, 0.05f});
     group.mix.push_back({"pickup_heart_large", 0.8f, 0.0f});
 
-    // The ham turns on its spit at the marker; the others stand on the floor a little
-    // below it.
-    group.room.objects.push_back(placedObject("HAM_OBJ", markerX, markerY));
-    const float floor = markerY - 1.5f;
-    group.room.objects.push_back(placedObject("HEARTSQUID_OBJ", markerX - 6.0f, floor, 0));
-    group.room.objects.push_back(placedObject("BROKE_MINER1_OBJ", markerX - 10.0f, floor));
-    group.room.objects.push_back(placedObject("HIDING_POT_OBJ", markerX + 4.0f, floor));
+    // Between x 20 and x 29 on the floor (its top at 2): the heart squid (id 0), the
+    // miner statue, the ham turning on its spit (1.5 tiles over the floor, where level
+    // marker 1 stands; hidden until story flag 38) and the hiding pot.
+    group.room.objects.push_back(placedObject("HEARTSQUID_OBJ", kSquidX, kFloorTop, kSquidId));
+    group.room.objects.push_back(placedObject("BROKE_MINER1_OBJ", kStatueX, kFloorTop));
+    group.room.objects.push_back(placedObject("HAM_OBJ", kSpitX, kSpitY));
+    group.room.objects.push_back(placedObject("HIDING_POT_OBJ", kPotX, kFloorTop));
 }
 
-std::vector<ArenaTalkLine> storyPropTalks()
+std::vector<ArenaTalkLine> storyQuestTalks()
 {
     return {arenaLine("gotHeartSquid0", "", "You found a heart squid!", "Tu as trouvé un calmar-cœur !",
                       "¡Encontraste un calamar corazón!", "Du hast einen Herzkalmar gefunden!",
