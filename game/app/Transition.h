@@ -30,7 +30,9 @@ public:
 
     static float getLevel() { return s().level; }
     static uint32_t getColour() { return s().colour; }
-    static bool isFading() { return s().level != s().target; }
+    // The level has reached its target (whatever it is); else it is fading.
+    static bool isSettled() { return s().level == s().target; }
+    static bool isFading() { return !isSettled(); }
     static bool isFadingIn() { return s().target > s().level; }
     static bool isFadingOut() { return s().level > s().target; }
     static bool isFullyVisible() { return s().level == 1.0f && s().target == 1.0f; }

@@ -19,7 +19,6 @@
 #include "game/world/HitInfo.h"
 #include "game/world/World.h"
 
-#include <cstdio>
 
 namespace
 {
@@ -56,10 +55,7 @@ GenericNpc::GenericNpc(Plane* plane, Position position, AutoStart* record, uint1
     else
         npcId = fallbackId;
     despawns = 0;
-    char name[32];
-    std::snprintf(name, sizeof name, "%d.kxnb", int(npcId));
-    setDataName(name);
-    load();
+    loadScriptOfId();
 
     World& world = *getWorld();
     if (npcId == 175 && SaveData::getCurrentSlot().getStoryFlag(kFlagSmokeOfNpc175))

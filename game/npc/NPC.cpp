@@ -223,6 +223,14 @@ void NPC::setDataName(const char* name)
     std::strncpy(dataName, name, sizeof dataName - 1);
 }
 
+void NPC::loadScriptOfId()
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "%d.kxnb", int(npcId));
+    setDataName(name);
+    load();
+}
+
 const std::vector<uint8_t>& NPC::scriptBytes()
 {
     if (!m_scriptRead)

@@ -125,6 +125,8 @@ class NPC : public Creature, public TalkTarget
     // The script file's name (cut to 31 characters).
     void setDataName(const char* name);
     const char* getDataName() const { return dataName; }
+    // The script of its NPC id, "%d.kxnb", read with load().
+    void loadScriptOfId();
     // Reads the script and the animation, then starts the routine selection chooses.
     void load();
     // Loads the animation with the NPC's state factory, remap and event handler once,

@@ -5,6 +5,7 @@
 #include "game/npc/SaveManNPC.h"
 #include "game/npc/ShopNpc.h"
 #include "game/npc/VendorNPC.h"
+#include "game/npc/TutorialTrigger.h"
 
 void registerNpcCreators()
 {
@@ -13,4 +14,5 @@ void registerNpcCreators()
     VendorNPC::registerCreator();
     NPCDoor::registerCreator();
     ShopNpc::registerCreator();
+    TutorialTrigger::registerCreator();
 }

@@ -29,6 +29,8 @@
 #include "game/props/BackgroundWeathervane.h"
 #include "game/props/FluffFish.h"
 #include "game/props/Seagull.h"
+#include "game/props/DesertRope.h"
+#include "game/props/ScriptProp.h"
 #include "game/props/Ham.h"
 #include "game/props/HeartSquid.h"
 #include "game/props/HidingPot.h"
@@ -65,6 +67,8 @@ void registerPropCreators()
     BackgroundCrowd::registerCreator();
     Seagull::registerCreator();
     FluffFish::registerCreator();
+    DesertRope::registerCreator();
+    ScriptProp::registerCreator();
     Ham::registerCreator();
     HeartSquid::registerCreator();
     HidingPot::registerCreator();

@@ -380,6 +380,8 @@ std::vector<ClipSpec> plainClips()
         {"PirateFlare", kPlain, 24, {kStand0, kCheer, kCheer, kCheer}},
         {"Drink", kPlain, 8, {kStand0, kCheer}},
         {"Eat", kPlain, 8, {kStand0, kShoot}},
+        // Hanging on the story room's rope, as one of its figures.
+        {"Hang", kPlain, 4, {kClimb0}},
     };
 }
 

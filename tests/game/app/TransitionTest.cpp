@@ -12,8 +12,10 @@ constexpr float kFrame = 1.0f / 60.0f;
 TEST(Transition, FadeOutTakesAboutThirtyFramesAndSettlesOnTheSecondFrameAtZero)
 {
     Transition::create();
+    EXPECT_TRUE(Transition::isSettled());
     Transition::fadeOut();
     EXPECT_TRUE(Transition::isFadingOut());
+    EXPECT_FALSE(Transition::isSettled());
     int updates = 0;
     while (Transition::getLevel() > 0.0f && updates < 100)
     {
@@ -21,7 +23,8 @@ TEST(Transition, FadeOutTakesAboutThirtyFramesAndSettlesOnTheSecondFrameAtZero)
         ++updates;
     }
     EXPECT_NEAR(updates, 30, 1);
-    EXPECT_FALSE(Transition::isFadedOut());
+    EXPECT_TRUE(Transition::isSettled()) << "at its target at once";
+    EXPECT_FALSE(Transition::isFadedOut()) << "faded out only on the second frame there";
     Transition::step(kFrame);
     EXPECT_TRUE(Transition::isFadedOut());
     EXPECT_EQ(Transition::coverAlpha(), 255);
@@ -57,6 +60,7 @@ TEST(Transition, CoverAlphaAndVisibleFrames)
         Transition::step(kFrame);
     EXPECT_EQ(Transition::coverAlpha(), 127);
     EXPECT_FALSE(Transition::isFading());
+    EXPECT_TRUE(Transition::isSettled()) << "settled at a level between the ends";
     EXPECT_EQ(Transition::getVisibleFrames(), 0u);
 
     Transition::setDuration(0.25f);

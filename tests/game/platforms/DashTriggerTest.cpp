@@ -225,7 +225,7 @@ TEST_F(DashTriggerSpawnTest, APickupTriggerWithoutAStorableSwitchReleasesNothing
 
 TEST_F(DashTriggerSpawnTest, BatTriggersShareTheDormantRecordsInListOrderAndFreezeTheGameEachTime)
 {
-    GameCamera camera(world.get(), nullptr, 0.0f, 0.0f, 60.0f, 17.0f);
+    GameCamera camera(world.get(), heroine, 0.0f, 0.0f, 60.0f, 17.0f);
     world->setCamera(&camera);
     AutoStart& first = dormant(kEntityType_DashSpawnerCursedBat, 20.0f, 4.0f);
     AutoStart& second = dormant(kEntityType_DashSpawnerCursedBat, 24.0f, 4.0f);
