@@ -101,7 +101,7 @@ void EndingTwinkle::fly()
 
 void EndingTwinkle::fallAway()
 {
-    const bool falling = Transition::isFading() && Global::getPuzzleState() == 0;
+    const bool falling = !Transition::isSettled() && Global::getPuzzleState() == 0;
     setVelocityY(falling ? kFallSpeed : 0.0f);
     if (getPosition().y > 0.0f)
         return;
