@@ -21,7 +21,7 @@ constexpr float kSquidX = 21.0f;
 constexpr uint8_t kSquidId = 0;
 constexpr float kStatueX = 23.0f;
 constexpr float kSpitX = 26.0f;
-constexpr float kSpitY = kFloorTop + 1.5f;
+constexpr float kSpitY = kFloorTop + 1.0f;
 constexpr float kPotX = 29.0f;
 
 const Rgba kHamPink = rgb(0xD9826E);
@@ -36,7 +36,7 @@ const Rgba kStatueDark = rgb(0x5E5C58);
 const Rgba kGhostBlue = rgb(0xBFE6FF);
 
 // ---- The ham: 48 x 64, the ham's middle on the frame's middle (the spit's axle,
-// 1.5 tiles over the ground); "Front" is the crank before it, "Back" the two forked
+// a tile over the ground); "Front" is the crank before it, "Back" the two forked
 // posts behind it ----
 
 void ham(Canvas& c)
@@ -61,7 +61,7 @@ void spitBack(Canvas& c)
 {
     for (const float x : {4.0f, 44.0f})
     {
-        c.line({x, 34.0f}, {x, 56.0f}, 2.5f, kSpitWood);
+        c.line({x, 34.0f}, {x, 48.0f}, 2.5f, kSpitWood);
         c.line({x, 34.0f}, {x - 3.0f, 29.0f}, 1.5f, kSpitWood);
         c.line({x, 34.0f}, {x + 3.0f, 29.0f}, 1.5f, kSpitWood);
     }
@@ -172,7 +172,7 @@ void addStoryQuestProps(WorksGroup& group)
     group.mix.push_back({"pickup_heart_large", 0.8f, 0.0f});
 
     // Between x 20 and x 29 on the floor (its top at 2): the heart squid (id 0), the
-    // miner statue, the ham turning on its spit (1.5 tiles over the floor, where level
+    // miner statue, the ham turning on its spit (a tile over the floor, where level
     // marker 1 stands; hidden until story flag 38) and the hiding pot.
     group.room.objects.push_back(placedObject("HEARTSQUID_OBJ", kSquidX, kFloorTop, kSquidId));
     group.room.objects.push_back(placedObject("BROKE_MINER1_OBJ", kStatueX, kFloorTop));
