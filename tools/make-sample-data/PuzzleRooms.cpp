@@ -38,7 +38,9 @@ IslandRoom puzzleHall()
 
 std::vector<DoorRow> puzzleDoors()
 {
-    return wingDoors(puzzleHall(), kHubDoor, puzzleGroups());
+    std::vector<DoorRow> rows = wingDoors(puzzleHall(), kHubDoor, puzzleGroups());
+    rows.push_back(storySaveSpot());
+    return rows;
 }
 
 std::string puzzleConfig()

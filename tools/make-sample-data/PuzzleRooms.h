@@ -27,6 +27,9 @@ WorksGroup sceneryPuzzle();
 // stone head, the rope of four hanging figures, the quest props (StoryQuestProps.cpp)
 // and a dash trigger against the far wall releasing a gem.
 WorksGroup storyPuzzle();
+// The story room's rectangle of its save point character (which mounts his anim's
+// volume with the room).
+DoorRow storySaveSpot();
 // The lines of the story room's conversations.
 std::vector<ArenaTalkLine> storyTalks();
 // The quest and pickup props of "LHI_STORY": their placed objects, art, sounds and
