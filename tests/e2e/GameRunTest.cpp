@@ -1080,3 +1080,85 @@ TEST_F(ArenasRun, ANewFileStandsStillInTheSpidersArenaUntilItsBroodAndFireWearHe
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_SPIDER (")) << result.errorOutput;
     expectGameOverThenExit(result);
 }
+
+// Not yet played through: its frame counts in the story room are estimates still to be
+// checked against a run, so it stays disabled until then.
+TEST_F(PuzzlesRun, DISABLED_AStoredFileOwningTheBootsTakesTheSquidFreesTheGhostDashesOutTheGemAndSaves)
+{
+    // A file in use that has never saved at a save point (it opens with the intro, in the
+    // hub), owning the boots (treasure 4 and its ability bit) and 10 gems.
+    std::vector<uint8_t> image = storeFileInUse();
+    uint8_t* file = e2e::slotOf(image, 0);
+    file[e2e::kSlotSavePoint] = 0;
+    file[4384] |= 0x10;
+    file[6688] |= 0x01;
+    file[4492] = 10;
+    dir.write("store/remote/save", e2e::encodeSaveRecord(image));
+    // To the puzzles' hall as in the crushers run; 65 frames of Right take her from the
+    // hall's start to the story room's door (door 6). From the story room's start by its
+    // door back (x 3) Right runs her along the floor onto the heart squid (x 21), which
+    // she takes: Enter ends its talk. Her whip (Z) strikes the miner statue (x 23).
+    // Right again, and Z while her run charges, is her charged run into the far wall,
+    // where the dash trigger releases the gem by the wall (x 30), which she takes as she
+    // walks back. Left runs her back to the save point character (x 6): Enter talks,
+    // Enter answers yes and Enter ends the talk, which saves.
+    const std::string script = kIntoANewFilesFirstRoom +
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 78\n"
+                               "up Right\n"
+                               "wait 4\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_PUZZLES\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 65\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_STORY\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 74\n"
+                               "up Right\n"
+                               "wait 90\n"
+                               "press Enter\n"
+                               "wait 40\n"
+                               "down Right\n"
+                               "wait 4\n"
+                               "up Right\n"
+                               "wait 10\n"
+                               "press Z\n"
+                               "wait 40\n"
+                               "down Right\n"
+                               "wait 20\n"
+                               "press Z\n"
+                               "wait 40\n"
+                               "up Right\n"
+                               "wait 90\n"
+                               "down Left\n"
+                               "wait 100\n"
+                               "up Left\n"
+                               "wait 20\n"
+                               "press Enter\n"
+                               "wait 60\n"
+                               "press Enter\n"
+                               "wait 90\n"
+                               "press Enter\n"
+                               "wait 90\n"
+                               "press Enter\n"
+                               "wait 60\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_STORY (")) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+    const std::vector<uint8_t> saved = readSave();
+    ASSERT_EQ(saved.size(), e2e::kImageBytes);
+    const uint8_t* slot = e2e::slotOf(saved, 0);
+    EXPECT_EQ(slot[4422] & 0x01, 0x01) << "the heart squid's bit";
+    EXPECT_EQ(slot[4384 + 49 / 8] & (1 << (49 % 8)), 1 << (49 % 8)) << "treasure 49";
+    EXPECT_EQ(slot[4392] & 0x01, 0x01) << "the miner's ghost freed";
+    const uint32_t gems = uint32_t(slot[4492]) | uint32_t(slot[4493]) << 8;
+    EXPECT_GT(gems, 10u) << "the dash trigger's gem";
+}
