@@ -205,6 +205,17 @@ void SaveSlot::spendGems(uint32_t amount)
         setU32(Currency, getGems() - amount);
 }
 
+bool SaveSlot::isGhostFreed(int variant) const
+{
+    return variant >= 0 && variant < 2 && (m_bytes[FreedGhosts] >> variant & 1) != 0;
+}
+
+void SaveSlot::setGhostFreed(int variant)
+{
+    if (variant >= 0 && variant < 2)
+        m_bytes[FreedGhosts] = static_cast<uint8_t>(m_bytes[FreedGhosts] | (1u << variant));
+}
+
 bool SaveSlot::isHeartSquidCollected(int id) const { return testBit(HeartSquids, 32, id); }
 
 void SaveSlot::collectHeartSquid(int id, bool collected)

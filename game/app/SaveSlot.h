@@ -28,6 +28,7 @@ public:
         BackpackKinds = 4360,
         BackpackCounts = 4372,
         OwnedItems = 4384,
+        FreedGhosts = 4392,
         SavePointId = 4393,
         StoryFlags = 4394,
         CursedBats = 4414,
@@ -118,6 +119,10 @@ public:
     void setSwitchOn(int id);
     bool isGearPegPlaced(int id) const;
     void setGearPegPlaced(int id, bool on);
+    // One bit per broken miner statue (variants 0 and 1): its ghost has been freed.
+    // Other variants have no bit: never freed, and setting does nothing.
+    bool isGhostFreed(int variant) const;
+    void setGhostFreed(int variant);
     bool isAreaCleared(int id) const;
     void setAreaCleared(int id, bool on);
     bool isGarbageBlockCleared(int id) const;

@@ -31,6 +31,10 @@
 #include "game/props/Seagull.h"
 #include "game/props/DesertRope.h"
 #include "game/props/ScriptProp.h"
+#include "game/props/Ham.h"
+#include "game/props/HeartSquid.h"
+#include "game/props/HidingPot.h"
+#include "game/props/BrokenMinerStatue.h"
 
 void registerPropCreators()
 {
@@ -65,4 +69,8 @@ void registerPropCreators()
     FluffFish::registerCreator();
     DesertRope::registerCreator();
     ScriptProp::registerCreator();
+    Ham::registerCreator();
+    HeartSquid::registerCreator();
+    HidingPot::registerCreator();
+    BrokenMinerStatue::registerCreator();
 }

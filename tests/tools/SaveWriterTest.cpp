@@ -32,6 +32,7 @@ const Field kLayout[] = {
     {"backpack kinds", 4360, 12},
     {"backpack counts", 4372, 12},
     {"owned items", 4384, 8},
+    {"freed ghosts", 4392, 1},
     {"save point id", 4393, 1},
     {"story flags", 4394, 20},
     {"cursed bats", 4414, 8},
@@ -113,6 +114,7 @@ TEST(SaveWriter, EveryFieldLandsAtItsOffsetAndNowhereElse)
         {"backpack kinds", [](auto& s) { s.backpack(11, 9, 0); }, {{4371, 9}}},
         {"backpack counts", [](auto& s) { s.backpack(0, 0, 8); }, {{4372, 8}}},
         {"owned items", [](auto& s) { s.ownedItem(63).ownedItem(1); }, {{4391, 0x80}, {4384, 0x02}}},
+        {"freed ghosts", [](auto& s) { s.freedGhost(1).freedGhost(0).freedGhost(1, false); }, {{4392, 0x01}}},
         {"save point id", [](auto& s) { s.savePointId(43); }, {{4393, 43}}},
         {"story flags", [](auto& s) { s.storyFlag(159).storyFlag(8); }, {{4413, 0x80}, {4395, 0x01}}},
         {"cursed bats", [](auto& s) { s.cursedBat(17); }, {{4416, 0x02}}},
@@ -184,6 +186,7 @@ TEST(SaveWriter, ValuesOutsideTheirFieldAreRefused)
         [](auto& s) { s.scriptEvent(32, 1); },     [](auto& s) { s.minimapRow(512, 1); },
         [](auto& s) { s.itemOrder(64, 1); },       [](auto& s) { s.backpack(12, 1, 1); },
         [](auto& s) { s.treatsEaten(64); },
+        [](auto& s) { s.freedGhost(2); },          [](auto& s) { s.freedGhost(-1); },
     };
     for (size_t i = 0; i < std::size(refused); ++i)
     {

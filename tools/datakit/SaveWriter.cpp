@@ -18,6 +18,7 @@ constexpr size_t kDestroyedBlocks = 8;
 constexpr size_t kBackpackKinds = 4360;
 constexpr size_t kBackpackCounts = 4372;
 constexpr size_t kOwnedItems = 4384;
+constexpr size_t kFreedGhosts = 4392;
 constexpr size_t kSavePointId = 4393;
 constexpr size_t kStoryFlags = 4394;
 constexpr size_t kCursedBats = 4414;
@@ -130,6 +131,14 @@ SaveSlotBuilder& SaveSlotBuilder::backpack(int place, uint8_t kind, uint8_t coun
 SaveSlotBuilder& SaveSlotBuilder::ownedItem(int item, bool owned)
 {
     return bit(kOwnedItems, 64, item, owned, "owned item");
+}
+
+SaveSlotBuilder& SaveSlotBuilder::freedGhost(int variant, bool on)
+{
+    check(variant >= 0 && variant < 2, "freed ghost", variant);
+    uint8_t& byte = m_bytes[kFreedGhosts];
+    byte = on ? uint8_t(byte | (1u << variant)) : uint8_t(byte & ~(1u << variant));
+    return *this;
 }
 
 SaveSlotBuilder& SaveSlotBuilder::savePointId(uint8_t id)

@@ -46,6 +46,8 @@ public:
     SaveSlotBuilder& backpack(int place, uint8_t kind, uint8_t count);
     // Item 0..63.
     SaveSlotBuilder& ownedItem(int item, bool owned = true);
+    // Miner statue variant 0..1: its ghost has been freed.
+    SaveSlotBuilder& freedGhost(int variant, bool on = true);
     SaveSlotBuilder& savePointId(uint8_t id);
     // Flag 0..159.
     SaveSlotBuilder& storyFlag(int id, bool on = true);

@@ -83,6 +83,7 @@ TEST_F(SaveSlotTest, FieldsLandAtTheirStoredOffsets)
         {"ready for anything", [](SaveSlot& s) { s.countReadyForAnythingKill(); }, 6693, 1},
         {"toggle", [](SaveSlot& s) { s.setToggleFlags(0x100, true); }, 6689, 0x01},
         {"owned item 17", [](SaveSlot& s) { s.setItemOwned(17, true); }, 4386, 0x02},
+        {"freed ghost 1", [](SaveSlot& s) { s.setGhostFreed(1); }, 4392, 0x02},
     };
     for (const auto& c : cases)
     {
@@ -114,8 +115,11 @@ TEST_F(SaveSlotTest, OutOfRangeIdsAreIgnored)
     slot.setPlacedPuzzlePiece(6, 3);
     slot.setMapCellVisited(512, 0);
     slot.setGarbageBlockCleared(8);
+    slot.setGhostFreed(2);
+    slot.setGhostFreed(-1);
     EXPECT_EQ(std::memcmp(before.data(), slot.data(), SaveSlot::kSize), 0);
     EXPECT_FALSE(slot.isSwitchOn(64));
+    EXPECT_FALSE(slot.isGhostFreed(2));
 }
 
 TEST_F(SaveSlotTest, WaterfallSwitchesNineToSixteenDoNothing)
