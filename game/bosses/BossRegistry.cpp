@@ -2,6 +2,7 @@
 
 #include "game/bosses/EyePlant.h"
 #include "game/bosses/EyePlantPlatform.h"
+#include "game/bosses/GloamlordSmall.h"
 #include "game/bosses/SpiderBoss.h"
 #include "game/bosses/SquidVarlot.h"
 #include "game/bosses/TankBoss.h"
@@ -13,4 +14,5 @@ void registerBossCreators()
     SpiderBoss::registerCreator();
     EyePlant::registerCreator();
     EyePlantPlatform::registerCreator();
+    GloamlordSmall::registerCreator();
 }

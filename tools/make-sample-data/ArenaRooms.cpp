@@ -18,7 +18,8 @@ constexpr uint8_t kHubDoor = 16;
 
 const std::vector<ArenaGroup>& arenaGroups()
 {
-    static const std::vector<ArenaGroup> groups = {tankArena(), squidArena(), spiderArena(), eyePlantArena()};
+    static const std::vector<ArenaGroup> groups = {tankArena(), squidArena(), spiderArena(), eyePlantArena(),
+                                                   gloamArena()};
     return groups;
 }
 

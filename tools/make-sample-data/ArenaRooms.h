@@ -90,6 +90,9 @@ ArenaGroup spiderArena();
 // "LHI_EYEPLANT": the eye plant's arena.
 ArenaGroup eyePlantArena();
 
+// "LHI_GLOAM": the final boss's arena.
+ArenaGroup gloamArena();
+
 // Every arena, made once, in the order of the hall's doors.
 const std::vector<ArenaGroup>& arenaGroups();
 // "LHI_ARENAS": the hall with a door to each arena.

@@ -64,6 +64,7 @@ constexpr DoorRow kRooms[] = {
     {kVillage, 5, "ST_SAVEROOM"},
     {kWorks, 8, "LHI_CAGES"},
     {kPuzzles, 5, "LHI_SCENERY"},
+    {kArenas, 7, "LHI_GLOAM"},
 };
 constexpr uint8_t kArrivalDoor = 1;
 
