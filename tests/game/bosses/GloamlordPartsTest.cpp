@@ -48,11 +48,12 @@ protected:
         return *heroine;
     }
 
-    // The camera follows the heroine: 25 x 14 tiles around her.
+    // The camera's view centred on the heroine.
     void addGloamCamera()
     {
         camera = std::make_unique<GameCamera>(world.get(), heroine, 0.0f, 0.0f, 60.0f, 30.0f);
         world->setCamera(camera.get());
+        camera->Zentrel::Render::Camera2::setPosition({heroine->getPosition().x, heroine->getPosition().y});
     }
 
     ~GloamlordPartsTest() override
@@ -295,6 +296,7 @@ TEST_F(GloamlordPartsTest, APuppetShootsOnlyOnScreenAndFartherThanFourTiles)
         puppet->setPosition({c.x, c.y});
         const size_t before = objectsOf<GloamlordBullet>().size();
         puppet->tryAttack();
+        EXPECT_EQ(puppet->getState() == GloamlordPuppet::kStateShoot, c.shoots) << c.where;
         frame(40);
         EXPECT_EQ(objectsOf<GloamlordBullet>().size() > before, c.shoots) << c.where;
         puppet->kill();
