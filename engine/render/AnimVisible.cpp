@@ -28,8 +28,22 @@ void AnimVisible::setup(VisibleList* list, Anim* anim, uint32_t frame, float x, 
     setAnim(anim, frame);
 }
 
+void AnimVisible::setClip(Anim* anim, uint32_t clip)
+{
+    if (!anim)
+    {
+        setAnim(nullptr, 0);
+        return;
+    }
+    uint32_t first = 0, end = 0;
+    anim->getClipFrames(clip, first, end); // raises for a clip past the end
+    setAnim(anim, first);
+    m_clip = int32_t(clip);
+}
+
 void AnimVisible::setAnim(Anim* anim, uint32_t frame)
 {
+    m_clip = -1;
     if (anim == m_anim && frame == m_frame)
         return;
     if (anim)

@@ -24,6 +24,12 @@ public:
     // frame's bounds times the list's scale. Nothing changes when both are current.
     void setAnim(Anim* anim, uint32_t frame);
 
+    // Shows clip `clip` of `anim` as its first frame and remembers the clip; raises for a
+    // clip the anim does not have.
+    void setClip(Anim* anim, uint32_t clip);
+    // The clip last shown by setClip, or -1 once setAnim or setup showed a frame.
+    int32_t getClip() const { return m_clip; }
+
     uint32_t getFrameIndex() const { return m_frame; }
     Anim* getAnim() const { return m_anim; }
     Anim* const* getAnimSlot() const { return &m_anim; }
@@ -33,6 +39,7 @@ private:
 
     Anim* m_anim = nullptr;
     uint32_t m_frame = 0;
+    int32_t m_clip = -1;
     float m_scaled[6] = {1, 0, 0, 1, 0, 0};
 };
 

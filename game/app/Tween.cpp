@@ -21,6 +21,12 @@ Tween& Tween::init()
     return *this;
 }
 
+Zentrel::Render::Vec2 Tween::lerpPoint(Zentrel::Render::Vec2 from, Zentrel::Render::Vec2 to) const
+{
+    const float t = getValue();
+    return {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+}
+
 void Tween::restart()
 {
     elapsed = 0.0f;

@@ -1,6 +1,8 @@
 // An easing driver over 19 curves, embedded as a value in its owner.
 #pragma once
 
+#include "engine/render/Camera2.h"
+
 #include <cstdint>
 
 struct Tween
@@ -47,6 +49,8 @@ struct Tween
     void update(float seconds);
     float getValue() const { return forward ? value : 1.0f - value; }
     float getProgress() const { return elapsed <= 0.0f ? 0.0f : elapsed / duration; }
+    // from + (to - from) times the eased value.
+    Zentrel::Render::Vec2 lerpPoint(Zentrel::Render::Vec2 from, Zentrel::Render::Vec2 to) const;
 
     // The curve of an easing kind at the given elapsed time of a duration; false for an unknown kind.
     static bool evaluate(uint32_t kind, float elapsed, float duration, float& out);

@@ -359,6 +359,11 @@ public:
     // Positions of the enemy targets and level markers, by their parameter p0.
     std::array<Zentrel::Render::Vec2, kEnemyTargetCount> enemyTargets{};
     std::array<Zentrel::Render::Vec2, kLevelMarkerCount> levelMarkers{};
+    // Level marker n, (0, 0) when unset or n is outside 0..15.
+    Zentrel::Render::Vec2 getLevelMarker(int32_t n) const
+    {
+        return n >= 0 && n < kLevelMarkerCount ? levelMarkers[size_t(n)] : Zentrel::Render::Vec2{};
+    }
 
     // --- Drawables, animation collision tables and lights ---
     // Every drawable of the world, in creation order.

@@ -156,6 +156,30 @@ TEST_F(AnimTest, AnimVisiblesTakeTheirRadiusFromTheFrameAndTheListScale)
     EXPECT_EQ(anim->getRefCount(), 1);
 }
 
+TEST_F(AnimTest, AnimVisiblesShowAClipAsItsFirstFrameAndRememberIt)
+{
+    IntrusivePtr<VisibleList> list;
+    VisibleList::create(list);
+    IntrusivePtr<Anim> anim = Anim::load("Hero.anim");
+    AnimVisible visible(list.get(), anim.get(), 5, 0.0f, 0.0f);
+    EXPECT_EQ(visible.getClip(), -1);
+    const uint32_t spin = uint32_t(anim->getClipIndex("spin"));     // frames 1 to 3
+    const uint32_t attack = uint32_t(anim->getClipIndex("attack")); // frames 4 to 6
+    visible.setClip(anim.get(), spin);
+    EXPECT_EQ(visible.getClip(), int32_t(spin));
+    EXPECT_EQ(visible.getFrameIndex(), 1u);
+    visible.setClip(anim.get(), attack);
+    EXPECT_EQ(visible.getFrameIndex(), 4u);
+    // A frame shown directly is no clip, even the clip's own first frame.
+    visible.setAnim(anim.get(), 4);
+    EXPECT_EQ(visible.getClip(), -1);
+    EXPECT_THROW(visible.setClip(anim.get(), anim->getClipCount()), Zentrel::Exception);
+    EXPECT_EQ(visible.getFrameIndex(), 4u);
+    visible.setClip(nullptr, 0);
+    EXPECT_EQ(visible.getAnim(), nullptr);
+    EXPECT_EQ(visible.getClip(), -1);
+}
+
 TEST_F(AnimTest, ListsDrawAnimFramesAndParticlesInDepthOrder)
 {
     IntrusivePtr<VisibleList> list;

@@ -49,6 +49,23 @@ TEST(Tween, EveryCurveRunsFromZeroToOneAndInOutCurvesMeetHalfWay)
     EXPECT_FALSE(Tween::evaluate(19, 1.0f, 2.0f, v));
 }
 
+TEST(Tween, LerpPointFollowsTheEasedValueAndItsDirection)
+{
+    Tween tween;
+    tween.setDuration(2.0f, true);
+    tween.setEasing(Tween::QuadIn, false);
+    tween.update(1.0f); // eased value 0.25
+    const Zentrel::Render::Vec2 from{2.0f, -4.0f};
+    const Zentrel::Render::Vec2 to{6.0f, 4.0f};
+    const Zentrel::Render::Vec2 p = tween.lerpPoint(from, to);
+    EXPECT_FLOAT_EQ(p.x, 3.0f);
+    EXPECT_FLOAT_EQ(p.y, -2.0f);
+    tween.forward = 0; // runs back: 1 - 0.25
+    const Zentrel::Render::Vec2 back = tween.lerpPoint(from, to);
+    EXPECT_FLOAT_EQ(back.x, 5.0f);
+    EXPECT_FLOAT_EQ(back.y, 2.0f);
+}
+
 TEST(Tween, UnknownCurveLeavesTheValueAlone)
 {
     Tween tween;

@@ -220,6 +220,9 @@ TEST_F(LevelDataTest, ObjectsBecomeRecordsZonesAndMarkers)
     EXPECT_EQ(world->enemyTargets[39], (Zentrel::Render::Vec2{8.0f, 9.0f}));
     EXPECT_EQ(world->enemyTargets[0], (Zentrel::Render::Vec2{}));
     EXPECT_EQ(world->levelMarkers[15], (Zentrel::Render::Vec2{12.0f, 13.0f}));
+    EXPECT_EQ(world->getLevelMarker(15), (Zentrel::Render::Vec2{12.0f, 13.0f}));
+    for (int32_t outside : {-1, 16, 1000})
+        EXPECT_EQ(world->getLevelMarker(outside), (Zentrel::Render::Vec2{})) << outside;
 
     // Every record is an entity's: none for the tile marker, zones or markers.
     EXPECT_EQ(world->getRecords().size(), 4u);
