@@ -69,12 +69,9 @@ GloamlordPillar::GloamlordPillar(Plane* plane, Position base, float height, floa
         if (i >= 4)
             clip = i % 2 == 1 ? 3 : std::array<int32_t, 3>{2, 4, 5}[size_t(Zentrel::randomIntRange(0, 3))];
         stoneClips[size_t(i)] = clip;
-        uint32_t first = 0;
-        uint32_t end = 0;
-        if (anim && uint32_t(clip) < anim->getClipCount())
-            anim->getClipFrames(uint32_t(clip), first, end);
         Zentrel::Render::AnimVisible& stone = stones[size_t(i)];
-        stone.setup(plane->getVisibleList(), anim, first, basePoint.x, basePoint.y);
+        stone.setup(plane->getVisibleList(), nullptr, 0, basePoint.x, basePoint.y);
+        stone.setClip(anim, uint32_t(clip));
         stone.setDrawParam(kDrawParam);
         placeStone(i, basePoint, 0.0f);
     }
@@ -184,7 +181,7 @@ void GloamlordPillar::rise(bool withPuppet, bool puppetFacesLeft)
     setState(kStateRise, false);
     if (withPuppet && !getPuppet())
     {
-        const Position& mark = getWorld()->levelMarkers[1];
+        const Position mark = getWorld()->getLevelMarker(1);
         puppet = new GloamlordPuppet(getPlane(), {mark.x, mark.y - GloamlordPuppet::kBelowArena});
     }
     if (GloamlordPuppet* rider = getPuppet())
@@ -302,7 +299,6 @@ void GloamlordPillar::InitState()
 
 void GloamlordPillar::flyStones(float quarterTurns)
 {
-    const float t = moveTween.getValue();
     const float p = moveTween.duration > 0.0f ? std::min(moveTween.elapsed / moveTween.duration, 1.0f) : 1.0f;
     const float turn = kPi * quarterTurns;
     for (int32_t i = 0; i < usedStones; ++i)
@@ -311,7 +307,8 @@ void GloamlordPillar::flyStones(float quarterTurns)
         const Vec2& to = flightEnd[size_t(i)];
         const float angle = angles[size_t(i)];
         const float rotation = i % 3 == 0 ? p * kPi / 4.0f + (angle - turn) : (angle + turn) - p * kPi / 4.0f;
-        placeStone(i, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, rotation);
+        const Position at = moveTween.lerpPoint({from.x, from.y}, {to.x, to.y});
+        placeStone(i, {at.x, at.y}, rotation);
     }
 }
 

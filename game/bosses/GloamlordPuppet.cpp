@@ -136,7 +136,7 @@ void GloamlordPuppet::InitState()
     {
         removeFromHitList();
         anim.setState(6, 0);
-        const Position& mark = getWorld()->levelMarkers[1];
+        const Position mark = getWorld()->getLevelMarker(1);
         setPosition({mark.x, mark.y - kBelowArena});
         setAlpha(0.0f);
         for (int32_t i = 0; i < 2; ++i)

@@ -66,11 +66,8 @@ GloamlordSmall::GloamlordSmall(Plane* plane, float x, float y, AutoStart* record
     const Position parked{marker(1).x, marker(1).y - kBelowArena};
     for (int32_t i = 0; i < kItemStealVisibles; ++i)
     {
-        uint32_t first = 0;
-        uint32_t end = 0;
-        if (itemStealAnim && uint32_t(i) < itemStealAnim->getClipCount())
-            itemStealAnim->getClipFrames(uint32_t(i), first, end);
-        itemSteal[size_t(i)].setup(list, itemStealAnim.get(), first, parked.x, parked.y);
+        itemSteal[size_t(i)].setup(list, nullptr, 0, parked.x, parked.y);
+        itemSteal[size_t(i)].setClip(itemStealAnim.get(), uint32_t(i));
         itemSteal[size_t(i)].setDepth(kItemStealDepth);
     }
 
@@ -103,8 +100,8 @@ GloamlordSmall::GloamlordSmall(Plane* plane, float x, float y, AutoStart* record
             PortalCell& portal = cell(c, r);
             portal.x = left + float(c) * columnStep;
             portal.y = top - float(r) * rowStep;
-            portal.sprite.setup(list, hubAnim.get(), 0, portal.x, portal.y);
-            showClip(portal, 0);
+            portal.sprite.setup(list, nullptr, 0, portal.x, portal.y);
+            portal.sprite.setClip(hubAnim.get(), 0);
             portal.sprite.setAlpha(0.0f);
             portal.sprite.setDrawParam(kPortalDrawParam);
             portal.sprite.setDepth(kPortalDepth);
@@ -138,7 +135,7 @@ void GloamlordSmall::registerCreator()
 
 Drawable::Position GloamlordSmall::marker(int32_t index) const
 {
-    return getWorld()->levelMarkers[size_t(std::clamp(index, 0, int32_t(World::kLevelMarkerCount) - 1))];
+    return getWorld()->getLevelMarker(index);
 }
 
 GloamlordPillar* GloamlordSmall::getPillar(int32_t side) const
@@ -183,16 +180,6 @@ void GloamlordSmall::nextAttack()
         pattern[2] = kStateFanRight;
     }
     setState(pattern[size_t(patternIndex)], false);
-}
-
-void GloamlordSmall::showClip(PortalCell& portal, int32_t clip)
-{
-    portal.clip = clip;
-    uint32_t first = 0;
-    uint32_t end = 0;
-    if (hubAnim && uint32_t(clip) < hubAnim->getClipCount())
-        hubAnim->getClipFrames(uint32_t(clip), first, end);
-    portal.sprite.setAnim(hubAnim.get(), first);
 }
 
 void GloamlordSmall::clearPortals()
@@ -565,7 +552,7 @@ void GloamlordSmall::portals()
     if (Global::getFrameCount() % 3 == 0)
         for (PortalCell& portal : cells)
             if (portal.active)
-                showClip(portal, portal.clip ^ 1);
+                portal.sprite.setClip(hubAnim.get(), uint32_t(portal.sprite.getClip() ^ 1));
     switch (step)
     {
     case 0:
@@ -659,7 +646,7 @@ void GloamlordSmall::choosePortals()
             portal.horizontal = 1;
             ++horizontals;
         }
-        showClip(portal, portal.horizontal ? 0 : 2);
+        portal.sprite.setClip(hubAnim.get(), portal.horizontal ? 0 : 2);
     }
     stepTimer = 0;
     step = 3;

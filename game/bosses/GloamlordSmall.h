@@ -76,8 +76,6 @@ public:
         // The opening order, -1 while not opened.
         int32_t order = -1;
         Zentrel::Render::AnimVisible sprite;
-        // The hub anim's clip the sprite shows.
-        int32_t clip = 0;
         GloamlordBeam* beam = nullptr;
     };
 
@@ -146,7 +144,6 @@ private:
     bool animDone();
     void moveTo(int32_t stand);
     void playSound(const char* name, float pitch = -1.0f, float volume = 1.0f);
-    void showClip(PortalCell& portal, int32_t clip);
     void fireFan(float centre);
 
     void teleports();

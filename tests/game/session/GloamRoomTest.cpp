@@ -5,6 +5,7 @@
 #include "game/bosses/GloamlordSmall.h"
 #include "game/conversation/ConversationManager.h"
 #include "tests/game/session/ArenaRoomFixture.h"
+#include "tools/make-sample-data/Pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,13 @@ class GloamRoomTest : public session_test::ArenaRoomTest
 {
 protected:
     GloamRoomTest() : ArenaRoomTest(kGloamRoom) {}
+
+    void SetUp() override
+    {
+        ArenaRoomTest::SetUp();
+        // The script NPC's talk prompt, a run-wide file of the island.
+        resourceDir.write("ControllerButtons.anim", sample_data::controllerButtonsAnim());
+    }
 };
 
 } // namespace
