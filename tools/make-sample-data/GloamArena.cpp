@@ -279,13 +279,14 @@ Bytes puffTexture()
     return canvasTexture(canvas);
 }
 
-// NPC 500 stands still: one routine without steps, no anim of its own.
+// NPC 500 stands still: one routine without steps; its anim is one empty frame.
 Bytes scriptNpc()
 {
     datakit::NpcScriptFile file;
     datakit::NpcScriptRoutine routine;
     routine.loops = false;
     file.routines = {routine};
+    file.extra.animFile = "GloamlordShade.anim";
     return datakit::writeNpcScript(file);
 }
 
@@ -294,7 +295,6 @@ std::vector<ArenaSound> gloamSounds()
     return {
         {"enemy_move_magic", {tone(0, 0.4f, 300, Timbre::Sine, 0.3f, 900), tone(0, 0.4f, 2000, Timbre::Noise, 0.06f)},
          0.5f},
-        {"footstep_wood_02", {tone(0, 0.06f, 180, Timbre::Noise, 0.35f, 90)}, 0.1f},
         {"enemy_appears_shadow_portal",
          {tone(0, 0.6f, 120, Timbre::Square, 0.2f, 60), tone(0, 0.6f, 800, Timbre::Noise, 0.08f, 200)}, 0.7f},
         {"enemy_attack_magic_hugest",
@@ -347,7 +347,12 @@ ArenaGroup gloamArena()
                           arenaMarker(4, 20.0f, kFloorY)};
     datakit::LevelSceneRect arena = sceneRectOverTiles(254, 1, kWidth - 2, 2, kHeight - 2);
     arena.index = 254;
-    group.room.sceneRects = {arena};
+    // By the right wall, the way on to the room its defeat leads to.
+    datakit::LevelSceneRect onward = sceneRectOverTiles(0, kWidth - 4, kWidth - 3, 2, 5);
+    onward.index = 3;
+    onward.data[1] = 1;
+    onward.sceneName = "OUTRO_BOSS2";
+    group.room.sceneRects = {arena, onward};
     group.otherRooms = {arenaExitRoom("OUTRO_BOSS2", "where the final boss's defeat leads: an up-door back to its arena",
                                       "LHI_GLOAM", 1)};
 
@@ -360,6 +365,8 @@ ArenaGroup gloamArena()
     group.files.push_back({"GloamlordBeam.kxab", [] { return enemyCollision(beamClips(), BoxSet{}); }});
     group.files.push_back({"FX_gloamlordpuppet.texture", puffTexture});
     group.files.push_back({"500.kxnb", scriptNpc});
+    addArenaAnim(group, "GloamlordShade", 16, 16, {{"Idle", 1, [](Canvas&, int, int) {}}},
+                 [](const std::string&) { return BoxSet{}; });
     addArenaSounds(group, gloamSounds());
     addArenaMusic(group, "m_boss_demon", "m_title");
     group.talks = gloamTalks();

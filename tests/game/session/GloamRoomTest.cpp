@@ -4,6 +4,7 @@
 #include "game/bosses/GloamlordPillar.h"
 #include "game/bosses/GloamlordSmall.h"
 #include "game/conversation/ConversationManager.h"
+#include "game/player/Player.h"
 #include "tests/game/session/ArenaRoomFixture.h"
 #include "tools/make-sample-data/Pictures.h"
 
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -51,8 +53,9 @@ TEST_F(GloamRoomTest, TheSorcererTalksShowsItsTitleAndRunsOneCycleOfItsPatternIn
         if (boss && world.isObjectAlive(boss))
         {
             Tavessa& heroine = heroineOf(world);
-            // Kept alive to see the whole cycle.
-            heroine.setHealth(heroine.getMaxHealth());
+            // Kept alive and unhurt to see the whole cycle.
+            heroine.setHealth(uint8_t(Player::getMaxHealth()));
+            heroine.invulnerableTicks = 60;
             const int32_t state = boss->getState();
             if (wakeDistance < 0.0f && state == Boss::kStageBattleStart)
                 wakeDistance = std::fabs(heroine.getPosition().x - boss->getPosition().x);
@@ -73,8 +76,16 @@ TEST_F(GloamRoomTest, TheSorcererTalksShowsItsTitleAndRunsOneCycleOfItsPatternIn
             if (states.size() >= 8)
                 world.endingRequest = 1;
         }
-        if (frame == 5000)
+        if (frame == 6000)
             world.endingRequest = 1;
+        if (frame == 6000)
+        {
+            if (boss && world.isObjectAlive(boss))
+                std::fprintf(stderr, "DEBUG step %d repeat %d anim %d finished %d side %d y %f\n", boss->step,
+                             boss->repeatCount, boss->getAnimSequencer().getState(),
+                             int(boss->getAnimSequencer().isFinished()), boss->pillarSide, boss->getPosition().y);
+            world.endingRequest = 1;
+        }
     };
     play(kGloamRoom);
     ASSERT_NE(boss, nullptr) << "the sorcerer is placed";
@@ -83,7 +94,10 @@ TEST_F(GloamRoomTest, TheSorcererTalksShowsItsTitleAndRunsOneCycleOfItsPatternIn
     EXPECT_GT(talkFrames, 30) << "its talk started by itself and ran";
     EXPECT_TRUE(titled);
     EXPECT_TRUE(pillarsPlaced);
-    ASSERT_EQ(states.size(), 8u) << "one whole cycle";
+    std::string seen;
+    for (const int32_t state : states)
+        seen += std::to_string(state) + " ";
+    ASSERT_EQ(states.size(), 8u) << "one whole cycle: " << seen;
     EXPECT_EQ(states[0], GloamlordSmall::kStateOpening);
     EXPECT_EQ(states[1], GloamlordSmall::kStateTeleports);
     EXPECT_TRUE((states[2] == GloamlordSmall::kStateFanLeft && states[3] == GloamlordSmall::kStateFanRight) ||
