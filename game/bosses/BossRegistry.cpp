@@ -3,6 +3,7 @@
 #include "game/bosses/Dagron.h"
 #include "game/bosses/EyePlant.h"
 #include "game/bosses/EyePlantPlatform.h"
+#include "game/bosses/GloamlordSmall.h"
 #include "game/bosses/SpiderBoss.h"
 #include "game/bosses/SquidVarlot.h"
 #include "game/bosses/TankBoss.h"
@@ -17,4 +18,5 @@ void registerBossCreators()
     EyePlantPlatform::registerCreator();
     Dagron::registerCreator();
     SteelMaggot::registerCreator();
+    GloamlordSmall::registerCreator();
 }

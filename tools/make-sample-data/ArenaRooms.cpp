@@ -19,7 +19,7 @@ constexpr uint8_t kHubDoor = 16;
 const std::vector<ArenaGroup>& arenaGroups()
 {
     static const std::vector<ArenaGroup> groups = {tankArena(), squidArena(), spiderArena(), eyePlantArena(),
-                                                   dagronArena(), maggotArena()};
+                                                   dagronArena(), maggotArena(), gloamArena()};
     return groups;
 }
 

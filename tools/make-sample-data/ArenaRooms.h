@@ -94,6 +94,9 @@ ArenaGroup dagronArena();
 // "LHI_MAGGOT": the steel maggot's arena.
 ArenaGroup maggotArena();
 
+// "LHI_GLOAM": the final boss's arena.
+ArenaGroup gloamArena();
+
 // Every arena, made once, in the order of the hall's doors.
 const std::vector<ArenaGroup>& arenaGroups();
 // "LHI_ARENAS": the hall with a door to each arena.

@@ -67,6 +67,7 @@ constexpr DoorRow kRooms[] = {
     {kArenas, 7, "LHI_DAGRON"},
     {kArenas, 8, "LHI_MAGGOT"},
     {kPuzzles, 6, "LHI_STORY"},
+    {kArenas, 9, "LHI_GLOAM"},
 };
 constexpr uint8_t kArrivalDoor = 1;
 
