@@ -129,10 +129,10 @@ const char* const kLootText[kLanguageCount] = {
 const char* const kItemGetText[kLanguageCount] = {
     "You found: %s!", "Vous avez trouvé : %s !", "¡Has encontrado: %s!", "Gefunden: %s!", "Hai trovato: %s!",
 };
-// The abilities' keyboard variants.
+// The abilities' keyboard variants (the page shows the name before them).
 const char* const kAbilityPcText[kLanguageCount] = {
-    "%s: use it with its key.", "%s : utilisez-le avec sa touche.", "%s: úsalo con su tecla.",
-    "%s: mit der zugehörigen Taste benutzen.", "%s: usalo con il suo tasto.",
+    "Use it with its key.", "Utilisez-le avec sa touche.", "Úsalo con su tecla.", "Mit der zugehörigen Taste benutzen.",
+    "Usalo con il suo tasto.",
 };
 
 bool isAbility(int id)

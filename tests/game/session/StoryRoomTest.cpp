@@ -15,6 +15,7 @@
 #include "game/props/ScriptProp.h"
 #include "tests/game/conversation/ConversationFiles.h"
 #include "tests/game/session/WorksRoomFixture.h"
+#include "tools/make-sample-data/PickupArt.h"
 #include "tools/make-sample-data/PuzzleRooms.h"
 #include "tools/make-sample-data/SampleData.h"
 #include "tools/make-sample-data/VillageRooms.h"
@@ -45,6 +46,7 @@ protected:
         std::vector<sample_data::SampleFile> shared;
         sample_data::appendPuzzleFiles(shared);
         sample_data::appendVillageFiles(shared);
+        sample_data::appendPickupFiles(shared);
         setUpWingRoom(kStoryRoom, volumes, shared);
         std::vector<npc_test::Row> rows = npc_test::sampleRows();
         for (const sample_data::ArenaTalkLine& talk : sample_data::storyTalks())
