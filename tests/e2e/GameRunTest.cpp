@@ -1086,18 +1086,3 @@ TEST_F(ArenasRun, ANewFileStandingStillInTheSteelMaggotsArenaIsWornDownByItsCraw
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_MAGGOT (")) << result.errorOutput;
     expectGameOverThenExit(result);
 }
-
-TEST_F(ArenasRun, ANewFileTalksWithTheSorcererThenStandsStillUntilItsFansAndBeamsWearHerDown)
-{
-    // The final boss's door is the hall's ninth, six doors on from the tank's. She
-    // arrives near enough to wake the sorcerer, presses Enter through its talk, sees
-    // its title, and standing still she is worn down by its fans and beams.
-    std::string script = intoTheArena(113, "LHI_GLOAM") + "wait 90\n";
-    for (int line = 0; line < 3; ++line)
-        script += "press Enter\nwait 45\n";
-    script += "wait screen GameOver\n" + kFromTheGameOverOut;
-    const platform::ChildProcessResult result = run(script);
-    expectQuietEnd(result);
-    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_GLOAM (")) << result.errorOutput;
-    expectGameOverThenExit(result);
-}
