@@ -131,8 +131,9 @@ const char* const kItemGetText[kLanguageCount] = {
 };
 // The abilities' keyboard variants (the page shows the name before them).
 const char* const kAbilityPcText[kLanguageCount] = {
-    "Use it with its key.", "Utilisez-le avec sa touche.", "Úsalo con su tecla.", "Mit der zugehörigen Taste benutzen.",
-    "Usalo con il suo tasto.",
+    "Use it with its own key on the keyboard.", "Utilisez-le avec sa propre touche du clavier.",
+    "Úsalo con su propia tecla del teclado.", "Mit der zugehörigen Taste der Tastatur benutzen.",
+    "Usalo con il suo tasto sulla tastiera.",
 };
 
 bool isAbility(int id)
