@@ -219,6 +219,14 @@ void GloamlordSmall::anim(int32_t animState)
     getAnimSequencer().setState(animState, 0);
 }
 
+void GloamlordSmall::thenAnim(int32_t animState, int32_t nextStep)
+{
+    if (!animDone())
+        return;
+    anim(animState);
+    step = nextStep;
+}
+
 bool GloamlordSmall::animDone()
 {
     return getAnimSequencer().isFinished();
@@ -414,11 +422,7 @@ void GloamlordSmall::teleports()
         break;
     }
     case 1:
-        if (animDone())
-        {
-            anim(kAnimTauntToIdle);
-            step = 2;
-        }
+        thenAnim(kAnimTauntToIdle, 2);
         break;
     case 2:
         if (animDone())
@@ -436,11 +440,7 @@ void GloamlordSmall::teleports()
         }
         break;
     case 4:
-        if (animDone())
-        {
-            anim(kAnimTeleportOut);
-            step = 5;
-        }
+        thenAnim(kAnimTeleportOut, 5);
         break;
     case 5:
         if (animDone())
@@ -462,11 +462,7 @@ void GloamlordSmall::pillarsRise()
     switch (step)
     {
     case 0:
-        if (animDone())
-        {
-            anim(kAnimTauntToIdle);
-            step = 1;
-        }
+        thenAnim(kAnimTauntToIdle, 1);
         break;
     case 1:
         if (animDone())
@@ -488,11 +484,7 @@ void GloamlordSmall::pillarsRise()
         }
         break;
     case 3:
-        if (animDone())
-        {
-            anim(kAnimTeleportOut);
-            step = 4;
-        }
+        thenAnim(kAnimTeleportOut, 4);
         break;
     case 4:
         if (animDone())
@@ -556,18 +548,10 @@ void GloamlordSmall::portals()
     switch (step)
     {
     case 0:
-        if (animDone())
-        {
-            anim(kAnimTauntToIdle);
-            step = 1;
-        }
+        thenAnim(kAnimTauntToIdle, 1);
         break;
     case 1:
-        if (animDone())
-        {
-            anim(kAnimIdle);
-            step = 2;
-        }
+        thenAnim(kAnimIdle, 2);
         break;
     case 2: choosePortals(); break;
     case 3:
@@ -621,11 +605,7 @@ void GloamlordSmall::portals()
         }
         break;
     case 8:
-        if (animDone())
-        {
-            anim(kAnimTeleportOut);
-            step = 9;
-        }
+        thenAnim(kAnimTeleportOut, 9);
         break;
     case 9: nextAttack(); break;
     default: break;

@@ -142,6 +142,8 @@ private:
     void tick();
     void anim(int32_t animState);
     bool animDone();
+    // Once the current anim has finished: shows animState and moves to nextStep.
+    void thenAnim(int32_t animState, int32_t nextStep);
     void moveTo(int32_t stand);
     void playSound(const char* name, float pitch = -1.0f, float volume = 1.0f);
     void fireFan(float centre);
