@@ -205,6 +205,12 @@ void SaveSlot::spendGems(uint32_t amount)
         setU32(Currency, getGems() - amount);
 }
 
+void SaveSlot::spendHeartSquids()
+{
+    if (getHeartSquidCount() >= 4)
+        setU16(HeartSquidCalls, static_cast<uint16_t>(getHeartSquidCount() - 4));
+}
+
 bool SaveSlot::isGhostFreed(int variant) const
 {
     return variant >= 0 && variant < 2 && (m_bytes[FreedGhosts] >> variant & 1) != 0;

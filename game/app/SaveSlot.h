@@ -168,6 +168,8 @@ public:
 
     // How often a heart squid was handed in (collected or not).
     uint16_t getHeartSquidCount() const { return u16(HeartSquidCalls); }
+    // Takes four of them when the count holds four; otherwise leaves it alone.
+    void spendHeartSquids();
 
     bool markTreatEaten(int kind);
     bool countBrokenBones();

@@ -12,6 +12,7 @@
 #include "game/player/InventoryManager.h"
 #include "game/player/Player.h"
 #include "game/player/Tavessa.h"
+#include "game/props/BackgroundBoat.h"
 #include "game/sound/Snd.h"
 #include "game/world/AutoStart.h"
 #include "game/world/EntityFactory.h"
@@ -140,11 +141,6 @@ void GenericNpc::customAction(uint8_t id)
     }
 }
 
-void GenericNpc::customUpdate()
-{
-    // The behaviours of the running flags end their actions here.
-}
-
 bool GenericNpc::startLastingAction(uint8_t id)
 {
     World& world = *getWorld();
@@ -202,6 +198,8 @@ bool GenericNpc::startLastingAction(uint8_t id)
         }
         spawnG = boat;
         running8 = true;
+        // The boat stops its own bobbing while the scene sails it in.
+        if (auto* held = dynamic_cast<BackgroundBoat*>(boat)) held->scriptControlled = 1;
         setAlpha(0.0f);
         if (heroine) heroine->setAlpha(0.0f);
         workValue = boat->getPosition().x;

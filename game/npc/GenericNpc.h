@@ -76,6 +76,17 @@ class GenericNpc : public NPC
     bool running100 = false;
     bool running137 = false;
     bool running138 = false;
+    // The auxiliary flags of single behaviours.
+    bool twinklesSpawned = false;
+    bool blastDone = false;
+    bool boatFadeStarted = false;
+    bool fixFadeStarted = false;
+    bool slideDone = false;
+    bool ambushHold = false;
+    bool batLanded = false;
+    bool ambushFadeStarted = false;
+    bool ambushFadeDone = false;
+    bool foundJinglePlayed = false;
     // Action 100 keeps the World's conversation manager here.
     void* spawnJ = nullptr;
     Position savedPoint;
@@ -97,6 +108,40 @@ class GenericNpc : public NPC
     static void shufflePuzzle();
 
   private:
+    // ---- The behaviours of the running flags, one frame each; true ends the frame ----
+    bool screenClearEnds();
+    bool heartCeremony();
+    bool animChain();
+    bool walkOff();
+    bool fadeToCredits();
+    bool miningWarp();
+    bool guardEscort();
+    bool spiritRises();
+    bool revealJingle();
+    bool countdownEnded();
+    bool partnerDrawnIn();
+    bool friendsFollow();
+    bool whiteout();
+    bool tankProcession();
+    bool floatToMarker();
+    bool carriedToMarker();
+    bool mortarStrike();
+    bool cannonShot();
+    bool coinTradeReward();
+    bool boatArrival();
+    bool countdownSignal();
+    bool gallopWarp();
+    bool fixing();
+    bool hamLure();
+    bool itemPoseEnds();
+    bool batAmbush();
+    bool holdCountdown();
+    bool ghostWaves();
+    // A one-shot effect of the anim on this NPC's plane, turned to its facing.
+    void effectAt(const char* animFile, float clipSpeed, float x, float y);
+    // The live summon in the slot (forgotten when the world lost it), or null.
+    Drawable* liveDrawable(Object*& slot) const;
+
     // An action that takes effect at once; the caller ends the custom action.
     void runInstantAction(uint8_t id);
     // Starts a lasting action; false when the id has none.

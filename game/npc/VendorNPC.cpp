@@ -23,7 +23,6 @@
 namespace
 {
 
-constexpr uint8_t kMaxHeartContainers = 255;
 constexpr int kFlagFlippers = 15;
 constexpr int kFlagPistolMastered = 8;
 constexpr int kFlagSwordPolished = 7;
@@ -125,16 +124,8 @@ void VendorNPC::giveAnswer(int keyIndex)
         warp();
         break;
     case 92:
-    {
-        const uint8_t containers = slot().u8(SaveSlot::HeartContainers);
-        const uint8_t more = containers < kMaxHeartContainers ? uint8_t(containers + 1) : containers;
-        if (Player* player = Global::getPlayer())
-            player->setHeartContainers(more);
-        else
-            slot().setU8(SaveSlot::HeartContainers, more);
-        Global::setHealth(static_cast<uint8_t>(Player::getMaxHealth()), true);
+        Player::addHeartContainer();
         break;
-    }
     case 93:
         addLoot(keyIndex == 2 ? kLoot_MajorPotion : kLoot_EmergencyPotion, kAmounts[keyIndex]);
         break;

@@ -176,6 +176,19 @@ int Player::getMaxHealth()
     return std::min((SaveData::getCurrentSlot().u8(SaveSlot::HeartContainers) + 2) * 4, 255);
 }
 
+uint8_t Player::addHeartContainer()
+{
+    SaveSlot& slot = SaveData::getCurrentSlot();
+    const uint8_t containers = slot.u8(SaveSlot::HeartContainers);
+    const uint8_t more = containers < 255 ? static_cast<uint8_t>(containers + 1) : containers;
+    if (Player* player = Global::getPlayer())
+        player->setHeartContainers(more);
+    else
+        slot.setU8(SaveSlot::HeartContainers, more);
+    Global::setHealth(static_cast<uint8_t>(getMaxHealth()), true);
+    return more;
+}
+
 void Player::setHeartContainers(uint8_t n)
 {
     SaveData::getCurrentSlot().setU8(SaveSlot::HeartContainers, n);

@@ -53,6 +53,10 @@ public:
     static int getMaxHealth();
     // Writes the heart containers into the current save slot and refreshes the HUD.
     void setHeartContainers(uint8_t n);
+    // One heart container more in the current save slot (the count stops at 255),
+    // shown by the player part when there is one, and the heroine's health raised to
+    // the new maximum; the new count.
+    static uint8_t addHeartContainer();
 
     // Deletes the camera and ends the heroine (the world deletes her); nothing outside
     // a world.

@@ -92,6 +92,8 @@ TEST_F(NpcRoutineTest, Step35ChainsOnTheFirstPassOnly)
 // Step 3: state 6 for 21, 5 otherwise; a name display only shows the area name.
 TEST_F(NpcRoutineTest, Step3States)
 {
+    // Action 21's ghost waves bring their first ghost at once.
+    writeAnim("Ghost.anim", {{"Die", 4}, {"Walk", 4}, {"Blowout", 9}}, {});
     GenericNpc& free = runningNpc(92, {step(3, 21)});
     frame();
     EXPECT_EQ(free.getNpcState(), NPC::kStateCustomActionFree);
