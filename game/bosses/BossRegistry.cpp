@@ -8,6 +8,7 @@
 #include "game/bosses/SquidVarlot.h"
 #include "game/bosses/TankBoss.h"
 #include "game/bosses/SteelMaggot.h"
+#include "game/bosses/BossTitleCard.h"
 
 void registerBossCreators()
 {
@@ -19,4 +20,5 @@ void registerBossCreators()
     Dagron::registerCreator();
     SteelMaggot::registerCreator();
     GloamlordSmall::registerCreator();
+    BossTitleCard::registerMaker();
 }

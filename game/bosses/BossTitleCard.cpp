@@ -93,3 +93,8 @@ void BossTitleCard::draw() const
     drawLine(nameGlyphs, kNameY, nameStrokeColour, nameColour, alphaOf(nameAlpha));
     drawLine(descGlyphs, kDescY, descStrokeColour, descColour, alphaOf(descAlpha));
 }
+
+void BossTitleCard::registerMaker()
+{
+    TitleCard::setMaker([](const char* key) -> std::unique_ptr<TitleCard> { return std::make_unique<BossTitleCard>(key); });
+}

@@ -46,6 +46,13 @@ public:
     // its fills.
     void draw() const;
     void draw(const Zentrel::Render::Camera2&) override { draw(); }
+    void setAlphas(float name, float description) override
+    {
+        nameAlpha = name;
+        descAlpha = description;
+    }
+    // Installs the cards of this class as the title cards other bands make.
+    static void registerMaker();
 
     // The row's "red", "green" and "blue" cells as 0xRRGGBB: each the decimal number
     // at the start of its cell, 255 at most; a missing cell reads as 0.

@@ -6,6 +6,8 @@
 #include "game/npc/ShopNpc.h"
 #include "game/npc/VendorNPC.h"
 #include "game/npc/TutorialTrigger.h"
+#include "game/npc/ItemTraderNpc.h"
+#include "game/npc/NameDisplayNpc.h"
 
 void registerNpcCreators()
 {
@@ -15,4 +17,6 @@ void registerNpcCreators()
     NPCDoor::registerCreator();
     ShopNpc::registerCreator();
     TutorialTrigger::registerCreator();
+    ItemTraderNpc::registerCreator();
+    NameDisplayNpc::registerCreator();
 }

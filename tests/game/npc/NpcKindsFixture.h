@@ -33,7 +33,8 @@ class NpcKindsTest : public heroine_test::TalkingHeroineTest
         std::vector<Row> rows = sampleRows();
         for (const char* key :
              {"saveManTest", "saveYes", "saveNo", "saveManComplete", "bathYesA", "bathWomanComplete",
-              "hairStylistComplete", "royalGateKeyYes", "spookyGateKeyYes"})
+              "hairStylistComplete", "royalGateKeyYes", "spookyGateKeyYes", "treeTrunksPieYes",
+              "chooseGooseTradeYes"})
             rows.push_back({std::string(key) + "0", key});
         resourceDir.write("Conversations.text", conversationSheet(rows));
         world->conversationManager = nullptr;
