@@ -138,6 +138,11 @@ std::vector<ClipArt> scriptPropClips()
         {"Hammer2", 6, hammer},
         {"Hammer3", 6, hammer},
         {"Wrench", 1, [](Canvas& c, int, int) { c.line({8.0f, 28.0f}, {24.0f, 8.0f}, 3.0f, kIron); }},
+        // The scenes' rising spirit and the white overlay of the whiteout.
+        {"RukSpirit", 2, [](Canvas& c, int f, int) {
+             c.fillEllipse(16.0f, 18.0f + float(f), 8.0f, 11.0f, withAlpha(kRune, 170));
+         }},
+        {"Whiteout", 1, [](Canvas& c, int, int) { c.fillRect(0, 0, 32, 32, rgb(0xFFFFFF)); }},
     };
 }
 

@@ -29,6 +29,7 @@ const std::vector<VillageGroup>& villageGroups()
         folkVillage(),
         chatVillage(),
         saveRoomVillage(),
+        scenesVillage(),
     };
     return groups;
 }

@@ -50,6 +50,11 @@ VillageGroup chatVillage();
 // the royal gate; the list of the save points' rooms.
 VillageGroup saveRoomVillage();
 
+// "LHI_SCENES": the town's name card (NPC 250), a credits teller (248), a heart-container
+// ceremony (249), an item trader (251), and NPC 247 playing a jingle, a wait on the
+// countdown NPC 252 sets and a screen flash once she comes near.
+VillageGroup scenesVillage();
+
 // Every group, made once, in the order of the hall's doors.
 const std::vector<VillageGroup>& villageGroups();
 // "LHI_VILLAGE": the hall with a door to each group's room.
