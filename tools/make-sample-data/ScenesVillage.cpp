@@ -13,7 +13,8 @@ namespace
 
 constexpr const char* kRoom = "LHI_SCENES";
 constexpr uint8_t kNameDisplay = 250;
-constexpr uint8_t kSceneNpc = 247;
+// (247 is the story room's tutorial trigger.)
+constexpr uint8_t kSceneNpc = 253;
 constexpr uint8_t kCountdownNpc = 252;
 constexpr uint8_t kCreditsNpc = 248;
 constexpr uint8_t kCeremonyNpc = 249;
@@ -146,13 +147,13 @@ Bytes nameDisplayScript()
     return onceScript({villageStep(3, kArea)}, kTownNamed, extra);
 }
 
-// NPC 252: stands by; NPC 247 has it set the shared countdown.
+// NPC 252: stands by; NPC 253 has it set the shared countdown.
 Bytes countdownScript()
 {
     return script({villageStep(32, 0)}, bystander());
 }
 
-// NPC 247: has NPC 252 set the shared countdown, then plays the reveal jingle, waits
+// NPC 253: has NPC 252 set the shared countdown, then plays the reveal jingle, waits
 // for the countdown to run out and flashes the screen, each action followed by its
 // story flag.
 Bytes sceneScript()
@@ -274,7 +275,7 @@ VillageGroup scenesVillage()
     };
     group.files = {
         {"250.kxnb", nameDisplayScript},
-        {"247.kxnb", sceneScript},
+        {"253.kxnb", sceneScript},
         {"252.kxnb", countdownScript},
         {"248.kxnb", creditsScript},
         {"249.kxnb", ceremonyScript},

@@ -51,7 +51,7 @@ VillageGroup chatVillage();
 VillageGroup saveRoomVillage();
 
 // "LHI_SCENES": the town's name card (NPC 250), a credits teller (248), a heart-container
-// ceremony (249), an item trader (251), and NPC 247 playing a jingle, a wait on the
+// ceremony (249), an item trader (251), and NPC 253 playing a jingle, a wait on the
 // countdown NPC 252 sets and a screen flash once she comes near.
 VillageGroup scenesVillage();
 

@@ -50,7 +50,7 @@ TEST_F(ScenesRoomTest, TheSceneRunsItsActionsAndTheTellerEndsInTheCredits)
     enum Phase
     {
         kWait,   // until the room shows, the villagers stand and the card came
-        kScene,  // beside NPC 247 until its last flag
+        kScene,  // beside NPC 253 until its last flag
         kTalk,   // interact beside NPC 248
         kCredits // its line advanced, the fade to the credits
     };
@@ -82,7 +82,7 @@ TEST_F(ScenesRoomTest, TheSceneRunsItsActionsAndTheTellerEndsInTheCredits)
         {
         case kWait:
             // She stands by the name display until the town's card has come.
-            if (npcOf(world, 247) && npcOf(world, 248) && Transition::isFullyVisible() &&
+            if (npcOf(world, 253) && npcOf(world, 248) && Transition::isFullyVisible() &&
                 heroine.getState() == kTavessaState_Idle && (cardShown || frame > 300))
             {
                 place(27.5f);
