@@ -228,6 +228,7 @@ TEST_F(WorldTest, TheTitleCardIsDrawnOverTheLayersWithTheCamera)
     struct Card : TitleCard
     {
         void draw(const Zentrel::Render::Camera2& camera) override { seen.push_back(camera.getTransform().tx); }
+        void setAlphas(float, float) override {}
         std::vector<float> seen;
     };
     World world(nullptr, "Harbour.kxlb", "Harbour", nullptr);
