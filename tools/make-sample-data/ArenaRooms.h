@@ -112,4 +112,7 @@ std::vector<MixRow> withArenaMix(std::vector<MixRow> rows);
 std::vector<ArenaTalkLine> arenaTalks();
 std::vector<ArenaCard> arenaCards();
 
+// The final boss's second form's cannonball, sword and pistol: their anims and sounds.
+void addGloamWeapons(ArenaGroup& group);
+
 } // namespace sample_data
