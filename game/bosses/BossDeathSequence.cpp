@@ -97,8 +97,8 @@ void BossDeathSequence::explode(int32_t interval)
     if (--explosionCountdown >= 0)
         return;
     Snd::VoiceHandle& voice = explosionVoices[size_t(explosionVoiceIndex) % explosionVoices.size()];
-    if (Zentrel::Audio::isVoicePlaying(&voice))
-        Zentrel::Audio::stopVoice(&voice);
+    if (Snd::audio().isVoicePlaying(&voice))
+        Snd::audio().stopVoice(&voice);
     Snd::playSound(&voice, "explode_brief", 2, 1, 1.0f, 0.0f, 0.75f + Zentrel::randomFloat(1.0f));
     explosionVoiceIndex = (explosionVoiceIndex + 1) % int32_t(explosionVoices.size());
     explosionCountdown = interval + Zentrel::randomIntRange(0, 3);

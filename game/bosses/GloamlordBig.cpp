@@ -532,24 +532,22 @@ void GloamlordBig::onDefeated()
 
 bool GloamlordBig::runDefeatSequence(bool final)
 {
-    switch (deathStep)
-    {
-    case kStepWhiteHeld:
-        // Granted on the flash itself: a screen-clear sound that cannot play loses nothing.
-        if (phase == 2 && !championGranted)
-        {
-            championGranted = 1;
-            Achievements::unlock("GuardianGenie");
-            Achievements::completeArmed("DuskbornChampion");
-        }
-        if (!Zentrel::Audio::isVoicePlaying(&screenClearVoice))
-            deathStep = kStepDone;
-        return false;
-    case kStepDone: return true;
-    default:
+    if (deathStep == kStepDone)
+        return true;
+    if (deathStep != kStepWhiteHeld)
         stepDeathSequence(kFlashBelow, final ? Ending::WhiteOut : Ending::NoFade);
+    if (deathStep != kStepWhiteHeld)
         return false;
+    // Granted at the flash itself: a screen-clear sound that cannot play loses nothing.
+    if (phase == 2 && !championGranted)
+    {
+        championGranted = 1;
+        Achievements::unlock("GuardianGenie");
+        Achievements::completeArmed("DuskbornChampion");
     }
+    if (!Snd::audio().isVoicePlaying(&screenClearVoice))
+        deathStep = kStepDone;
+    return false;
 }
 
 void GloamlordBig::onDeathExplosion()

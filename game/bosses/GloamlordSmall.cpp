@@ -809,7 +809,7 @@ bool GloamlordSmall::runVanishSequence()
     switch (deathStep)
     {
     case kStepWhiteHeld:
-        if (Zentrel::Audio::isVoicePlaying(&screenClearVoice))
+        if (Snd::audio().isVoicePlaying(&screenClearVoice))
             return false;
         if (defeatTimer == 0)
             defeatTimer = kEndVoiceAfter;
