@@ -811,9 +811,9 @@ bool GloamlordSmall::runVanishSequence()
     case kStepWhiteHeld:
         if (Snd::audio().isVoicePlaying(&screenClearVoice))
             return false;
-        if (defeatTimer == 0)
-            defeatTimer = kEndVoiceAfter;
-        if (--defeatTimer == 0)
+        if (deathTimer > 0)
+            --deathTimer;
+        else
             deathStep = kStepDone;
         return false;
     case kStepDone:
@@ -822,6 +822,8 @@ bool GloamlordSmall::runVanishSequence()
         return true;
     default:
         stepDeathSequence(kVanishFlashBelow, Ending::WhiteOut);
+        if (deathStep == kStepWhiteHeld)
+            deathTimer = kEndVoiceAfter;
         return false;
     }
 }
@@ -952,7 +954,8 @@ void GloamlordSmall::transformSteps()
         if (++defeatTimer <= kGrowWait)
             break;
         world.setCutsceneActive(false);
-        secondForm = new GloamlordBig(getPlane(), getPosition().x, getPosition().y + kSecondFormAbove, nullptr,
+        // The world owns the second form from here.
+        new GloamlordBig(getPlane(), getPosition().x, getPosition().y + kSecondFormAbove, nullptr,
                                       getScriptNpc());
         hideBody();
         removeSelf();

@@ -15,7 +15,6 @@
 
 class GenericNpc;
 class GloamlordBeam;
-class GloamlordBig;
 class GloamlordPillar;
 
 class GloamlordSmall : public Boss
@@ -146,8 +145,6 @@ public:
     int32_t stolenCount = 0;
     float orbitAngle = -20.0f;
     std::array<float, kItemStealVisibles> orbitRadii{};
-    // The transformation's second form, once made.
-    GloamlordBig* secondForm = nullptr;
 
     const Zentrel::Render::AnimVisible& getItemSteal(int32_t i) const { return itemSteal[size_t(i)]; }
 

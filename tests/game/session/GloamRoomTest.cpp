@@ -11,6 +11,7 @@
 #include "game/player/InventoryManager.h"
 #include "game/player/Player.h"
 #include "tests/game/session/ArenaRoomFixture.h"
+#include "tools/make-sample-data/PickupArt.h"
 #include "tools/make-sample-data/Pictures.h"
 
 #include <gtest/gtest.h>
@@ -215,20 +216,21 @@ TEST_F(GloamRoomTest, With19MagicTheBeatenSorcererLaughsExplodesAndLeavesForItsO
             whitened = whitened || Transition::getLevel() < 0.1f;
             for (uint32_t handle : audio.playOrder)
             {
-                if (seenVoices[handle])
-                    continue;
-                seenVoices[handle] = true;
                 sound_test::FakeAudio::Voice& voice = audio.voices.at(handle);
+                if (seenVoices[handle])
+                {
+                    // Every sound lasts a frame: the sound slots come free again.
+                    voice.playing = false;
+                    continue;
+                }
+                seenVoices[handle] = true;
                 if (voice.wave.rfind("explode_brief.", 0) == 0 && world.isObjectAlive(run.boss))
                     explosions.push_back({frame, run.boss->deathStep * 1000 + run.boss->deathTimer});
                 if (voice.wave.rfind("mumi_die.", 0) == 0)
                     laughPitches.push_back(voice.params.pitch);
-                // The end voice lasts a second.
-                if (voice.wave.rfind("explode_screen_clear.", 0) == 0)
-                    voice.playing = false;
             }
         },
-        4000);
+        2900);
     play(kGloamRoom);
     ASSERT_NE(run.boss, nullptr);
     ASSERT_GT(run.killedAt, 0) << "the fight started and the blow was struck";
@@ -279,6 +281,12 @@ TEST_F(GloamRoomTest, With19MagicTheBeatenSorcererLaughsExplodesAndLeavesForItsO
 
 TEST_F(GloamRoomTest, With20MagicTheBeatenSorcererStealsHerWeaponsAndGrowsIntoItsSecondForm)
 {
+    // The thefts' messages read the game's texts and show the items' pictures.
+    loadGameTexts();
+    std::vector<sample_data::SampleFile> pickups;
+    sample_data::appendPickupFiles(pickups);
+    for (const sample_data::SampleFile& file : pickups)
+        resourceDir.write(file.name, file.make());
     giveMagic(20);
     Defeat run;
     std::array<int, 5> takenAt{};
@@ -308,6 +316,8 @@ TEST_F(GloamRoomTest, With20MagicTheBeatenSorcererStealsHerWeaponsAndGrowsIntoIt
             Tavessa& heroine = heroineOf(world);
             heroine.setHealth(uint8_t(Player::getMaxHealth()));
             heroine.invulnerableTicks = 60;
+            for (auto& [handle, voice] : audio.voices)
+                voice.playing = false;
             InventoryManager& inventory = playerOf(world).getInventory();
             if (world.isObjectAlive(run.boss))
             {
@@ -327,10 +337,13 @@ TEST_F(GloamRoomTest, With20MagicTheBeatenSorcererStealsHerWeaponsAndGrowsIntoIt
                     radiusAtAbsorbed = boss.orbitRadii[0];
                 smallAt = boss.getPosition();
                 npc = boss.getScriptNpc();
-                if (boss.secondForm)
-                    big = boss.secondForm;
             }
-            else if (big)
+            if (!big)
+            {
+                const auto bigs = all<GloamlordBig>(world);
+                big = bigs.empty() ? nullptr : bigs[0];
+            }
+            if (big && !world.isObjectAlive(run.boss))
                 smallGone = true;
             if (big && world.isObjectAlive(big))
             {
@@ -351,7 +364,7 @@ TEST_F(GloamRoomTest, With20MagicTheBeatenSorcererStealsHerWeaponsAndGrowsIntoIt
                 }
             }
         },
-        6000);
+        2900);
     play(kGloamRoom);
     ASSERT_NE(run.boss, nullptr);
     ASSERT_GT(run.killedAt, 0);
