@@ -211,8 +211,8 @@ ArenaGroup gloamBigArena()
 {
     ArenaGroup group;
     group.room = foeRoom("LHI_GLOAM_BIG",
-                         "the final boss's second form, placed at once: the huge figure grows over the arena, "
-                         "its three pillars rise and it starts its fight",
+                         "the final boss's second form, placed at once: the huge figure stands over the arena "
+                         "with its three pillars hidden below it, shows its title card and begins",
                          arenaMap());
     group.room.startX = 4.0f;
     group.room.startY = kFloorY + 1.0f;
