@@ -1086,3 +1086,20 @@ TEST_F(ArenasRun, ANewFileStandingStillInTheSteelMaggotsArenaIsWornDownByItsCraw
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_MAGGOT (")) << result.errorOutput;
     expectGameOverThenExit(result);
 }
+
+TEST_F(ArenasRun, ANewFileTalksWithTheSorcererThenStandsStillUntilItsFansAndBeamsWearHerDown)
+{
+    // The final boss's door is the hall's ninth. She arrives near enough to wake the
+    // sorcerer, who talks first: each line is typed out a letter a frame, and Enter
+    // first finishes the typing, then moves on, so the three lines take five presses
+    // (the short second line is typed out before its press). The fight starts after
+    // the talk; standing still, she is worn down by its fans and beams.
+    std::string script = intoTheArena(113, "LHI_GLOAM") + "wait 90\n";
+    for (int press = 0; press < 5; ++press)
+        script += "press Enter\nwait 45\n";
+    script += "wait screen GameOver\n" + kFromTheGameOverOut;
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_GLOAM (")) << result.errorOutput;
+    expectGameOverThenExit(result);
+}
