@@ -1173,3 +1173,119 @@ TEST_F(VillageRun, ANewFileIsGivenGemsBuysAPotionSavesWithTheScribeAndContinuesI
     expectQuietEnd(again);
     EXPECT_TRUE(contains(again.errorOutput, "script.txt: finished")) << again.errorOutput;
 }
+
+// ---- The puzzles' story room ----
+
+TEST_F(PuzzlesRun, AStoredFileOwningTheBootsTakesTheSquidFreesTheGhostDashesOutTheGemAndLeaves)
+{
+    // A file in use that has never saved at a save point (it opens with the intro, in the
+    // hub), owning the boots (treasure 4 and its ability bit).
+    std::vector<uint8_t> image = storeFileInUse();
+    uint8_t* file = e2e::slotOf(image, 0);
+    file[e2e::kSlotSavePoint] = 0;
+    file[4384] |= 0x10;
+    file[6688] |= 0x01;
+    dir.write("store/remote/save", e2e::encodeSaveRecord(image));
+    // To the puzzles' hall as in the crushers run; 65 frames of Right take her from the
+    // hall's start to the story room's door. From the story room's start by its door
+    // back (x 3) 74 frames of Right run her past the characters and the rope onto the
+    // heart squid (x 21), which she takes: Enter ends its talk, and her pose holds until
+    // its jingle ends. 6 frames of Right bring her within her whip's (Z) reach of the
+    // miner statue (x 23). Right held again runs her on: after 101 frames her boots
+    // charge, Z starts the charged run, and it ends against the far wall, on the dash
+    // trigger, which releases the gem there. Left held takes her back over the gem to
+    // the wall behind the door back, and 6 frames of Right to the door.
+    const std::string script = kIntoANewFilesFirstRoom +
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 78\n"
+                               "up Right\n"
+                               "wait 4\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_PUZZLES\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 65\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_STORY\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 74\n"
+                               "up Right\n"
+                               "wait 90\n"
+                               "press Enter\n"
+                               "wait 140\n"
+                               "down Right\n"
+                               "wait 6\n"
+                               "up Right\n"
+                               "wait 10\n"
+                               "press Z\n"
+                               "wait 40\n"
+                               "down Right\n"
+                               "wait 111\n"
+                               "press Z\n"
+                               "wait 40\n"
+                               "up Right\n"
+                               "wait 90\n"
+                               "down Left\n"
+                               "wait 250\n"
+                               "up Left\n"
+                               "wait 10\n"
+                               "down Right\n"
+                               "wait 6\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_PUZZLES\n"
+                               "wait 30\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_STORY (")) << result.errorOutput;
+    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_PUZZLES ("), 2u) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+}
+
+// ---- The works' cages room ----
+
+TEST_F(WorksRun, ANewFileRidesTheCageAcrossThePitIsSpatUpByTheMawAndLeavesByTheLedgesDoor)
+{
+    // From the hub to the works as in the rails run, then to the cages room's door. There
+    // 32 frames of Right take her from her start into the cage hanging in the pit; a tap
+    // of Left turns her to the switch at the pit's edge, which her whip (Z) strikes: the
+    // cage swings across with her. Right held takes her out of it into the maw beside
+    // the ledge, which swallows her and spits her up to the ceiling; still held, it
+    // steers her fall onto the ledge, where Up takes the door back.
+    const std::string script = kIntoTheWorksHall +
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait " + std::to_string(framesToWorksDoor("LHI_CAGES")) + "\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_CAGES\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 32\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Left\n"
+                               "wait 10\n"
+                               "press Z\n"
+                               "wait 200\n"
+                               "down Right\n"
+                               "wait 67\n"
+                               "up Right\n"
+                               "wait 60\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_WORKS\n"
+                               "wait 30\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_CAGES (")) << result.errorOutput;
+    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_WORKS ("), 2u) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+}
