@@ -1087,6 +1087,122 @@ TEST_F(ArenasRun, ANewFileStandingStillInTheSteelMaggotsArenaIsWornDownByItsCraw
     expectGameOverThenExit(result);
 }
 
+TEST_F(ArenasRun, ANewFileTalksWithTheSorcererThenStandsStillUntilItsFansAndBeamsWearHerDown)
+{
+    // The final boss's door is the hall's ninth. She arrives near enough to wake the
+    // sorcerer, who talks first: each line is typed out a letter a frame, and Enter
+    // first finishes the typing, then moves on, so the three lines take five presses
+    // (the short second line is typed out before its press). The fight starts after
+    // the talk; standing still, she is worn down by its fans and beams.
+    std::string script = intoTheArena(113, "LHI_GLOAM") + "wait 90\n";
+    for (int press = 0; press < 5; ++press)
+        script += "press Enter\nwait 45\n";
+    script += "wait screen GameOver\n" + kFromTheGameOverOut;
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_GLOAM (")) << result.errorOutput;
+    expectGameOverThenExit(result);
+}
+
+TEST_F(VillageRun, ANewFileIsGivenGemsBuysAPotionSavesWithTheScribeAndContinuesInTheSaveRoom)
+{
+    // Into the village hall as in the folk run; 49 frames of Right take her to the save
+    // room's door. There 20 frames bring her to the innkeeper: Enter begins the talk,
+    // six presses end its two lines and the box of the royal gate's key, and the pose
+    // of the key holds her about 300 frames. 30 frames take her to the potion vendor:
+    // Enter asks, the first answer buys (10 gems), two presses end the answer's line.
+    // 40 frames take her to the scribe: Enter asks, the first answer saves, the second
+    // thanks, two presses end the last line. She quits through the pause menu.
+    std::string script = kIntoANewFilesFirstRoom +
+                         "wait 60\n"
+                         "down Right\nwait 43\nup Right\nwait 20\n"
+                         "press Up\n"
+                         "wait screen Level_LHI_VILLAGE\n"
+                         "wait 60\n"
+                         "down Right\nwait 49\nup Right\nwait 20\n"
+                         "press Up\n"
+                         "wait screen Level_ST_SAVEROOM\n"
+                         "wait 60\n"
+                         "down Right\nwait 20\nup Right\nwait 30\n";
+    const auto talk = [&script](int presses) {
+        script += "press Enter\n";
+        for (int press = 0; press < presses; ++press)
+            script += "wait 45\npress Enter\n";
+    };
+    talk(6);
+    script += "wait 300\ndown Right\nwait 30\nup Right\nwait 40\n";
+    talk(3);
+    script += "wait 150\ndown Right\nwait 40\nup Right\nwait 40\n";
+    talk(4);
+    script += "wait 120\n"
+              "press Escape\n"
+              "wait screen Pause\n"
+              "wait 30\n"
+              "press Up\n"
+              "wait 25\n"
+              "press Enter\n"
+              "wait 30\n"
+              "press Enter\n"
+              "wait 600\n"
+              "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Pause (")) << result.errorOutput;
+
+    const std::vector<uint8_t> saved = readSave();
+    ASSERT_EQ(saved.size(), e2e::kImageBytes);
+    const uint8_t* file = e2e::slotOf(saved, 0);
+    EXPECT_EQ(file[e2e::kSlotSavePoint], 5);
+    EXPECT_NE(file[e2e::kSlotFlags] & e2e::kFlagInUse, 0);
+    const uint32_t gems = uint32_t(file[4492]) | uint32_t(file[4493]) << 8 | uint32_t(file[4494]) << 16 |
+                          uint32_t(file[4495]) << 24;
+    EXPECT_EQ(gems, 90u) << "100 given, 10 spent";
+    EXPECT_EQ(file[4360], 14) << "a major potion in the backpack's first slot";
+    EXPECT_EQ(file[4372], 1);
+
+    // Continued, the file starts at the scribe's save point.
+    const platform::ChildProcessResult again = run("wait screen Title\n"
+                                                   "wait 40\n"
+                                                   "press Enter\n"
+                                                   "wait screen FileSelect\n"
+                                                   "wait 90\n"
+                                                   "press Enter\n"
+                                                   "wait screen Level_ST_SAVEROOM\n"
+                                                   "wait 30\n"
+                                                   "close\n");
+    expectQuietEnd(again);
+    EXPECT_TRUE(contains(again.errorOutput, "script.txt: finished")) << again.errorOutput;
+}
+
+// ---- The puzzles' story room ----
+
+TEST_F(PuzzlesRun, AStoredFileOwningTheBootsTakesTheSquidFreesTheGhostDashesOutTheGemAndLeaves)
+{
+    // A file in use that has never saved at a save point (it opens with the intro, in the
+    // hub), owning the boots (treasure 4 and its ability bit).
+    std::vector<uint8_t> image = storeFileInUse();
+    uint8_t* file = e2e::slotOf(image, 0);
+    file[e2e::kSlotSavePoint] = 0;
+    file[4384] |= 0x10;
+    file[6688] |= 0x01;
+    dir.write("store/remote/save", e2e::encodeSaveRecord(image));
+    // To the puzzles' hall as in the crushers run; 65 frames of Right take her from the
+    // hall's start to the story room's door. From the story room's start by its door
+    // back (x 3) 74 frames of Right run her past the characters and the rope onto the
+    // heart squid (x 21), which she takes: Enter ends its talk, and her pose holds until
+    // its jingle ends. 6 frames of Right bring her within her whip's (Z) reach of the
+    // miner statue (x 23). Right held again runs her on: after 101 frames her boots
+    // charge, Z starts the charged run, and it ends against the far wall, on the dash
+    // trigger, which releases the gem there. Left held takes her back over the gem to
+    // the wall behind the door back, and 6 frames of Right to the door.
+    const std::string script = kIntoANewFilesFirstRoom +
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 78\n"
+                               "up Right\n"
+                               "wait 4\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_PUZZLES\n"
 TEST_F(VillageRun, ANewFileTalksToTheCreditsTellerInTheScenesRoomAndReachesTheCredits)
 {
     // Into the village hall as in the folk run; 65 frames of Right take her from the
@@ -1107,6 +1223,84 @@ TEST_F(VillageRun, ANewFileTalksToTheCreditsTellerInTheScenesRoomAndReachesTheCr
                                "up Right\n"
                                "wait 20\n"
                                "press Up\n"
+                               "wait screen Level_LHI_STORY\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 74\n"
+                               "up Right\n"
+                               "wait 90\n"
+                               "press Enter\n"
+                               "wait 140\n"
+                               "down Right\n"
+                               "wait 6\n"
+                               "up Right\n"
+                               "wait 10\n"
+                               "press Z\n"
+                               "wait 40\n"
+                               "down Right\n"
+                               "wait 111\n"
+                               "press Z\n"
+                               "wait 40\n"
+                               "up Right\n"
+                               "wait 90\n"
+                               "down Left\n"
+                               "wait 250\n"
+                               "up Left\n"
+                               "wait 10\n"
+                               "down Right\n"
+                               "wait 6\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_PUZZLES\n"
+                               "wait 30\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_STORY (")) << result.errorOutput;
+    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_PUZZLES ("), 2u) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+}
+
+// ---- The works' cages room ----
+
+TEST_F(WorksRun, ANewFileRidesTheCageAcrossThePitIsSpatUpByTheMawAndLeavesByTheLedgesDoor)
+{
+    // From the hub to the works as in the rails run, then to the cages room's door. There
+    // 32 frames of Right take her from her start into the cage hanging in the pit; a tap
+    // of Left turns her to the switch at the pit's edge, which her whip (Z) strikes: the
+    // cage swings across with her. Right held takes her out of it into the maw beside
+    // the ledge, which swallows her and spits her up to the ceiling; still held, it
+    // steers her fall onto the ledge, where Up takes the door back.
+    const std::string script = kIntoTheWorksHall +
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait " + std::to_string(framesToWorksDoor("LHI_CAGES")) + "\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_CAGES\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 32\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Left\n"
+                               "wait 10\n"
+                               "press Z\n"
+                               "wait 200\n"
+                               "down Right\n"
+                               "wait 67\n"
+                               "up Right\n"
+                               "wait 60\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_WORKS\n"
+                               "wait 30\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_CAGES (")) << result.errorOutput;
+    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_WORKS ("), 2u) << result.errorOutput;
                                "wait screen Level_LHI_SCENES\n"
                                "wait 60\n"
                                "down Right\n"

@@ -15,8 +15,11 @@ constexpr uint8_t kPitCode = 1;
 constexpr float kOnTheFloor = 2.0f;
 // The cage's switch: an id no other room uses.
 constexpr uint8_t kCageSwitch = 11;
-// A maw that spits upward.
+// A maw that spits upward. Her flight up ends at the first tile over her head, one-way
+// ledges too, so the maw stands beside the ledge: she flies up to the ceiling and comes
+// down onto the ledge, steering right as she falls.
 constexpr uint8_t kMawUp = 1;
+constexpr float kMawX = 22.0f;
 
 const Rgba kIron = rgb(0x3E4450);
 const Rgba kIronLight = rgb(0x9AA3B3);
@@ -251,7 +254,7 @@ WorksGroup cagesWorks()
     WorksGroup group;
     // Left of a pit (x 10 to 19) a switch stands at its edge; in the pit a cage hangs
     // level with the floor, that the switch swings seven tiles to the far edge. Beyond,
-    // a maw on the floor spits up through a one-way ledge (x 21 to 27, top at 9) that
+    // a maw on the floor spits her up past a one-way ledge (x 23 to 27, top at 9) that
     // holds the door back. Further right a flip platform, a blade platform, a decoy
     // cage hanging high, and three mine planks on a ledge over the floor.
     std::vector<std::string> map;
@@ -260,7 +263,7 @@ WorksGroup cagesWorks()
     {
         std::string row = "#" + std::string(38, '.') + "#";
         if (y == 8)
-            row.replace(21, 7, std::string(7, '='));
+            row.replace(23, 5, std::string(5, '='));
         if (y == 5)
             row.replace(34, 3, "###");
         map.push_back(row);
@@ -272,13 +275,13 @@ WorksGroup cagesWorks()
                          "back, a flip and a blade platform, a decoy cage and a mine ledge",
                          map);
     group.room.tiles = {{'p', kPitCode}};
-    group.doorsBack = {{23.0f, 25.0f, 9.0f, 12.0f}};
+    group.doorsBack = {{24.0f, 27.5f, 9.0f, 12.0f}};
 
     datakit::LevelObject lever = placedObject("SWITCH_OBJ", 8.5f, kOnTheFloor);
     lever.p0 = kCageSwitch;
     datakit::LevelObject cage = placedObject("PLATFORM_CAGE_OBJ", 11.0f, kOnTheFloor);
     cage.p4 = kCageSwitch;
-    datakit::LevelObject mouth = placedObject("PLATFORM_MAW_OBJ", 24.0f, kOnTheFloor);
+    datakit::LevelObject mouth = placedObject("PLATFORM_MAW_OBJ", kMawX, kOnTheFloor);
     mouth.p0 = kMawUp;
     group.room.objects = {
         lever,

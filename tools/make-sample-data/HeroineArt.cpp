@@ -470,6 +470,17 @@ datakit::CollisionFrame boxesOf(int pose)
     return frame;
 }
 
+// The boots' dash strikes with the front of her body: every frame of the charged run,
+// and the two frames of her blow against a wall, before she bounces off it.
+datakit::CollisionFrame clipFrameBoxes(const ClipSpec& clip, uint32_t f)
+{
+    datakit::CollisionFrame frame = boxesOf(poseAt(clip, f));
+    constexpr uint32_t kWallBlowFrames = 2;
+    if (clip.name == "Boots_Run" || (clip.name == "Boots_Wall" && f < kWallBlowFrames))
+        frame[1] = {0, 14, 20, -12};
+    return frame;
+}
+
 } // namespace
 
 const std::vector<std::string>& heroineClipNames()
@@ -521,7 +532,7 @@ Bytes heroineCollision()
     {
         datakit::CollisionClip table{clip.name, {}, 0};
         for (uint32_t f = 0; f < clip.frames; ++f)
-            table.frames.push_back(boxesOf(poseAt(clip, f)));
+            table.frames.push_back(clipFrameBoxes(clip, f));
         tables.push_back(table);
     }
     return datakit::writeAnimCollision(tables);

@@ -6,6 +6,7 @@
 #include "tools/make-sample-data/VillageRooms.h"
 
 #include <string>
+#include <vector>
 
 namespace sample_data
 {
@@ -30,11 +31,14 @@ constexpr float kRopeX = 16.0f;
 constexpr float kRopeY = 5.0f;
 // The ham's fixed point.
 constexpr float kMarkerX = 26.0f;
-// Against the far wall (its face at x 33): the trigger, and the gem it releases once.
-constexpr float kTriggerX = 32.5f;
+// Her run towards the far wall from the props charges her boots (about 25 tiles of
+// running) and leaves the room for the dash after it.
+constexpr size_t kRoomWidth = 60;
+// Against the far wall (its face at x 59): the trigger, and the gem it releases once.
+constexpr float kTriggerX = float(kRoomWidth) - 1.5f;
 constexpr uint8_t kGemSwitch = 50;
 constexpr uint8_t kLargeGem = 3;
-constexpr float kGemX = 30.0f;
+constexpr float kGemX = float(kRoomWidth) - 4.0f;
 
 const Rgba kRopeTan = rgb(0xB08B57);
 const Rgba kRopeDark = rgb(0x7A5C34);
@@ -184,6 +188,15 @@ Bytes hammeringSound()
                              0.5f, true));
 }
 
+// The plain map drawn out to the room's width.
+std::vector<std::string> storyMap()
+{
+    std::vector<std::string> map = plainFoeMap();
+    for (std::string& row : map)
+        row = row.front() + std::string(kRoomWidth - 2, row[1]) + row.back();
+    return map;
+}
+
 datakit::LevelObject withParams(datakit::LevelObject object, uint8_t p0, uint8_t p1 = 0)
 {
     object.p0 = p0;
@@ -196,15 +209,15 @@ datakit::LevelObject withParams(datakit::LevelObject object, uint8_t p0, uint8_t
 WorksGroup storyPuzzle()
 {
     WorksGroup group;
-    // A room 34 tiles long (floor top at 2), laid out from her start by the door back
+    // A room 60 tiles long (floor top at 2), laid out from her start by the door back
     // (x 3): the save point character (x 6), the tutorial trigger (x 9), a stone head
     // (x 12), the rope of four figures (x 16), the quest and pickup props between x 20
-    // and x 29 with the ham's marker (x 26), and the wall-dash trigger against the far
-    // wall with the gem it releases.
+    // and x 29 with the ham's marker (x 26), then the runway of the boots' charge to the
+    // wall-dash trigger against the far wall with the gem it releases.
     group.room = foeRoom(kRoom,
                          "story and pickup props: a save point character, a tutorial trigger, a stone head, the "
                          "rope of four hanging figures, quest props and a dash trigger against the far wall",
-                         plainFoeMap());
+                         storyMap());
     group.room.objects = {
         withParams(placedObject("SAVEMAN_NPC_OBJ", kSaveManX, kOnTheFloor), kSaveMan),
         withParams(placedObject("TUTORIAL_TRIGGER_OBJ", kTutorialX, kOnTheFloor), kTutorial, 3),

@@ -131,3 +131,83 @@ TEST_F(CagesRoomTest, TheSwitchSwingsTheCageWithHerInItAcrossThePit)
     // Across the pit, beyond its far edge's rest point.
     EXPECT_GT(acrossX, 17.0f);
 }
+
+TEST_F(CagesRoomTest, TheMawUnderTheLedgeSpitsHerUpOntoItBesideTheDoorBack)
+{
+    enum Phase
+    {
+        kFind,
+        kWalkIn,
+        kFlying,
+        kDone,
+    };
+    Phase phase = kFind;
+    Maw* maw = nullptr;
+    bool swallowed = false;
+    bool launched = false;
+    Drawable::Position landed{0.0f, 0.0f};
+    int landedFrame = 0;
+    script = [&](World& world, int frame) {
+        if (frame == 1)
+            waitForTheRecordsVolumes();
+        if (frame > 600)
+            world.endingRequest = 1;
+        Tavessa& heroine = heroineOf(world);
+        switch (phase)
+        {
+        case kFind:
+        {
+            const std::vector<Maw*> maws = everyOf<Maw>(world);
+            if (maws.empty() || frame < 3 || !Transition::isFullyVisible())
+                return;
+            maw = maws.front();
+            // On the floor a tile left of the maw, within its reach.
+            heroine.setPosition({maw->getPosition().x - 1.0f, maw->getPosition().y + 1.0f});
+            phase = kWalkIn;
+            break;
+        }
+        case kWalkIn:
+            if (heroine.getState() != kTavessaState_Hidden)
+            {
+                heroine.setPosition({maw->getPosition().x, heroine.getPosition().y});
+                return;
+            }
+            swallowed = true;
+            phase = kFlying;
+            break;
+        case kFlying:
+        {
+            // Right held from the spit on steers her fall onto the ledge beside the maw.
+            input.pad = GameControls::PadRight;
+            launched = launched || heroine.getState() == kTavessaState_Launched;
+            const int32_t now = heroine.getState();
+            if (launched && (now == kTavessaState_Land || now == kTavessaState_Idle || now == kTavessaState_Run))
+            {
+                input.pad = 0;
+                landed = heroine.getPosition();
+                landedFrame = frame;
+                phase = kDone;
+            }
+            break;
+        }
+        case kDone:
+            // She stays on the ledge.
+            if (frame > landedFrame + 30)
+            {
+                EXPECT_NEAR(heroine.getPosition().y, landed.y, 0.01f);
+                world.endingRequest = 1;
+            }
+            break;
+        }
+    };
+    play(kCagesRoom);
+
+    ASSERT_TRUE(swallowed);
+    ASSERT_TRUE(launched);
+    ASSERT_EQ(phase, kDone);
+    // On the one-way ledge (top at 9: she stands a tile over it), within the door back's
+    // span (x 24 to 27.5).
+    EXPECT_NEAR(landed.y, 10.0f, 0.1f);
+    EXPECT_GE(landed.x, 24.0f);
+    EXPECT_LE(landed.x, 27.5f);
+}

@@ -21,10 +21,18 @@ constexpr const char* kSaveRoom = "ST_SAVEROOM";
 class SaveRoomTest : public session_test::VillageRoomTest
 {
   protected:
-    void useSaveRoom()
+    // With islandTalks the room's talks are the island's own conversation sheet (the
+    // save point character's question offers its answers there); otherwise the
+    // session's small sheet, where the talks are single lines.
+    void useSaveRoom(bool islandTalks = false)
     {
         useVillageRoom(kSaveRoom);
         loadGameTexts();
+        if (islandTalks)
+            for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
+                for (const sample_data::SampleFile& file : volume.files)
+                    if (file.name == "Conversations.text")
+                        resourceDir.write(file.name, file.make());
         for (const sample_data::SampleVolume& volume : sample_data::villageVolumes())
         {
             std::vector<datakit::VolumeFile> files;
@@ -195,4 +203,60 @@ TEST_F(SaveRoomTest, RightHeldThroughTheKeysShowingRunsHerOnOnceThePoseEnds)
     EXPECT_LT(poseEnd, 260) << "the pose ends with the jingle";
     EXPECT_EQ(cutscenesAtEnd, 0u) << "the talk left the room in a scripted sequence";
     EXPECT_GT(endX - startX, 5.0f) << "Right held on runs her once the pose ends";
+}
+
+TEST_F(SaveRoomTest, TheSavePointCharactersFirstAnswerSavesAtTheRoomsSavePoint)
+{
+    // Beside the save point character, interact starts its own question; the first
+    // answer branches to "saveYes", which writes the slot at the room's save point.
+    useSaveRoom(true);
+    bool placed = false;
+    bool yesSeen = false;
+    bool completeSeen = false;
+    int doneFrame = -1;
+    std::vector<std::string> keys;
+    script = [&](World& world, int frame)
+    {
+        Tavessa& heroine = heroineOf(world);
+        ConversationManager* talk = world.conversationManager;
+        if (!talk) return;
+        input.pad = 0;
+        if (frame > 2000) world.endingRequest = 1;
+        if (!placed)
+        {
+            if (npcOf(world, 100) && Transition::isFullyVisible() && heroine.getState() == kTavessaState_Idle)
+            {
+                heroine.setPosition({20.5f, heroine.getPosition().y});
+                heroine.setVelocityXY(0.0f, 0.0f);
+                heroine.havePreviousBox = 0;
+                placed = true;
+            }
+            return;
+        }
+        const std::string key = talk->getConversationKey();
+        if (keys.empty() || keys.back() != key) keys.push_back(key);
+        yesSeen = yesSeen || key == "saveYes";
+        completeSeen = completeSeen || key == "saveManComplete";
+        if (talk->isRunning())
+        {
+            if (frame % 2 == 0) input.pad = GameControls::PadA;
+        }
+        else if (completeSeen && talk->isIdle())
+        {
+            if (doneFrame < 0) doneFrame = frame;
+            if (frame == doneFrame + 10) world.endingRequest = 1;
+        }
+        else if (!yesSeen && frame % 4 == 0 && world.cutsceneCount == 0)
+            input.pad = GameControls::PadB;
+    };
+    play(kSaveRoom);
+    Text::unload();
+
+    std::string seen;
+    for (const std::string& key : keys)
+        seen += "[" + key + "]";
+    EXPECT_TRUE(yesSeen) << "the first answer branches to saveYes; keys: " << seen;
+    EXPECT_TRUE(completeSeen);
+    EXPECT_EQ(SaveData::getCurrentSlot().u8(SaveSlot::SavePointId), 5);
+    EXPECT_TRUE(SaveData::getCurrentSlot().isInUse());
 }

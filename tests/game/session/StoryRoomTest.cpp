@@ -30,6 +30,8 @@ namespace
 constexpr const char* kStoryRoom = "LHI_STORY";
 constexpr int kStoryFrameLimit = 600;
 constexpr int kGemSwitch = 50;
+// Within the World's spawn reach of the dash trigger by the far wall.
+constexpr float kAlongTheRunway = 36.0f;
 
 class StoryRoomTest : public session_test::WorksRoomTest
 {
@@ -84,6 +86,7 @@ TEST_F(StoryRoomTest, TheTriggerReleasesItsGemOnceAndTheRopesFiguresComeOutForTh
         kDone,
     };
     Phase phase = kWaiting;
+    bool nearOnes = false;
     bool allThere = false;
     size_t gemsBefore = 0;
     size_t gemsAfterFirst = 0;
@@ -100,13 +103,16 @@ TEST_F(StoryRoomTest, TheTriggerReleasesItsGemOnceAndTheRopesFiguresComeOutForTh
             world.endingRequest = 1;
             return;
         }
-        // Everything lies within reach of her start by the door back.
-        allThere = allThere || (all<SaveManNPC>(world).size() == 1 && all<TutorialTrigger>(world).size() == 1 &&
-                                all<ScriptProp>(world).size() == 1 && all<DesertRope>(world).size() == 1 &&
-                                all<DashTriggerSpawn>(world).size() == 1);
+        // The characters and the rope lie within reach of her start by the door back; the
+        // trigger lies beyond the runway of the boots' charge, so she is put halfway along it.
+        Tavessa& heroine = heroineOf(world);
+        nearOnes = nearOnes || (all<SaveManNPC>(world).size() == 1 && all<TutorialTrigger>(world).size() == 1 &&
+                                all<ScriptProp>(world).size() == 1 && all<DesertRope>(world).size() == 1);
+        if (nearOnes && !allThere && heroine.getPosition().x < kAlongTheRunway)
+            heroine.setPosition({kAlongTheRunway, heroine.getPosition().y});
+        allThere = allThere || (nearOnes && all<DashTriggerSpawn>(world).size() == 1);
         if (!allThere || !Transition::isFullyVisible())
             return;
-        Tavessa& heroine = heroineOf(world);
         DashTriggerSpawn& trigger = *all<DashTriggerSpawn>(world)[0];
         switch (phase)
         {
