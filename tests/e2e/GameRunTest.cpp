@@ -1203,20 +1203,6 @@ TEST_F(PuzzlesRun, AStoredFileOwningTheBootsTakesTheSquidFreesTheGhostDashesOutT
                                "wait 4\n"
                                "press Up\n"
                                "wait screen Level_LHI_PUZZLES\n"
-TEST_F(VillageRun, ANewFileTalksToTheCreditsTellerInTheScenesRoomAndReachesTheCredits)
-{
-    // Into the village hall as in the folk run; 65 frames of Right take her from the
-    // hall's start to the scenes room's door. The town's name shows as she arrives; 10
-    // frames of Right bring her within talking reach of NPC 248, Enter begins its talk
-    // and Enter again ends its one line, after which the screen fades into the credits.
-    const std::string script = kIntoANewFilesFirstRoom +
-                               "wait 60\n"
-                               "down Right\n"
-                               "wait 43\n"
-                               "up Right\n"
-                               "wait 20\n"
-                               "press Up\n"
-                               "wait screen Level_LHI_VILLAGE\n"
                                "wait 60\n"
                                "down Right\n"
                                "wait 65\n"
@@ -1301,6 +1287,29 @@ TEST_F(WorksRun, ANewFileRidesTheCageAcrossThePitIsSpatUpByTheMawAndLeavesByTheL
     expectQuietEnd(result);
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_CAGES (")) << result.errorOutput;
     EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_WORKS ("), 2u) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+}
+
+TEST_F(VillageRun, ANewFileTalksToTheCreditsTellerInTheScenesRoomAndReachesTheCredits)
+{
+    // Into the village hall as in the folk run; 65 frames of Right take her from the
+    // hall's start to the scenes room's door. The town's name shows as she arrives; 10
+    // frames of Right bring her within talking reach of NPC 248, Enter begins its talk
+    // and Enter again ends its one line, after which the screen fades into the credits.
+    const std::string script = kIntoANewFilesFirstRoom +
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 43\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_VILLAGE\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 65\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
                                "wait screen Level_LHI_SCENES\n"
                                "wait 60\n"
                                "down Right\n"
