@@ -1086,3 +1086,34 @@ TEST_F(ArenasRun, ANewFileStandingStillInTheSteelMaggotsArenaIsWornDownByItsCraw
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_MAGGOT (")) << result.errorOutput;
     expectGameOverThenExit(result);
 }
+
+TEST_F(ArenasRun, ANewFileReadsTheSquidsIntroAndStandsStillUntilItsChargesAndLeapsWearHerDown)
+{
+    // The squid's door is the hall's second. Its intro talk starts as she arrives; Enter
+    // shows each line whole and ends it, then the title card and its music come (the
+    // arena mounts that music), and standing where she arrived its charges, leaps and
+    // shock waves take her health until the game is over.
+    const std::string script = intoTheArena(33, "LHI_SQUID") +
+                               "wait 120\npress Enter\nwait 45\npress Enter\nwait 45\npress Enter\nwait 45\n"
+                               "press Enter\nwait screen GameOver\n" +
+                               kFromTheGameOverOut;
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_SQUID (")) << result.errorOutput;
+    expectGameOverThenExit(result);
+}
+
+TEST_F(ArenasRun, ANewFileReadsTheTanksIntroAndStandsStillUntilItsShotsWearHerDown)
+{
+    // The tank's door is the hall's first. The fight starts by itself with its talk;
+    // Enter shows each line whole and ends it. Standing where the intro leaves her, with
+    // the camera resting on the sealed arena, the volleys' shots wear her down.
+    const std::string script = intoTheArena(17, "LHI_TANK") +
+                               "wait 80\npress Enter\nwait 30\npress Enter\nwait 30\npress Enter\n"
+                               "wait screen GameOver\n" +
+                               kFromTheGameOverOut;
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_TANK (")) << result.errorOutput;
+    expectGameOverThenExit(result);
+}
