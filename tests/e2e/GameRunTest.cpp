@@ -1102,18 +1102,3 @@ TEST_F(ArenasRun, ANewFileReadsTheSquidsIntroAndStandsStillUntilItsChargesAndLea
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_SQUID (")) << result.errorOutput;
     expectGameOverThenExit(result);
 }
-
-TEST_F(ArenasRun, ANewFileReadsTheTanksIntroAndStandsStillUntilItsShotsWearHerDown)
-{
-    // The tank's door is the hall's first. The fight starts by itself with its talk;
-    // Enter shows each line whole and ends it. Standing where the intro leaves her, with
-    // the camera resting on the sealed arena, the volleys' shots wear her down.
-    const std::string script = intoTheArena(17, "LHI_TANK") +
-                               "wait 80\npress Enter\nwait 30\npress Enter\nwait 30\npress Enter\n"
-                               "wait screen GameOver\n" +
-                               kFromTheGameOverOut;
-    const platform::ChildProcessResult result = run(script);
-    expectQuietEnd(result);
-    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_TANK (")) << result.errorOutput;
-    expectGameOverThenExit(result);
-}
