@@ -33,7 +33,8 @@ std::vector<ArenaGroup> withStageClearMusic(std::vector<ArenaGroup> groups)
 const std::vector<ArenaGroup>& arenaGroups()
 {
     static const std::vector<ArenaGroup> groups = withStageClearMusic({tankArena(), squidArena(), spiderArena(), eyePlantArena(),
-                                                   dagronArena(), maggotArena(), gloamArena()});
+                                                   dagronArena(), maggotArena(), gloamArena(),
+                                                   gloamBigArena()});
     return groups;
 }
 
