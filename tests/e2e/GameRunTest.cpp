@@ -1328,3 +1328,19 @@ TEST_F(VillageRun, ANewFileTalksToTheCreditsTellerInTheScenesRoomAndReachesTheCr
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Credits (")) << result.errorOutput;
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
+
+TEST_F(ArenasRun, ANewFileReadsTheSquidsIntroAndStandsStillUntilItsChargesAndLeapsWearHerDown)
+{
+    // The squid's door is the hall's second. Its intro talk starts as she arrives; Enter
+    // shows each line whole and ends it, then the title card and its music come (the
+    // arena mounts that music), and standing where she arrived its charges, leaps and
+    // shock waves take her health until the game is over.
+    const std::string script = intoTheArena(33, "LHI_SQUID") +
+                               "wait 120\npress Enter\nwait 45\npress Enter\nwait 45\npress Enter\nwait 45\n"
+                               "press Enter\nwait screen GameOver\n" +
+                               kFromTheGameOverOut;
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_SQUID (")) << result.errorOutput;
+    expectGameOverThenExit(result);
+}

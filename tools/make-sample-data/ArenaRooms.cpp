@@ -16,11 +16,25 @@ constexpr uint8_t kHubDoor = 16;
 
 } // namespace
 
+namespace
+{
+
+// Every boss plays the stage-clear tune at its defeat, after the room's music volumes
+// are let go: each arena's scene keeps its volume mounted with the room.
+std::vector<ArenaGroup> withStageClearMusic(std::vector<ArenaGroup> groups)
+{
+    for (ArenaGroup& group : groups)
+        addArenaSceneMusic(group, "m_stage_clear");
+    return groups;
+}
+
+} // namespace
+
 const std::vector<ArenaGroup>& arenaGroups()
 {
-    static const std::vector<ArenaGroup> groups = {tankArena(), squidArena(), spiderArena(), eyePlantArena(),
+    static const std::vector<ArenaGroup> groups = withStageClearMusic({tankArena(), squidArena(), spiderArena(), eyePlantArena(),
                                                    dagronArena(), maggotArena(), gloamArena(),
-                                                   gloamBigArena()};
+                                                   gloamBigArena()});
     return groups;
 }
 
@@ -106,6 +120,11 @@ void addArenaMusic(ArenaGroup& group, const char* track, const char* tune)
     group.mix.push_back({track, 1.0f, 0.0f});
     group.volumes.push_back(
         {std::string("MUSIC_") + track + ".vol", {{std::string(track) + ".wave", [sample] { return musicLoop(sample); }}}});
+}
+
+void addArenaSceneMusic(ArenaGroup& group, const char* track)
+{
+    group.room.sceneLines.push_back(std::string("_MUSIC_VOL:MUSIC_") + track + ".vol");
 }
 
 std::string arenaConfig()

@@ -79,6 +79,9 @@ void addArenaAnim(ArenaGroup& group, const std::string& name, int width, int hei
 IslandRoom arenaExitRoom(const char* level, const char* about, const char* back, uint8_t backDoor);
 // A music volume "MUSIC_<track>.vol" playing a sample tune, and its mix row.
 void addArenaMusic(ArenaGroup& group, const char* track, const char* tune);
+// The arena's scene mounts "MUSIC_<track>.vol" with the room, for a track its boss plays
+// that no placed object preloads; it stays mounted until the room is left.
+void addArenaSceneMusic(ArenaGroup& group, const char* track);
 
 // "LHI_TANK": the tank's arena.
 ArenaGroup tankArena();

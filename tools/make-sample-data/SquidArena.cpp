@@ -142,7 +142,6 @@ ArenaGroup squidArena()
                          "the squid's arena: the squid waits at the right, bows through its intro talk, then charges "
                          "and leaps; at half its hit points it puts on armour that only a downward thrust breaks",
                          map);
-    group.room.musicTrack = 43; // "m_minigame": the squid's music from its intro on
     datakit::LevelObject boss = placedObject("BOSS_SQUIDVARLOT_OBJ", kSquidX, kFloorY);
     boss.mirrorX = 1;
     group.room.objects = {boss, arenaMarker(0, 6.0f, kLeapY), arenaMarker(1, 14.5f, kLeapY),
@@ -160,7 +159,10 @@ ArenaGroup squidArena()
 
     addArenaAnim(group, "SquidVarlot", 112, 128, squidClips(), squidBoxes);
     addArenaSounds(group, squidSounds());
+    // The squid's own music from its intro on: its record preloads only the battle and
+    // clear music, so the arena's scene mounts it.
     addArenaMusic(group, "m_minigame", "m_fileselect");
+    addArenaSceneMusic(group, "m_minigame");
     group.talks = squidTalks();
     group.cards = {{"SquidVarlot",
                     {"Squid Varlot", "Calmar Varlot", "Calamar Varlot", "Tintenvarlot", "Calamaro Varlot"},

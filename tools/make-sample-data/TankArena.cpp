@@ -207,9 +207,10 @@ std::vector<ArenaTalkLine> tankTalks()
 ArenaGroup tankArena()
 {
     ArenaGroup group;
-    // One screen high, a tile wider than the view: everything of the fight shows.
-    std::vector<std::string> map(16, "#" + std::string(24, '.') + "#");
-    map.front() = map[14] = map[15] = std::string(26, '#');
+    // The sealed arena is a screen wide and high, so the camera rests on it whole: its
+    // floor row is the room's lower floor row, its top row the ceiling.
+    std::vector<std::string> map(17, "#" + std::string(27, '.') + "#");
+    map.front() = map[15] = map[16] = std::string(29, '#');
     group.room =
         foeRoom("LHI_TANK",
                 "the tank's arena: the tank waits at the right, the fight starts as she arrives, and its "
@@ -223,7 +224,7 @@ ArenaGroup tankArena()
     const float places[8] = {22.5f, 21.0f, 19.5f, 5.0f, 8.0f, 10.0f, 12.35f, 14.0f};
     for (uint8_t i = 0; i < 8; ++i)
         group.room.objects.push_back(arenaMarker(i, places[i], kFloorY));
-    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 2, 24, 2, 14);
+    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 2, 27, 1, 16);
     arena.index = 254;
     group.room.sceneRects = {arena};
 

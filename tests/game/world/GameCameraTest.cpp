@@ -392,3 +392,19 @@ TEST_F(GameCameraTest, TheCameraFreesTheZonesOnlyWhileItsWorldLives)
     late->update();
     late.reset();
 }
+
+TEST_F(GameCameraTest, BoundsSmallerThanTheScreenHoldItAtTheirUpperLimits)
+{
+    // A sealed arena 22 x 12 tiles in a larger room: on each axis the lower limit lies
+    // past the upper one, and the upper one holds the camera wherever she stands.
+    tunables("camera_3ds_speed = 8\n");
+    enter(40, 30, 10.0f, 5.0f);
+    camera().setBounds({2.0f, 2.0f}, {24.0f, 14.0f});
+    for (const P p : {P{10.0f, 5.0f}, P{23.0f, 3.0f}, P{3.0f, 13.0f}, P{30.0f, 25.0f}})
+    {
+        heroine().setPosition(p);
+        for (int i = 0; i < 40; ++i)
+            frame();
+        EXPECT_EQ(at(), (P{24.0f - 12.5f, 14.0f - 7.5f})) << p.x << ", " << p.y;
+    }
+}

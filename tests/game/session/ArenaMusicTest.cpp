@@ -1,0 +1,76 @@
+// Each arena of the bosses' wing, loaded by the real room loader with the island's own
+// files: every music track its boss plays can be found once the room is up, and the
+// stage-clear tune still can after the defeat lets the room's music volumes go.
+#include "engine/Core/File.h"
+#include "game/app/VolumeLists.h"
+#include "game/sound/Snd.h"
+#include "tests/game/session/ArenaRoomFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+struct ArenaMusicCase
+{
+    const char* room;
+    // The tracks its boss plays: its fight music and the stage-clear tune.
+    std::vector<int32_t> tracks;
+};
+
+constexpr int32_t kBattleTrack = 25;  // "m_boss_battle"
+constexpr int32_t kSquidTrack = 43;   // "m_minigame"
+constexpr int32_t kStageClear = 48;   // "m_stage_clear"
+
+void PrintTo(const ArenaMusicCase& arena, std::ostream* out)
+{
+    *out << arena.room;
+}
+
+class ArenaMusicTest : public session_test::ArenaRoomTest, public testing::WithParamInterface<ArenaMusicCase>
+{
+  protected:
+    ArenaMusicTest() : ArenaRoomTest(GetParam().room) {}
+
+    static std::string waveOf(int32_t track) { return std::string(Snd::getMusicName(track)) + ".wave"; }
+};
+
+} // namespace
+
+TEST_P(ArenaMusicTest, EveryTrackItsBossPlaysIsMountedWithTheRoom)
+{
+    std::vector<std::string> missingOnArrival;
+    bool clearAfterRelease = false;
+    bool checked = false;
+    script = [&](World& world, int frame) {
+        if (frame != 1)
+            return;
+        checked = true;
+        for (int32_t track : GetParam().tracks)
+            if (!Zentrel::File::exists(waveOf(track).c_str()))
+                missingOnArrival.push_back(waveOf(track));
+        // At its defeat a boss lets the room's music volumes go, then plays the tune.
+        UnloadMusicVolumes(false);
+        clearAfterRelease = Zentrel::File::exists(waveOf(kStageClear).c_str());
+        world.endingRequest = 1;
+    };
+    play(GetParam().room);
+    ASSERT_TRUE(checked) << "the room came up";
+    EXPECT_TRUE(missingOnArrival.empty()) << "not mounted: " << testing::PrintToString(missingOnArrival);
+    EXPECT_TRUE(clearAfterRelease) << "the stage-clear tune is kept with the room";
+}
+
+INSTANTIATE_TEST_SUITE_P(Arenas, ArenaMusicTest,
+                         testing::Values(ArenaMusicCase{"LHI_TANK", {kBattleTrack, kStageClear}},
+                                         ArenaMusicCase{"LHI_SQUID", {kSquidTrack, kStageClear}},
+                                         ArenaMusicCase{"LHI_SPIDER", {kBattleTrack, kStageClear}},
+                                         ArenaMusicCase{"LHI_EYEPLANT", {kBattleTrack, kStageClear}},
+                                         ArenaMusicCase{"LHI_DAGRON", {kBattleTrack, kStageClear}},
+                                         ArenaMusicCase{"LHI_MAGGOT", {kBattleTrack, kStageClear}}),
+                         [](const testing::TestParamInfo<ArenaMusicCase>& info) {
+                             return std::string(info.param.room).substr(4);
+                         });
