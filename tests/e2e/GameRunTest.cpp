@@ -486,6 +486,23 @@ TEST_F(GameRun, TheHubsRightExitLeadsToTheNextRoomWhoseUpDoorLeadsBack)
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
 
+TEST_F(GameRun, UpWhereTheWalkInLeavesHerInTheNextRoomTakesHerBackToTheHub)
+{
+    // Right is let go as the next room shows: she walks in and stands in the up-door at
+    // its left wall, where Up, pressed as a player presses it, takes her into the hub.
+    const std::string script = kIntoTheNextRoom +
+                               "up Right\n"
+                               "wait 60\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_01\n"
+                               "wait 30\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_01 ("), 2u) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+}
+
 TEST_F(GameRun, FallingIntoTheNextRoomsPitUntilTheGameIsOverThenQuitting)
 {
     // With Right still held she runs from the door into the room's shallow pool and
