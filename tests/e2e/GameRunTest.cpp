@@ -715,7 +715,8 @@ TEST_F(GameRun, AtTheLaddersTopSheStaysAndAJumpFromThereLandsHerByThePoolsWallAn
 {
     // Three short runs take her to the ladder; Up held climbs it to its top, where she
     // stays while it is held. A jump to the right carries her over the ledge and the
-    // conveyors down by the pool's wall, into the hub's way right.
+    // conveyors down by the pool's wall, where she is let go; she stands there, whole,
+    // and Right takes her on into the hub's way right.
     const std::string script = kInTheHub +
                                "down Right\nwait 20\nup Right\nwait 40\n"
                                "down Right\nwait 20\nup Right\nwait 40\n"
@@ -728,6 +729,10 @@ TEST_F(GameRun, AtTheLaddersTopSheStaysAndAJumpFromThereLandsHerByThePoolsWallAn
                                "down X\n"
                                "wait 25\n"
                                "up X\n"
+                               "wait 30\n"
+                               "up Right\n"
+                               "wait 60\n"
+                               "down Right\n"
                                "wait screen Level_LHI_02\n"
                                "up Right\n"
                                "wait 30\n"
@@ -1102,4 +1107,57 @@ TEST_F(ArenasRun, ANewFileStandingStillInTheSteelMaggotsArenaIsWornDownByItsCraw
     expectQuietEnd(result);
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_MAGGOT (")) << result.errorOutput;
     expectGameOverThenExit(result);
+}
+
+namespace
+{
+
+// In the scenery room, Right held runs her along the walk from her start past the tower
+// and the crowd to the pool; a jump (X) every second frame, from a little before the
+// pool until well past it, swims her across and carries her out onto the far bank; Right
+// held on runs her against the far wall, in the door back.
+std::string acrossTheSceneryWalk()
+{
+    std::string steps = "wait 60\n"
+                        "down Right\n"
+                        "wait 70\n";
+    for (int press = 0; press < 60; ++press)
+        steps += "press X\n"
+                 "wait 1\n";
+    return steps + "wait 150\n"
+                   "up Right\n"
+                   "wait 20\n"
+                   "press Up\n";
+}
+
+} // namespace
+
+TEST_F(PuzzlesRun, ANewFileWalksPastTheFallingTowerAndTheCrowdSwimsThePoolAndLeavesByTheSceneryRoomsDoor)
+{
+    // To the puzzles' hall as in the crushers run; 49 frames of Right take her from the
+    // hall's start to the scenery room's door.
+    const std::string script = kIntoANewFilesFirstRoom +
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 78\n"
+                               "up Right\n"
+                               "wait 4\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_PUZZLES\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 49\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_SCENERY\n" +
+                               acrossTheSceneryWalk() +
+                               "wait screen Level_LHI_PUZZLES\n"
+                               "wait 30\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_SCENERY (")) << result.errorOutput;
+    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_PUZZLES ("), 2u) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }

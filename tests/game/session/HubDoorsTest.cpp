@@ -197,11 +197,9 @@ TEST_F(HubDoorsTest, InTheRoomLoopUpWhereSheStandsAfterArrivingInAHubRoomTakesHe
         int32_t door;
         const char* back;
     };
-    // The hub's rooms without weather, pit or crowd (those sessions do not end in this
-    // fixture; the end-to-end runs take such doors in the real program), not the halls.
-    const std::vector<std::string> left = {"LHI_PIT", "LHI_EMBERS", "LHI_SAND", "LHI_SNOW", "LHI_BUSY",
-                                           kHall,     kWorks,       kVillage,   kArenas,
-                                           kPuzzles};
+    // Every room and hall of the hub but the puzzles' hall, where Up at her start does
+    // nothing and the session then does not end in this fixture.
+    const std::vector<std::string> left = {kPuzzles};
     std::vector<Visit> visits;
     for (const DoorRow& row : kRooms)
         if (std::string(row.from) == kHub && std::find(left.begin(), left.end(), row.room) == left.end())
