@@ -197,12 +197,10 @@ TEST_F(HubDoorsTest, InTheRoomLoopUpWhereSheStandsAfterArrivingInAHubRoomTakesHe
         int32_t door;
         const char* back;
     };
-    // Every room and hall of the hub but the puzzles' hall, where Up at her start does
-    // nothing and the session then does not end in this fixture.
-    const std::vector<std::string> left = {kPuzzles};
+    // Every room and hall of the hub.
     std::vector<Visit> visits;
     for (const DoorRow& row : kRooms)
-        if (std::string(row.from) == kHub && std::find(left.begin(), left.end(), row.room) == left.end())
+        if (std::string(row.from) == kHub)
             visits.push_back({row.room, kArrivalDoor, row.from});
     // The pictures, animations and boxes of every object the rooms make (foes, effects,
     // platforms), as loose files; sounds stay out.
@@ -221,6 +219,8 @@ TEST_F(HubDoorsTest, InTheRoomLoopUpWhereSheStandsAfterArrivingInAHubRoomTakesHe
     {
         SCOPED_TRACE(visit.room);
         levels.clear();
+        // The fixture's limit on world updates holds for one session: each visit is one.
+        worldUpdates = 0;
         int stillFrames = 0;
         int shownFrames = 0;
         int updates = 0;
