@@ -236,3 +236,40 @@ void BM_RawInflateFreshOutput(benchmark::State& state)
 BENCHMARK(BM_RawInflateFreshOutput)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
+
+namespace
+{
+
+// The engine's inflater (its zlib state in the inflater's own arena) into one warm
+// buffer, in the loader's output steps: the load's inflation without its file reads.
+void BM_EngineInflateWarmOutput(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    std::vector<uint8_t> out(f.image.decompressedLength);
+    const uint32_t step = static_cast<uint32_t>(state.range(0));
+    auto inflater = Zentrel::Inflater::createRaw();
+    for (auto _ : state)
+    {
+        inflater->reset(Zentrel::ZlibMode::Raw);
+        size_t done = 0;
+        const uint8_t* in = f.stream.data();
+        size_t left = f.stream.size();
+        while (!inflater->isFinished() && done < out.size())
+        {
+            const uint32_t piece = static_cast<uint32_t>(std::min<size_t>(step, out.size() - done));
+            inflater->setOutput(out.data() + done, piece);
+            while (inflater->getProduced() < piece && !inflater->isFinished())
+            {
+                const uint32_t used = inflater->inflate(in, static_cast<uint32_t>(left));
+                in += used;
+                left -= used;
+            }
+            done += inflater->getProduced();
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * f.image.decompressedLength);
+}
+BENCHMARK(BM_EngineInflateWarmOutput)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -32,7 +32,7 @@ void* allocatePages(size_t size)
     const size_t rounded = roundUp(size);
     if (rounded < size)
         return nullptr;
-    void* base = mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* base = mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     return base == MAP_FAILED ? nullptr : base;
 }
 
@@ -40,17 +40,6 @@ void freePages(void* base, size_t size)
 {
     if (base)
         munmap(base, roundUp(size ? size : 1));
-}
-
-void discardPages(void* base, size_t size)
-{
-    if (!base || size == 0)
-        return;
-#ifdef MADV_FREE
-    if (madvise(base, roundUp(size), MADV_FREE) == 0)
-        return;
-#endif
-    madvise(base, roundUp(size), MADV_DONTNEED);
 }
 
 } // namespace platform

@@ -12,12 +12,9 @@ size_t pageSize();
 
 // A block of at least size bytes (rounded up to whole pages) whose pages read as zero
 // until written; null when the system refuses. Free it with freePages and the same size.
+// The pages are mapped in by the one call (a volume's load writes all of them at once):
+// first-touch faults, one a page, cost over three times the inflation on a virtual machine.
 void* allocatePages(size_t size);
 void freePages(void* base, size_t size);
-
-// Lets the system take the pages back when it runs short of memory. Until it does they
-// stay mapped and writing them costs no fault; afterwards they read as zero. Either
-// way their contents are no longer defined.
-void discardPages(void* base, size_t size);
 
 } // namespace platform

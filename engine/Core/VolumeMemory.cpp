@@ -146,7 +146,6 @@ void VolumeBlock::reset()
         CriticalSectionLock lock(c.lock);
         if (capacity <= kCacheBytes)
         {
-            platform::discardPages(data, capacity);
             c.blocks.push_back({data, capacity});
             c.bytes += capacity;
             data = nullptr;

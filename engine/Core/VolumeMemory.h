@@ -2,8 +2,9 @@
 // each file a 16-byte aligned slice of it. Blocks given back by unloaded volumes are
 // kept in a small cache and handed to the next volume that fits, so that loading a
 // room again writes into pages that are already mapped instead of faulting in fresh
-// ones. Cached pages are offered back to the system, which takes them when it runs
-// short of memory.
+// ones (a new block has its pages mapped in at once). Cached blocks keep their pages written: pages offered back to the system for
+// lazy freeing cost nearly a fresh fault each at their next write on a virtual machine,
+// which took a warm load from 0.9 of a plain inflate's speed to 0.3.
 #pragma once
 
 #include <cstddef>

@@ -183,13 +183,20 @@ void BasicDraw::setMatrices(const float projection[16], const float view[12])
 {
     void* data = nullptr;
     checkGpu(m_context->map(m_constants, gpu::MapMode::WriteDiscard, &data), "BasicDraw : Map() failed");
+    // One matrix for the vertex shader: the projection (its z row negated) times the
+    // view, whose fourth row is (0, 0, 0, 1); rows, each multiplied in double.
     float* out = static_cast<float*>(data);
     for (int r = 0; r < 4; ++r)
+    {
+        const double sign = r == 2 ? -1.0 : 1.0;
         for (int c = 0; c < 4; ++c)
-            out[r * 4 + c] = projection[c * 4 + r] * (r == 2 ? -1.0f : 1.0f);
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c)
-            out[16 + r * 4 + c] = view[c * 3 + r];
+        {
+            double sum = c == 3 ? double(projection[3 * 4 + r]) : 0.0;
+            for (int k = 0; k < 3; ++k)
+                sum += double(projection[k * 4 + r]) * double(view[c * 3 + k]);
+            out[r * 4 + c] = float(sum * sign);
+        }
+    }
     m_context->unmap(m_constants);
 }
 

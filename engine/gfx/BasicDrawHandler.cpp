@@ -28,7 +28,7 @@ struct RetainedObject
     static void destroy(void* self) { delete static_cast<RetainedObject*>(self); }
 };
 
-constexpr uint32_t kStateWords = 9;
+
 
 // Record payload: the state box, the command, then the caller's payload.
 constexpr size_t kCommandAt = 8;
@@ -64,10 +64,18 @@ uint8_t* BasicDrawHandler::addRecord(const DrawState& state, size_t payloadSize)
     DisplayList* list = m_context.getCurrentDisplayList();
     uint8_t* record = list->addRecord(state.isBarrier(), m_handler, words, kStateWords,
                                       static_cast<uint32_t>(kExtraAt + payloadSize));
-    auto* box = new StateBox();
-    box->state = state;
-    list->retain(&box->counted);
-    std::memcpy(record, &box, sizeof box);
+    // The list holds the last box (and through it the state's objects) until its stamp
+    // changes, so equal words still name the same objects: the box is shared.
+    if (m_lastBox == nullptr || m_lastStamp != list->stamp() || std::memcmp(m_lastWords, words, sizeof words) != 0)
+    {
+        auto* box = new StateBox();
+        box->state = state;
+        list->retain(&box->counted);
+        m_lastBox = box;
+        m_lastStamp = list->stamp();
+        std::memcpy(m_lastWords, words, sizeof words);
+    }
+    std::memcpy(record, &m_lastBox, sizeof m_lastBox);
     return record;
 }
 

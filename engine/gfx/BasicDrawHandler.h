@@ -32,6 +32,8 @@ public:
 
 private:
     struct StateBox;
+    // A record's state: the four small fields in one word, then four object pointers.
+    static constexpr uint32_t kStateWords = 9;
     uint8_t* addRecord(const DrawState& state, size_t payloadSize);
 
     static void frameStart(void* user);
@@ -46,6 +48,11 @@ private:
     DisplayList::Handler m_handler;
     FrameCallback m_frame;
     std::vector<BasicDrawCommand> m_batch;
+    // The last record's state box, its state words and the stamp of the list that
+    // holds it: records of an equal state share the box while that list lasts.
+    StateBox* m_lastBox = nullptr;
+    uint64_t m_lastStamp = 0;
+    uint32_t m_lastWords[kStateWords] = {};
 };
 
 } // namespace Zentrel::Gfx

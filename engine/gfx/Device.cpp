@@ -175,8 +175,7 @@ void main()
 const char kBasicVertexShader[] = R"(#version 330 core
 layout(std140) uniform MatrixBuffer
 {
-    vec4 cProjectionMatrix[4];
-    vec4 cViewXfm[3];
+    vec4 cViewProjection[4]; // the projection after the view, as rows
 };
 layout(location = 0) in vec3 POSITION;
 layout(location = 1) in vec2 TEXCOORD;
@@ -192,9 +191,8 @@ void main()
 {
     vec4 p = vec4(POSITION, 1.0);
     vec4 q = vec4(dot(p, INSTANCE_XFM0), dot(p, INSTANCE_XFM1), dot(p, INSTANCE_XFM2), 1.0);
-    vec4 r = vec4(dot(q, cViewXfm[0]), dot(q, cViewXfm[1]), dot(q, cViewXfm[2]), 1.0);
-    gl_Position = vec4(dot(r, cProjectionMatrix[0]), dot(r, cProjectionMatrix[1]),
-                       dot(r, cProjectionMatrix[2]), dot(r, cProjectionMatrix[3]));
+    gl_Position = vec4(dot(q, cViewProjection[0]), dot(q, cViewProjection[1]),
+                       dot(q, cViewProjection[2]), dot(q, cViewProjection[3]));
     vTexCoord = TEXCOORD;
     vColor = COLOR * INSTANCE_COLOR;
 }

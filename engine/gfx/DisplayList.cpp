@@ -4,6 +4,7 @@
 #include "engine/gfx/Context.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace Zentrel::Gfx
@@ -11,6 +12,8 @@ namespace Zentrel::Gfx
 
 namespace
 {
+std::atomic<uint64_t> g_lastStamp{0};
+
 void nothing(void*) {}
 void noMatrices(void*, const Matrix44&, const Matrix43&) {}
 void noExecute(void*, const uint32_t*, uint8_t* const*, uint32_t) {}
@@ -297,6 +300,7 @@ void DisplayList::clear()
     m_views.clear();
     m_covered = 0;
     m_sorted = 0;
+    m_stamp = g_lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
     m_projections.push_back(Matrix44{});
     m_views.push_back(Matrix43{});
 }

@@ -97,12 +97,16 @@ class DisplayList
     // Payload of record i in the current order (recording order until sorted).
     uint8_t* record(size_t i);
     uint32_t refCount() const { return atomicLoad(m_refCount); }
+    // Differs from every other list's and from this list's before each clear, so a
+    // module may keep what it knows of the list's retained objects until the stamp changes.
+    uint64_t stamp() const { return m_stamp; }
 
   private:
     DisplayList();
     ~DisplayList();
 
     uint32_t m_refCount = 1;
+    uint64_t m_stamp = 0;
     std::vector<Matrix44> m_projections;
     std::vector<Matrix43> m_views;
     std::vector<uint32_t> m_positions;

@@ -3,8 +3,9 @@
 #include "engine/Audio/Audio.h"
 #include "engine/Core/Random.h"
 #include "game/app/Transition.h"
+#include "game/effects/EffectPlayer.h"
 
-void BossDeathSequence::stepDeathSequence(float flashBelow)
+void BossDeathSequence::stepDeathSequence(float flashBelow, Ending ending)
 {
     switch (deathStep)
     {
@@ -19,9 +20,12 @@ void BossDeathSequence::stepDeathSequence(float flashBelow)
         const int32_t interval = deathTimer <= kSlowTicks ? kSlowInterval : kFastInterval;
         if (++deathTimer > kExplodingTicks)
         {
-            Transition::setColour(kWhite);
-            Transition::setDuration(kWhiteningSeconds);
-            Transition::fadeOut();
+            if (ending != Ending::NoFade)
+            {
+                Transition::setColour(kWhite);
+                Transition::setDuration(kWhiteningSeconds);
+                Transition::fadeOut();
+            }
             deathTimer = 0;
             deathStep = 2;
         }
@@ -29,6 +33,27 @@ void BossDeathSequence::stepDeathSequence(float flashBelow)
         break;
     }
     case 2:
+        if (ending == Ending::NoFade)
+        {
+            if (++deathTimer > kAfterTicks)
+            {
+                deathTimer = 0;
+                deathStep = kStepDone;
+            }
+            explode(kWhiteningInterval);
+            break;
+        }
+        if (ending == Ending::WhiteOut && Transition::getLevel() < flashBelow)
+        {
+            onWhiteFlash();
+            Transition::set(kWhiteHoldLevel, kWhiteHoldLevel);
+            Snd::stopAllSounds();
+            Snd::playSound(&screenClearVoice, "explode_screen_clear", 31, 1, 1.0f, 0.0f, -1.0f);
+            onHideBody();
+            deathTimer = 0;
+            deathStep = kStepWhiteHeld;
+            break;
+        }
         if (Transition::getLevel() < flashBelow)
         {
             Transition::set(kWhiteHoldLevel, kWhiteHoldLevel);
@@ -72,10 +97,21 @@ void BossDeathSequence::explode(int32_t interval)
     if (--explosionCountdown >= 0)
         return;
     Snd::VoiceHandle& voice = explosionVoices[size_t(explosionVoiceIndex) % explosionVoices.size()];
-    if (Zentrel::Audio::isVoicePlaying(&voice))
-        Zentrel::Audio::stopVoice(&voice);
+    if (Snd::audio().isVoicePlaying(&voice))
+        Snd::audio().stopVoice(&voice);
     Snd::playSound(&voice, "explode_brief", 2, 1, 1.0f, 0.0f, 0.75f + Zentrel::randomFloat(1.0f));
     explosionVoiceIndex = (explosionVoiceIndex + 1) % int32_t(explosionVoices.size());
     explosionCountdown = interval + Zentrel::randomIntRange(0, 3);
     onDeathExplosion();
+}
+
+void BossDeathSequence::spawnExplosions(Plane* plane, const Rect& area, float facing)
+{
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        Vec2 at;
+        randomPointInRect(at, area.left, area.right, area.top, area.bottom, true);
+        auto* effect = new EffectPlayer(plane, at.x, at.y, "bossExplosion.anim", 1, facing, true, 0.25f, false);
+        effect->setNoWorldTint(true);
+    }
 }

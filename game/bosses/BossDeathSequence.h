@@ -4,14 +4,27 @@
 // an explosion spawns, when the flash comes, and what the flash does.
 #pragma once
 
+#include "game/app/Geometry.h"
 #include "game/sound/Snd.h"
 
 #include <array>
 #include <cstdint>
 
+class Plane;
+
 class BossDeathSequence
 {
 public:
+    // How the sequence ends after its explosions: the flash held a moment and the
+    // screen back; the screen left white while the screen-clear sound plays (the
+    // class takes over at kStepWhiteHeld); or no whitening at all, the explosions
+    // running on at the whitening's pace for kAfterTicks more ticks.
+    enum class Ending
+    {
+        FlashAndReturn,
+        WhiteOut,
+        NoFade,
+    };
     static constexpr int32_t kSlowInterval = 14;
     static constexpr int32_t kFastInterval = 6;
     static constexpr int32_t kWhiteningInterval = 2;
@@ -27,6 +40,9 @@ public:
     static constexpr uint32_t kBlack = 0x000000;
     // The step the screen is back at; the boss's own ending follows.
     static constexpr int32_t kStepDone = 5;
+    // The white-out's step after the flash; the sequence itself does nothing there.
+    static constexpr int32_t kStepWhiteHeld = 6;
+    static constexpr int32_t kAfterTicks = 200;
 
     virtual ~BossDeathSequence() = default;
 
@@ -35,11 +51,17 @@ public:
     int32_t explosionCountdown = 0;
     int32_t explosionVoiceIndex = 0;
     std::array<Snd::VoiceHandle, 3> explosionVoices{};
+    // The white-out's "explode_screen_clear", kept to wait for its end.
+    Snd::VoiceHandle screenClearVoice = 0;
+
+    // Three "bossExplosion.anim" at centre-weighted points of the rectangle, untinted
+    // by the world.
+    static void spawnExplosions(Plane* plane, const Rect& area, float facing);
 
 protected:
     // Steps 0 to 4, one a tick; the flash comes once the fade level is below flashBelow.
     // Nothing happens at step 5 and after.
-    void stepDeathSequence(float flashBelow);
+    void stepDeathSequence(float flashBelow, Ending ending = Ending::FlashAndReturn);
 
     // Step 0: the body stops and leaves the hit list.
     virtual void onDeathStart() = 0;

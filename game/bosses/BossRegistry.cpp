@@ -4,6 +4,7 @@
 #include "game/bosses/EyePlant.h"
 #include "game/bosses/EyePlantPlatform.h"
 #include "game/bosses/GloamlordSmall.h"
+#include "game/bosses/GloamlordBig.h"
 #include "game/bosses/SpiderBoss.h"
 #include "game/bosses/SquidVarlot.h"
 #include "game/bosses/TankBoss.h"
@@ -19,4 +20,5 @@ void registerBossCreators()
     Dagron::registerCreator();
     SteelMaggot::registerCreator();
     GloamlordSmall::registerCreator();
+    GloamlordBig::registerCreator();
 }

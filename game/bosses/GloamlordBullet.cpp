@@ -3,18 +3,21 @@
 #include "game/effects/AfterImage.h"
 #include "game/world/World.h"
 
-const ProjectileParams GloamlordBullet::kFireball = [] {
+ProjectileParams GloamlordBullet::fireballParams(float speed, int32_t attackerType)
+{
     ProjectileParams params;
     params.animFile = kAnimFile;
     params.clipSpeed = 0.125f;
-    params.speed = 0.21875f;
+    params.speed = speed;
     params.flags = kProjectileFlag_NoGravity | kProjectileFlag_NoInitialTurn;
     params.lifetime = 180;
     params.category = 8;
     params.mask = 2;
-    params.attack = HitInfo{120, 8, 2, 1, 0, kEntityType_Gloamlord, {0.0f, 0.0f}, {0.0f, 0.0f}, 0, 0, -1};
+    params.attack = HitInfo{120, 8, 2, 1, 0, attackerType, {0.0f, 0.0f}, {0.0f, 0.0f}, 0, 0, -1};
     return params;
-}();
+}
+
+const ProjectileParams GloamlordBullet::kFireball = fireballParams(0.21875f);
 
 GloamlordBullet::GloamlordBullet(Plane* plane, Position position, Position direction, ProjectileParams params)
     : Projectile(plane, position.x, position.y, direction.x, direction.y, params, false, "", nullptr),

@@ -21,6 +21,10 @@ public:
 
     // What the first form and its puppets shoot: straight, unturned, without gravity.
     static const ProjectileParams kFireball;
+    // The fireball's block at another speed and attacker type: what the final fight's
+    // other shooters fire. A function, so other files' constants can be built from it
+    // at start-up whatever the order.
+    static ProjectileParams fireballParams(float speed, int32_t attackerType = kEntityType_Gloamlord);
 
     // Launched along (dx, dy) of any length at the parameters' speed.
     GloamlordBullet(Plane* plane, Position position, Position direction, ProjectileParams params);

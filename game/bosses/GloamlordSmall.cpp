@@ -3,11 +3,15 @@
 #include "engine/Core/Random.h"
 #include "game/app/Achievements.h"
 #include "game/app/Global.h"
+#include "game/app/SaveSlot.h"
 #include "game/bosses/GloamlordBeam.h"
+#include "game/bosses/GloamlordBig.h"
 #include "game/bosses/GloamlordBullet.h"
 #include "game/bosses/GloamlordPillar.h"
 #include "game/conversation/ConversationManager.h"
 #include "game/npc/GenericNpc.h"
+#include "game/player/InventoryManager.h"
+#include "game/player/Player.h"
 #include "game/player/Tavessa.h"
 #include "game/sound/Snd.h"
 #include "game/world/EntityFactory.h"
@@ -42,6 +46,31 @@ constexpr int32_t kHeroineIntroAnim = 51;
 constexpr int32_t kHeroineDying = 2;
 constexpr int32_t kShootFrameTick = 24;
 constexpr int32_t kLaughFrameTick = 8;
+constexpr int32_t kHeroineFalling = 12;
+constexpr int32_t kHeroineRobbed = 38;
+constexpr int32_t kHeroineDrained = 35;
+constexpr float kWalkAway = 6.0f;
+constexpr int32_t kLaughBeforeVanish = 100;
+constexpr int32_t kEndVoiceAfter = 10;
+constexpr int32_t kTalkBeforeTheft = 60;
+constexpr float kOrbitStep = 4.0f;
+constexpr float kTheftTurn = 432.0f;
+constexpr float kTheftFirst = -20.0f;
+constexpr float kItemsApart = 72.0f;
+constexpr float kOrbitAbove = 4.0f;
+constexpr float kStealShrink = 0.04f;
+constexpr float kStealRadius = 4.0f;
+constexpr float kAbsorbShrink = 0.02f;
+constexpr float kAbsorbRadius = 0.5f;
+constexpr float kFadeRadius = 1.5f;
+constexpr float kWidestOrbit = 100.0f;
+constexpr float kSecondFormAbove = 4.0f;
+constexpr int32_t kGrowWait = 4;
+constexpr float kCameraShake = 2.0f;
+constexpr float kExplosionHalfWidth = 4.0f;
+constexpr float kExplosionHeight = 8.0f;
+constexpr float kVanishFlashBelow = 0.1f;
+constexpr float kDegrees = 3.14159265f / 180.0f;
 
 // The two fans after the teleport taunts, in a drawn order.
 void drawFanPair(int32_t& first, int32_t& second)
@@ -676,4 +705,262 @@ void GloamlordSmall::startNextBeam()
     playSound("enemy_appears_shadow_portal", 1.5f);
     ++portalCounter;
     stepTimer = kPortalGap;
+}
+
+void GloamlordSmall::onKilled(HitInfo hit)
+{
+    Boss::onKilled(hit);
+    for (int32_t side = 0; side < 2; ++side)
+        if (GloamlordPillar* pillar = getPillar(side); pillar && pillar->getState() != GloamlordPillar::kStateHidden)
+            pillar->collapse();
+    World& world = *getWorld();
+    world.removeAllOfType(kEntityType_GloamlordBullet, false);
+    world.removeAllOfType(kEntityType_GloamlordBeam, false);
+    world.removeAllOfType(kEntityType_Projectile, false);
+    clearPortals();
+    removeFromHitList();
+    world.setCutsceneActive(true);
+    setVelocityXY(0.0f, 0.0f);
+    Snd::stopMusic();
+}
+
+void GloamlordSmall::onDefeated()
+{
+    const Tavessa* heroine = getWorld()->getPlayer();
+    const bool vanish = !heroine || heroine->getMagicCount() < kTransformMagic;
+    if (defeatStep < 3)
+    {
+        defeatCommonSteps(vanish);
+        return;
+    }
+    if (!vanish)
+    {
+        transformSteps();
+        return;
+    }
+    if (defeatTimer > 0)
+    {
+        --defeatTimer;
+        return;
+    }
+    if (!runVanishSequence())
+        return;
+    quickExit = true;
+    shortenExit();
+    advanceStage();
+}
+
+void GloamlordSmall::defeatCommonSteps(bool vanish)
+{
+    Tavessa* heroine = getWorld()->getPlayer();
+    switch (defeatStep)
+    {
+    case 0:
+        if (heroine && !heroine->isOnGround())
+        {
+            heroine->queueCommand(Collidable::kCommandPlayAnimState, 0.0f, 0.0f, kHeroineFalling, nullptr);
+            heroine->startCommand();
+        }
+        for (int32_t side = 0; side < 2; ++side)
+            if (GloamlordPillar* pillar = getPillar(side))
+                pillar->kill();
+        defeatStep = 1;
+        break;
+    case 1:
+    {
+        if (heroine && !heroine->isOnGround())
+            break;
+        const Position stand = marker(1);
+        if (heroine)
+        {
+            heroine->commands[heroine->commandIndex % Collidable::kCommandCount].kind = Collidable::kCommandEmpty;
+            heroine->startCommand();
+        }
+        setPosition(stand);
+        setFacing(1.0f);
+        if (heroine)
+        {
+            heroine->queueCommand(Collidable::kCommandRun, stand.x + kWalkAway, 0.0f, 0, nullptr);
+            heroine->queueCommand(Collidable::kCommandFaceToward, stand.x, 0.0f, 0, nullptr);
+            heroine->startCommand();
+        }
+        if (vanish)
+        {
+            anim(kAnimLaugh);
+            SaveData::getCurrentSlot().setStoryFlag(int32_t(kVanishFlag), true);
+        }
+        else
+            anim(kAnimIdle);
+        defeatStep = 2;
+        break;
+    }
+    case 2:
+        if (heroine && !heroine->isCommandQueueEmpty())
+            break;
+        defeatTimer = vanish ? kLaughBeforeVanish : 0;
+        defeatStep = 3;
+        break;
+    default: break;
+    }
+}
+
+bool GloamlordSmall::runVanishSequence()
+{
+    switch (deathStep)
+    {
+    case kStepWhiteHeld:
+        if (Snd::audio().isVoicePlaying(&screenClearVoice))
+            return false;
+        if (deathTimer > 0)
+            --deathTimer;
+        else
+            deathStep = kStepDone;
+        return false;
+    case kStepDone:
+        Achievements::unlock("VanishedIntoTheEternalAbyss");
+        Achievements::completeArmed("NothingButAShade");
+        return true;
+    default:
+        stepDeathSequence(kVanishFlashBelow, Ending::WhiteOut);
+        if (deathStep == kStepWhiteHeld)
+            deathTimer = kEndVoiceAfter;
+        return false;
+    }
+}
+
+void GloamlordSmall::spawnDeathExplosion()
+{
+    const Position& at = getPosition();
+    spawnExplosions(getPlane(),
+                    Rect{at.x - kExplosionHalfWidth, at.x + kExplosionHalfWidth, at.y + kExplosionHeight, at.y},
+                    getFacing());
+}
+
+void GloamlordSmall::orbitItems(Position centre, float shrink, float least)
+{
+    const Tavessa* heroine = getWorld()->getPlayer();
+    const float side = heroine && getPosition().x > heroine->getPosition().x ? -1.0f : 1.0f;
+    for (int32_t i = 0; i < stolenCount; ++i)
+    {
+        float& radius = orbitRadii[size_t(i)];
+        const float a = (orbitAngle - kItemsApart * float(i)) * kDegrees;
+        itemSteal[size_t(i)].setPosition(centre.x + side * radius * std::cos(a), centre.y + radius * std::sin(a));
+        radius = std::clamp(radius - shrink, least, kWidestOrbit);
+    }
+}
+
+void GloamlordSmall::parkItems()
+{
+    const Position parked{marker(1).x, marker(1).y - kBelowArena};
+    for (Zentrel::Render::AnimVisible& item : itemSteal)
+    {
+        item.setPosition(parked.x, parked.y);
+        item.setAlpha(1.0f);
+    }
+}
+
+void GloamlordSmall::transformSteps()
+{
+    World& world = *getWorld();
+    Tavessa* heroine = world.getPlayer();
+    ConversationManager* talk = world.conversationManager;
+    const Position centre{getPosition().x, getPosition().y + kOrbitAbove};
+    switch (defeatStep)
+    {
+    case 3:
+        Achievements::unlock("VanishedIntoTheEternalAbyss");
+        Achievements::completeArmed("NothingButAShade");
+        if (talk)
+            talk->startConversation("gloamlordTransform", true, false, false);
+        defeatTimer = 0;
+        defeatStep = 4;
+        break;
+    case 4:
+        if (!talk || talk->isFinished())
+            defeatStep = 5;
+        break;
+    case 5:
+        if (++defeatTimer <= kTalkBeforeTheft)
+            break;
+        if (heroine)
+        {
+            heroine->queueCommand(Collidable::kCommandPlayAnimState, 0.0f, 0.0f, kHeroineRobbed, nullptr);
+            heroine->startCommand();
+        }
+        anim(kAnimLaugh);
+        defeatTimer = 0;
+        defeatStep = 6;
+        break;
+    case 6:
+    {
+        orbitAngle += kOrbitStep;
+        const float due = kTheftTurn * float(stolenCount) + kTheftFirst;
+        if (stolenCount < kItemStealVisibles && orbitAngle > due)
+        {
+            if (InventoryManager* inventory = currentInventory())
+                inventory->setTreasureOwned(stolenCount + 1, false, true);
+            if (stolenCount + 1 == kItemStealVisibles && heroine)
+                heroine->airJumpsLeft = heroine->airJumpsMax = 0;
+            orbitAngle = due;
+            Global::setLightningFlash(1);
+            const Position from = heroine ? heroine->getPosition() : centre;
+            orbitRadii[size_t(stolenCount)] = std::hypot(from.x - centre.x, from.y - centre.y);
+            ++stolenCount;
+        }
+        else
+            Global::setLightningFlash(0);
+        orbitItems(centre, kStealShrink, kStealRadius);
+        if (stolenCount == kItemStealVisibles &&
+            std::all_of(orbitRadii.begin(), orbitRadii.end(), [](float r) { return r <= kStealRadius; }))
+        {
+            if (heroine)
+                heroine->getAnimSequencer().setState(kHeroineDrained, 0);
+            defeatTimer = 0;
+            defeatStep = 7;
+        }
+        break;
+    }
+    case 7:
+        orbitAngle += kOrbitStep;
+        orbitItems(centre, kAbsorbShrink, kAbsorbRadius);
+        for (int32_t i = 0; i < kItemStealVisibles; ++i)
+            if (orbitRadii[size_t(i)] < kFadeRadius)
+                itemSteal[size_t(i)].setAlpha(std::clamp(orbitRadii[size_t(i)] - kAbsorbRadius, 0.0f, 1.0f));
+        if (orbitRadii[0] <= kAbsorbRadius)
+        {
+            anim(kAnimIdle);
+            parkItems();
+            if (talk)
+                talk->startConversation("gloamlordGrow", true, false, false);
+            defeatTimer = 0;
+            defeatStep = 8;
+        }
+        break;
+    case 8:
+        if (talk && !talk->isFinished())
+            break;
+        Global::setFlashHeld(1);
+        Global::setLightningFlash(1);
+        world.setAmbientColor(0x000000);
+        if (CameraShake* shake = world.getCameraShake())
+        {
+            shake->dx = kCameraShake;
+            shake->dy = kCameraShake;
+        }
+        defeatTimer = 0;
+        defeatStep = 9;
+        break;
+    case 9:
+        if (++defeatTimer <= kGrowWait)
+            break;
+        world.setCutsceneActive(false);
+        // The world owns the second form from here.
+        new GloamlordBig(getPlane(), getPosition().x, getPosition().y + kSecondFormAbove, nullptr,
+                                      getScriptNpc());
+        hideBody();
+        removeSelf();
+        defeatStep = 10;
+        break;
+    default: break;
+    }
 }

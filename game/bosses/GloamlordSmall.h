@@ -38,6 +38,10 @@ public:
     static constexpr int32_t kRepeats = 4;
     static constexpr int32_t kBattleMusic = 25;
     static constexpr int32_t kItemStealVisibles = 5;
+    // Below this much of the heroine's magic its defeat is a vanishing, from it on a
+    // transformation into its second form.
+    static constexpr uint8_t kTransformMagic = 20;
+    static constexpr uint32_t kVanishFlag = 123;
     static const HitInfo kContactAttack;
 
     enum State : int32_t
@@ -94,6 +98,13 @@ public:
     const char* getNextLevel() override { return "OUTRO_BOSS2"; }
     const char* getTitleKey() override { return "Gloamlord"; }
     void onBattleStart() override;
+    // Pillars down, its shots and portals gone, out of the hit list, the music off.
+    void onKilled(HitInfo hit) override;
+    // Every tick of its defeat: the vanishing or the transformation, chosen anew on
+    // each tick by the heroine's magic.
+    void onDefeated() override;
+    // One step of the vanishing; true once it is over.
+    bool runVanishSequence();
 
     void animStateFactory(AnimSequencer* sequencer, int32_t state);
     void onAnimEvent(uint32_t id, uint32_t argument);
@@ -128,17 +139,29 @@ public:
     int32_t pillarSide = -1;
     float laughPitch = 1.0f;
 
-    // The defeat's fields, kept for its scenes.
+    // The defeat's steps; the vanishing runs on the death sequence's fields.
     int32_t defeatStep = 0;
     int32_t defeatTimer = 0;
-    int32_t vanishStep = 0;
-    int32_t vanishTimer = 0;
-    int32_t explosionCountdown = 0;
     int32_t stolenCount = 0;
     float orbitAngle = -20.0f;
     std::array<float, kItemStealVisibles> orbitRadii{};
 
+    const Zentrel::Render::AnimVisible& getItemSteal(int32_t i) const { return itemSteal[size_t(i)]; }
+
+protected:
+    void spawnDeathExplosion() override;
+    // The vanishing leaves her where she is and its body shown: only its idle anim.
+    void onWhiteFlash() override {}
+    void onHideBody() override { anim(kAnimIdle); }
+
 private:
+    // Steps 0 to 2 of either defeat: she lands, it stands on marker 1, she walks off.
+    void defeatCommonSteps(bool vanish);
+    void transformSteps();
+    // The stolen items circle C at their radii, shrinking by the step down to the least.
+    void orbitItems(Position centre, float shrink, float least);
+    void parkItems();
+
     void tick();
     void anim(int32_t animState);
     bool animDone();

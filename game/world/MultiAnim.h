@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/Core/File.h"
+#include "engine/Core/Hash.h"
 #include "engine/Core/Lifetime.h"
 #include "engine/Core/NoCopy.h"
 #include "engine/Core/Process.h"
@@ -92,6 +93,10 @@ class MultiAnim : Zentrel::NoCopy, Zentrel::NoMove
     void setMirrored(bool mirrored) { m_mirrored = mirrored ? 1 : 0; }
     bool isMirrored() const { return m_mirrored != 0; }
     void setScale(float scale) { m_scale = scale; }
+    float getScale() const { return m_scale; }
+    // Lit (the default): each node's draw parameter follows its depth; unlit, the
+    // owner sets the nodes' draw parameters itself.
+    void setLit(bool lit) { m_lit = lit ? 1 : 0; }
     void setDefaultBlend(float blend) { m_defaultBlend = blend; }
     void setDefaultSpeed(float speed) { m_defaultSpeed = speed; }
     float getDefaultSpeed() const { return m_defaultSpeed; }
@@ -126,6 +131,7 @@ class MultiAnim : Zentrel::NoCopy, Zentrel::NoMove
 
     uint16_t getNodeCount() const { return m_tables.nodeCount; }
     uint16_t getSequenceCount() const { return m_tables.sequenceCount; }
+    bool hasSequence(const char* name) const { return m_tables.findSequence(Zentrel::hashString(name)) >= 0; }
     Node& getNode(uint32_t node) { return m_nodes[node]; }
     const Node& getNode(uint32_t node) const { return m_nodes[node]; }
     const Position& getNodeOffset(uint32_t node) const { return m_nodeOffsets[node]; }

@@ -1127,15 +1127,24 @@ class Replay
     void operator()(const cmd::WriteBuffer& c)
     {
         glBindBuffer(GL_COPY_WRITE_BUFFER, c.buffer->m_name);
-        if (c.discard)
+        const GLsizeiptr size = static_cast<GLsizeiptr>(c.buffer->desc().byteSize);
+        if (c.discard && c.offset == 0 && static_cast<GLsizeiptr>(c.bytes.size()) == size)
         {
-            // Orphan the storage: draws already issued keep reading the old contents.
-            glBufferData(GL_COPY_WRITE_BUFFER, c.buffer->desc().byteSize, nullptr, GL_STREAM_DRAW);
+            // The whole buffer written: new storage takes the bytes in one step.
+            glBufferData(GL_COPY_WRITE_BUFFER, size, c.bytes.data(), GL_STREAM_DRAW);
         }
-        if (!c.bytes.empty())
+        else
         {
-            glBufferSubData(GL_COPY_WRITE_BUFFER, c.offset, static_cast<GLsizeiptr>(c.bytes.size()),
-                            c.bytes.data());
+            if (c.discard)
+            {
+                // Orphan the storage: draws already issued keep reading the old contents.
+                glBufferData(GL_COPY_WRITE_BUFFER, size, nullptr, GL_STREAM_DRAW);
+            }
+            if (!c.bytes.empty())
+            {
+                glBufferSubData(GL_COPY_WRITE_BUFFER, c.offset, static_cast<GLsizeiptr>(c.bytes.size()),
+                                c.bytes.data());
+            }
         }
         glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
     }
@@ -1868,16 +1877,13 @@ Result Device::readPixels(const Texture2DPtr& texture, uint32_t x, uint32_t y, u
         return kDeviceRemoved;
     }
     pixels->assign(size_t{width} * height * 4, 0);
-    GLuint readFramebuffer = 0;
-    glGenFramebuffers(1, &readFramebuffer);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->m_name, 0);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    // The texture's cached framebuffer: making and deleting one for each read costs
+    // the driver a framebuffer validation every time.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_state->framebuffer(texture->m_name, 0));
     glReadPixels(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(width),
                  static_cast<GLsizei>(height), glTextureFormat(desc.format).format, GL_UNSIGNED_BYTE,
                  pixels->data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &readFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return glGetError() == GL_NO_ERROR ? kOk : kFail;
 }
 

@@ -19,7 +19,8 @@ constexpr uint8_t kHubDoor = 16;
 const std::vector<ArenaGroup>& arenaGroups()
 {
     static const std::vector<ArenaGroup> groups = {tankArena(), squidArena(), spiderArena(), eyePlantArena(),
-                                                   dagronArena(), maggotArena(), gloamArena()};
+                                                   dagronArena(), maggotArena(), gloamArena(),
+                                                   gloamBigArena()};
     return groups;
 }
 

@@ -97,6 +97,9 @@ ArenaGroup maggotArena();
 // "LHI_GLOAM": the final boss's arena.
 ArenaGroup gloamArena();
 
+// "LHI_GLOAM_BIG": the final boss's second form, placed.
+ArenaGroup gloamBigArena();
+
 // Every arena, made once, in the order of the hall's doors.
 const std::vector<ArenaGroup>& arenaGroups();
 // "LHI_ARENAS": the hall with a door to each arena.
@@ -111,5 +114,8 @@ std::vector<MixRow> withArenaMix(std::vector<MixRow> rows);
 // Every arena's conversation lines and title cards.
 std::vector<ArenaTalkLine> arenaTalks();
 std::vector<ArenaCard> arenaCards();
+
+// The final boss's second form's cannonball, sword and pistol: their anims and sounds.
+void addGloamWeapons(ArenaGroup& group);
 
 } // namespace sample_data

@@ -376,6 +376,7 @@ ArenaGroup gloamArena()
                      "Herr des schwindenden Lichts", "Signore della luce morente"},
                     0x7B2CBF}};
     group.config = "\n; The final boss's arena\n";
+    addGloamWeapons(group);
     return group;
 }
 

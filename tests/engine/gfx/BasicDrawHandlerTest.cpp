@@ -33,13 +33,20 @@ void fillSquare(const void* payload, const BasicDrawCommand&, BasicDraw& module)
 
 } // namespace
 
-TEST(BasicDrawHandlerTest, CommandsRecordedIntoTheDisplayListDrawWhenItRuns)
+// A module joined to a thread's context, drawing into a 16 x 8 target.
+class BasicDrawHandlerTest : public ::testing::Test
 {
-    gpu::selectHeadlessDisplay();
+protected:
+    bool headless = (gpu::selectHeadlessDisplay(), true);
     Context::Ref context;
-    auto target = RenderTarget::createColour(16, 8);
-    auto resources = std::make_shared<BasicDrawResources>(context->getDeviceGlobal().getDevice());
-    BasicDrawHandler handler(*context, resources);
+    Zentrel::IntrusivePtr<RenderTarget> target = RenderTarget::createColour(16, 8);
+    std::shared_ptr<BasicDrawResources> resources =
+        std::make_shared<BasicDrawResources>(context->getDeviceGlobal().getDevice());
+    BasicDrawHandler handler{*context, resources};
+};
+
+TEST_F(BasicDrawHandlerTest, CommandsRecordedIntoTheDisplayListDrawWhenItRuns)
+{
     {
         BindTargetScope bind(target.get(), nullptr);
         clear(0x000000);
@@ -64,13 +71,8 @@ TEST(BasicDrawHandlerTest, CommandsRecordedIntoTheDisplayListDrawWhenItRuns)
 
 #include "engine/gfx/StockQuads.h"
 
-TEST(BasicDrawHandlerTest, StockRectanglesThroughTheDisplayListKeepTheirMeshAlive)
+TEST_F(BasicDrawHandlerTest, StockRectanglesThroughTheDisplayListKeepTheirMeshAlive)
 {
-    gpu::selectHeadlessDisplay();
-    Context::Ref context;
-    auto target = RenderTarget::createColour(16, 8);
-    auto resources = std::make_shared<BasicDrawResources>(context->getDeviceGlobal().getDevice());
-    BasicDrawHandler handler(*context, resources);
     {
         BindTargetScope bind(target.get(), nullptr);
         clear(0x000000);
@@ -90,4 +92,63 @@ TEST(BasicDrawHandlerTest, StockRectanglesThroughTheDisplayListKeepTheirMeshAliv
               gpu::kOk);
     EXPECT_EQ(pixels[(1 * 16 + 8) * 4 + 2], 255); // top half
     EXPECT_EQ(pixels[(6 * 16 + 8) * 4 + 2], 0);   // bottom half
+}
+
+TEST_F(BasicDrawHandlerTest, RecordsOfOneStateShareOneKeepingForTheLifeOfTheirList)
+{
+    const uint32_t white[4] = {~0u, ~0u, ~0u, ~0u};
+    DrawState textured;
+    textured.blend = 1;
+    std::weak_ptr<gpu::ShaderResourceView> view;
+    {
+        Zentrel::IntrusivePtr<Texture> texture = Texture::createFromPixels(2, 2, white);
+        textured.view = texture->getView();
+        view = textured.view;
+    }
+    DrawState plain;
+    plain.blend = 1;
+    const Square left{-8, -4, 0, 4, 0xFF0000FFu};
+    const Square right{0, -4, 8, 4, 0xFF00FF00u};
+    const auto add = [&](const DrawState& state, const Square& square) {
+        std::memcpy(handler.addImmediate(state, InstanceData{}, fillSquare, sizeof square), &square, sizeof square);
+    };
+    const auto redAndGreen = [&] {
+        std::vector<uint8_t> pixels;
+        EXPECT_EQ(context->getDeviceGlobal().getDevice()->readPixels(target->getGpuTexture(), 0, 0, 16, 8, &pixels),
+                  gpu::kOk);
+        return pixels.size() == 16 * 8 * 4 && pixels[(4 * 16 + 2) * 4 + 0] == 255 &&
+               pixels[(4 * 16 + 2) * 4 + 1] == 0 && pixels[(4 * 16 + 13) * 4 + 0] == 0 &&
+               pixels[(4 * 16 + 13) * 4 + 1] == 255;
+    };
+    {
+        BindTargetScope bind(target.get(), nullptr);
+        clear(0x000000);
+        const size_t before = context->getCurrentDisplayList()->retainedCount();
+        for (int i = 0; i < 3; ++i)
+            add(textured, left);
+        EXPECT_EQ(context->getCurrentDisplayList()->retainedCount(), before + 1);
+        add(plain, right);
+        EXPECT_EQ(context->getCurrentDisplayList()->retainedCount(), before + 2);
+        textured.view.reset();
+        EXPECT_FALSE(view.expired()); // the list holds it
+        context->flush();
+    }
+    EXPECT_TRUE(redAndGreen());
+    context->flush(); // clears the list that held the texture
+    EXPECT_TRUE(view.expired());
+
+    // A list cleared since shares nothing with the records it held before: the same
+    // state is kept anew.
+    textured.view = resources->m_whiteView;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        BindTargetScope bind(target.get(), nullptr);
+        clear(0x000000);
+        const size_t before = context->getCurrentDisplayList()->retainedCount();
+        add(plain, right); // the state last recorded before the clear
+        add(textured, left);
+        EXPECT_EQ(context->getCurrentDisplayList()->retainedCount(), before + 2);
+        context->flush();
+        EXPECT_TRUE(redAndGreen());
+    }
 }

@@ -88,8 +88,9 @@ TEST_F(ParticleDrawTest, BatchesDrawThroughTheDisplayListAndTheFrameEndSwitchesH
         renderer->addScaledParticles(&right, 1, sizeof right);
         renderer->flush();
         EXPECT_EQ(renderer->getWritten(), 2u);
-        // A second batch in the frame adds its record only: the renderer is linked and retained once.
-        EXPECT_EQ((*context)->getCurrentDisplayList()->retainedCount(), afterFirst + 1);
+        // A second batch in the frame adds its record only: the renderer is linked and retained
+        // once, and the record of the same state shares the first one's keeping.
+        EXPECT_EQ((*context)->getCurrentDisplayList()->retainedCount(), afterFirst);
         // The list keeps the renderer and its vertices after the caller lets go.
         ParticleRenderer* raw = renderer.get();
         renderer = nullptr;

@@ -1,17 +1,27 @@
 // The final boss's arena of the bosses' wing, played in the real room loop with the
 // island's own files: the sorcerer wakes as she comes within 5.5 tiles, talks, shows
 // its title and runs one whole cycle of its pattern, in order.
+#include "game/app/Global.h"
+#include "game/app/Transition.h"
+#include "game/app/SaveSlot.h"
+#include "game/bosses/GloamlordBig.h"
 #include "game/bosses/GloamlordPillar.h"
 #include "game/bosses/GloamlordSmall.h"
 #include "game/conversation/ConversationManager.h"
+#include "game/player/InventoryManager.h"
 #include "game/player/Player.h"
 #include "tests/game/session/ArenaRoomFixture.h"
+#include "tools/make-sample-data/PickupArt.h"
 #include "tools/make-sample-data/Pictures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +40,62 @@ protected:
         ArenaRoomTest::SetUp();
         // The script NPC's talk prompt, a run-wide file of the island.
         resourceDir.write("ControllerButtons.anim", sample_data::controllerButtonsAnim());
+    }
+
+    // The heroine's magic: the first count of the cursed bats defeated.
+    static void giveMagic(int count)
+    {
+        for (int id = 2; id <= 60; id += 2)
+            SaveData::getCurrentSlot().setCursedBatDefeated(id, id / 2 <= count);
+    }
+
+    // Every frame of the room until the sorcerer is beaten: it is found, she is kept
+    // whole, each talk is advanced, and once it fights her whip takes its hit points.
+    // Before the blow, prepare runs once; after it, the script's own step each frame.
+    struct Defeat
+    {
+        GloamlordSmall* boss = nullptr;
+        int killedAt = 0;
+        int talkFrames = 0;
+    };
+    void runDefeat(Defeat& run, std::function<void(World&, Tavessa&)> prepare,
+                   std::function<void(World&, int)> after, int lastFrame)
+    {
+        script = [this, &run, prepare, after, lastFrame](World& world, int frame) {
+            if (frame >= lastFrame)
+                world.endingRequest = 1;
+            if (world.getLevelName() != std::string(kGloamRoom))
+            {
+                world.endingRequest = 1;
+                return;
+            }
+            const ConversationManager* talk = world.conversationManager;
+            if (talk && talk->isRunning() && ++run.talkFrames > 30 && frame % 10 == 0)
+                input.pad = GameControls::PadA;
+            if (!run.boss)
+            {
+                const auto bosses = all<GloamlordSmall>(world);
+                if (bosses.empty())
+                    return;
+                run.boss = bosses[0];
+            }
+            Tavessa& heroine = heroineOf(world);
+            if (run.killedAt == 0)
+            {
+                heroine.setHealth(uint8_t(Player::getMaxHealth()));
+                heroine.invulnerableTicks = 60;
+                if (world.isObjectAlive(run.boss) && run.boss->getState() >= GloamlordSmall::kStateOpening)
+                {
+                    prepare(world, heroine);
+                    HitInfo whip{60, GloamlordSmall::kHitPoints, 0, 0x2, 0, 0, {0.0f, 0.0f}, {0.25f, 0.5f}, 0, 0,
+                                 Collidable::nextAttackId()};
+                    run.boss->receiveHit(whip);
+                    run.killedAt = frame;
+                }
+                return;
+            }
+            after(world, frame);
+        };
     }
 };
 
@@ -106,4 +172,216 @@ TEST_F(GloamRoomTest, TheSorcererTalksShowsItsTitleAndRunsOneCycleOfItsPatternIn
     EXPECT_EQ(states[5], GloamlordSmall::kStatePillarRide);
     EXPECT_TRUE(states[6] == GloamlordSmall::kStatePortalsLeft || states[6] == GloamlordSmall::kStatePortalsRight);
     EXPECT_EQ(states[7], GloamlordSmall::kStateTeleports) << "and the next cycle starts";
+}
+
+TEST_F(GloamRoomTest, With19MagicTheBeatenSorcererLaughsExplodesAndLeavesForItsOutro)
+{
+    writeSampleRoom("OUTRO_BOSS2");
+    giveMagic(19);
+    Defeat run;
+    bool wasInTheAir = false;
+    bool onGroundAtWalk = false;
+    int walkFrame = 0;
+    float walkedTo = 0.0f;
+    uint8_t healthAtDefeat = 0;
+    uint8_t healthAtEnd = 0;
+    bool whitened = false;
+    std::map<uint32_t, bool> seenVoices;
+    std::vector<std::pair<int, int32_t>> explosions;
+    std::vector<float> laughPitches;
+    runDefeat(
+        run,
+        [&](World&, Tavessa& heroine) {
+            // Struck down while she is in the air.
+            heroine.setPosition({heroine.getPosition().x, heroine.getPosition().y + 3.0f});
+            heroine.setHealth(2);
+            healthAtDefeat = uint8_t(heroine.hp);
+        },
+        [&](World& world, int frame) {
+            Tavessa& heroine = heroineOf(world);
+            healthAtEnd = uint8_t(heroine.hp);
+            if (world.isObjectAlive(run.boss))
+            {
+                const GloamlordSmall& boss = *run.boss;
+                if (boss.defeatStep <= 1 && !heroine.isOnGround())
+                    wasInTheAir = true;
+                if (boss.defeatStep == 2 && walkFrame == 0)
+                {
+                    walkFrame = frame;
+                    onGroundAtWalk = heroine.isOnGround();
+                }
+                if (boss.defeatStep == 3 && walkedTo == 0.0f)
+                    walkedTo = heroine.getPosition().x;
+            }
+            whitened = whitened || Transition::getLevel() < 0.1f;
+            for (uint32_t handle : audio.playOrder)
+            {
+                sound_test::FakeAudio::Voice& voice = audio.voices.at(handle);
+                if (seenVoices[handle])
+                {
+                    // Every sound lasts a frame: the sound slots come free again.
+                    voice.playing = false;
+                    continue;
+                }
+                seenVoices[handle] = true;
+                if (voice.wave.rfind("explode_brief.", 0) == 0 && world.isObjectAlive(run.boss))
+                    explosions.push_back({frame, run.boss->deathStep * 1000 + run.boss->deathTimer});
+                if (voice.wave.rfind("mumi_die.", 0) == 0)
+                    laughPitches.push_back(voice.params.pitch);
+            }
+        },
+        2900);
+    play(kGloamRoom);
+    ASSERT_NE(run.boss, nullptr);
+    ASSERT_GT(run.killedAt, 0) << "the fight started and the blow was struck";
+    EXPECT_TRUE(wasInTheAir);
+    EXPECT_GT(walkFrame, run.killedAt + 5);
+    EXPECT_TRUE(onGroundAtWalk) << "the walk-off waits for her landing";
+    EXPECT_NEAR(walkedTo, 15.0f + 6.0f, 0.5f) << "she walks to marker 1 + 6";
+    ASSERT_GE(laughPitches.size(), 3u);
+    EXPECT_FLOAT_EQ(laughPitches.front(), 1.2f);
+    EXPECT_FLOAT_EQ(laughPitches.back(), 0.7f) << "the laugh falls to 0.7 and stays";
+    EXPECT_TRUE(std::is_sorted(laughPitches.rbegin(), laughPitches.rend()));
+    // The gaps between explosions by the base of their interval: 14 for the first 200
+    // ticks, then 6, then 2 while the screen whitens.
+    std::map<int32_t, std::pair<int, int>> gaps;
+    for (size_t i = 1; i < explosions.size(); ++i)
+    {
+        const int32_t at = explosions[i].second;
+        const int32_t before = explosions[i - 1].second;
+        const int32_t base = at >= 2000 ? 2 : at % 1000 <= 201 ? 14 : 6;
+        const int32_t previousBase = before >= 2000 ? 2 : before % 1000 <= 201 ? 14 : 6;
+        // The first of each kind still waited on the interval before it.
+        const int32_t earlier = i >= 2 ? explosions[i - 2].second : -1;
+        const int32_t earlierBase = earlier < 0 ? -1 : earlier >= 2000 ? 2 : earlier % 1000 <= 201 ? 14 : 6;
+        if (base != previousBase || base != earlierBase)
+            continue;
+        const int gap = explosions[i].first - explosions[i - 1].first;
+        auto [it, fresh] = gaps.try_emplace(base, gap, gap);
+        if (!fresh)
+            it->second = {std::min(it->second.first, gap), std::max(it->second.second, gap)};
+    }
+    for (const int32_t base : {14, 6, 2})
+    {
+        ASSERT_TRUE(gaps.count(base)) << base;
+        EXPECT_GE(gaps[base].first, base + 1) << base;
+        EXPECT_LE(gaps[base].second, base + 3) << base;
+    }
+    EXPECT_TRUE(whitened);
+    EXPECT_NE(std::find(achievements.unlocked.begin(), achievements.unlocked.end(), "VanishedIntoTheEternalAbyss"),
+              achievements.unlocked.end());
+    EXPECT_NE(std::find(achievements.unlocked.begin(), achievements.unlocked.end(), "NothingButAShade"),
+              achievements.unlocked.end());
+    EXPECT_TRUE(SaveData::getCurrentSlot().getStoryFlag(int(GloamlordSmall::kVanishFlag)));
+    EXPECT_TRUE(SaveData::getCurrentSlot().getStoryFlag(int(GloamlordSmall::kDefeatFlag)));
+    EXPECT_EQ(healthAtEnd, healthAtDefeat) << "no heal";
+    ASSERT_FALSE(levels.empty());
+    EXPECT_EQ(levels.back(), "OUTRO_BOSS2");
+}
+
+TEST_F(GloamRoomTest, With20MagicTheBeatenSorcererStealsHerWeaponsAndGrowsIntoItsSecondForm)
+{
+    // The thefts' messages read the game's texts and show the items' pictures.
+    loadGameTexts();
+    std::vector<sample_data::SampleFile> pickups;
+    sample_data::appendPickupFiles(pickups);
+    for (const sample_data::SampleFile& file : pickups)
+        resourceDir.write(file.name, file.make());
+    giveMagic(20);
+    Defeat run;
+    std::array<int, 5> takenAt{};
+    int stealingFrom = 0;
+    int flashes = 0;
+    bool cannonEmptied = false;
+    float radiusAtAbsorbed = -1.0f;
+    Drawable::Position smallAt;
+    GenericNpc* npc = nullptr;
+    GloamlordBig* big = nullptr;
+    int bigFrom = 0;
+    Drawable::Position bigAt;
+    bool sameNpc = false;
+    int grownAt = 0;
+    int titleAt = 0;
+    int fightAt = 0;
+    bool smallGone = false;
+    runDefeat(
+        run,
+        [&](World& world, Tavessa& heroine) {
+            InventoryManager& inventory = playerOf(world).getInventory();
+            for (int32_t id = 1; id <= 5; ++id)
+                inventory.setTreasureOwned(id, true, false);
+            heroine.airJumpsLeft = heroine.airJumpsMax = 2;
+        },
+        [&](World& world, int frame) {
+            Tavessa& heroine = heroineOf(world);
+            heroine.setHealth(uint8_t(Player::getMaxHealth()));
+            heroine.invulnerableTicks = 60;
+            for (auto& [handle, voice] : audio.voices)
+                voice.playing = false;
+            InventoryManager& inventory = playerOf(world).getInventory();
+            if (world.isObjectAlive(run.boss))
+            {
+                GloamlordSmall& boss = *run.boss;
+                if (boss.defeatStep == 6 && stealingFrom == 0)
+                    stealingFrom = frame;
+                if (boss.defeatStep == 6 && Global::isLightningFlash())
+                    ++flashes;
+                for (int32_t id = 1; id <= 5; ++id)
+                    if (takenAt[size_t(id - 1)] == 0 && !inventory.hasTreasure(id))
+                    {
+                        takenAt[size_t(id - 1)] = frame;
+                        if (id == 5)
+                            cannonEmptied = heroine.airJumpsLeft == 0 && heroine.airJumpsMax == 0;
+                    }
+                if (boss.defeatStep == 8 && radiusAtAbsorbed < 0.0f)
+                    radiusAtAbsorbed = boss.orbitRadii[0];
+                smallAt = boss.getPosition();
+                npc = boss.getScriptNpc();
+            }
+            if (!big)
+            {
+                const auto bigs = all<GloamlordBig>(world);
+                big = bigs.empty() ? nullptr : bigs[0];
+            }
+            if (big && !world.isObjectAlive(run.boss))
+                smallGone = true;
+            if (big && world.isObjectAlive(big))
+            {
+                if (bigFrom == 0)
+                {
+                    bigFrom = frame;
+                    bigAt = big->getPosition();
+                    sameNpc = npc != nullptr && big->getScriptNpc() == npc;
+                }
+                if (grownAt == 0 && big->introStep >= 2)
+                    grownAt = frame;
+                if (titleAt == 0 && big->getState() == GloamlordBig::kStageTitle)
+                    titleAt = frame;
+                if (fightAt == 0 && big->getState() == GloamlordBig::kStateResume && titleAt != 0)
+                {
+                    fightAt = frame;
+                    world.endingRequest = 1;
+                }
+            }
+        },
+        2900);
+    play(kGloamRoom);
+    ASSERT_NE(run.boss, nullptr);
+    ASSERT_GT(run.killedAt, 0);
+    ASSERT_GT(stealingFrom, 0) << "the transformation talk ended and the theft began";
+    EXPECT_EQ(takenAt[0], stealingFrom + 1) << "the first treasure goes on the stealing step's first tick";
+    for (size_t i = 1; i < takenAt.size(); ++i)
+        EXPECT_EQ(takenAt[i] - takenAt[i - 1], 109) << "treasure " << i + 1;
+    EXPECT_TRUE(cannonEmptied) << "the cannon's shots and refill are 0 after the fifth";
+    EXPECT_EQ(flashes, 5) << "one flash a theft";
+    EXPECT_GE(radiusAtAbsorbed, 0.0f);
+    EXPECT_LE(radiusAtAbsorbed, 0.5f) << "absorbed once the first item's radius is down to 0.5";
+    ASSERT_NE(big, nullptr) << "the second form is made";
+    EXPECT_TRUE(smallGone) << "the first form is gone";
+    EXPECT_FLOAT_EQ(bigAt.x, smallAt.x);
+    EXPECT_NEAR(bigAt.y, smallAt.y + 4.0f, 0.01f);
+    EXPECT_TRUE(sameNpc) << "it takes over the first form's NPC";
+    EXPECT_NEAR(grownAt - bigFrom, 250, 3) << "about 250 ticks of growth";
+    EXPECT_NEAR(titleAt - grownAt, 101, 2) << "101 ticks of tint before the title";
+    EXPECT_GT(fightAt, titleAt) << "after the title card, state 0";
 }

@@ -68,6 +68,7 @@ constexpr DoorRow kRooms[] = {
     {kArenas, 8, "LHI_MAGGOT"},
     {kPuzzles, 6, "LHI_STORY"},
     {kArenas, 9, "LHI_GLOAM"},
+    {kArenas, 10, "LHI_GLOAM_BIG"},
 };
 constexpr uint8_t kArrivalDoor = 1;
 

@@ -1,0 +1,582 @@
+#include "game/bosses/GloamlordBig.h"
+
+#include "engine/Audio/Audio.h"
+#include "engine/Core/Exception.h"
+#include "engine/Core/Hash.h"
+#include "engine/Core/Random.h"
+#include "game/app/Achievements.h"
+#include "game/app/Global.h"
+#include "game/bosses/GloamlordPillar.h"
+#include "game/conversation/ConversationManager.h"
+#include "game/npc/GenericNpc.h"
+#include "game/player/Hud.h"
+#include "game/player/Player.h"
+#include "game/player/Tavessa.h"
+#include "game/sound/Snd.h"
+#include "game/world/AnimCollision.h"
+#include "game/world/EntityFactory.h"
+#include "game/world/LevelRecords.h"
+#include "game/world/MultiAnim.h"
+#include "game/world/Plane.h"
+#include "game/world/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+const std::array<int32_t, GloamlordBig::kNodeCount> GloamlordBig::kNodeLayers = {
+    12, 10, 11, 13, 14, 15, 16, 17, 13, 7, 6, 7, 4, 3, 4, 13, 4, 3, 4, 1, 0, 1};
+const std::array<float, GloamlordBig::kNodeCount> GloamlordBig::kNodeDrawParams = {
+    14, 10, 10, 18, 18, 18, 18, 22, 18, 10, 10, 10, 10, 10, 10, 18, 10, 10, 10, 10, 10, 10};
+const std::array<const char*, GloamlordBig::kSequenceCount> GloamlordBig::kSequences = {
+    "idle", "idle_alt", "cannon_fire", "scimitars", "scimitars_idle", "idle_to_zip", "zip", "get_hit", "move_down",
+    "big_hit"};
+
+namespace
+{
+
+constexpr float kBaseDepth = 5000.0f;
+constexpr float kLayerStep = 120.0f;
+constexpr uint16_t kCategory = 4;
+constexpr uint16_t kTouchMask = 0x0102;
+constexpr uint32_t kHurtBox = 2;
+constexpr uint32_t kHurtFrame = 2;
+constexpr uint32_t kFinishballBox = 1;
+constexpr int32_t kFinishballDepth = 8000;
+constexpr float kFinishballDrawParam = 4.0f;
+constexpr float kCullRadius = 100.0f;
+constexpr int32_t kHeadDepth = 5010;
+constexpr float kHeadDrawParam = 10.0f;
+constexpr float kNpcBeside = 2.0f;
+constexpr float kMusicFade = 1.0f / 30.0f;
+constexpr float kMuzzleX = -8.3125f;
+constexpr float kMuzzleY = 5.9375f;
+constexpr int32_t kFullShake = 100;
+constexpr int32_t kBriefShake = 4;
+constexpr int32_t kBlinkTicks = 10;
+constexpr float kShakeStep = 3.0f / 16.0f;
+constexpr float kWobbleStep = 16.0f;
+constexpr float kWobbleDegrees = 10.0f;
+constexpr float kDegrees = 3.14159265f / 180.0f;
+constexpr int32_t kPlainHitNumber = -999;
+constexpr float kDescent = 10.0f;
+constexpr uint32_t kDescentEasing = 18;
+constexpr float kTick = 1.0f / 60.0f;
+constexpr float kFlashBelow = 0.1f;
+constexpr float kExplosionHalfWidth = 16.0f;
+constexpr float kExplosionHalfHeight = 8.0f;
+constexpr int32_t kHeroineStanding = 0;
+
+struct PillarShape
+{
+    int32_t markerX;
+    float offsetX;
+    int32_t markerY;
+    float height;
+    float topSwayX;
+    float topSwayY;
+    float baseSwayX;
+};
+
+constexpr std::array<PillarShape, 3> kPillars = {{
+    {1, 0.0f, 3, 16.0f, 2.5f, 2.0f, -2.0f},
+    {3, 2.0f, 3, 6.0f, 1.0f, 1.5f, -1.0f},
+    {4, -2.0f, 4, 10.0f, 1.0f, 1.5f, -1.0f},
+}};
+
+bool isEmpty(const Rect& r)
+{
+    return r.left == 0.0f && r.right == 0.0f && r.top == 0.0f && r.bottom == 0.0f;
+}
+
+// A box file's table, from the world's cache or read now; raises naming the file when
+// the frame lacks the box.
+AnimCollision* boxesWith(World& world, const char* file, const Zentrel::Render::Anim* anim, uint32_t frame,
+                         uint32_t box)
+{
+    const uint32_t hash = Zentrel::hashStringNoCase(file);
+    AnimCollision* table = world.findAnimCollision(hash);
+    if (!table)
+        table = new AnimCollision(&world, file, hash, anim, uint16_t(GloamlordBig::kEntityType));
+    if (frame >= table->getFrameCount() || isEmpty(table->getBox(frame, box)))
+        throw Zentrel::Exception(std::string(file) + ": frame " + std::to_string(frame) + " has no box " +
+                                 std::to_string(box));
+    return table;
+}
+
+void setUpView(Zentrel::Render::AnimVisible& view, Zentrel::Render::VisibleList* list, Zentrel::Render::Anim* anim,
+               int32_t depth, float drawParam, float x, float y)
+{
+    view.setup(list, anim, 0, x, y);
+    view.setAlpha(0.0f);
+    view.setDepth(depth);
+    view.setDrawParam(drawParam);
+}
+
+// One frame more every few ticks, wrapping after the last.
+void stepFrame(int32_t& tick, int32_t& frame, int32_t frames)
+{
+    if (++tick < GloamlordBig::kHeadFrameTicks)
+        return;
+    tick = 0;
+    frame = (frame + 1) % frames;
+}
+
+} // namespace
+
+Rect scaleRectAboutCentre(const Rect& rect, float scale)
+{
+    if (isEmpty(rect))
+        return rect;
+    const float cx = (rect.left + rect.right) / 2.0f;
+    const float cy = (rect.top + rect.bottom) / 2.0f;
+    return {cx + (rect.left - cx) * scale, cx + (rect.right - cx) * scale, cy + (rect.top - cy) * scale,
+            cy + (rect.bottom - cy) * scale};
+}
+
+GloamlordBig::GloamlordBig(Plane* plane, float x, float y, AutoStart* record, GenericNpc* scriptNpc)
+    : MultiAnimBoss(plane, x, y, record, 0, 0, 0, 0),
+      fightNode(getWorld()->getProcess(), Zentrel::Delegate<>::bind<&GloamlordBig::tick>(this)),
+      finishballAnim(Zentrel::Render::Anim::load(kFinishballAnimFile)),
+      dizzyHeadAnim(Zentrel::Render::Anim::load(kDizzyHeadFile)),
+      idleHeadAnim(Zentrel::Render::Anim::load(kIdleHeadFile)),
+      attackHeadAnim(Zentrel::Render::Anim::load(kAttackHeadFile))
+{
+    tween.init();
+    setEntityType(kEntityType);
+    collisionCategory = kCategory;
+    touchMask = kTouchMask;
+    hp = kHitPoints;
+    setGravity(0.0f);
+    removeFromHitList();
+    rushMode = 1;
+
+    loadMultiAnim(kNodeFile, kAnimFile, {x, y}, kBaseDepth, kLayerStep, kNodeLayers);
+    MultiAnim& body = *getMultiAnim();
+    if (body.getNodeCount() < kNodeCount)
+        throw Zentrel::Exception(std::string(kNodeFile) + ": " + std::to_string(body.getNodeCount()) +
+                                 " nodes, the figure needs " + std::to_string(kNodeCount));
+    for (const char* sequence : kSequences)
+        if (!body.hasSequence(sequence))
+            throw Zentrel::Exception(std::string(kNodeFile) + ": no sequence \"" + sequence + "\"");
+    World& world = *getWorld();
+    boxesWith(world, kCollisionFile, getAnim(), kHurtFrame, kHurtBox);
+    body.setDefaultBlend(0.25f);
+    body.setDefaultSpeed(1.0f);
+    body.setScale(bodyScale = kStartScale);
+    body.playLooping("idle", true);
+    body.setLit(false);
+    setNoWorldTint(false);
+
+    setState(kStageBattleStart, true);
+    hits = shakeTimer = 0;
+    ringCountdown = kRingCountdown;
+    phase = 0;
+    pillarLayout = 1;
+
+    for (size_t i = 0; i < kPillars.size(); ++i)
+    {
+        const PillarShape& p = kPillars[i];
+        const Position base{marker(p.markerX).x + p.offsetX, marker(p.markerY).y};
+        pillars[i] = new GloamlordPillar(plane, base, p.height, p.topSwayX, p.topSwayY, p.baseSwayX, {0.0f, 0.0f},
+                                         {0.0f, 0.0f}, nullptr);
+    }
+
+    Player* player = Global::getPlayer();
+    hud = player ? player->getHud() : nullptr;
+    if (hud)
+        hud->loadReticleImages();
+    Zentrel::Render::VisibleList* list = plane->getVisibleList();
+    setUpView(finishballSprite, list, finishballAnim.get(), kFinishballDepth, kFinishballDrawParam, x, y);
+    finishballSprite.setRadius(kCullRadius);
+    setUpView(finishballGlow, list, finishballAnim.get(), kFinishballDepth, 0.0f, x, y);
+    finishballGlow.setRadius(kCullRadius);
+    setUpView(dizzyHead, list, dizzyHeadAnim.get(), kHeadDepth, kHeadDrawParam, x, y);
+    setUpView(idleHead, list, idleHeadAnim.get(), kHeadDepth, kHeadDrawParam, x, y);
+    setUpView(attackHead, list, attackHeadAnim.get(), kHeadDepth, kHeadDrawParam, x, y);
+    finishballCollision = boxesWith(world, kFinishballCollisionFile, finishballAnim.get(), 0, kFinishballBox);
+
+    npc = scriptNpc;
+    placed = record != nullptr;
+    if (placed)
+    {
+        Snd::stopMusic();
+        npc = new GenericNpc(plane, {marker(2).x + kNpcBeside, marker(2).y}, nullptr, kScriptNpcId);
+        npc->setGravity(0.0f);
+        npc->setVelocityXY(0.0f, 0.0f);
+        npc->setFacing(-1.0f);
+    }
+
+    body.getNode(1).sprite.setAlpha(0.0f);
+    body.getNode(2).sprite.setAlpha(0.0f);
+    getHitFlag = liftStarted = finalDefeat = defeated = 0;
+    Achievements::arm("DuskbornChampion");
+}
+
+GloamlordBig::~GloamlordBig()
+{
+    Global::setFlashHeld(0);
+}
+
+void GloamlordBig::registerCreator()
+{
+    registerEntityCreator(kEntityType, [](const EntitySpawn& spawn) -> Drawable* {
+        return new GloamlordBig(spawn.plane, spawn.position.x, spawn.position.y, &spawn.record, nullptr);
+    });
+}
+
+Drawable::Position GloamlordBig::marker(int32_t index) const
+{
+    return getWorld()->getLevelMarker(index);
+}
+
+GenericNpc* GloamlordBig::getScriptNpc()
+{
+    if (npc && !getWorld()->isObjectAlive(npc))
+        npc = nullptr;
+    return npc;
+}
+
+GloamlordPillar* GloamlordBig::getPillar(int32_t index) const
+{
+    if (index < 0 || index >= int32_t(pillars.size()))
+        return nullptr;
+    GloamlordPillar* pillar = pillars[size_t(index)];
+    return pillar && getWorld()->isObjectAlive(pillar) ? pillar : nullptr;
+}
+
+void GloamlordBig::playSound(const char* name, int32_t priority, float pan)
+{
+    Snd::VoiceHandle voice = 0;
+    Snd::playSound(&voice, name, priority, 1, 1.0f, pan, -1.0f);
+}
+
+void GloamlordBig::getCollisionBox(Rect& out, uint32_t box)
+{
+    out = Rect{};
+    if (box != kHurtBox)
+        return;
+    const AnimCollision* table = getAnimCollision(kAnimFile);
+    const Rect local = table->getBox(kHurtFrame, kHurtBox);
+    out = {local.left + headPoint.x, local.right + headPoint.x, local.top + headPoint.y, local.bottom + headPoint.y};
+}
+
+void GloamlordBig::getLocalCollisionBox(Rect& out, uint32_t box)
+{
+    getCollisionBox(out, box);
+    if (box != kHurtBox)
+        return;
+    const Position at = getPosition();
+    out = {out.left - at.x, out.right - at.x, out.top - at.y, out.bottom - at.y};
+}
+
+Drawable::Position GloamlordBig::getMuzzlePoint() const
+{
+    const MultiAnim& body = *getMultiAnim();
+    const Position& at = body.getPosition();
+    const Position& head = body.getNodeOffset(0);
+    return {at.x + head.x + kMuzzleX, at.y + head.y + kMuzzleY};
+}
+
+void GloamlordBig::setFinishballScale(float scale)
+{
+    finishballScale = scale;
+    for (Zentrel::Render::AnimVisible* view : {&finishballSprite, &finishballGlow})
+    {
+        const auto& t = view->getTransform();
+        view->setTransform(scale, 0.0f, 0.0f, scale, t.tx, t.ty);
+    }
+}
+
+void GloamlordBig::takeDamage(HitInfo& hit)
+{
+    if (phase == 2)
+    {
+        if (getState() == kStateRingBurst)
+            return;
+        playSound("enemy_vo_med_hurt_2", 10);
+        if (shakeTimer == 0)
+            wobbleAngle = Zentrel::randomIntRange(0, 2) == 0 ? 0.0f : 180.0f;
+        shakeTimer = hit.attackerType == kBriefShakeAttacker ? std::max(shakeTimer, kBriefShake) : kFullShake;
+        dizzy = 1;
+        blinkCounter = kBlinkTicks;
+        return;
+    }
+    playSound("enemy_vo_med_hurt_2", 10);
+    if (phase == 1 && hit.attackKind == 0 && hit.attackerType == 0)
+    {
+        Rect body;
+        MultiAnimBoss::getCollisionBox(body, kBoxBody);
+        const bool none = isEmpty(body);
+        const Position at = getPosition();
+        getWorld()->addDamageNumber(none ? at.x : (body.left + body.right) / 2.0f, none ? at.y : body.top,
+                                    kPlainHitNumber, (hit.flags & HitInfo::kFlagBoosted) != 0);
+    }
+    MultiAnimBoss::takeDamage(hit);
+    if (hp > 0)
+        return;
+    if (getState() != kStatePillarPhase)
+    {
+        hp = 1;
+        return;
+    }
+    hp = kHitPoints;
+    for (int32_t i = 0; i < int32_t(pillars.size()); ++i)
+        if (GloamlordPillar* pillar = getPillar(i); pillar && pillar->getState() != GloamlordPillar::kStateHidden)
+            pillar->collapse();
+    if (phase == 0)
+    {
+        setState(kStateDarkMagicScene, false);
+        phase = 1;
+    }
+    else
+    {
+        playSound("gesture_confused", 10);
+        setState(kStateFinishballPhase, false);
+        phase = 2;
+    }
+}
+
+void GloamlordBig::onHurt(HitInfo)
+{
+    if (getState() != kStatePillarPhase)
+        return;
+    getMultiAnim()->playSequence("get_hit", 0.05f, -1.0f, -1, true);
+    getHitFlag = 1;
+}
+
+void GloamlordBig::InitState()
+{
+    removeFromHitList();
+    attackFlag = 0;
+    counter = step = timer = 0;
+}
+
+void GloamlordBig::tick()
+{
+    if (!getWorld()->isObjectAlive(this))
+        return;
+    if (stateTimer != 0)
+        --stateTimer;
+    if (hud)
+        hud->reticleOn = getState() == kStateFinishballPhase ? 1 : 0;
+    // The fight's states come with the fight; until then each idles.
+    shake();
+    const MultiAnim& body = *getMultiAnim();
+    const Position& at = body.getPosition();
+    const Position& head = body.getNodeOffset(0);
+    headPoint = {at.x + head.x, at.y + head.y};
+    updateHeads();
+    for (size_t i = 0; i < kNodeCount; ++i)
+        getMultiAnim()->getNode(uint32_t(i)).sprite.setDrawParam(kNodeDrawParams[i]);
+}
+
+void GloamlordBig::shake()
+{
+    if (shakeTimer <= 0)
+        return;
+    const float a = float(shakeTimer) / float(kFullShake);
+    if (getState() != kStateFinishballPhase)
+        --shakeTimer;
+    const float r1 = a > 0.0f ? Zentrel::randomFloatRange(-a, a) : 0.0f;
+    const float r2 = a > 0.0f ? Zentrel::randomFloatRange(-a, a) : 0.0f;
+    const Position& at = getPosition();
+    setPosition({at.x + r1 * kShakeStep, at.y + r2 * kShakeStep});
+    wobbleAngle += kWobbleStep;
+    if (wobbleAngle >= 360.0f)
+        wobbleAngle -= 360.0f;
+    dizzyTurn = std::sin(wobbleAngle * kDegrees) * kWobbleDegrees * a;
+}
+
+void GloamlordBig::stepHeadFrames()
+{
+    stepFrame(dizzyTick, dizzyFrame, kDizzyFrames);
+    stepFrame(idleTick, idleFrame, kIdleFrames);
+    stepFrame(attackTick, attackFrame, kAttackFrames);
+    dizzyHead.setAnim(dizzyHeadAnim.get(), uint32_t(dizzyFrame));
+    idleHead.setAnim(idleHeadAnim.get(), uint32_t(idleFrame));
+    attackHead.setAnim(attackHeadAnim.get(), uint32_t(attackFrame));
+}
+
+void GloamlordBig::updateHeads()
+{
+    const float turn = dizzyTurn * kDegrees;
+    dizzyHead.setTransform(std::cos(turn), -std::sin(turn), std::sin(turn), std::cos(turn), headPoint.x,
+                           headPoint.y);
+    idleHead.setPosition(headPoint.x, headPoint.y);
+    attackHead.setPosition(headPoint.x, headPoint.y);
+    MultiAnim& body = *getMultiAnim();
+    if (defeated)
+    {
+        for (Zentrel::Render::AnimVisible* head : {&dizzyHead, &idleHead, &attackHead})
+            head->setAlpha(0.0f);
+        body.getNode(1).sprite.setAlpha(0.0f);
+        body.getNode(2).sprite.setAlpha(0.0f);
+        return;
+    }
+    const int32_t s = getState();
+    Zentrel::Render::AnimVisible* shown = &idleHead;
+    if ((s == kStateFinishballPhase && dizzy) || s == kStateFinishballHit)
+        shown = &dizzyHead;
+    else if ((s == kStateCannonVolley && step >= 1) || (s == kStateSwordRain && attackFlag) ||
+             (s == kStatePistolCarousel && step >= 1) || s == kStateRingBurst)
+        shown = &attackHead;
+    else if (s == kStateKilled || s == kStageWaiting || s == kStageBattleStart || s == kStateDarkMagicScene ||
+             (s == kStatePillarPhase && getHitFlag))
+        shown = nullptr;
+    for (Zentrel::Render::AnimVisible* head : {&dizzyHead, &idleHead, &attackHead})
+        head->setAlpha(head == shown ? 1.0f : 0.0f);
+    body.getNode(1).sprite.setAlpha(shown ? 0.0f : 1.0f);
+    body.getNode(2).sprite.setAlpha(shown ? 0.0f : 1.0f);
+    stepHeadFrames();
+    if (s == kStateRingBurst)
+        return;
+    if (blinkCounter > 0)
+        --blinkCounter;
+    for (Zentrel::Render::AnimVisible* head : {&dizzyHead, &idleHead, &attackHead})
+    {
+        head->setColour(0xFFFFFF);
+        if (blinkCounter > 0)
+            head->setFlagBit3();
+        else
+            head->clearFlagBit3();
+    }
+}
+
+void GloamlordBig::onBattleStart()
+{
+    World& world = *getWorld();
+    MultiAnim& body = *getMultiAnim();
+    if (placed)
+    {
+        body.setScale(bodyScale = 1.0f);
+        world.setCutsceneActive(true);
+        advanceStage();
+        Snd::PlayMusic(kBattleMusic, kMusicFade);
+        return;
+    }
+    switch (introStep)
+    {
+    case 0:
+        playSound("env_energy_charge", 10, 0.5f);
+        introStep = 1;
+        [[fallthrough]];
+    case 1:
+        body.setTint(0x000000);
+        bodyScale = std::clamp(bodyScale + kGrowthStep, 0.0f, 1.0f);
+        body.setScale(bodyScale);
+        if (bodyScale >= 1.0f)
+        {
+            introStep = 2;
+            Global::setFlashHeld(0);
+            world.setAmbientColor(0xFFFFFF);
+        }
+        break;
+    case 2:
+        body.setTint(world.thunderColour);
+        if (++introCounter > kTintTicks)
+        {
+            world.lightning = 0;
+            introCounter = 0;
+            introStep = 3;
+        }
+        break;
+    case 3:
+    {
+        if (Tavessa* heroine = world.getPlayer())
+        {
+            heroine->queueCommand(Collidable::kCommandSetState, 0.0f, 0.0f, kHeroineStanding, nullptr);
+            heroine->startCommand();
+            heroine->commands[heroine->commandIndex % Collidable::kCommandCount].kind = Collidable::kCommandEmpty;
+        }
+        advanceStage();
+        Snd::PlayMusic(kBattleMusic, kMusicFade);
+        if (world.conversationManager)
+            world.conversationManager->clear(true);
+        introStep = 4;
+        break;
+    }
+    default: break;
+    }
+}
+
+void GloamlordBig::onDefeated()
+{
+    switch (outroStep)
+    {
+    case 0:
+        deathStep = 0;
+        tweenFrom = getPosition();
+        tweenTo = {marker(1).x, marker(1).y + kDescent};
+        tween.setDuration(1.0f, false);
+        tween.setEasing(kDescentEasing, true);
+        getMultiAnim()->setPaused(false);
+        getMultiAnim()->playLooping("move_down", true);
+        finalDefeat = 1;
+        outroStep = 1;
+        break;
+    case 1:
+    {
+        tween.update(kTick);
+        const float t = tween.getValue();
+        setPosition({tweenFrom.x + (tweenTo.x - tweenFrom.x) * t, tweenFrom.y + (tweenTo.y - tweenFrom.y) * t});
+        if (tween.getProgress() >= 1.0f)
+            outroStep = 2;
+        break;
+    }
+    default: break;
+    }
+    if (runDefeatSequence(true))
+        advanceStage();
+}
+
+bool GloamlordBig::runDefeatSequence(bool final)
+{
+    if (deathStep == kStepDone)
+        return true;
+    if (deathStep != kStepWhiteHeld)
+        stepDeathSequence(kFlashBelow, final ? Ending::WhiteOut : Ending::NoFade);
+    if (deathStep != kStepWhiteHeld)
+        return false;
+    // Granted at the flash itself: a screen-clear sound that cannot play loses nothing.
+    if (phase == 2 && !championGranted)
+    {
+        championGranted = 1;
+        Achievements::unlock("GuardianGenie");
+        Achievements::completeArmed("DuskbornChampion");
+    }
+    if (!Snd::audio().isVoicePlaying(&screenClearVoice))
+        deathStep = kStepDone;
+    return false;
+}
+
+void GloamlordBig::onDeathExplosion()
+{
+    const Position& at = getPosition();
+    spawnExplosions(getPlane(),
+                    Rect{at.x - kExplosionHalfWidth, at.x + kExplosionHalfWidth, at.y + kExplosionHalfHeight,
+                         at.y - kExplosionHalfHeight},
+                    getFacing());
+}
+
+void GloamlordBig::onWhiteFlash()
+{
+    if (!finalDefeat)
+        return;
+    Global::clearTimedPowerUps();
+    Tavessa* heroine = getWorld()->getPlayer();
+    if (!heroine)
+        return;
+    heroine->setHealth(uint8_t(Player::getMaxHealth()));
+    heroine->commands[heroine->commandIndex % Collidable::kCommandCount].kind = Collidable::kCommandEmpty;
+    heroine->queueCommand(Collidable::kCommandSetState, 0.0f, 0.0f, kHeroineStanding, nullptr);
+    heroine->startCommand();
+}
+
+void GloamlordBig::onHideBody()
+{
+    getMultiAnim()->setAlpha(0.0f);
+    for (Zentrel::Render::AnimVisible* head : {&dizzyHead, &idleHead, &attackHead})
+        head->setAlpha(0.0f);
+    defeated = 1;
+}

@@ -1,0 +1,178 @@
+// The final boss's second form: a huge many-part figure drawn over the arena, made by
+// the first form's transformation or placed in a room. Its one hurt box follows its
+// head, whose three sprites (idle, attacking, dizzy) stand in for the figure's own head
+// pieces while it fights. It can only be beaten while its pillars stand, twice; then its
+// final phase is ended by Finishball hits alone. It grows out of the dark after the
+// transformation, and its defeat is a run of explosions that whitens the screen.
+#pragma once
+
+#include "engine/Core/Process.h"
+#include "engine/render/AnimVisible.h"
+#include "game/app/Tween.h"
+#include "game/bosses/BossDeathSequence.h"
+#include "game/bosses/MultiAnimBoss.h"
+
+#include <array>
+#include <cstdint>
+
+class AnimCollision;
+class GenericNpc;
+class GloamlordPillar;
+class Hud;
+
+class GloamlordBig : public MultiAnimBoss, public BossDeathSequence
+{
+public:
+    static constexpr int16_t kEntityType = kEntityType_GloamlordBig;
+    static constexpr const char* kNodeFile = "GloamlordBig.bmanm";
+    static constexpr const char* kAnimFile = "GloamlordBig.anim";
+    static constexpr const char* kCollisionFile = "GloamlordBig.kxab";
+    static constexpr const char* kFinishballAnimFile = "GloamlordFinishball.anim";
+    static constexpr const char* kFinishballCollisionFile = "GloamlordFinishball.kxab";
+    static constexpr const char* kDizzyHeadFile = "DizzyHead.anim";
+    static constexpr const char* kIdleHeadFile = "IdleHead.anim";
+    static constexpr const char* kAttackHeadFile = "AttackHead.anim";
+    static constexpr size_t kNodeCount = 22;
+    static constexpr size_t kSequenceCount = 10;
+    static const std::array<int32_t, kNodeCount> kNodeLayers;
+    static const std::array<float, kNodeCount> kNodeDrawParams;
+    static const std::array<const char*, kSequenceCount> kSequences;
+    static constexpr int16_t kHitPoints = 1000;
+    static constexpr uint16_t kScriptNpcId = 500;
+    static constexpr int32_t kBattleMusic = 34;
+    static constexpr int32_t kRingCountdown = 200;
+    static constexpr int32_t kHeadFrameTicks = 5;
+    static constexpr int32_t kDizzyFrames = 8;
+    static constexpr int32_t kIdleFrames = 16;
+    static constexpr int32_t kAttackFrames = 4;
+    static constexpr float kGrowthStep = 0.003f;
+    static constexpr float kStartScale = 0.25f;
+    static constexpr int32_t kTintTicks = 100;
+    // The attacker type whose hits shake it only briefly in the final phase.
+    static constexpr int32_t kBriefShakeAttacker = 179;
+
+    enum State : int32_t
+    {
+        kStateResume = 0,
+        kStateCannonVolley = 14,
+        kStateSwordRain = 15,
+        kStatePistolCarousel = 16,
+        kStatePillarPhase = 17,
+        kStateDarkMagicScene = 18,
+        kStateFinishballPhase = 19,
+        kStateRingBurst = 20,
+        kStateFinishballHit = 21,
+    };
+
+    // The damaged files raise naming the file: a body file of fewer than 22 nodes or
+    // without one of the ten sequences, a body box file without box 2 in frame 2, a
+    // Finishball box file without box 1 in frame 0.
+    GloamlordBig(Plane* plane, float x, float y, AutoStart* spawnRecord, GenericNpc* npc);
+    // Lets go of the held flash.
+    ~GloamlordBig() override;
+
+    static void registerCreator();
+
+    // Box 2 only, frame 2's hurt box of the body moved to the head point; every other
+    // box is the empty Rect.
+    void getCollisionBox(Rect& out, uint32_t box) override;
+    void getLocalCollisionBox(Rect& out, uint32_t box) override;
+    void takeDamage(HitInfo& hit) override;
+    // Only while the pillars stand: the body flinches.
+    void onHurt(HitInfo hit) override;
+    void InitState() override;
+    void playHitSound(bool) override {}
+    const char* getNextLevel() override { return "OUTRO_BOSS2"; }
+    const char* getRushNextLevel() override { return nullptr; }
+    const char* getTitleKey() override { return "GloamlordBig"; }
+    void onBattleStart() override;
+    void onDefeated() override;
+
+    // One step of the explosions: the final one whitens the screen and heals her, the
+    // mid-fight one runs 400 + 201 ticks and never fades. True once over.
+    bool runDefeatSequence(bool final);
+    // Where its shots leave: the head, a little left and up.
+    Position getMuzzlePoint() const;
+    void setFinishballScale(float scale);
+    // Shows the head piece of the state: one of the three sprites, or the figure's own.
+    void updateHeads();
+    // The script NPC while it lives; forgotten once gone.
+    GenericNpc* getScriptNpc();
+    GloamlordPillar* getPillar(int32_t index) const;
+
+    Zentrel::Render::AnimVisible& getDizzyHead() { return dizzyHead; }
+    Zentrel::Render::AnimVisible& getIdleHead() { return idleHead; }
+    Zentrel::Render::AnimVisible& getAttackHead() { return attackHead; }
+    int32_t getDizzyFrame() const { return dizzyFrame; }
+    int32_t getIdleFrame() const { return idleFrame; }
+    int32_t getAttackFrame() const { return attackFrame; }
+    bool isPlaced() const { return placed; }
+
+    Hud* hud = nullptr;
+    float finishballScale = 0.0f;
+    int32_t hits = 0;
+    int32_t shakeTimer = 0;
+    int32_t ringCountdown = kRingCountdown;
+    uint8_t dizzy = 0;
+    int32_t phase = 0;
+    int32_t introStep = 0;
+    int32_t introCounter = 0;
+    uint8_t attackFlag = 0;
+    int32_t counter = 0;
+    int32_t step = 0;
+    int32_t timer = 0;
+    int32_t outroStep = 0;
+    int32_t blinkCounter = 0;
+    float wobbleAngle = 0.0f;
+    float bodyScale = kStartScale;
+    Tween tween;
+    Position tweenFrom;
+    Position tweenTo;
+    Position headPoint;
+    uint8_t pillarLayout = 1;
+    uint8_t getHitFlag = 0;
+    uint8_t liftStarted = 0;
+    uint8_t finalDefeat = 0;
+    uint8_t defeated = 0;
+    uint8_t championGranted = 0;
+
+protected:
+    void tick();
+
+    void onDeathStart() override { removeFromHitList(); }
+    void onDeathExplosion() override;
+    // At the final flash: the heroine healed and standing.
+    void onWhiteFlash() override;
+    void onHideBody() override;
+
+private:
+    Position marker(int32_t index) const;
+    void playSound(const char* name, int32_t priority, float pan = 0.0f);
+    void shake();
+    void stepHeadFrames();
+
+    Zentrel::Process::Node fightNode;
+    GenericNpc* npc = nullptr;
+    bool placed = false;
+    float dizzyTurn = 0.0f;
+    std::array<GloamlordPillar*, 3> pillars{};
+    Zentrel::IntrusivePtr<Zentrel::Render::Anim> finishballAnim;
+    Zentrel::Render::AnimVisible finishballSprite;
+    Zentrel::Render::AnimVisible finishballGlow;
+    AnimCollision* finishballCollision = nullptr;
+    Zentrel::IntrusivePtr<Zentrel::Render::Anim> dizzyHeadAnim;
+    Zentrel::Render::AnimVisible dizzyHead;
+    int32_t dizzyTick = 0;
+    int32_t dizzyFrame = 0;
+    Zentrel::IntrusivePtr<Zentrel::Render::Anim> idleHeadAnim;
+    Zentrel::Render::AnimVisible idleHead;
+    int32_t idleTick = 0;
+    int32_t idleFrame = 0;
+    Zentrel::IntrusivePtr<Zentrel::Render::Anim> attackHeadAnim;
+    Zentrel::Render::AnimVisible attackHead;
+    int32_t attackTick = 0;
+    int32_t attackFrame = 0;
+};
+
+// The rectangle scaled about its centre; the empty Rect stays empty.
+Rect scaleRectAboutCentre(const Rect& rect, float scale);

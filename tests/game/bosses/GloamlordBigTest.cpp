@@ -1,0 +1,460 @@
+// The final boss's second form in a room of its own with the sample arena's files and
+// its seven markers: its damage rules by phase and state, the head piece it shows and
+// the heads' frames, the placed and the transformed start, its two explosion runs, and
+// the damaged files it refuses by name.
+#include "game/app/Achievements.h"
+#include "game/app/Transition.h"
+#include "game/bosses/GloamlordBig.h"
+#include "game/bosses/GloamlordPillar.h"
+#include "game/npc/GenericNpc.h"
+#include "game/player/Player.h"
+#include "game/world/AutoStart.h"
+#include "game/world/MultiAnim.h"
+#include "game/world/TileCodes.h"
+#include "tests/game/app/RecordingAchievements.h"
+#include "tests/game/enemies/EnemyFixture.h"
+#include "tests/game/frontend/FrontEndFixtures.h"
+#include "tools/datakit/TextSheetWriter.h"
+#include "tools/datakit/MultiAnimWriter.h"
+#include "tools/make-sample-data/ArenaRooms.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace
+{
+
+constexpr float kBigFloor = 2.0f;
+
+class GloamlordBigTest : public enemy_test::EnemyTest
+{
+protected:
+    GloamlordBigTest()
+    {
+        Achievements::setStore(&achievements);
+        Transition::set(1.0f, 1.0f);
+        fillCells(*map, 0, 60, 0, 2, kTile_Block);
+        for (const auto& group : {sample_data::gloamArena(), sample_data::gloamBigArena()})
+            for (const sample_data::SampleFile& file : group.files)
+                if (file.name.find(".texture") == std::string::npos && file.name.find(".wave") == std::string::npos)
+                    write(file.name, file.make());
+        write("ControllerButtons.anim", entity_test::anim(2, {{"up", 0, 1}, {"down", 1, 2}}));
+        writeAnim("bossExplosion.anim", {{"Idle", 4}}, {});
+        const float xs[7] = {5.0f, 15.0f, 25.0f, 10.0f, 20.0f, 3.0f, 27.0f};
+        for (size_t i = 0; i < 7; ++i)
+            world->levelMarkers[i] = {xs[i], kBigFloor};
+        placeHeroine(4.0f, kBigFloor + 1.0f);
+        heroine->removeFromHitList();
+        writeTitleCard();
+    }
+    ~GloamlordBigTest() override
+    {
+        Achievements::disarm();
+        Achievements::setStore(nullptr);
+    }
+
+    GloamlordBig& boss(AutoStart* record = nullptr)
+    {
+        if (!m_boss)
+            m_boss = new GloamlordBig(main, 15.0f, kBigFloor + 4.0f, record, nullptr);
+        return *m_boss;
+    }
+
+    static HitInfo hit(int32_t damage, int32_t attackerType = 0, int32_t kind = 0)
+    {
+        HitInfo h{60, damage, kind, 0x2, 0, attackerType, {0.0f, 0.0f}, {0.0f, 0.0f}, 0, 0,
+                  Collidable::nextAttackId()};
+        return h;
+    }
+
+    bool unlocked(const char* id) const
+    {
+        return std::find(achievements.unlocked.begin(), achievements.unlocked.end(), id) !=
+               achievements.unlocked.end();
+    }
+
+    // One frame with the screen fade and the sound slots stepped as the application does.
+    void appFrame()
+    {
+        frame();
+        Transition::step(1.0f / 60.0f);
+        Snd::update();
+    }
+
+    // The card rows of the second form and the card's fonts.
+    void writeTitleCard()
+    {
+        datakit::TextSheetSource sheet;
+        sheet.columns = {"English", "red", "green", "blue"};
+        sheet.rows = {{"GloamlordBig_Name", {"Gloamlord", "1", "2", "3"}},
+                      {"GloamlordBig_Desc", {"Unbound", "1", "2", "3"}}};
+        const frontend_test::ResourceFiles files(dir.path());
+        files.write("BossInfo.text", datakit::writeTextSheet(sheet));
+        files.font("BossName.font", 20);
+        files.font("BossDesc.font", 20);
+    }
+
+    app_test::RecordingAchievements achievements;
+    GloamlordBig* m_boss = nullptr;
+};
+
+} // namespace
+
+TEST_F(GloamlordBigTest, DamageByPhaseAndState)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t phase;
+        int32_t state;
+        int32_t damage;
+        int32_t attacker;
+        int32_t hpAfter;
+        int32_t stateAfter;
+        int32_t phaseAfter;
+        int32_t shakeAfter;
+        size_t hurtSounds;
+    };
+    const Case cases[] = {
+        {"outside the pillar phase never below 1", 0, GloamlordBig::kStateCannonVolley, 5000, 0, 1,
+         GloamlordBig::kStateCannonVolley, 0, 0, 1},
+        {"a small hit costs its damage", 1, GloamlordBig::kStateSwordRain, 10, 0, 990, GloamlordBig::kStateSwordRain,
+         1, 0, 1},
+        {"first defeat in the pillar phase: the dark-magic scene", 0, GloamlordBig::kStatePillarPhase, 5000, 0, 1000,
+         GloamlordBig::kStateDarkMagicScene, 1, 0, 1},
+        {"second defeat in the pillar phase: the Finishball phase", 1, GloamlordBig::kStatePillarPhase, 5000, 0, 1000,
+         GloamlordBig::kStateFinishballPhase, 2, 0, 1},
+        {"phase 2 costs nothing and shakes 100", 2, GloamlordBig::kStateFinishballPhase, 5000, 0, 1000,
+         GloamlordBig::kStateFinishballPhase, 2, 100, 1},
+        {"phase 2, attacker 179 shakes 4", 2, GloamlordBig::kStateFinishballPhase, 5000, 179, 1000,
+         GloamlordBig::kStateFinishballPhase, 2, 4, 1},
+        {"ring burst ignores hits", 2, GloamlordBig::kStateRingBurst, 5000, 0, 1000, GloamlordBig::kStateRingBurst, 2,
+         0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_boss = nullptr;
+        endSounds();
+        GloamlordBig& b = boss();
+        b.phase = c.phase;
+        b.setState(c.state, true);
+        const size_t before = voicesOf("enemy_vo_med_hurt_2").size();
+        HitInfo h = hit(c.damage, c.attacker);
+        b.takeDamage(h);
+        EXPECT_EQ(b.hp, c.hpAfter);
+        EXPECT_EQ(b.getState(), c.stateAfter);
+        EXPECT_EQ(b.phase, c.phaseAfter);
+        EXPECT_EQ(b.shakeTimer, c.shakeAfter);
+        EXPECT_EQ(voicesOf("enemy_vo_med_hurt_2").size() - before, c.hurtSounds);
+        b.remove();
+        frame();
+    }
+}
+
+TEST_F(GloamlordBigTest, APhaseChangeCollapsesOnlyStandingPillarsAndASecondOneSoundsConfused)
+{
+    GloamlordBig& b = boss();
+    frame();
+    GloamlordPillar* standing = b.getPillar(0);
+    ASSERT_NE(standing, nullptr);
+    standing->rise(false, false);
+    frame(200);
+    ASSERT_NE(standing->getState(), GloamlordPillar::kStateHidden);
+    ASSERT_EQ(b.getPillar(1)->getState(), GloamlordPillar::kStateHidden);
+    b.setState(GloamlordBig::kStatePillarPhase, true);
+    HitInfo h = hit(5000);
+    b.takeDamage(h);
+    EXPECT_EQ(standing->getState(), GloamlordPillar::kStateCollapse);
+    EXPECT_EQ(b.getPillar(1)->getState(), GloamlordPillar::kStateHidden) << "a hidden pillar is left alone";
+    EXPECT_TRUE(voicesOf("gesture_confused").empty());
+    b.setState(GloamlordBig::kStatePillarPhase, true);
+    HitInfo again = hit(5000);
+    b.takeDamage(again);
+    EXPECT_EQ(voicesOf("gesture_confused").size(), 1u);
+    // A shake in phase 2 lasts: a later brief one never shortens it.
+    HitInfo full = hit(10);
+    b.takeDamage(full);
+    ASSERT_EQ(b.shakeTimer, 100);
+    HitInfo brief = hit(10, GloamlordBig::kBriefShakeAttacker);
+    b.takeDamage(brief);
+    EXPECT_EQ(b.shakeTimer, 100);
+}
+
+TEST_F(GloamlordBigTest, HerPlainHitsShowMinus999OnlyInPhaseOne)
+{
+    for (const int32_t phase : {0, 1})
+    {
+        m_boss = nullptr;
+        GloamlordBig& b = boss();
+        frame();
+        b.phase = phase;
+        const size_t before = world->getFloatingNumberCount();
+        HitInfo plain = hit(10);
+        b.takeDamage(plain);
+        HitInfo otherKind = hit(10, 0, 3);
+        b.takeDamage(otherKind);
+        HitInfo foe = hit(10, 40);
+        b.takeDamage(foe);
+        int32_t cursor = World::kNoFloatingNumber;
+        Zentrel::Render::Vec2 at;
+        int32_t value = 0;
+        uint32_t colour = 0;
+        int32_t minus999 = 0;
+        while (world->nextFloatingNumber(cursor, at, value, colour))
+            minus999 += value == -999 ? 1 : 0;
+        EXPECT_EQ(minus999, phase == 1 ? 1 : 0) << "phase " << phase;
+        EXPECT_GE(world->getFloatingNumberCount(), before);
+        b.remove();
+        frame();
+    }
+}
+
+TEST_F(GloamlordBigTest, TheHeadPieceFollowsTheStateAndItsFlags)
+{
+    enum Shown
+    {
+        Idle,
+        Attack,
+        Dizzy,
+        Own
+    };
+    struct Case
+    {
+        int32_t state;
+        int32_t step;
+        uint8_t attackFlag;
+        uint8_t dizzy;
+        uint8_t getHit;
+        Shown shown;
+    };
+    const Case cases[] = {
+        {GloamlordBig::kStateResume, 0, 0, 0, 0, Idle},
+        {GloamlordBig::kStateCannonVolley, 0, 0, 0, 0, Idle},
+        {GloamlordBig::kStateCannonVolley, 1, 0, 0, 0, Attack},
+        {GloamlordBig::kStateSwordRain, 2, 0, 0, 0, Idle},
+        {GloamlordBig::kStateSwordRain, 0, 1, 0, 0, Attack},
+        {GloamlordBig::kStatePistolCarousel, 1, 0, 0, 0, Attack},
+        {GloamlordBig::kStatePillarPhase, 0, 0, 0, 0, Idle},
+        {GloamlordBig::kStatePillarPhase, 0, 0, 0, 1, Own},
+        {GloamlordBig::kStateDarkMagicScene, 0, 0, 0, 0, Own},
+        {GloamlordBig::kStateFinishballPhase, 0, 0, 0, 0, Idle},
+        {GloamlordBig::kStateFinishballPhase, 0, 0, 1, 0, Dizzy},
+        {GloamlordBig::kStateRingBurst, 0, 0, 0, 0, Attack},
+        {GloamlordBig::kStateFinishballHit, 0, 0, 0, 0, Dizzy},
+        {Collidable::kStateKilled, 0, 0, 0, 0, Own},
+        {GloamlordBig::kStageWaiting, 0, 0, 0, 0, Own},
+        {GloamlordBig::kStageBattleStart, 0, 0, 0, 0, Own},
+        {GloamlordBig::kStageTitle, 0, 0, 0, 0, Idle},
+    };
+    GloamlordBig& b = boss();
+    frame();
+    MultiAnim& body = *b.getMultiAnim();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "state " << c.state << " step " << c.step);
+        b.setState(c.state, true);
+        b.step = c.step;
+        b.attackFlag = c.attackFlag;
+        b.dizzy = c.dizzy;
+        b.getHitFlag = c.getHit;
+        b.updateHeads();
+        EXPECT_EQ(b.getIdleHead().getAlpha(), c.shown == Idle ? 1.0f : 0.0f);
+        EXPECT_EQ(b.getAttackHead().getAlpha(), c.shown == Attack ? 1.0f : 0.0f);
+        EXPECT_EQ(b.getDizzyHead().getAlpha(), c.shown == Dizzy ? 1.0f : 0.0f);
+        EXPECT_EQ(body.getNode(1).sprite.getAlpha(), c.shown == Own ? 1.0f : 0.0f);
+        EXPECT_EQ(body.getNode(2).sprite.getAlpha(), c.shown == Own ? 1.0f : 0.0f);
+    }
+    b.defeated = 1;
+    b.setState(GloamlordBig::kStateResume, true);
+    b.updateHeads();
+    EXPECT_EQ(b.getIdleHead().getAlpha(), 0.0f) << "after the screen clear nothing shows";
+    EXPECT_EQ(body.getNode(1).sprite.getAlpha(), 0.0f);
+}
+
+TEST_F(GloamlordBigTest, EachHeadTakesAFrameEveryFiveTicksAndWrapsAfterItsLast)
+{
+    GloamlordBig& b = boss();
+    b.setState(GloamlordBig::kStateResume, true);
+    struct Seen
+    {
+        int calls;
+        int32_t dizzy;
+        int32_t idle;
+        int32_t attack;
+    };
+    const Seen seen[] = {{4, 0, 0, 0}, {5, 1, 1, 1}, {19, 3, 3, 3}, {20, 4, 4, 0}, {35, 7, 7, 3},
+                         {40, 0, 8, 0}, {75, 7, 15, 3}, {80, 0, 0, 0}};
+    int calls = 0;
+    for (const Seen& s : seen)
+    {
+        for (; calls < s.calls; ++calls)
+            b.updateHeads();
+        EXPECT_EQ(b.getDizzyFrame(), s.dizzy) << s.calls;
+        EXPECT_EQ(b.getIdleFrame(), s.idle) << s.calls;
+        EXPECT_EQ(b.getAttackFrame(), s.attack) << s.calls;
+    }
+}
+
+TEST_F(GloamlordBigTest, APlacedBossBringsItsNpcAndStartsAtOnceAtFullSize)
+{
+    AutoStart& record = AutoStart::create(*world, kEntityType_GloamlordBig, 15.0f, kBigFloor + 4.0f,
+                                          World::kMainPlane, false);
+    GloamlordBig& b = boss(&record);
+    EXPECT_TRUE(b.isPlaced());
+    GenericNpc* npc = b.getScriptNpc();
+    ASSERT_NE(npc, nullptr);
+    EXPECT_EQ(npc->getPosition().x, world->levelMarkers[2].x + 2.0f);
+    EXPECT_EQ(npc->getFacing(), -1.0f);
+    EXPECT_EQ(b.getMultiAnim()->getScale(), GloamlordBig::kStartScale);
+    frame();
+    EXPECT_EQ(b.getMultiAnim()->getScale(), 1.0f);
+    EXPECT_EQ(b.getState(), GloamlordBig::kStageTitle) << "no growth: the title card at once";
+    // Its script may take the NPC away: it is forgotten then.
+    npc->remove();
+    frame();
+    EXPECT_EQ(b.getScriptNpc(), nullptr);
+}
+
+TEST_F(GloamlordBigTest, TheTransformedBossGrowsForAbout250TicksThenTints101BeforeItsTitle)
+{
+    Global::setFlashHeld(1);
+    world->lightning = 1;
+    GloamlordBig& b = boss();
+    EXPECT_FALSE(b.isPlaced());
+    EXPECT_EQ(b.getScriptNpc(), nullptr);
+    int grown = 0;
+    for (int tick = 1; tick <= 400 && !grown; ++tick)
+    {
+        frame();
+        EXPECT_EQ(b.getMultiAnim()->getTint(), 0x000000u);
+        if (b.introStep == 2)
+            grown = tick;
+    }
+    EXPECT_NEAR(grown, 250, 2);
+    EXPECT_EQ(b.getMultiAnim()->getScale(), 1.0f);
+    EXPECT_FALSE(Global::isFlashHeld());
+    const int tinted = framesUntil(200, [&] { return b.getState() == GloamlordBig::kStageTitle; });
+    EXPECT_EQ(tinted, 102) << "101 ticks of tint, then the title card";
+    EXPECT_EQ(world->lightning, 0);
+    const int fight = framesUntil(2000, [&] { return b.getState() == GloamlordBig::kStateResume; });
+    EXPECT_LT(fight, 2000) << "after the title card, state 0";
+    frame(30);
+    EXPECT_EQ(b.getState(), GloamlordBig::kStateResume) << "state 0 idles";
+}
+
+TEST_F(GloamlordBigTest, TheFinalDefeatHealsAndGrantsBothAchievementsAtTheFlashEvenWithoutItsSound)
+{
+    struct Case
+    {
+        const char* what;
+        bool disarmed;
+        bool soundPlays;
+    };
+    for (const Case& c : {Case{"armed", false, true}, Case{"disarmed by a hit", true, true},
+                          Case{"armed, no voice for the sound", false, false}})
+    {
+        SCOPED_TRACE(c.what);
+        achievements.unlocked.clear();
+        Transition::set(1.0f, 1.0f);
+        audio.refuse = !c.soundPlays;
+        m_boss = nullptr;
+        GloamlordBig& b = boss();
+        frame();
+        if (c.disarmed)
+            Achievements::disarm();
+        heroine->setHealth(1);
+        b.phase = 2;
+        b.setState(Collidable::kStateKilled, true);
+        int flash = 0;
+        while (++flash < 2000 && b.deathStep != BossDeathSequence::kStepWhiteHeld &&
+               b.getState() != GloamlordBig::kStageExit)
+            appFrame();
+        ASSERT_LT(flash, 2000);
+        EXPECT_GT(flash, 400) << "400 ticks of explosions before the screen whitens";
+        EXPECT_EQ(heroine->hp, Player::getMaxHealth());
+        EXPECT_TRUE(b.defeated);
+        EXPECT_TRUE(unlocked("GuardianGenie")) << "granted at the flash";
+        EXPECT_EQ(unlocked("DuskbornChampion"), !c.disarmed);
+        EXPECT_LT(Transition::getLevel(), 0.1f) << "the screen stays white";
+        if (c.soundPlays)
+        {
+            for (int i = 0; i < 10; ++i)
+                appFrame();
+            EXPECT_EQ(b.getState(), GloamlordBig::kStageDefeated) << "it waits for the screen-clear sound";
+            endSounds();
+        }
+        const int exit = framesUntil(100, [&] { return b.getState() == GloamlordBig::kStageExit; });
+        EXPECT_LT(exit, 100);
+        EXPECT_EQ(std::count(achievements.unlocked.begin(), achievements.unlocked.end(), "GuardianGenie"), 1);
+        b.remove();
+        frame();
+        audio.refuse = false;
+    }
+}
+
+TEST_F(GloamlordBigTest, TheMidFightExplosionsLast400And201TicksAndNeverFade)
+{
+    GloamlordBig& b = boss();
+    frame();
+    const size_t before = voicesOf("explode_brief").size();
+    int calls = 0;
+    while (!b.runDefeatSequence(false) && calls < 2000)
+    {
+        ++calls;
+        Snd::update();
+        EXPECT_EQ(Transition::getLevel(), 1.0f);
+        EXPECT_FALSE(Transition::isFading());
+    }
+    EXPECT_EQ(calls, 1 + 401 + 201);
+    EXPECT_FALSE(b.defeated);
+    EXPECT_GT(voicesOf("explode_brief").size(), before + 40);
+}
+
+TEST_F(GloamlordBigTest, DamagedFilesAreRefusedByName)
+{
+    const auto throwsNaming = [&](const char* file) {
+        try
+        {
+            new GloamlordBig(main, 15.0f, kBigFloor + 4.0f, nullptr, nullptr);
+            ADD_FAILURE() << "built from a damaged " << file;
+        }
+        catch (const Zentrel::Exception& e)
+        {
+            EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+        }
+    };
+    const auto puppet = [](size_t nodes, bool withBigHit) {
+        datakit::MultiAnimDesc desc;
+        for (size_t n = 0; n < nodes; ++n)
+            desc.nodes.push_back("n" + std::to_string(n));
+        desc.frames = {std::vector<datakit::MultiAnimPose>(nodes)};
+        for (const char* name : GloamlordBig::kSequences)
+            if (withBigHit || std::string(name) != "big_hit")
+                desc.sequences.push_back({name, {{4, 0}}, datakit::kMultiAnimLoop});
+        return datakit::writeMultiAnim(desc);
+    };
+    // The box table first: the world keeps the first one it reads.
+    writeAnim("GloamlordBig.anim", {{"Part", 7}}, {box(-8, 8, 8, -8), {}, {}});
+    throwsNaming("GloamlordBig.kxab");
+    write("GloamlordBig.bmanm", puppet(21, true));
+    throwsNaming("GloamlordBig.bmanm");
+    write("GloamlordBig.bmanm", puppet(22, false));
+    throwsNaming("GloamlordBig.bmanm");
+}
+
+TEST_F(GloamlordBigTest, AFinishballWithoutItsStrikeBoxIsRefusedByName)
+{
+    writeAnim("GloamlordFinishball.anim", {{"Idle", 2}}, {box(-8, 8, 8, -8), {}, {}});
+    try
+    {
+        new GloamlordBig(main, 15.0f, kBigFloor + 4.0f, nullptr, nullptr);
+        ADD_FAILURE() << "built without the Finishball's box 1";
+    }
+    catch (const Zentrel::Exception& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("GloamlordFinishball.kxab"), std::string::npos) << e.what();
+    }
+}

@@ -1,0 +1,252 @@
+// The final boss's second form: a room a screen high placing the huge figure at once
+// (so she need not gather the magic its transformation asks for), its 22-part figure
+// with the ten sequences of its fight, the three head sprites, the Finishball, the
+// growth sound, the transformation's two talks and its title card.
+#include "tools/datakit/AnimWriter.h"
+#include "tools/datakit/MultiAnimWriter.h"
+#include "tools/make-sample-data/ArenaRooms.h"
+#include "tools/make-sample-data/FoeRooms.h"
+
+#include <cmath>
+#include <string>
+
+namespace sample_data
+{
+namespace
+{
+
+constexpr float kTurn = 6.2831853f;
+constexpr int kWidth = 30;
+constexpr int kHeight = 16;
+constexpr float kFloorY = 2.0f;
+constexpr int kPart = 64;
+constexpr int kHead = 48;
+
+const Rgba kRobe = rgb(0x240046);
+const Rgba kRobeLight = rgb(0x5A189A);
+const Rgba kSkin = rgb(0xC8B6FF);
+const Rgba kEyes = rgb(0xFFD60A);
+const Rgba kShadow = rgb(0x10002B);
+const Rgba kGlow = rgb(0xE0AAFF);
+
+// ---- The figure's parts: 64 x 64 frames, each a piece a node shows ----
+
+std::vector<ClipArt> partClips()
+{
+    return {
+        {"Collar", 1, [](Canvas& c, int, int) { c.fillEllipse(32, 32, 26, 10, kRobeLight); }},
+        {"Face", 1, [](Canvas& c, int, int) {
+             c.fillCircle(32, 34, 18, kSkin);
+             c.fillCircle(25, 32, 3, kEyes);
+             c.fillCircle(39, 32, 3, kEyes);
+         }},
+        {"Hood", 1, [](Canvas& c, int, int) { c.fillPolygon({{8, 44}, {56, 44}, {32, 2}}, kShadow); }},
+        {"Torso", 1, [](Canvas& c, int, int) { c.fillPolygon({{10, 4}, {54, 4}, {44, 62}, {20, 62}}, kRobe); }},
+        {"Robe", 1, [](Canvas& c, int, int) { c.fillPolygon({{14, 2}, {50, 2}, {62, 62}, {2, 62}}, kRobeLight); }},
+        {"Arm", 1, [](Canvas& c, int, int) { c.fillRoundRect(22, 4, 20, 56, 9, kRobe); }},
+        {"Hand", 1, [](Canvas& c, int, int) {
+             c.fillCircle(32, 32, 12, kSkin);
+             c.fillCircle(32, 32, 6, withAlpha(kGlow, 200));
+         }},
+    };
+}
+
+// The hood is where it is struck: box 2 of frame 2.
+BoxSet partBoxes(const std::string& clip)
+{
+    if (clip == "Hood")
+        return {{}, {}, {-24, 24, 24, -24}};
+    return {};
+}
+
+// The anim frame each node shows.
+constexpr int8_t kNodeFrames[22] = {0, 1, 2, 3, 4, 4, 4, 4, 4, 5, 5, 6, 5, 5, 6, 3, 5, 5, 6, 4, 4, 4};
+
+// Every node's pose in pixels (y down) from the figure's position: the head six tiles
+// up, the robe reaching four tiles down to the floor; raise lifts the arms (0 to 1),
+// hunch bends the whole figure forward and down.
+std::vector<datakit::MultiAnimPose> figure(float raise, float hunch)
+{
+    std::vector<datakit::MultiAnimPose> nodes(22);
+    const auto at = [&](int n, float x, float y) {
+        nodes[size_t(n)].x = int16_t(std::lround(x + hunch * 8.0f * (y < 0.0f ? 1.0f : 0.0f)));
+        nodes[size_t(n)].y = int16_t(std::lround(y + hunch * 12.0f));
+        nodes[size_t(n)].frame = kNodeFrames[n];
+    };
+    at(0, 0, -72);
+    at(1, 0, -96);
+    at(2, 0, -104);
+    at(3, 0, -40);
+    for (int i = 0; i < 5; ++i)
+        at(4 + i, float(i - 2) * 14.0f, 0.0f + float(i % 2) * 8.0f);
+    for (int side = 0; side < 2; ++side)
+    {
+        const float s = side == 0 ? -1.0f : 1.0f;
+        const int first = side == 0 ? 9 : 12;
+        const float lift = -40.0f * raise;
+        at(first, s * 40.0f, -56.0f + lift * 0.5f);
+        at(first + 1, s * 64.0f, -40.0f + lift);
+        at(first + 2, s * 80.0f, -28.0f + lift * 1.5f);
+    }
+    at(15, 0, -8);
+    for (int side = 0; side < 2; ++side)
+    {
+        const float s = side == 0 ? -1.0f : 1.0f;
+        at(16 + side, s * 28.0f, 24.0f);
+    }
+    at(18, 0, 16);
+    for (int i = 0; i < 3; ++i)
+        at(19 + i, float(i - 1) * 24.0f, 40.0f);
+    return nodes;
+}
+
+Bytes bigPuppet()
+{
+    datakit::MultiAnimDesc desc;
+    for (int n = 0; n < 22; ++n)
+        desc.nodes.push_back("part" + std::to_string(n));
+    // 0 rest, 1 breath, 2 arms up, 3 hunched.
+    desc.frames = {figure(0.0f, 0.0f), figure(0.15f, 0.1f), figure(1.0f, 0.0f), figure(0.3f, 1.0f)};
+    const auto keys = [](std::vector<int> frames, int16_t ticks) {
+        std::vector<datakit::MultiAnimKey> list;
+        for (const int frame : frames)
+            list.push_back({ticks, frame});
+        return list;
+    };
+    const uint16_t loop = datakit::kMultiAnimLoop;
+    desc.sequences = {
+        {"idle", keys({0, 1}, 40), loop},
+        {"idle_alt", keys({1, 0}, 30), loop},
+        {"cannon_fire", keys({0, 2, 2, 0}, 8), loop},
+        {"scimitars", keys({0, 2}, 12), loop},
+        {"scimitars_idle", keys({2, 2}, 20), loop},
+        {"idle_to_zip", keys({0, 3}, 10), loop},
+        {"zip", keys({3, 3}, 6), loop},
+        {"get_hit", keys({3, 0}, 8), loop},
+        {"move_down", keys({3, 1}, 12), loop},
+        {"big_hit", keys({3, 3, 0}, 10), loop},
+    };
+    return datakit::writeMultiAnim(desc);
+}
+
+// ---- The head sprites: 48 x 48, centred on the head point ----
+
+void head(Canvas& c, float eyes, float mouth, float lean)
+{
+    c.fillPolygon({{4 + lean, 40}, {44 + lean, 40}, {24 + lean, 0}}, kShadow);
+    c.fillCircle(24 + lean, 28, 12, kSkin);
+    c.fillEllipse(19 + lean, 26, 2.5f, eyes, kEyes);
+    c.fillEllipse(29 + lean, 26, 2.5f, eyes, kEyes);
+    c.fillEllipse(24 + lean, 35, 4, mouth, kShadow);
+}
+
+std::vector<ClipArt> dizzyClips()
+{
+    return {{"Dizzy", 8, [](Canvas& c, int f, int n) {
+                 head(c, 1.0f, 2.0f, 2.0f * std::sin(kTurn * float(f) / float(n)));
+                 const float a = kTurn * float(f) / float(n);
+                 c.fillCircle(24 + 14 * std::cos(a), 8 + 4 * std::sin(a), 3, kEyes);
+             }}};
+}
+
+std::vector<ClipArt> idleClips()
+{
+    return {{"Idle", 16, [](Canvas& c, int f, int n) {
+                 head(c, f == n - 1 ? 0.5f : 2.5f, 1.0f, std::sin(kTurn * float(f) / float(n)));
+             }}};
+}
+
+std::vector<ClipArt> attackClips()
+{
+    return {{"Attack", 4, [](Canvas& c, int f, int) {
+                 head(c, 3.0f, 3.0f + float(f), 0.0f);
+                 c.fillCircle(24, 26, 4.0f + float(f), withAlpha(kGlow, 120));
+             }}};
+}
+
+// ---- The Finishball: 64 x 64, a ball of light; box 1 of frame 0 strikes ----
+
+std::vector<ClipArt> finishballClips()
+{
+    return {{"Idle", 2, [](Canvas& c, int f, int) {
+                 c.fillCircle(32, 32, 26.0f + float(f) * 2.0f, withAlpha(kGlow, 140));
+                 c.fillCircle(32, 32, 16, rgb(0xFFFFFF));
+             }}};
+}
+
+std::vector<ArenaSound> bigSounds()
+{
+    return {{"env_energy_charge",
+             {tone(0, 1.4f, 80, Timbre::Sine, 0.3f, 640), tone(0, 1.4f, 160, Timbre::Triangle, 0.15f, 1280),
+              tone(0, 1.4f, 3000, Timbre::Noise, 0.05f)},
+             1.6f}};
+}
+
+std::vector<ArenaTalkLine> bigTalks()
+{
+    return {
+        arenaLine("gloamlordTransform0", "Gloamlord", "You carry the island's magic. I will have it.",
+                  "Tu portes la magie de l'île. Je la prendrai.", "Llevas la magia de la isla. Será mía.",
+                  "Du trägst die Magie der Insel. Ich nehme sie mir.",
+                  "Porti la magia dell'isola. Sarà mia."),
+        arenaLine("gloamlordTransform1", "Tavessa", "Not a chance!", "Jamais !", "¡Ni hablar!", "Niemals!",
+                  "Neanche per sogno!"),
+        arenaLine("gloamlordGrow0", "Gloamlord", "Your weapons are mine. Now see me as I am!",
+                  "Tes armes sont à moi. Vois-moi tel que je suis !", "Tus armas son mías. ¡Mírame como soy!",
+                  "Deine Waffen gehören mir. Sieh mich, wie ich bin!",
+                  "Le tue armi sono mie. Guardami come sono!"),
+    };
+}
+
+std::vector<std::string> arenaMap()
+{
+    std::vector<std::string> map(size_t(kHeight), "#" + std::string(kWidth - 2, '.') + "#");
+    map.front() = map[size_t(kHeight - 2)] = map.back() = std::string(kWidth, '#');
+    return map;
+}
+
+} // namespace
+
+ArenaGroup gloamBigArena()
+{
+    ArenaGroup group;
+    group.room = foeRoom("LHI_GLOAM_BIG",
+                         "the final boss's second form, placed at once: the huge figure stands over the arena "
+                         "with its three pillars hidden below it, shows its title card and begins",
+                         arenaMap());
+    group.room.startX = 4.0f;
+    group.room.startY = kFloorY + 1.0f;
+    group.room.objects = {placedObject("BOSS_GLOAMLORDBIG_OBJ", 15.0f, kFloorY + 4.0f),
+                          arenaMarker(0, 5.0f, kFloorY),
+                          arenaMarker(1, 15.0f, kFloorY),
+                          arenaMarker(2, 25.0f, kFloorY),
+                          arenaMarker(3, 10.0f, kFloorY),
+                          arenaMarker(4, 20.0f, kFloorY),
+                          arenaMarker(5, 3.0f, kFloorY),
+                          arenaMarker(6, 27.0f, kFloorY)};
+    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 1, kWidth - 2, 2, kHeight - 2);
+    arena.index = 254;
+    group.room.sceneRects = {arena};
+
+    const std::vector<ClipArt> parts = partClips();
+    group.files.push_back({"GloamlordBig.bmanm", bigPuppet});
+    group.files.push_back({"GloamlordBig.anim", [parts] { return enemyAnim(kPart, kPart, parts); }});
+    group.files.push_back({"GloamlordBig.kxab", [parts] { return enemyCollision(parts, partBoxes); }});
+    addArenaAnim(group, "GloamlordFinishball", 64, 64, finishballClips(),
+                 [](const std::string&) { return BoxSet{{}, {-16, 16, 16, -16}, {}}; });
+    group.files.push_back({"DizzyHead.anim", [] { return enemyAnim(kHead, kHead, dizzyClips()); }});
+    group.files.push_back({"IdleHead.anim", [] { return enemyAnim(kHead, kHead, idleClips()); }});
+    group.files.push_back({"AttackHead.anim", [] { return enemyAnim(kHead, kHead, attackClips()); }});
+    addArenaSounds(group, bigSounds());
+    group.talks = bigTalks();
+    group.cards = {{"GloamlordBig",
+                    {"Gloamlord Unbound", "Crépuscule déchaîné", "Ocaso desatado", "Entfesselter Dämmerfürst",
+                     "Crepuscolo scatenato"},
+                    {"The Dark Made Whole", "Les ténèbres entières", "La oscuridad completa",
+                     "Die ganze Finsternis", "L'oscurità intera"},
+                    0x5A189A}};
+    group.config = "\n; The final boss's second form\n";
+    return group;
+}
+
+} // namespace sample_data
