@@ -328,6 +328,8 @@ void Player::setWorld(World* world, const char* level, int32_t door)
     }
 
     lastUpPosition = m_tavessa->getPosition();
+    lastUpArmed = 1;
+    upHeldSinceArrival = 1;
     if (m_hud)
     {
         m_hud->setHeartCount(getMaxHealth());
@@ -385,10 +387,16 @@ void Player::update()
     // at one spot.
     ::Vec2 stick;
     GameControls::getLeftStick(stick);
+    if (upHeldSinceArrival && move.y <= 0.0f && stick.y <= kStickUp)
+    {
+        // Up let go since she arrived: a new press where she stands is the player's own.
+        upHeldSinceArrival = 0;
+        lastUpArmed = 0;
+    }
     const ConversationManager* talk = m_world->conversationManager;
     bool up = false;
     if (!Transition::isFadingIn() && (!talk || talk->isIdle()) && m_world->cutsceneCount == 0 &&
-        !(heroine.getPosition() == lastUpPosition))
+        !(lastUpArmed && heroine.getPosition() == lastUpPosition))
         up = (stick.y > kStickUp && previousStickY <= kStickUp) || GameControls::isUpPressed();
     previousStickY = stick.y;
 
@@ -419,7 +427,11 @@ void Player::update()
         if (n != 0)
             tryEnterDoor(rects, n);
         else
+        {
             lastUpPosition = at;
+            lastUpArmed = 1;
+            upHeldSinceArrival = 0;
+        }
     }
 
     if (m_camera)

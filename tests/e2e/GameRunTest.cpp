@@ -486,6 +486,23 @@ TEST_F(GameRun, TheHubsRightExitLeadsToTheNextRoomWhoseUpDoorLeadsBack)
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
 
+TEST_F(GameRun, UpWhereTheWalkInLeavesHerInTheNextRoomTakesHerBackToTheHub)
+{
+    // Right is let go as the next room shows: she walks in and stands in the up-door at
+    // its left wall, where Up, pressed as a player presses it, takes her into the hub.
+    const std::string script = kIntoTheNextRoom +
+                               "up Right\n"
+                               "wait 60\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_01\n"
+                               "wait 30\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_01 ("), 2u) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+}
+
 TEST_F(GameRun, FallingIntoTheNextRoomsPitUntilTheGameIsOverThenQuitting)
 {
     // With Right still held she runs from the door into the room's shallow pool and
@@ -698,7 +715,8 @@ TEST_F(GameRun, AtTheLaddersTopSheStaysAndAJumpFromThereLandsHerByThePoolsWallAn
 {
     // Three short runs take her to the ladder; Up held climbs it to its top, where she
     // stays while it is held. A jump to the right carries her over the ledge and the
-    // conveyors down by the pool's wall, into the hub's way right.
+    // conveyors down by the pool's wall, where she is let go; she stands there, whole,
+    // and Right takes her on into the hub's way right.
     const std::string script = kInTheHub +
                                "down Right\nwait 20\nup Right\nwait 40\n"
                                "down Right\nwait 20\nup Right\nwait 40\n"
@@ -711,6 +729,10 @@ TEST_F(GameRun, AtTheLaddersTopSheStaysAndAJumpFromThereLandsHerByThePoolsWallAn
                                "down X\n"
                                "wait 25\n"
                                "up X\n"
+                               "wait 30\n"
+                               "up Right\n"
+                               "wait 60\n"
+                               "down Right\n"
                                "wait screen Level_LHI_02\n"
                                "up Right\n"
                                "wait 30\n"

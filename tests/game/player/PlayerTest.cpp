@@ -443,6 +443,25 @@ TEST_F(PlayerRoomTest, UpAtTheRememberedSpotDoesNothingAndALockedDoorTakesItsKey
     pad.pad = 0;
 }
 
+TEST_F(PlayerRoomTest, AtTheSpotSheArrivedAtOnlyAnUpHeldOnFromTheRoomBeforeIsRefused)
+{
+    // She spawns in the door: up held on from the room before never takes it; once up
+    // is let go, a press where she stands does, with no step aside.
+    rect(0, 10.0f, 12.0f, 2.0f, 6.0f, Player::kDoorKind, 1, 0, 0, "Cove");
+    enter(-1, {11.0f, 3.0f});
+    GameControls::setInputSource(&pad);
+    pad.pad = GameControls::PadUp;
+    frames(3);
+    EXPECT_NE(heroine->getState(), kTavessaState_ExitDoor) << "up held on since she arrived";
+    pad.pad = 0;
+    frames(1);
+    pad.pad = GameControls::PadUp;
+    frames(1);
+    pad.pad = 0;
+    EXPECT_EQ(heroine->getState(), kTavessaState_ExitDoor) << "a new press at the spot she arrived at";
+    EXPECT_STREQ(heroine->exitTargetLevel, "Cove");
+}
+
 TEST_F(PlayerRoomTest, DoorLocksFlagsAndKinds)
 {
     rect(0, 10.0f, 12.0f, 2.0f, 6.0f, Player::kDoorKind, 1, 14, 0, "Cove");  // a key no press uses

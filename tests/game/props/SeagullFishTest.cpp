@@ -266,6 +266,46 @@ TEST_F(SeagullFishTest, ADrainedFishFlopsTiresAndGivesItsLootToOneStrike)
     EXPECT_EQ(record->respawns, 0);
 }
 
+TEST_F(SeagullFishTest, WhileTheRoomRescalesItsWaterAFishKeepsItsShareOfTheDepth)
+{
+    // Placed at y 5: four ninths of the way from the bottom (1) to the surface (10).
+    FluffFish* f = fish(10.0f, 5.0f);
+    ASSERT_NE(f, nullptr);
+    struct Case
+    {
+        const char* what;
+        bool rescaling;
+        float level;
+        float goal;
+    };
+    for (const Case& c : {Case{"the water falls to 5.5: the goal with it", true, 5.5f, 3.0f},
+                          Case{"and rises to 10 again: back to its spot", true, 10.0f, 5.0f},
+                          Case{"without the room's flag it keeps its goal", false, 8.0f, 5.0f}})
+    {
+        if (c.rescaling)
+            world->setEventFlags(FluffFish::kRescaleEventFlag);
+        else
+            world->clearEventFlags(FluffFish::kRescaleEventFlag);
+        world->waterLevel = c.level;
+        frame();
+        EXPECT_FLOAT_EQ(f->target.y, c.goal) << c.what;
+        EXPECT_NEAR(f->getPosition().y, c.goal, 0.125f) << c.what << ": at its goal, give or take its bob";
+        EXPECT_TRUE(world->isWaterAt(f->getPosition().x, f->getPosition().y)) << c.what;
+    }
+}
+
+TEST_F(SeagullFishTest, ARoomWhoseWaterStartsAtItsBottomRescalesNoFish)
+{
+    FluffFish* f = fish(10.0f, 5.0f);
+    ASSERT_NE(f, nullptr);
+    world->waterSurfaceY = world->waterBaseLevel;
+    world->setEventFlags(FluffFish::kRescaleEventFlag);
+    world->waterLevel = 8.0f;
+    frame(3);
+    EXPECT_FLOAT_EQ(f->target.y, 5.0f);
+    EXPECT_TRUE(std::isfinite(f->getPosition().y));
+}
+
 TEST_F(SeagullFishTest, ShallowWaterSpeedsTheFishUpByItsId)
 {
     // Water 1.2 tiles deep (bottom row 1, level 2.2): a third for id mod 4 = 0, and in

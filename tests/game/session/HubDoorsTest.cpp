@@ -199,14 +199,10 @@ TEST_F(HubDoorsTest, InTheRoomLoopUpWhereSheStandsAfterArrivingInAHubRoomTakesHe
         int32_t door;
         const char* back;
     };
-    // The hub's rooms without weather, pit or crowd (those sessions do not end in this
-    // fixture; the end-to-end runs take such doors in the real program), not the halls.
-    const std::vector<std::string> left = {"LHI_PIT", "LHI_EMBERS", "LHI_SAND", "LHI_SNOW", "LHI_BUSY",
-                                           kHall,     kWorks,       kVillage,   kArenas,
-                                           kPuzzles};
+    // Every room and hall of the hub.
     std::vector<Visit> visits;
     for (const DoorRow& row : kRooms)
-        if (std::string(row.from) == kHub && std::find(left.begin(), left.end(), row.room) == left.end())
+        if (std::string(row.from) == kHub)
             visits.push_back({row.room, kArrivalDoor, row.from});
     // The pictures, animations and boxes of every object the rooms make (foes, effects,
     // platforms), as loose files; sounds stay out.
@@ -225,6 +221,8 @@ TEST_F(HubDoorsTest, InTheRoomLoopUpWhereSheStandsAfterArrivingInAHubRoomTakesHe
     {
         SCOPED_TRACE(visit.room);
         levels.clear();
+        // The fixture's limit on world updates holds for one session: each visit is one.
+        worldUpdates = 0;
         int stillFrames = 0;
         int shownFrames = 0;
         int updates = 0;

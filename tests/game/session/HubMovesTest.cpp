@@ -183,6 +183,55 @@ TEST_F(HubMovesTest, TheRightExitLeadsToTheNextRoomWhoseUpDoorLeadsBack)
     EXPECT_EQ(arrivalStates[1], kTavessaState_EnterRun) << "she walks into the next room\n" << trace;
 }
 
+// Right held through the hub's way right lets her walk into the next room; she is let go
+// there and stands where the walk-in leaves her, in the up-door at the room's wall: Up
+// pressed there, without a step aside, leads into the hub.
+TEST_F(HubMovesTest, UpWhereTheWalkInLeavesHerInTheNextRoomLeadsBack)
+{
+    writeSampleRoom("LHI_02");
+    std::string trace;
+    int idleFrames = 0;
+    int pressedAt = 0;
+    script = [&](World& world, int frame) {
+        Tavessa& heroine = heroineOf(world);
+        const Zentrel::Render::Vec2 at = heroine.getPosition();
+        const int32_t state = heroine.getState();
+        input.pad = 0;
+        if (frame % 10 == 0 || pressedAt != 0)
+            trace += levels.back() + " " + std::to_string(frame) + ": state " + std::to_string(state) + " at " +
+                     std::to_string(at.x) + ", " + std::to_string(at.y) + "\n";
+        if (levels.size() == 1)
+        {
+            if (frame >= 30)
+                input.pad = GameControls::PadRight;
+        }
+        else if (levels.size() == 2)
+        {
+            if (pressedAt == 0)
+            {
+                idleFrames = state == kTavessaState_Idle ? idleFrames + 1 : 0;
+                if (idleFrames == 30)
+                {
+                    pressedAt = frame;
+                    input.pad = GameControls::PadUp;
+                }
+            }
+            else if (frame - pressedAt < 2)
+                input.pad = GameControls::PadUp;
+            else if (frame - pressedAt > 120)
+                world.endingRequest = 1; // Up did nothing
+        }
+        else if (frame == 30)
+            world.endingRequest = 1;
+        if (frame == 900)
+            world.endingRequest = 1;
+    };
+    play("LHI_01");
+
+    EXPECT_NE(pressedAt, 0) << trace;
+    EXPECT_EQ(levels, (std::vector<std::string>{"LHI_01", "LHI_02", "LHI_01"})) << trace;
+}
+
 // From the ladder's ledge a short ladder at its end climbs to the higher ledge: a jump
 // off its top with Right held lands her there in the bosses' hall's door, and Up leads in.
 TEST_F(HubMovesTest, TheShortLadderAtTheLedgesEndLeadsToTheHigherLedgeAndItsDoor)
