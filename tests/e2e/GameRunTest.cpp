@@ -1216,8 +1216,11 @@ TEST_F(PuzzlesRun, AStoredFileOwningTheBootsTakesTheSquidFreesTheGhostDashesOutT
     // miner statue (x 23). Right held again runs her on: after 101 frames her boots
     // charge, Z starts the charged run, and it ends against the far wall, on the dash
     // trigger, which releases the gem there. Left held takes her back over the gem to
-    // the wall behind the door back, and 6 frames of Right to the door.
-    const std::string script = kIntoANewFilesFirstRoom +
+    // the wall behind the door back; 17 frames of Right bring her to the save point
+    // character (x 6): Enter asks, the first answer saves, and presses 45 frames apart
+    // end each line. Left held takes her back to the wall, and 6 frames of Right to the
+    // door.
+    std::string script = kIntoANewFilesFirstRoom +
                                "wait 60\n"
                                "down Right\n"
                                "wait 78\n"
@@ -1256,18 +1259,44 @@ TEST_F(PuzzlesRun, AStoredFileOwningTheBootsTakesTheSquidFreesTheGhostDashesOutT
                                "up Left\n"
                                "wait 10\n"
                                "down Right\n"
-                               "wait 6\n"
+                               "wait 17\n"
                                "up Right\n"
-                               "wait 20\n"
-                               "press Up\n"
-                               "wait screen Level_LHI_PUZZLES\n"
                                "wait 30\n"
-                               "close\n";
+                               "press Enter\n";
+    for (int press = 0; press < 4; ++press)
+        script += "wait 45\npress Enter\n";
+    script += "wait 60\n"
+              "down Left\n"
+              "wait 40\n"
+              "up Left\n"
+              "wait 10\n"
+              "down Right\n"
+              "wait 6\n"
+              "up Right\n"
+              "wait 20\n"
+              "press Up\n"
+              "wait screen Level_LHI_PUZZLES\n"
+              "wait 30\n"
+              "close\n";
     const platform::ChildProcessResult result = run(script);
     expectQuietEnd(result);
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_STORY (")) << result.errorOutput;
     EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_PUZZLES ("), 2u) << result.errorOutput;
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+
+    // The record saved at the save point character: the squid's bit (id 0), treasure 49,
+    // the freed ghost's bit and the gem, over a file that held none of them.
+    const std::vector<uint8_t> saved = readSave();
+    ASSERT_EQ(saved.size(), e2e::kImageBytes);
+    const uint8_t* record = e2e::slotOf(saved, 0);
+    EXPECT_NE(record[e2e::kSlotFlags] & e2e::kFlagInUse, 0);
+    EXPECT_EQ(record[4422] & 0x01, 0x01) << "the heart squid's bit";
+    EXPECT_EQ(record[4390] & 0x02, 0x02) << "treasure 49 (byte 4384 + 6, bit 1)";
+    EXPECT_EQ(record[4384] & 0x10, 0x10) << "the boots kept";
+    EXPECT_EQ(record[4392] & 0x01, 0x01) << "the freed ghost";
+    const uint32_t gems = uint32_t(record[4492]) | uint32_t(record[4493]) << 8 | uint32_t(record[4494]) << 16 |
+                          uint32_t(record[4495]) << 24;
+    EXPECT_GT(gems, 0u) << "the gem the trigger released";
 }
 
 // ---- The works' cages room ----
