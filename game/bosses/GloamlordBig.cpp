@@ -6,7 +6,10 @@
 #include "engine/Core/Random.h"
 #include "game/app/Achievements.h"
 #include "game/app/Global.h"
+#include "game/bosses/GloamlordBall.h"
 #include "game/bosses/GloamlordPillar.h"
+#include "game/bosses/GloamlordPistol.h"
+#include "game/bosses/GloamlordSword.h"
 #include "game/conversation/ConversationManager.h"
 #include "game/npc/GenericNpc.h"
 #include "game/player/Hud.h"
@@ -66,6 +69,37 @@ constexpr float kFlashBelow = 0.1f;
 constexpr float kExplosionHalfWidth = 16.0f;
 constexpr float kExplosionHalfHeight = 8.0f;
 constexpr int32_t kHeroineStanding = 0;
+constexpr int32_t kPriority = 10;
+constexpr uint32_t kEaseLinear = 0;
+constexpr uint32_t kEaseQuadInOut = 3;
+constexpr uint32_t kEaseSineIn = 16;
+constexpr uint32_t kEaseSineInOut = 18;
+// A tween's elapsed time sums sixtieths of a second: this much short of its length is
+// its end.
+constexpr float kTweenEnd = 1.0e-4f;
+constexpr float kVolleyRight = 10.0f;
+constexpr float kVolleyUp = 2.0f;
+constexpr float kStepAway = 30.0f;
+constexpr float kStepDown = 8.0f;
+constexpr float kHoverUp = 10.0f;
+constexpr float kShotPitch = 0.6f;
+constexpr float kShotPitchSpread = 0.2f;
+constexpr float kRainPitch = 0.7f;
+constexpr float kSwordRowStart = -2.0f;
+constexpr float kSwordRowUp = 12.0f;
+constexpr float kSlideSeconds = 0.5f;
+constexpr int32_t kSwordDelayStep = 5;
+constexpr int32_t kShuffleSwaps = 8;
+constexpr float kPassHalfWidth = 30.0f;
+constexpr float kPassSeconds = 0.8f;
+constexpr float kPassShorter = 0.2f;
+constexpr float kPistolDrop = 9.0f;
+constexpr float kFirstSpin = 3.0f;
+constexpr float kSpinGain = 1.15f;
+constexpr int32_t kFireDelay = 2;
+constexpr int32_t kSecondVolley = 10;
+constexpr int32_t kThrowFromCycle = 5;
+constexpr int32_t kLastCycle = 10;
 
 struct PillarShape
 {
@@ -245,10 +279,50 @@ GloamlordPillar* GloamlordBig::getPillar(int32_t index) const
     return pillar && getWorld()->isObjectAlive(pillar) ? pillar : nullptr;
 }
 
-void GloamlordBig::playSound(const char* name, int32_t priority, float pan)
+void GloamlordBig::playSound(const char* name, int32_t priority, float pan, float pitch)
 {
     Snd::VoiceHandle voice = 0;
-    Snd::playSound(&voice, name, priority, 1, 1.0f, pan, -1.0f);
+    Snd::playSound(&voice, name, priority, 1, 1.0f, pan, pitch);
+}
+
+GloamlordSword* GloamlordBig::getSword(int32_t index)
+{
+    if (index < 0 || index >= int32_t(swords.size()))
+        return nullptr;
+    GloamlordSword*& sword = swords[size_t(index)];
+    if (sword && !getWorld()->isObjectAlive(sword))
+        sword = nullptr;
+    return sword;
+}
+
+GloamlordPistol* GloamlordBig::getPistol(int32_t index)
+{
+    if (index < 0 || index >= int32_t(pistols.size()))
+        return nullptr;
+    GloamlordPistol*& pistol = pistols[size_t(index)];
+    if (pistol && !getWorld()->isObjectAlive(pistol))
+        pistol = nullptr;
+    return pistol;
+}
+
+void GloamlordBig::startTween(Position to, float seconds, uint32_t easing)
+{
+    tween.init();
+    tween.setEasing(easing, true);
+    tween.setDuration(seconds, true);
+    tweenFrom = getPosition();
+    tweenTo = to;
+}
+
+bool GloamlordBig::followTween(Position* moved)
+{
+    tween.update(kTick);
+    const Position at = tween.lerpPoint(tweenFrom, tweenTo);
+    if (moved)
+        *moved = at;
+    else
+        setPosition(at);
+    return tween.elapsed >= tween.duration - kTweenEnd;
 }
 
 void GloamlordBig::getCollisionBox(Rect& out, uint32_t box)
@@ -350,6 +424,377 @@ void GloamlordBig::InitState()
     removeFromHitList();
     attackFlag = 0;
     counter = step = timer = 0;
+    // A boss being removed has let go of its figure.
+    if (!getMultiAnim())
+        return;
+    MultiAnim& body = *getMultiAnim();
+    const Position m1 = marker(1);
+    switch (getState())
+    {
+    case kStateResume:
+        addToHitList();
+        body.playLooping("idle", true);
+        break;
+    case kStateCannonVolley:
+        addToHitList();
+        startTween({m1.x + kVolleyRight, m1.y + kVolleyUp}, 1.0f, kEaseSineInOut);
+        body.playLooping("idle", false);
+        playSound("enemy_generic_jump", kPriority);
+        break;
+    case kStateSwordRain:
+        addToHitList();
+        swords.fill(nullptr);
+        startTween({m1.x, m1.y + kHoverUp}, 1.0f, kEaseSineInOut);
+        body.playLooping("idle", false);
+        break;
+    case kStatePistolCarousel:
+        addToHitList();
+        startTween({m1.x, m1.y + kHoverUp}, 1.0f, kEaseSineInOut);
+        body.playLooping("idle", false);
+        pistols.fill(nullptr);
+        pistolFireDelay = pistolStep = 0;
+        pistolSpinSpeed = 0.0f;
+        break;
+    default: break;
+    }
+}
+
+void GloamlordBig::cannonVolley()
+{
+    MultiAnim& body = *getMultiAnim();
+    const int32_t shots = phase == 1 ? kShots + 1 : kShots;
+    switch (step)
+    {
+    case 0:
+        if (followTween())
+        {
+            body.play("cannon_fire", 0, false);
+            timer = 0;
+            step = 1;
+        }
+        break;
+    case 1:
+        // The shot leaves once the cross-fade into the firing pose is over.
+        if (body.isBlending() || body.getKey() != 0 || body.getTime() != 0.0f)
+            break;
+        playSound("explode_brief", kPriority, 0.0f, kShotPitch + Zentrel::randomFloatRange(0.0f, kShotPitchSpread));
+        {
+            const Position muzzle = getMuzzlePoint();
+            (new GloamlordBall(getPlane(), muzzle.x, muzzle.y, counter, nullptr))->launch();
+        }
+        step = 2;
+        break;
+    case 2:
+        if (!body.isHeldAtEnd())
+            break;
+        if (++counter < shots)
+        {
+            body.play("cannon_fire", 0, true);
+            step = 1;
+            break;
+        }
+        {
+            const Position at = getPosition();
+            startTween({at.x + kStepAway, at.y + kStepDown}, 1.0f, kEaseSineInOut);
+        }
+        body.playLooping("idle", false);
+        step = 3;
+        break;
+    case 3:
+        if (followTween())
+        {
+            counter = timer = 0;
+            step = 4;
+        }
+        break;
+    case 4: sendBall(true, shots); break;
+    case 5:
+    case 7:
+        if (getWorld()->countInHitListOfType(GloamlordBall::kEntityType) != 0)
+            break;
+        if (step == 7)
+        {
+            setState(kStateSwordRain, false);
+            break;
+        }
+        counter = timer = 0;
+        step = 6;
+        break;
+    case 6: sendBall(false, shots); break;
+    default: break;
+    }
+}
+
+void GloamlordBig::sendBall(bool fromLeft, int32_t shots)
+{
+    // The first ball comes at once, the next each 30 ticks after the one before.
+    if (timer > 0 && --timer > 0)
+        return;
+    const Position edge = fromLeft ? marker(0) : marker(2);
+    const float x = fromLeft ? edge.x - GloamlordBall::kLeaveMargin : edge.x + GloamlordBall::kLeaveMargin;
+    auto* ball = new GloamlordBall(getPlane(), x, edge.y, counter, nullptr);
+    if (fromLeft)
+        ball->rollRight();
+    else
+        ball->rollLeft();
+    if (++counter < shots)
+    {
+        timer = kBallGap;
+        return;
+    }
+    counter = timer = 0;
+    step = fromLeft ? 5 : 7;
+}
+
+void GloamlordBig::swordRain()
+{
+    MultiAnim& body = *getMultiAnim();
+    switch (step)
+    {
+    case 0:
+        if (followTween())
+        {
+            body.playLooping("scimitars", false);
+            playSound("mumi_die", kPriority, 0.0f, kRainPitch);
+            timer = 0;
+            step = 1;
+        }
+        break;
+    case 1:
+        if (++timer < kSwordsAfter)
+            break;
+        gapIndex = Zentrel::randomIntRange(0, int32_t(kSwordCount) + 1);
+        placeSwordRow();
+        body.playLooping("scimitars_idle", false);
+        timer = 0;
+        if (phase == 1)
+        {
+            counter = 0;
+            step = 2;
+        }
+        else
+            step = 4;
+        break;
+    case 2: chooseSlide(); break;
+    case 3:
+    {
+        ++timer;
+        Position at;
+        const bool done = followTween(&at);
+        if (GloamlordSword* sword = getSword(slideTarget))
+            sword->setPosition({at.x, sword->getPosition().y});
+        if (!done)
+            break;
+        if (timer > kSlideTicks)
+        {
+            attackFlag = 1;
+            timer = 0;
+            step = 4;
+        }
+        else
+            step = 2;
+        break;
+    }
+    case 4:
+        if (attackFlag == 0 && ++timer >= kSlideTicks + 1)
+            attackFlag = 1;
+        if (getWorld()->countDungeonCollidablesOfType(GloamlordSword::kEntityType) == 0)
+            setState(kStatePistolCarousel, false);
+        break;
+    default: break;
+    }
+}
+
+void GloamlordBig::placeSwordRow()
+{
+    std::array<int32_t, kSwordCount> delays{};
+    for (size_t i = 0; i < delays.size(); ++i)
+        delays[i] = int32_t(i) * kSwordDelayStep;
+    for (int32_t i = 0; i < kShuffleSwaps; ++i)
+        std::swap(delays[size_t(Zentrel::randomIntRange(0, int32_t(kSwordCount)))],
+                  delays[size_t(Zentrel::randomIntRange(0, int32_t(kSwordCount)))]);
+    const Position m0 = marker(0);
+    float x = m0.x + kSwordRowStart;
+    size_t next = 0;
+    for (int32_t i = 0; i <= int32_t(kSwordCount); ++i)
+    {
+        if (i == gapIndex)
+        {
+            x += kSwordGap;
+            continue;
+        }
+        auto* sword = new GloamlordSword(getPlane(), x, m0.y + kSwordRowUp, nullptr);
+        sword->timer = delays[next];
+        swords[next++] = sword;
+        x += kSwordSpacing;
+    }
+}
+
+void GloamlordBig::chooseSlide()
+{
+    const bool gapRight =
+        gapIndex == 0 || (gapIndex != int32_t(kSwordCount) && Zentrel::randomIntRange(0, 100) > 50);
+    float shift = 0.0f;
+    if (gapRight)
+    {
+        slideTarget = gapIndex++;
+        shift = -kSwordGap;
+    }
+    else
+    {
+        slideTarget = --gapIndex;
+        shift = kSwordGap;
+    }
+    tween.init();
+    tween.setEasing(kEaseQuadInOut, true);
+    tween.setDuration(kSlideSeconds, true);
+    // A sword gone early still takes its slide's time; nothing moves.
+    GloamlordSword* sword = getSword(slideTarget);
+    tweenFrom = sword ? sword->getPosition() : Position{0.0f, 0.0f};
+    tweenTo = {tweenFrom.x + shift, tweenFrom.y};
+    playSound("whoosh_muted_short", kPriority);
+    step = 3;
+}
+
+void GloamlordBig::pistolCarousel()
+{
+    MultiAnim& body = *getMultiAnim();
+    const Position m1 = marker(1);
+    switch (step)
+    {
+    case 0:
+        if (followTween())
+        {
+            body.play("idle_to_zip", 0, false);
+            step = 1;
+        }
+        break;
+    case 1:
+        if (!body.isHeldAtEnd())
+            break;
+        body.playLooping("zip", false);
+        {
+            const Position at = getPosition();
+            startTween({at.x + kStepAway, at.y}, 0.5f, kEaseSineIn);
+        }
+        step = 2;
+        break;
+    case 2:
+        if (!followTween())
+            break;
+        startTween({m1.x + kPassHalfWidth, m1.y + kHoverUp}, kPassSeconds, kEaseLinear);
+        tweenFrom = {m1.x - kPassHalfWidth, m1.y + kHoverUp};
+        counter = 0;
+        playSound("whoosh_sharp_short", kPriority);
+        step = 3;
+        break;
+    case 3:
+    {
+        const bool done = followTween();
+        if (!done && attackFlag == 0 && getPosition().x > m1.x)
+        {
+            playSound("enemy_lobs_out_4", kPriority);
+            if (counter < int32_t(pistols.size()))
+                pistols[size_t(counter)] = new GloamlordPistol(getPlane(), m1.x, m1.y + kPistolDrop, counter);
+            pistolSpinSpeed = pistolSpinSpeed == 0.0f ? kFirstSpin : pistolSpinSpeed + kSpinGain;
+            attackFlag = 1;
+        }
+        if (!done)
+            break;
+        if (++counter < kPistolPasses)
+        {
+            tween.init();
+            tween.setEasing(kEaseLinear, true);
+            tween.setDuration(kPassSeconds - kPassShorter * float(counter), true);
+            playSound("whoosh_sharp_short", kPriority);
+            timer = 0;
+            attackFlag = 0;
+        }
+        else
+        {
+            counter = 0;
+            step = 4;
+        }
+        break;
+    }
+    case 4: firePistols(); break;
+    case 5: setState(kStatePillarPhase, false); break;
+    default: break;
+    }
+    spinPistols();
+}
+
+void GloamlordBig::firePistols()
+{
+    bool cycleEnded = false;
+    if (pistolFireDelay > 0)
+        --pistolFireDelay;
+    else
+    {
+        if (!(phase == 1 && counter >= kThrowFromCycle))
+        {
+            const int32_t pair = pistolStep <= 2 ? 0 : (pistolStep >= kSecondVolley && pistolStep <= 12 ? 1 : -1);
+            if (pair >= 0)
+                for (const int32_t i : {pair, pair + 2})
+                    if (GloamlordPistol* pistol = getPistol(i))
+                        pistol->fire();
+        }
+        if (++pistolStep >= kCycleSteps)
+        {
+            pistolStep = 0;
+            ++counter;
+            cycleEnded = true;
+        }
+        pistolFireDelay = kFireDelay;
+    }
+    if (phase != 1)
+    {
+        if (counter >= kFiringCycles)
+        {
+            for (int32_t i = 0; i < int32_t(pistols.size()); ++i)
+                dismissPistol(i);
+            step = 5;
+        }
+        return;
+    }
+    if (!cycleEnded)
+        return;
+    // Thrown at the ends of cycles 5-8, each dismissed two cycles after its throw.
+    const int32_t thrown = counter - kThrowFromCycle;
+    const int32_t dismissed = thrown - 2;
+    if (thrown >= 0 && thrown < int32_t(pistols.size()))
+        throwPistol(thrown);
+    if (dismissed >= 0 && dismissed < int32_t(pistols.size()))
+        dismissPistol(dismissed);
+    if (counter >= kLastCycle)
+        step = 5;
+}
+
+void GloamlordBig::throwPistol(int32_t index)
+{
+    if (GloamlordPistol* pistol = getPistol(index))
+        pistol->setState(GloamlordPistol::kStateThrown, false);
+}
+
+void GloamlordBig::dismissPistol(int32_t index)
+{
+    if (GloamlordPistol* pistol = getPistol(index))
+        pistol->dismiss();
+    // Forgotten at once: a dismissed pistol removes itself a little later.
+    pistols[size_t(index)] = nullptr;
+}
+
+void GloamlordBig::spinPistols()
+{
+    pistolSpinAngle += pistolSpinSpeed;
+    if (pistolSpinAngle >= 360.0f)
+        pistolSpinAngle -= 360.0f;
+    for (int32_t i = 0; i < int32_t(pistols.size()); ++i)
+        if (GloamlordPistol* pistol = getPistol(i))
+        {
+            pistol->spinAngle = pistolSpinAngle;
+            pistol->spinSpeed = pistolSpinSpeed;
+        }
 }
 
 void GloamlordBig::tick()
@@ -360,7 +805,14 @@ void GloamlordBig::tick()
         --stateTimer;
     if (hud)
         hud->reticleOn = getState() == kStateFinishballPhase ? 1 : 0;
-    // The fight's states come with the fight; until then each idles.
+    switch (getState())
+    {
+    case kStateResume: setState(kStateCannonVolley, false); break;
+    case kStateCannonVolley: cannonVolley(); break;
+    case kStateSwordRain: swordRain(); break;
+    case kStatePistolCarousel: pistolCarousel(); break;
+    default: break;
+    }
     shake();
     const MultiAnim& body = *getMultiAnim();
     const Position& at = body.getPosition();

@@ -18,6 +18,8 @@
 class AnimCollision;
 class GenericNpc;
 class GloamlordPillar;
+class GloamlordPistol;
+class GloamlordSword;
 class Hud;
 
 class GloamlordBig : public MultiAnimBoss, public BossDeathSequence
@@ -50,6 +52,19 @@ public:
     static constexpr int32_t kTintTicks = 100;
     // The attacker type whose hits shake it only briefly in the final phase.
     static constexpr int32_t kBriefShakeAttacker = 179;
+    // The attack cycle: cannon shots and balls a side (phase 1 one more), the ticks
+    // between balls, the sword row and the carousel's firing cycles.
+    static constexpr int32_t kShots = 3;
+    static constexpr int32_t kBallGap = 30;
+    static constexpr size_t kSwordCount = 8;
+    static constexpr float kSwordSpacing = 3.2f;
+    static constexpr float kSwordGap = 2.8f;
+    static constexpr int32_t kSwordsAfter = 60;
+    static constexpr int32_t kSlideTicks = 200;
+    static constexpr size_t kPistolCount = 4;
+    static constexpr int32_t kPistolPasses = 4;
+    static constexpr int32_t kFiringCycles = 8;
+    static constexpr int32_t kCycleSteps = 20;
 
     enum State : int32_t
     {
@@ -135,6 +150,22 @@ public:
     uint8_t finalDefeat = 0;
     uint8_t defeated = 0;
     uint8_t championGranted = 0;
+    // The sword row, left to right, and its gap among the nine places.
+    std::array<GloamlordSword*, kSwordCount> swords{};
+    int32_t gapIndex = 0;
+    int32_t slideTarget = 0;
+    std::array<GloamlordPistol*, kPistolCount> pistols{};
+    int32_t pistolFireDelay = 0;
+    int32_t pistolStep = 0;
+    float pistolSpinAngle = 0.0f;
+    float pistolSpinSpeed = 0.0f;
+
+    // The sword or pistol of that entry while it lives; a gone one's entry is cleared.
+    GloamlordSword* getSword(int32_t index);
+    GloamlordPistol* getPistol(int32_t index);
+    // Eight swords with shuffled start delays, left to right from marker 0, a narrower
+    // space at gapIndex among the nine places.
+    void placeSwordRow();
 
 protected:
     void tick();
@@ -147,7 +178,20 @@ protected:
 
 private:
     Position marker(int32_t index) const;
-    void playSound(const char* name, int32_t priority, float pan = 0.0f);
+    void playSound(const char* name, int32_t priority, float pan = 0.0f, float pitch = -1.0f);
+    // From where it stands to the point, over the seconds with the easing.
+    void startTween(Position to, float seconds, uint32_t easing);
+    // One tick of the tween, the boss or the given point moved to it; true once done.
+    bool followTween(Position* moved = nullptr);
+    void cannonVolley();
+    void sendBall(bool fromLeft, int32_t shots);
+    void swordRain();
+    void chooseSlide();
+    void pistolCarousel();
+    void firePistols();
+    void throwPistol(int32_t index);
+    void dismissPistol(int32_t index);
+    void spinPistols();
     void shake();
     void stepHeadFrames();
 

@@ -5,7 +5,10 @@
 #include "game/app/Achievements.h"
 #include "game/app/Transition.h"
 #include "game/bosses/GloamlordBig.h"
+#include "game/bosses/GloamlordBall.h"
 #include "game/bosses/GloamlordPillar.h"
+#include "game/bosses/GloamlordPistol.h"
+#include "game/bosses/GloamlordSword.h"
 #include "game/npc/GenericNpc.h"
 #include "game/player/Player.h"
 #include "game/world/AutoStart.h"
@@ -21,6 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
 #include <string>
 
 namespace
@@ -42,6 +48,8 @@ protected:
                     write(file.name, file.make());
         write("ControllerButtons.anim", entity_test::anim(2, {{"up", 0, 1}, {"down", 1, 2}}));
         writeAnim("bossExplosion.anim", {{"Idle", 4}}, {});
+        writeAnim("RunPuff.anim", {{"Idle", 4}}, {});
+        writeAnim("Smoke.anim", {{"Idle", 4}}, {});
         const float xs[7] = {5.0f, 15.0f, 25.0f, 10.0f, 20.0f, 3.0f, 27.0f};
         for (size_t i = 0; i < 7; ++i)
             world->levelMarkers[i] = {xs[i], kBigFloor};
@@ -339,10 +347,8 @@ TEST_F(GloamlordBigTest, TheTransformedBossGrowsForAbout250TicksThenTints101Befo
     const int tinted = framesUntil(200, [&] { return b.getState() == GloamlordBig::kStageTitle; });
     EXPECT_EQ(tinted, 102) << "101 ticks of tint, then the title card";
     EXPECT_EQ(world->lightning, 0);
-    const int fight = framesUntil(2000, [&] { return b.getState() == GloamlordBig::kStateResume; });
-    EXPECT_LT(fight, 2000) << "after the title card, state 0";
-    frame(30);
-    EXPECT_EQ(b.getState(), GloamlordBig::kStateResume) << "state 0 idles";
+    const int fight = framesUntil(2000, [&] { return b.getState() == GloamlordBig::kStateCannonVolley; });
+    EXPECT_LT(fight, 2000) << "after the title card, state 0 and on to the cannon";
 }
 
 TEST_F(GloamlordBigTest, TheFinalDefeatHealsAndGrantsBothAchievementsAtTheFlashEvenWithoutItsSound)
@@ -456,5 +462,262 @@ TEST_F(GloamlordBigTest, AFinishballWithoutItsStrikeBoxIsRefusedByName)
     catch (const Zentrel::Exception& e)
     {
         EXPECT_NE(std::string(e.what()).find("GloamlordFinishball.kxab"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(GloamlordBigTest, TheCannonVolleyFiresAndSendsThreeBallsASideInPhaseZeroAndFourInPhaseOne)
+{
+    for (const int32_t phase : {0, 1})
+    {
+        SCOPED_TRACE(phase);
+        m_boss = nullptr;
+        endSounds();
+        GloamlordBig& b = boss();
+        frame();
+        b.phase = phase;
+        b.setState(GloamlordBig::kStateCannonVolley, true);
+        const size_t shots = phase == 1 ? 4u : 3u;
+        const size_t shotSounds = voicesOf("explode_brief").size();
+        std::vector<int32_t> fromLeft;
+        std::vector<int32_t> fromRight;
+        int32_t balls = 0;
+        int32_t cannonBalls = 0;
+        int32_t tick = 0;
+        while (b.getState() == GloamlordBig::kStateCannonVolley && tick < 3000)
+        {
+            const int32_t stepBefore = b.step;
+            const int32_t before = world->countDungeonCollidablesOfType(GloamlordBall::kEntityType);
+            frame();
+            ++tick;
+            const int32_t added = world->countDungeonCollidablesOfType(GloamlordBall::kEntityType) - before;
+            if (added <= 0)
+                continue;
+            balls += added;
+            if (stepBefore == 4)
+                fromLeft.push_back(tick);
+            else if (stepBefore == 6)
+                fromRight.push_back(tick);
+            else
+                cannonBalls += added;
+        }
+        EXPECT_EQ(b.getState(), GloamlordBig::kStateSwordRain);
+        EXPECT_EQ(size_t(cannonBalls), shots);
+        EXPECT_EQ(voicesOf("explode_brief").size() - shotSounds, shots);
+        ASSERT_EQ(fromLeft.size(), shots);
+        ASSERT_EQ(fromRight.size(), shots);
+        EXPECT_EQ(size_t(balls), 3 * shots);
+        for (size_t i = 1; i < shots; ++i)
+        {
+            EXPECT_EQ(fromLeft[i] - fromLeft[i - 1], 30);
+            EXPECT_EQ(fromRight[i] - fromRight[i - 1], 30);
+        }
+        // The sword rain begins only once the arena is clear of balls.
+        EXPECT_EQ(world->countInHitListOfType(GloamlordBall::kEntityType), 0);
+        b.remove();
+        frame();
+    }
+}
+
+TEST_F(GloamlordBigTest, TheSwordRowHasEightSwordsAndOneNarrowGapWhereverItFalls)
+{
+    GloamlordBig& b = boss();
+    frame();
+    const Drawable::Position m0 = world->getLevelMarker(0);
+    for (const int32_t gap : {0, 3, 8})
+    {
+        SCOPED_TRACE(gap);
+        b.gapIndex = gap;
+        b.placeSwordRow();
+        std::vector<int32_t> delays;
+        for (int32_t i = 0; i < 8; ++i)
+        {
+            GloamlordSword* sword = b.getSword(i);
+            ASSERT_NE(sword, nullptr);
+            const float expected = m0.x - 2.0f + 3.2f * float(i) + (i >= gap ? 2.8f : 0.0f);
+            EXPECT_NEAR(sword->getPosition().x, expected, 1e-4f) << i;
+            EXPECT_NEAR(sword->getPosition().y, m0.y + 12.0f, 1e-4f);
+            delays.push_back(sword->timer);
+        }
+        if (gap == 0)
+        {
+            EXPECT_NEAR(b.getSword(0)->getPosition().x, m0.x + 0.8f, 1e-4f);
+        }
+        std::sort(delays.begin(), delays.end());
+        EXPECT_EQ(delays, (std::vector<int32_t>{0, 5, 10, 15, 20, 25, 30, 35}));
+    }
+}
+
+TEST_F(GloamlordBigTest, SwordsSlideOnlyInPhaseOneUntilASlideEndsPast200Ticks)
+{
+    for (const int32_t phase : {0, 1})
+    {
+        SCOPED_TRACE(phase);
+        m_boss = nullptr;
+        endSounds();
+        GloamlordBig& b = boss();
+        frame();
+        b.phase = phase;
+        b.setState(GloamlordBig::kStateSwordRain, true);
+        ASSERT_LE(framesUntil(200, [&] { return b.step >= 2; }), 200);
+        std::vector<float> placed;
+        for (int32_t i = 0; i < 8; ++i)
+            placed.push_back(b.getSword(i)->getPosition().x);
+        int32_t slides = 0;
+        int32_t slidingTicks = 0;
+        while (b.step != 4 && slidingTicks < 1000)
+        {
+            const int32_t stepBefore = b.step;
+            frame();
+            ++slidingTicks;
+            if (stepBefore == 2)
+                ++slides;
+        }
+        if (phase == 0)
+        {
+            EXPECT_EQ(slides, 0);
+            EXPECT_EQ(slidingTicks, 0) << "straight on to the waiting step";
+            // In phase 0 nothing moves the swords sideways.
+            frame(100);
+            for (int32_t i = 0; i < 8; ++i)
+                if (GloamlordSword* sword = b.getSword(i))
+                {
+                    EXPECT_EQ(sword->getPosition().x, placed[size_t(i)]) << i;
+                }
+        }
+        else
+        {
+            // Seven slides of 30 ticks, each chosen a tick after the last ended: the
+            // seventh is the first to end past 200 ticks of sliding.
+            EXPECT_EQ(slides, 7);
+            EXPECT_EQ(slidingTicks, 7 * 31);
+            EXPECT_EQ(b.attackFlag, 1);
+            std::vector<float> xs;
+            for (int32_t i = 0; i < 8; ++i)
+                xs.push_back(b.getSword(i)->getPosition().x);
+            ASSERT_TRUE(std::is_sorted(xs.begin(), xs.end()));
+            int32_t wide = 0;
+            for (size_t i = 1; i < xs.size(); ++i)
+            {
+                const float d = xs[i] - xs[i - 1];
+                if (std::fabs(d - 6.0f) < 1e-3f)
+                    ++wide;
+                else
+                    EXPECT_NEAR(d, 3.2f, 1e-3f) << i;
+            }
+            const bool gapAtAnEnd = std::fabs(xs.front() - (world->getLevelMarker(0).x + 0.8f)) < 1e-3f ||
+                                    std::fabs(xs.back() - (world->getLevelMarker(0).x - 2.0f + 3.2f * 7.0f)) < 1e-3f;
+            EXPECT_EQ(wide + (gapAtAnEnd ? 1 : 0), 1) << "the row keeps its one gap";
+        }
+        EXPECT_LE(framesUntil(1000, [&] { return b.getState() != GloamlordBig::kStateSwordRain; }), 1000);
+        EXPECT_EQ(b.getState(), GloamlordBig::kStatePistolCarousel);
+        EXPECT_EQ(world->countDungeonCollidablesOfType(GloamlordSword::kEntityType), 0);
+        b.remove();
+        frame();
+    }
+}
+
+TEST_F(GloamlordBigTest, TheCarouselDropsAPistolAPassThenFiresThrowsAndDismissesThemByPhase)
+{
+    for (const int32_t phase : {0, 1})
+    {
+        SCOPED_TRACE(phase);
+        m_boss = nullptr;
+        endSounds();
+        GloamlordBig& b = boss();
+        frame();
+        b.phase = phase;
+        b.setState(GloamlordBig::kStatePistolCarousel, true);
+        const float m1x = world->getLevelMarker(1).x;
+        ASSERT_LE(framesUntil(400, [&] { return b.step == 3; }), 400);
+        std::vector<int32_t> passes;
+        int32_t passTicks = 0;
+        int32_t drops = 0;
+        while (b.step == 3 && passTicks < 1000)
+        {
+            const int32_t counterBefore = b.counter;
+            const float xBefore = b.getPosition().x;
+            const bool had = b.getPistol(counterBefore) != nullptr;
+            frame();
+            ++passTicks;
+            if (!had && b.getPistol(counterBefore))
+            {
+                // Dropped on the first tick of the pass that finds the boss right of marker 1.
+                ++drops;
+                EXPECT_GT(b.getPosition().x, m1x);
+                if (passTicks > 1)
+                {
+                    EXPECT_LE(xBefore, m1x);
+                }
+            }
+            if (b.step != 3 || b.counter != counterBefore)
+            {
+                passes.push_back(passTicks);
+                passTicks = 0;
+            }
+        }
+        EXPECT_EQ(passes, (std::vector<int32_t>{48, 36, 24, 12}));
+        EXPECT_EQ(drops, 4);
+        std::array<GloamlordPistol*, 4> pistols{};
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            pistols[size_t(i)] = b.getPistol(i);
+            ASSERT_NE(pistols[size_t(i)], nullptr) << i;
+            EXPECT_EQ(pistols[size_t(i)]->index, i);
+        }
+        std::array<int32_t, 4> thrownAt{-1, -1, -1, -1};
+        std::array<int32_t, 4> dismissedAt{-1, -1, -1, -1};
+        std::array<float, 4> frozenAngle{};
+        std::vector<int32_t> cycleEnds;
+        int32_t firingTicks = 0;
+        while (b.step == 4 && firingTicks < 2000)
+        {
+            const int32_t cycle = b.counter;
+            frame();
+            ++firingTicks;
+            if (b.counter != cycle)
+                cycleEnds.push_back(firingTicks);
+            for (size_t i = 0; i < 4; ++i)
+            {
+                GloamlordPistol* p = pistols[i];
+                if (!p || !world->isObjectAlive(p))
+                    continue;
+                if (thrownAt[i] < 0 && p->getState() == GloamlordPistol::kStateThrown)
+                    thrownAt[i] = b.counter;
+                if (dismissedAt[i] < 0 && p->isDismissed())
+                {
+                    dismissedAt[i] = b.counter;
+                    // Forgotten at once, and turned by the boss no more.
+                    EXPECT_EQ(b.pistols[i], nullptr);
+                    frozenAngle[i] = p->spinAngle;
+                }
+                else if (dismissedAt[i] >= 0 && p->getState() == GloamlordPistol::kStateThrown)
+                {
+                    EXPECT_EQ(p->spinAngle, frozenAngle[i]) << i;
+                }
+            }
+        }
+        for (size_t i = 1; i < cycleEnds.size(); ++i)
+            EXPECT_EQ(cycleEnds[i] - cycleEnds[i - 1], 60) << i;
+        if (phase == 0)
+        {
+            EXPECT_EQ(cycleEnds.size(), 8u);
+            EXPECT_EQ(thrownAt, (std::array<int32_t, 4>{-1, -1, -1, -1}));
+            EXPECT_EQ(dismissedAt, (std::array<int32_t, 4>{8, 8, 8, 8}));
+        }
+        else
+        {
+            EXPECT_EQ(cycleEnds.size(), 10u);
+            EXPECT_EQ(thrownAt, (std::array<int32_t, 4>{5, 6, 7, 8}));
+            EXPECT_EQ(dismissedAt, (std::array<int32_t, 4>{7, 8, 9, 10}));
+        }
+        frame();
+        EXPECT_EQ(b.getState(), GloamlordBig::kStatePillarPhase);
+        for (int32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(b.pistols[size_t(i)], nullptr);
+        frame(21);
+        EXPECT_EQ(world->countDungeonCollidablesOfType(GloamlordPistol::kEntityType), 0)
+            << "no pistol outlives the carousel";
+        b.remove();
+        frame();
     }
 }

@@ -357,7 +357,10 @@ TEST_F(GloamRoomTest, With20MagicTheBeatenSorcererStealsHerWeaponsAndGrowsIntoIt
                     grownAt = frame;
                 if (titleAt == 0 && big->getState() == GloamlordBig::kStageTitle)
                     titleAt = frame;
-                if (fightAt == 0 && big->getState() == GloamlordBig::kStateResume && titleAt != 0)
+                // State 0 lasts a tick before the cannon volley.
+                if (fightAt == 0 && titleAt != 0 &&
+                    (big->getState() == GloamlordBig::kStateResume ||
+                     big->getState() == GloamlordBig::kStateCannonVolley))
                 {
                     fightAt = frame;
                     world.endingRequest = 1;
