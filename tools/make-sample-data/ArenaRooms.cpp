@@ -122,6 +122,13 @@ void addArenaMusic(ArenaGroup& group, const char* track, const char* tune)
         {std::string("MUSIC_") + track + ".vol", {{std::string(track) + ".wave", [sample] { return musicLoop(sample); }}}});
 }
 
+std::vector<std::string> walledArenaMap(int width, int height)
+{
+    std::vector<std::string> map(size_t(height), "#" + std::string(size_t(width - 2), '.') + "#");
+    map.front() = map[size_t(height - 2)] = map.back() = std::string(size_t(width), '#');
+    return map;
+}
+
 void addArenaSceneMusic(ArenaGroup& group, const char* track)
 {
     group.room.sceneLines.push_back(std::string("_MUSIC_VOL:MUSIC_") + track + ".vol");

@@ -320,13 +320,6 @@ std::vector<ArenaTalkLine> gloamTalks()
     };
 }
 
-std::vector<std::string> arenaMap()
-{
-    std::vector<std::string> map(size_t(kHeight), "#" + std::string(kWidth - 2, '.') + "#");
-    map.front() = map[size_t(kHeight - 2)] = map.back() = std::string(kWidth, '#');
-    return map;
-}
-
 } // namespace
 
 ArenaGroup gloamArena()
@@ -335,7 +328,7 @@ ArenaGroup gloamArena()
     group.room = foeRoom("LHI_GLOAM",
                          "the final boss's arena: the sorcerer teleports between its stands, fires fans of "
                          "fireballs, rides two swaying pillars and opens shadow portals whose beams cross the room",
-                         arenaMap());
+                         walledArenaMap(kWidth, kHeight));
     // She arrives near enough to wake the sorcerer (her position is a tile above her feet).
     group.room.startX = 4.0f;
     group.room.startY = kFloorY + 1.0f;

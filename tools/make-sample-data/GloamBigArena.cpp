@@ -198,13 +198,6 @@ std::vector<ArenaTalkLine> bigTalks()
     };
 }
 
-std::vector<std::string> arenaMap()
-{
-    std::vector<std::string> map(size_t(kHeight), "#" + std::string(kWidth - 2, '.') + "#");
-    map.front() = map[size_t(kHeight - 2)] = map.back() = std::string(kWidth, '#');
-    return map;
-}
-
 } // namespace
 
 ArenaGroup gloamBigArena()
@@ -213,7 +206,7 @@ ArenaGroup gloamBigArena()
     group.room = foeRoom("LHI_GLOAM_BIG",
                          "the final boss's second form, placed at once: the huge figure stands over the arena "
                          "with its three pillars hidden below it, shows its title card and begins",
-                         arenaMap());
+                         walledArenaMap(kWidth, kHeight));
     group.room.startX = 4.0f;
     group.room.startY = kFloorY + 1.0f;
     group.room.objects = {placedObject("BOSS_GLOAMLORDBIG_OBJ", 15.0f, kFloorY + 4.0f),

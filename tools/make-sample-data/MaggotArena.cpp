@@ -123,13 +123,6 @@ std::vector<ArenaSound> maggotSounds()
 
 // The room, top row first: a floor two tiles thick under the whole length, the side
 // walls at the room's ends.
-std::vector<std::string> arenaMap()
-{
-    std::vector<std::string> map(size_t(kHeight), "#" + std::string(kWidth - 2, '.') + "#");
-    map.front() = map[size_t(kHeight - 2)] = map.back() = std::string(kWidth, '#');
-    return map;
-}
-
 } // namespace
 
 ArenaGroup maggotArena()
@@ -138,7 +131,7 @@ ArenaGroup maggotArena()
     group.room = foeRoom("LHI_MAGGOT",
                          "the steel maggot's arena: the machine crawls across and out past the walls, then back; "
                          "strike its three switches with cannon balls in the right order to open its tail",
-                         arenaMap());
+                         walledArenaMap(kWidth, kHeight));
     // She arrives right of the middle, within reach of the machine's waking.
     group.room.startX = 34.0f;
     group.room.startY = kFloorY + 1.0f;
