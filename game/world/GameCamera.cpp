@@ -188,6 +188,7 @@ void GameCamera::update()
     if (m_worldLife.expired())
         return;
     setViewSize(kViewWidth, kViewHeight);
+    restFromShake();
     Vec2 min;
     Vec2 max;
     clampLimits(min, max);
@@ -235,15 +236,34 @@ void GameCamera::update()
         shown.y += shake.dy;
     shake.step();
 
-    ::Vec2 snapped;
-    snapToOutputPixel(snapped, {shown.x, shown.y});
-    if (m_blendFrames == 0)
-        setPosition({snapped.x, snapped.y});
-    else
-    {
-        const float t = static_cast<float>(kBlendSteps - m_blendFrames) / static_cast<float>(kBlendSteps);
-        setPosition({c.x + (snapped.x - c.x) * t, c.y + (snapped.y - c.y) * t});
+    const Vec2 rest = placeAt(goal, c);
+    const Vec2 placed = placeAt(shown, c);
+    if (m_blendFrames > 0)
         --m_blendFrames;
-    }
+    setPosition(placed);
+    m_shaken = placed.x != rest.x || placed.y != rest.y ? 1 : 0;
+    m_shakenPosition = placed;
+    m_restPosition = rest;
     Camera2::update();
+}
+
+GameCamera::Vec2 GameCamera::placeAt(const Vec2& goal, const Vec2& from) const
+{
+    ::Vec2 snapped;
+    snapToOutputPixel(snapped, {goal.x, goal.y});
+    if (m_blendFrames == 0)
+        return {snapped.x, snapped.y};
+    const float t = static_cast<float>(kBlendSteps - m_blendFrames) / static_cast<float>(kBlendSteps);
+    return {from.x + (snapped.x - from.x) * t, from.y + (snapped.y - from.y) * t};
+}
+
+void GameCamera::restFromShake()
+{
+    if (!m_shaken)
+        return;
+    m_shaken = 0;
+    // Moved by someone else since: that place stands.
+    if (getTransform().tx != m_shakenPosition.x || getTransform().ty != m_shakenPosition.y)
+        return;
+    setPosition(m_restPosition);
 }

@@ -81,6 +81,11 @@ private:
     // Steps 3 and 4: the goal from the target, keeping her body box on screen (which
     // may move the camera at once), then the lead.
     void follow(Vec2& goal, float& stepX);
+    // The place a frame puts the camera for a goal: snapped to the output pixel, and
+    // while blending that part of the way from where it starts.
+    Vec2 placeAt(const Vec2& goal, const Vec2& from) const;
+    // Takes back the last frame's shake before this frame's follow step.
+    void restFromShake();
     // The range the view centre keeps to: the bounds less half a 25 x 15 screen.
     void clampLimits(Vec2& min, Vec2& max) const;
     // Where the world's heroine stands; false without one.
@@ -111,4 +116,10 @@ private:
     Vec2 m_pushOffset;
     Vec2 m_lastPosition;
     uint8_t m_blendFrames = 0;
+    // A frame shown shaken: where the camera was put and where it rests without the
+    // shake. The next update starts from the resting place, so a shake never moves the
+    // camera for good.
+    uint8_t m_shaken = 0;
+    Vec2 m_shakenPosition;
+    Vec2 m_restPosition;
 };

@@ -1395,3 +1395,44 @@ TEST_F(ArenasRun, ANewFileReadsTheSquidsIntroAndStandsStillUntilItsChargesAndLea
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_SQUID (")) << result.errorOutput;
     expectGameOverThenExit(result);
 }
+
+namespace
+{
+
+// The frames at which the trace shows a script step carried out, in order.
+std::vector<uint32_t> tankRunFramesOfStep(const std::string& output, const std::string& step)
+{
+    std::vector<uint32_t> frames;
+    const std::string mark = ": " + step + " (frame ";
+    for (size_t at = output.find(mark); at != std::string::npos; at = output.find(mark, at + 1))
+        frames.push_back(uint32_t(std::stoul(output.substr(at + mark.size()))));
+    return frames;
+}
+
+} // namespace
+
+TEST_F(ArenasRun, ANewFileCannotPauseTheTanksIntroTalkThenStandsStillUntilItsShotsWearHerDown)
+{
+    // The tank's door is the hall's first. Its intro talk starts by itself as she
+    // arrives. The pause key (E: the pause binding, which does not skip a talk) pressed
+    // during it is refused: 30 frames on the room is still on top. Enter moves the talk
+    // on; its second line is still being typed at the second press, so three presses end
+    // its two lines. Once the title card is fading out, the same key pauses the fight, and
+    // again resumes it.
+    // Standing where the intro left her, the volleys' balls and duds wear her down.
+    const std::string script = intoTheArena(17, "LHI_TANK") +
+                               "wait 90\npress E\nwait 30\nwait screen Level_LHI_TANK\n"
+                               "press Enter\nwait 45\npress Enter\nwait 45\npress Enter\nwait 250\n"
+                               "press E\nwait screen Pause\nwait 10\npress E\n"
+                               "wait screen GameOver\n" +
+                               kFromTheGameOverOut;
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    const std::vector<uint32_t> pauseKeys = tankRunFramesOfStep(result.errorOutput, "press E");
+    const std::vector<uint32_t> inTheRoom = tankRunFramesOfStep(result.errorOutput, "wait screen Level_LHI_TANK");
+    ASSERT_EQ(pauseKeys.size(), 3u) << result.errorOutput;
+    ASSERT_EQ(inTheRoom.size(), 2u) << result.errorOutput;
+    EXPECT_EQ(inTheRoom[1], pauseKeys[0] + 30) << "a pause during the talk: " << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Pause (")) << result.errorOutput;
+    expectGameOverThenExit(result);
+}

@@ -4,10 +4,12 @@
 #include "game/bosses/TankBoss.h"
 #include "engine/Core/Random.h"
 #include "game/conversation/ConversationManager.h"
+#include "game/world/GameCamera.h"
 #include "tests/game/session/ArenaRoomFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -99,4 +101,51 @@ TEST_F(TankRoomTest, StandingWhereTheIntroLeftHerSheIsStruckByTheVolleysShots)
     play(kTankRoom);
     ASSERT_GE(volleys, 1) << "the tank fired";
     EXPECT_GE(shotHits, 2) << "its shots struck her where she stood";
+}
+
+TEST_F(TankRoomTest, ACrashShakesTheCameraButLeavesItRestingOnTheSealedArena)
+{
+    // The sample camera's follow step is below the output pixel: a shake that moved it
+    // for good would leave it off the arena, where the balls leave the screen and end.
+    Zentrel::seedRandom(7);
+    TankBoss* tank = nullptr;
+    int crashes = 0;
+    int32_t lastState = -1;
+    bool settled = false;
+    Zentrel::Render::Vec2 rest{};
+    script = [&](World& world, int frame) {
+        if (!tank)
+        {
+            const auto tanks = all<TankBoss>(world);
+            if (!tanks.empty())
+                tank = tanks[0];
+        }
+        input.pad = 0;
+        const ConversationManager* talk = world.conversationManager;
+        if (talk && talk->isRunning() && frame % 4 == 0)
+            input.pad = GameControls::PadA;
+        if (frame == 4000)
+            world.endingRequest = 1;
+        if (!tank || !world.isObjectAlive(tank))
+            return;
+        const int32_t state = tank->getState();
+        if (state == TankBoss::kStateCrash && lastState != TankBoss::kStateCrash)
+            ++crashes;
+        lastState = state;
+        const CameraShake& shake = *world.getCameraShake();
+        // Far below what the camera shows, this frame and the last.
+        if (crashes > 0 && state == TankBoss::kStateIdle && std::fabs(shake.dx) < 0.001f &&
+            std::fabs(shake.dy) < 0.001f)
+        {
+            settled = true;
+            rest = {world.getCamera()->getTransform().tx, world.getCamera()->getTransform().ty};
+            world.endingRequest = 1;
+        }
+    };
+    play(kTankRoom);
+    ASSERT_GE(crashes, 1) << "the tank charged into the wall";
+    ASSERT_TRUE(settled);
+    // The sealed rect is a screen: the camera rests on its centre.
+    EXPECT_NEAR(rest.x, 14.5f, 1.0f / 72.0f);
+    EXPECT_NEAR(rest.y, 8.5f, 1.0f / 72.0f);
 }

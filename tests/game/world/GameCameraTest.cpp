@@ -164,18 +164,59 @@ TEST_F(GameCameraTest, SmallShakesAreDroppedAndLargeOnesSwingBackShrinking)
     EXPECT_EQ(at(), (P{50.0f, 20.0f}));
     EXPECT_FLOAT_EQ(shake.dx, -0.004f) << "the shake decays even while too small to show";
 
-    // Each frame moves the camera by the shake, which then swings back by 0.8.
+    // Each frame shows the camera its shake away from where it rests; the shake then
+    // swings back by 0.8, and once too small to show the camera is back where it was.
     shake.dx = 0.5f;
     shake.dy = 0.0f;
     float expected = 0.5f;
     for (int i = 0; i < 6; ++i)
     {
-        const float before = at().x;
         frame();
-        EXPECT_NEAR(at().x - before, expected, kPixel) << i;
+        EXPECT_NEAR(at().x, 50.0f + expected, kPixel) << i;
         expected *= -0.8f;
         EXPECT_FLOAT_EQ(shake.dx, expected) << i;
     }
+    for (int i = 0; i < 30; ++i)
+        frame();
+    EXPECT_EQ(at(), (P{50.0f, 20.0f}));
+}
+
+TEST_F(GameCameraTest, ShakesInASealedScreenWithASlowFollowLeaveTheCameraWhereItRests)
+{
+    // A follow speed below the output pixel, where each step back is lost to the jitter
+    // rule: a machine's crash shaking the camera up and right, again and again, still
+    // leaves it resting on the room's centre.
+    tunables("camera_3ds_speed = 0.15\n");
+    enter(25, 15, 5.0f, 3.0f);
+    const P centre{12.5f, 7.5f};
+    EXPECT_EQ(at(), centre);
+    CameraShake& shake = *world.getCameraShake();
+    for (int crash = 0; crash < 5; ++crash)
+    {
+        for (float s = 1.2f; s > 0.7f; s -= 0.08f)
+        {
+            shake.dx += s;
+            shake.dy += s;
+            frame();
+        }
+        for (int i = 0; i < 40; ++i)
+            frame();
+        EXPECT_EQ(at(), centre) << crash;
+    }
+}
+
+TEST_F(GameCameraTest, ACameraPlacedElsewhereWhileShakenKeepsThatPlace)
+{
+    GameCamera& c = enter(100, 40, 50.0f, 20.0f);
+    world.getCameraShake()->dx = 0.5f;
+    frame();
+    EXPECT_NEAR(at().x, 50.5f, kPixel);
+    c.setPosition({52.0f, 20.0f});
+    frame();
+    EXPECT_NEAR(at().x, 52.0f - 0.4f, kPixel) << "shaken from the new place";
+    for (int i = 0; i < 30; ++i)
+        frame();
+    EXPECT_EQ(at(), (P{52.0f, 20.0f}));
 }
 
 TEST_F(GameCameraTest, AtHealthZeroItStopsFollowingButStillClampsPushesAndShakes)
