@@ -122,7 +122,8 @@ Bytes bigPuppet()
         {"scimitars_idle", keys({2, 2}, 20), loop},
         {"idle_to_zip", keys({0, 3}, 10), loop},
         {"zip", keys({3, 3}, 6), loop},
-        {"get_hit", keys({3, 0}, 8), loop},
+        // The flinch plays once: the pillar phase waits for its end.
+        {"get_hit", keys({3, 0}, 8), datakit::kMultiAnimEnd},
         {"move_down", keys({3, 1}, 12), loop},
         {"big_hit", keys({3, 3, 0}, 10), loop},
     };
