@@ -10,6 +10,7 @@
 #include "game/bosses/GloamlordPistol.h"
 #include "game/bosses/GloamlordPuppet.h"
 #include "game/bosses/GloamlordSword.h"
+#include "game/effects/MagicEmitter.h"
 #include "game/npc/GenericNpc.h"
 #include "game/player/Player.h"
 #include "game/world/AutoStart.h"
@@ -811,4 +812,86 @@ TEST_F(GloamlordBigTest, InThePillarPhaseAHurtFlinchesItUntilTheFlinchEndsAndOnl
     frame();
     EXPECT_FALSE(b.isInHitList());
     EXPECT_EQ(b.dizzy, 1);
+}
+
+TEST_F(GloamlordBigTest, TheChainsSnapIntoAWalkingNpc501WhereTheHeldNpcStoodOrBesideMarker2WithoutIt)
+{
+    struct Case
+    {
+        const char* what;
+        bool npcGone;
+        float expectedX;
+    };
+    const float m2x = world->levelMarkers[2].x;
+    for (const Case& c : {Case{"the held NPC moved to 22", false, 22.0f}, Case{"the held NPC gone", true, m2x + 2.0f}})
+    {
+        SCOPED_TRACE(c.what);
+        m_boss = nullptr;
+        endSounds();
+        AutoStart& record = AutoStart::create(*world, kEntityType_GloamlordBig, 15.0f, kBigFloor + 4.0f,
+                                              World::kMainPlane, false);
+        GloamlordBig& b = boss(&record);
+        GenericNpc* held = b.getScriptNpc();
+        ASSERT_NE(held, nullptr);
+        held->setPosition({22.0f, kBigFloor});
+        if (c.npcGone)
+            held->remove();
+        frame();
+        b.setState(GloamlordBig::kStateDarkMagicScene, true);
+        frame();
+        b.step = 4;
+        const size_t snaps = voicesOf("chain_snap").size();
+        frame();
+        EXPECT_EQ(voicesOf("chain_snap").size(), snaps + 1);
+        EXPECT_EQ(b.getScriptNpc(), nullptr) << "the boss forgets it";
+        GenericNpc* freed = nullptr;
+        for (Drawable* d = world->getFirstDrawable(); d; d = d->getDrawableNext())
+            if (auto* n = dynamic_cast<GenericNpc*>(d); n && world->isObjectAlive(n) && n->getNpcId() == 501)
+                freed = n;
+        ASSERT_NE(freed, nullptr);
+        EXPECT_FALSE(world->isObjectAlive(held)) << "the held NPC is removed";
+        EXPECT_NEAR(freed->getPosition().x, c.expectedX, 0.3f);
+        EXPECT_EQ(freed->getFacing(), -1.0f);
+        EXPECT_TRUE(freed->running137);
+        EXPECT_TRUE(freed->customUpdateEnabled);
+        EXPECT_EQ(freed->workValue, 100.0f);
+        EXPECT_EQ(freed->getDepth(), 6000.0f);
+        EXPECT_EQ(b.step, 5);
+        // It walks off to the left at its own height and is gone past marker 0.
+        const float y = freed->getPosition().y;
+        frame(10);
+        ASSERT_TRUE(world->isObjectAlive(freed));
+        EXPECT_LT(freed->getPosition().x, c.expectedX - 1.0f);
+        EXPECT_EQ(freed->getPosition().y, y);
+        EXPECT_LT(framesUntil(200, [&] { return !world->isObjectAlive(freed); }), 200);
+        b.remove();
+        frame();
+    }
+}
+
+TEST_F(GloamlordBigTest, SparklesAreAttachedOnceWithTheirSettingsAndForgottenWhenTheyEnd)
+{
+    GloamlordBig& b = boss();
+    frame();
+    b.attachHeroineSparkles();
+    MagicEmitter* sparkles = b.getSparkles();
+    ASSERT_NE(sparkles, nullptr);
+    b.attachHeroineSparkles();
+    EXPECT_EQ(b.getSparkles(), sparkles) << "only one set while it lasts";
+    EXPECT_EQ(world->countDrawablesOfType(kEntityType_HealingMagicEmitter), 1);
+    EXPECT_EQ(sparkles->getPosition().x, heroine->getPosition().x);
+    EXPECT_EQ(sparkles->interval, 2);
+    EXPECT_EQ(sparkles->baseLife, 512);
+    EXPECT_EQ(sparkles->randomLife, 0);
+    EXPECT_EQ(sparkles->startAlpha, 120);
+    EXPECT_EQ(sparkles->maxAlpha, 200);
+    EXPECT_EQ(sparkles->pattern, MagicEmitter::kConverge);
+    EXPECT_EQ(sparkles->spin, 0.0f);
+    EXPECT_EQ(sparkles->duration, 150);
+    EXPECT_EQ(sparkles->kind, 7);
+    const int gone = framesUntil(2000, [&] { return !world->isObjectAlive(sparkles); });
+    EXPECT_LT(gone, 2000) << "the emitter ends by itself";
+    EXPECT_EQ(b.getSparkles(), nullptr);
+    b.attachHeroineSparkles();
+    EXPECT_NE(b.getSparkles(), nullptr) << "a new set once the old one has gone";
 }
