@@ -11,6 +11,8 @@
 #include "game/bosses/GloamlordPistol.h"
 #include "game/bosses/GloamlordSword.h"
 #include "game/conversation/ConversationManager.h"
+#include "game/effects/MagicCloud.h"
+#include "game/effects/MagicEmitter.h"
 #include "game/npc/GenericNpc.h"
 #include "game/player/Hud.h"
 #include "game/player/Player.h"
@@ -100,6 +102,17 @@ constexpr int32_t kFireDelay = 2;
 constexpr int32_t kSecondVolley = 10;
 constexpr int32_t kThrowFromCycle = 5;
 constexpr int32_t kLastCycle = 10;
+constexpr float kPillarRise = 8.0f;
+constexpr uint32_t kEaseQuartInOut = 9;
+constexpr int32_t kHeroineFall = 12;
+constexpr int32_t kHeroineTwirl = 43;
+constexpr int32_t kHeroineLampSuck = 54;
+constexpr int32_t kCloudFromFrame = 3;
+constexpr float kCloudVolume = 0.5f;
+constexpr int32_t kCloudPriority = 5;
+constexpr float kFreedNpcWalk = 100.0f;
+constexpr float kFreedNpcDepth = 6000.0f;
+constexpr uint8_t kWalkOffAction = 137;
 
 struct PillarShape
 {
@@ -250,6 +263,9 @@ GloamlordBig::GloamlordBig(Plane* plane, float x, float y, AutoStart* record, Ge
 GloamlordBig::~GloamlordBig()
 {
     Global::setFlashHeld(0);
+    // The clouds' loop would otherwise play on after the scene.
+    if (cloudVoice != 0 && Snd::exists() && Snd::audio().isVoicePlaying(&cloudVoice))
+        Snd::audio().stopVoice(&cloudVoice);
 }
 
 void GloamlordBig::registerCreator()
@@ -454,6 +470,19 @@ void GloamlordBig::InitState()
         pistols.fill(nullptr);
         pistolFireDelay = pistolStep = 0;
         pistolSpinSpeed = 0.0f;
+        break;
+    case kStatePillarPhase:
+        addToHitList();
+        startTween({m1.x, m1.y + kHoverUp}, 1.0f, kEaseSineInOut);
+        body.playLooping("idle", false);
+        getHitFlag = 0;
+        break;
+    case kStateDarkMagicScene:
+        getWorld()->removeAllOfType(kEntityType_GloamlordBullet, false);
+        startTween({m1.x, m1.y + kHoverUp}, 1.0f, kEaseSineInOut);
+        dizzy = 1;
+        liftStarted = 0;
+        body.playLooping("move_down", false);
         break;
     default: break;
     }
@@ -797,6 +826,301 @@ void GloamlordBig::spinPistols()
         }
 }
 
+void GloamlordBig::pillarPhase()
+{
+    MultiAnim& body = *getMultiAnim();
+    // Back from the flinch that a hurt starts.
+    if (body.isHeldAtEnd())
+    {
+        body.playLooping("idle_alt", false);
+        getHitFlag = 0;
+    }
+    switch (step)
+    {
+    case 0:
+    {
+        if (!followTween())
+            break;
+        body.playLooping("idle_alt", false);
+        const Position at = getPosition();
+        startTween({at.x, at.y + kPillarRise}, 1.5f, kEaseQuartInOut);
+        pillarLayout = pillarLayout ? 0 : 1;
+        const Position m1 = marker(1);
+        const Position m3 = marker(3);
+        const Position m4 = marker(4);
+        const bool first = pillarLayout == 0;
+        if (GloamlordPillar* pillar = getPillar(0))
+            pillar->setShape({m1.x, m3.y}, 16.0f, 1.3f, 2.0f, -3.0f, {0.0f, 0.0f}, {0.0f, 0.0f},
+                             first ? 270.0f : 90.0f);
+        if (GloamlordPillar* pillar = getPillar(1))
+            pillar->setShape({m3.x + 2.0f, m3.y}, first ? 10.0f : 6.0f, 1.0f, 1.5f, -3.0f, {-6.0f, 0.0f},
+                             {0.0f, 0.0f}, 90.0f);
+        if (GloamlordPillar* pillar = getPillar(2))
+            pillar->setShape({m4.x - 2.0f, m4.y}, first ? 6.0f : 10.0f, 1.0f, 1.5f, -3.0f, {6.0f, 0.0f},
+                             {0.0f, 0.0f}, 270.0f);
+        const bool facesLeft[3] = {first, false, true};
+        for (int32_t i = 0; i < int32_t(pillars.size()); ++i)
+            if (GloamlordPillar* pillar = getPillar(i))
+                pillar->rise(true, facesLeft[i]);
+        step = 1;
+        break;
+    }
+    case 1:
+        if (followTween())
+        {
+            counter = 1;
+            timer = 0;
+            step = 2;
+        }
+        break;
+    case 2:
+        if (++timer <= kPillarTicks)
+        {
+            if (timer % kPuppetEvery == 0 && timer < kLastPuppetBefore)
+            {
+                if (GloamlordPillar* pillar = getPillar(counter))
+                    pillar->triggerPuppet();
+                counter = (counter + 1) % int32_t(pillars.size());
+            }
+            break;
+        }
+        for (int32_t i = 0; i < int32_t(pillars.size()); ++i)
+            if (GloamlordPillar* pillar = getPillar(i))
+                pillar->collapse();
+        counter = timer = 0;
+        step = 3;
+        break;
+    case 3:
+        for (int32_t i = 0; i < int32_t(pillars.size()); ++i)
+            if (GloamlordPillar* pillar = getPillar(i); pillar && pillar->getState() == GloamlordPillar::kStateStand)
+                return;
+        setState(kStateResume, false);
+        break;
+    default: break;
+    }
+}
+
+void GloamlordBig::darkMagicScene()
+{
+    World& world = *getWorld();
+    Tavessa* heroine = world.getPlayer();
+    ConversationManager* talk = world.conversationManager;
+    const Position m1 = marker(1);
+    const auto dropCommand = [heroine] {
+        heroine->commands[heroine->commandIndex % Collidable::kCommandCount].kind = Collidable::kCommandEmpty;
+    };
+    const auto talkOver = [talk] { return !talk || talk->isFinished(); };
+    const auto startTalk = [talk](const char* key) {
+        if (talk)
+            talk->startConversation(key, true, false, false);
+    };
+    // Every step but the explosions waits on her; without her the scene stands still.
+    if (!heroine && step != 0)
+        return;
+    switch (step)
+    {
+    case 0:
+        if (!followTween())
+            break;
+        if (!runDefeatSequence(false))
+            break;
+        getMultiAnim()->playLooping("idle", false);
+        world.setCutsceneActive(true);
+        if (heroine && !heroine->isOnGround())
+            heroine->queueCommand(Collidable::kCommandPlayAnimState, 0.0f, 0.0f, kHeroineFall, nullptr);
+        step = 1;
+        break;
+    // Landed, she walks to marker 2 (and later back to marker 1) facing the boss, then
+    // the talk of the step begins.
+    case 1:
+    case 10:
+    {
+        if (!heroine->isOnGround())
+            break;
+        const Position to = step == 1 ? marker(2) : m1;
+        dropCommand();
+        heroine->startCommand();
+        heroine->queueCommand(Collidable::kCommandRun, to.x, to.y, 0, nullptr);
+        heroine->queueCommand(Collidable::kCommandFaceToward, m1.x, 0.0f, 0, nullptr);
+        heroine->startCommand();
+        ++step;
+        break;
+    }
+    case 2:
+    case 11:
+        if (!heroine->isCommandQueueEmpty())
+            break;
+        startTalk(step == 2 ? "gloamlordMagicRelease" : "gloamlordMagicCollect");
+        ++step;
+        break;
+    case 3:
+        if (!talkOver())
+            break;
+        if (talk)
+            talk->clear(false);
+        startTalk("tavessaUseDarkMagic");
+        step = 4;
+        break;
+    case 4:
+    {
+        if (talk && !talk->isIdle() && !talk->isFinished())
+            break;
+        playSound("chain_snap", kPriority);
+        if (talk)
+            talk->clear(false);
+        Position at{marker(2).x + kNpcBeside, marker(2).y};
+        if (GenericNpc* held = getScriptNpc())
+        {
+            at = held->getPosition();
+            held->remove();
+        }
+        auto* freed = new GenericNpc(getPlane(), at, nullptr, kFreedNpcId);
+        freed->workValue = kFreedNpcWalk;
+        freed->setGravity(0.0f);
+        freed->setFacing(-1.0f);
+        freed->customAction(kWalkOffAction);
+        freed->customUpdateEnabled = true;
+        freed->setDepth(kFreedNpcDepth);
+        npc = nullptr;
+        stateTimer = kReleaseWait;
+        step = 5;
+        break;
+    }
+    case 5:
+        if (stateTimer != 0 && --stateTimer != 0)
+            break;
+        dropCommand();
+        heroine->startCommand();
+        heroine->queueCommand(Collidable::kCommandRun, m1.x, m1.y, 0, nullptr);
+        heroine->queueCommand(Collidable::kCommandPlayAnimState, 0.0f, 0.0f, kHeroineLampSuck, nullptr);
+        heroine->startCommand();
+        counter = 0;
+        step = 6;
+        break;
+    case 6:
+    {
+        const AnimSequencer& pose = heroine->getAnimSequencer();
+        if (pose.getState() == kHeroineLampSuck && pose.getFrameInSegment() > kCloudFromFrame &&
+            !(stateTimer != 0 && --stateTimer != 0))
+            makeMagicCloud();
+        if (counter > 0 && step == 6 && Snd::exists() && !Snd::audio().isVoicePlaying(&cloudVoice))
+            Snd::playSound(&cloudVoice, "magic_cloud_idle", kCloudPriority, -1, kCloudVolume, 0.0f, -1.0f);
+        break;
+    }
+    // After the talk she is let go: standing, out of the cutscene.
+    case 7:
+    case 12:
+        if (!talkOver())
+            break;
+        heroine->queueCommand(Collidable::kCommandSetState, 0.0f, 0.0f, kHeroineStanding, nullptr);
+        heroine->startCommand();
+        dropCommand();
+        world.setCutsceneActive(false);
+        if (talk)
+            talk->clear(true);
+        ++step;
+        break;
+    case 8:
+        if (world.countDrawablesOfType(kEntityType_MagicCloud) != 0)
+            break;
+        if (cloudVoice != 0 && Snd::exists() && Snd::audio().isVoicePlaying(&cloudVoice))
+            Snd::audio().stopVoice(&cloudVoice);
+        world.setCutsceneActive(true);
+        playSound("whoosh_screen_whiteout", kPriority);
+        heroine->queueCommand(Collidable::kCommandPlayAnimState, 0.0f, 0.0f, kHeroineTwirl, nullptr);
+        heroine->startCommand();
+        heroine->setVelocityXY(0.0f, 0.0f);
+        heroine->setGravity(0.0f);
+        heroine->trailActive = 1;
+        timer = kHoldTicks;
+        step = 9;
+        break;
+    case 9:
+    {
+        heroine->setVelocityXY(0.0f, 0.0f);
+        heroine->setGravity(0.0f);
+        const Position at = heroine->getPosition();
+        const float top = m1.y + kLiftHeight;
+        if (at.y + kLiftStep <= top)
+        {
+            heroine->setPosition({at.x, at.y + kLiftStep});
+            break;
+        }
+        heroine->setPosition({at.x, top});
+        if (!liftStarted)
+        {
+            Snd::stopAllSounds();
+            playSound("whoosh_screen_whiteout", kPriority);
+            attachHeroineSparkles();
+            liftStarted = 1;
+        }
+        if (timer > 0 && --timer > 0)
+            break;
+        playSound("tavessa_teleport_in", kPriority);
+        dropCommand();
+        heroine->startCommand();
+        heroine->queueCommand(Collidable::kCommandPlayAnimState, 0.0f, 0.0f, kHeroineFall, nullptr);
+        heroine->startCommand();
+        heroine->setGravity(world.getGravity());
+        step = 10;
+        break;
+    }
+    case 13:
+        Snd::PlayMusic(kBattleMusic, kMusicFade);
+        setState(kStateResume, false);
+        break;
+    default: break;
+    }
+}
+
+void GloamlordBig::makeMagicCloud()
+{
+    Tavessa* heroine = getWorld()->getPlayer();
+    Rect box;
+    heroine->getCollisionBox(box, Collidable::kBoxOther);
+    // Without a lamp box the cloud comes from where she stands.
+    const Position at = heroine->getPosition();
+    const Vec2 centre = box.hasArea() ? box.getCenter() : Vec2{at.x, at.y};
+    auto* cloud = new MagicCloud(getPlane(), centre.x, centre.y, nullptr, 0xFFFF, 0, true);
+    cloud->formationIndex = counter;
+    if (++counter < kCloudCount)
+    {
+        stateTimer = kCloudGap;
+        return;
+    }
+    heroine->commands[heroine->commandIndex % Collidable::kCommandCount].kind = Collidable::kCommandEmpty;
+    heroine->startCommand();
+    if (ConversationManager* talk = getWorld()->conversationManager)
+        talk->startConversation("gloamlordMagicFloat", true, false, false);
+    heroine->danceWithoutLamp = 1;
+    step = 7;
+}
+
+MagicEmitter* GloamlordBig::getSparkles()
+{
+    if (sparkles && !getWorld()->isObjectAlive(sparkles))
+        sparkles = nullptr;
+    return sparkles;
+}
+
+void GloamlordBig::attachHeroineSparkles()
+{
+    Tavessa* heroine = getWorld()->getPlayer();
+    if (getSparkles() || !heroine)
+        return;
+    sparkles = new MagicEmitter(getPlane(), heroine->getPosition(), 2.0f, 1.0f, 0, 0.0f, 1, uint8_t(7));
+    sparkles->interval = 2;
+    sparkles->baseLife = 512;
+    sparkles->randomLife = 0;
+    sparkles->growth = 0.0f;
+    sparkles->gravity = 0.0f;
+    sparkles->startAlpha = 120;
+    sparkles->maxAlpha = 200;
+    sparkles->pattern = MagicEmitter::kConverge;
+    sparkles->spin = 0.0f;
+    sparkles->duration = 150;
+}
+
 void GloamlordBig::tick()
 {
     if (!getWorld()->isObjectAlive(this))
@@ -811,6 +1135,8 @@ void GloamlordBig::tick()
     case kStateCannonVolley: cannonVolley(); break;
     case kStateSwordRain: swordRain(); break;
     case kStatePistolCarousel: pistolCarousel(); break;
+    case kStatePillarPhase: pillarPhase(); break;
+    case kStateDarkMagicScene: darkMagicScene(); break;
     default: break;
     }
     shake();

@@ -11,6 +11,7 @@
 #include "game/app/Tween.h"
 #include "game/bosses/BossDeathSequence.h"
 #include "game/bosses/MultiAnimBoss.h"
+#include "game/sound/Snd.h"
 
 #include <array>
 #include <cstdint>
@@ -21,6 +22,7 @@ class GloamlordPillar;
 class GloamlordPistol;
 class GloamlordSword;
 class Hud;
+class MagicEmitter;
 
 class GloamlordBig : public MultiAnimBoss, public BossDeathSequence
 {
@@ -160,6 +162,24 @@ public:
     float pistolSpinAngle = 0.0f;
     float pistolSpinSpeed = 0.0f;
 
+    // The pillar phase's puppet shots and length, and the dark-magic scene's clouds,
+    // lift and hold.
+    static constexpr int32_t kPuppetEvery = 150;
+    static constexpr int32_t kLastPuppetBefore = 900;
+    static constexpr int32_t kPillarTicks = 1000;
+    static constexpr int32_t kReleaseWait = 200;
+    static constexpr int32_t kCloudCount = 10;
+    static constexpr int32_t kCloudGap = 30;
+    static constexpr int32_t kHoldTicks = 210;
+    static constexpr float kLiftStep = 1.0f / 32.0f;
+    static constexpr float kLiftHeight = 5.0f;
+    static constexpr uint16_t kFreedNpcId = 501;
+    // The sparkles on the heroine while they last; forgotten once gone.
+    MagicEmitter* getSparkles();
+    // Sparkles converging on the heroine, unless some are already there.
+    void attachHeroineSparkles();
+    Snd::VoiceHandle cloudVoice = 0;
+
     // The sword or pistol of that entry while it lives; a gone one's entry is cleared.
     GloamlordSword* getSword(int32_t index);
     GloamlordPistol* getPistol(int32_t index);
@@ -192,6 +212,9 @@ private:
     void throwPistol(int32_t index);
     void dismissPistol(int32_t index);
     void spinPistols();
+    void pillarPhase();
+    void darkMagicScene();
+    void makeMagicCloud();
     void shake();
     void stepHeadFrames();
 
@@ -200,6 +223,7 @@ private:
     bool placed = false;
     float dizzyTurn = 0.0f;
     std::array<GloamlordPillar*, 3> pillars{};
+    MagicEmitter* sparkles = nullptr;
     Zentrel::IntrusivePtr<Zentrel::Render::Anim> finishballAnim;
     Zentrel::Render::AnimVisible finishballSprite;
     Zentrel::Render::AnimVisible finishballGlow;

@@ -337,7 +337,9 @@ ArenaGroup gloamArena()
                           arenaMarker(1, 15.0f, kFloorY),
                           arenaMarker(2, 25.0f, kFloorY),
                           arenaMarker(3, 10.0f, kFloorY),
-                          arenaMarker(4, 20.0f, kFloorY)};
+                          arenaMarker(4, 20.0f, kFloorY),
+                          arenaMarker(5, 3.0f, kFloorY),
+                          arenaMarker(6, 27.0f, kFloorY)};
     datakit::LevelSceneRect arena = sceneRectOverTiles(254, 1, kWidth - 2, 2, kHeight - 2);
     arena.index = 254;
     // By the right wall, the way on to the room its defeat leads to.

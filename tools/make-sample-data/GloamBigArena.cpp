@@ -4,8 +4,10 @@
 // growth sound, the transformation's two talks and its title card.
 #include "tools/datakit/AnimWriter.h"
 #include "tools/datakit/MultiAnimWriter.h"
+#include "tools/datakit/NpcScriptWriter.h"
 #include "tools/make-sample-data/ArenaRooms.h"
 #include "tools/make-sample-data/FoeRooms.h"
+#include "tools/make-sample-data/VillageRooms.h"
 
 #include <cmath>
 #include <string>
@@ -122,7 +124,8 @@ Bytes bigPuppet()
         {"scimitars_idle", keys({2, 2}, 20), loop},
         {"idle_to_zip", keys({0, 3}, 10), loop},
         {"zip", keys({3, 3}, 6), loop},
-        {"get_hit", keys({3, 0}, 8), loop},
+        // The flinch plays once: the pillar phase waits for its end.
+        {"get_hit", keys({3, 0}, 8), datakit::kMultiAnimEnd},
         {"move_down", keys({3, 1}, 12), loop},
         {"big_hit", keys({3, 3, 0}, 10), loop},
     };
@@ -174,12 +177,93 @@ std::vector<ClipArt> finishballClips()
              }}};
 }
 
+// ---- The scene's two characters: 32 x 48, feet at the bottom ----
+
+const Rgba kShade = rgb(0x7B6D8D);
+const Rgba kShadeLight = rgb(0xD9D2E9);
+const Rgba kSpirit = rgb(0x90E0EF);
+const Rgba kSpiritLight = rgb(0xE0FBFC);
+
+// NPC 501: the shade the boss kept in chains, freed by the dark-magic scene; it walks
+// off to the left.
+void shade(Canvas& c, float step, float bob)
+{
+    c.fillPolygon({{8.0f, 47.0f}, {24.0f, 47.0f}, {21.0f, 20.0f + bob}, {11.0f, 20.0f + bob}}, kShade);
+    c.fillCircle(16.0f, 15.0f + bob, 7.0f, kShadeLight);
+    c.fillCircle(13.0f, 14.0f + bob, 1.5f, kShadow);
+    c.line({11.0f, 47.0f}, {11.0f + step, 40.0f}, 2.0f, kShadeLight);
+    c.line({21.0f, 47.0f}, {21.0f - step, 40.0f}, 2.0f, kShadeLight);
+}
+
+std::vector<ClipArt> shadeClips()
+{
+    return {
+        {"Idle", 2, [](Canvas& c, int f, int) { shade(c, 0.0f, float(f)); }},
+        {"Walk", 4, [](Canvas& c, int f, int) { shade(c, f % 2 == 0 ? 3.0f : -3.0f, float(f % 2)); }},
+    };
+}
+
+// NPC 82: the lamp's spirit that speaks once before the last blows, then bows and fades.
+void spirit(Canvas& c, float bow, int alpha)
+{
+    c.fillPolygon({{10.0f, 47.0f}, {22.0f, 47.0f}, {26.0f, 22.0f}, {6.0f, 22.0f}}, withAlpha(kSpirit, alpha));
+    c.fillCircle(16.0f + bow, 16.0f + bow, 8.0f, withAlpha(kSpiritLight, alpha));
+    c.fillCircle(16.0f + bow, 5.0f + bow, 3.0f, withAlpha(kEyes, alpha));
+}
+
+std::vector<ClipArt> spiritClips()
+{
+    return {
+        {"Idle", 2, [](Canvas& c, int f, int) { spirit(c, 0.0f, 230 - 30 * f); }},
+        {"Bow", 4, [](Canvas& c, int f, int) { spirit(c, float(f) * 1.5f, 230); }},
+        {"Fade", 4, [](Canvas& c, int f, int) { spirit(c, 4.5f, 200 - 50 * f); }},
+    };
+}
+
+datakit::NpcScriptExtra sceneNpcExtra(const char* anim)
+{
+    datakit::NpcScriptExtra extra;
+    extra.animFile = anim;
+    extra.talkHalfHeight = 24;
+    return extra;
+}
+
+// NPC 501 stands; the scene's walk-off plays its custom entries 7 and 9 (walking).
+Bytes freedShadeScript()
+{
+    datakit::NpcScriptFile file;
+    file.routines = {datakit::NpcScriptRoutine{}};
+    file.extra = sceneNpcExtra("FreedShade.anim");
+    file.extra.anims = {{"Idle", 255, 4}, {"Idle", 255, 4}, {"Walk", 255, 4}};
+    return datakit::writeNpcScript(file);
+}
+
+// NPC 82 has one talk, begun by the final scene; its bow (7) leads into its fading (8).
+Bytes lampSpiritScript()
+{
+    datakit::NpcScriptRoutine talk;
+    talk.steps = {villageStep(5, 0, "lampSpiritFarewell")};
+    datakit::NpcScriptFile file;
+    file.routines = {talk};
+    file.extra = sceneNpcExtra("LampSpirit.anim");
+    file.extra.anims = {{"Bow", 1, 4}, {"Fade", 255, 4}};
+    return datakit::writeNpcScript(file);
+}
+
 std::vector<ArenaSound> bigSounds()
 {
     return {{"env_energy_charge",
              {tone(0, 1.4f, 80, Timbre::Sine, 0.3f, 640), tone(0, 1.4f, 160, Timbre::Triangle, 0.15f, 1280),
               tone(0, 1.4f, 3000, Timbre::Noise, 0.05f)},
-             1.6f}};
+             1.6f},
+            // A rushing rise into white.
+            {"whoosh_screen_whiteout",
+             {tone(0, 1.2f, 600, Timbre::Noise, 0.2f, 4000), tone(0, 1.2f, 200, Timbre::Sine, 0.2f, 1600)}, 1.3f},
+            // A bright chime falling onto the floor.
+            {"tavessa_teleport_in",
+             {tone(0, 0.5f, 1800, Timbre::Bell, 0.3f, 900), tone(0.1f, 0.4f, 2700, Timbre::Bell, 0.2f, 1350),
+              tone(0, 0.3f, 5000, Timbre::Noise, 0.05f)},
+             0.7f}};
 }
 
 std::vector<ArenaTalkLine> bigTalks()
@@ -195,6 +279,26 @@ std::vector<ArenaTalkLine> bigTalks()
                   "Tes armes sont à moi. Vois-moi tel que je suis !", "Tus armas son mías. ¡Mírame como soy!",
                   "Deine Waffen gehören mir. Sieh mich, wie ich bin!",
                   "Le tue armi sono mie. Guardami come sono!"),
+        arenaLine("gloamlordMagicRelease0", "Gloamlord", "Enough! I will loose the dark magic on this island!",
+                  "Assez ! Je lâche la magie noire sur l'île !", "¡Basta! ¡Soltaré la magia oscura en la isla!",
+                  "Genug! Ich entfessle die dunkle Magie!", "Basta! Libererò la magia oscura sull'isola!"),
+        arenaLine("tavessaUseDarkMagic0", "Tavessa", "Then I'll turn your own magic against you!",
+                  "Alors je retournerai ta magie contre toi !", "¡Entonces usaré tu magia contra ti!",
+                  "Dann wende ich deine Magie gegen dich!", "Allora userò la tua magia contro di te!"),
+        arenaLine("gloamlordMagicFloat0", "Gloamlord", "Fool! No one can hold that much dark magic!",
+                  "Folle ! Nul ne peut tenir tant de magie !", "¡Necia! ¡Nadie puede con tanta magia!",
+                  "Närrin! Niemand hält so viel Magie!", "Stolta! Nessuno regge tanta magia!"),
+        arenaLine("gloamlordMagicFloat1", "Tavessa", "Watch me.", "Regarde-moi.", "Mírame.", "Sieh zu.",
+                  "Guardami."),
+        arenaLine("gloamlordMagicCollect0", "Tavessa", "The magic is mine now. Your turn!",
+                  "La magie est à moi. À ton tour !", "La magia es mía. ¡Te toca!",
+                  "Die Magie gehört mir. Du bist dran!", "La magia è mia. Tocca a te!"),
+        arenaLine("gloamlordMagicCollect1", "Gloamlord", "Impossible! Then I will crush you myself!",
+                  "Impossible ! Je t'écraserai moi-même !", "¡Imposible! ¡Te aplastaré yo mismo!",
+                  "Unmöglich! Dann zermalme ich dich selbst!", "Impossibile! Ti schiaccerò io stesso!"),
+        arenaLine("lampSpiritFarewell0", "Spirit", "Your lamp's light is yours again. Strike true!",
+                  "Ta lampe brille à nouveau. Frappe juste !", "Tu lámpara vuelve a brillar. ¡Acierta!",
+                  "Deine Lampe leuchtet wieder. Triff gut!", "La tua lampada brilla ancora. Colpisci!"),
     };
 }
 
@@ -231,6 +335,10 @@ ArenaGroup gloamBigArena()
     group.files.push_back({"IdleHead.anim", [] { return enemyAnim(kHead, kHead, idleClips()); }});
     group.files.push_back({"AttackHead.anim", [] { return enemyAnim(kHead, kHead, attackClips()); }});
     addArenaSounds(group, bigSounds());
+    group.files.push_back({"501.kxnb", freedShadeScript});
+    group.files.push_back({"82.kxnb", lampSpiritScript});
+    addArenaAnim(group, "FreedShade", 32, 48, shadeClips(), [](const std::string&) { return BoxSet{}; });
+    addArenaAnim(group, "LampSpirit", 32, 48, spiritClips(), [](const std::string&) { return BoxSet{}; });
     group.talks = bigTalks();
     group.cards = {{"GloamlordBig",
                     {"Gloamlord Unbound", "Crépuscule déchaîné", "Ocaso desatado", "Entfesselter Dämmerfürst",

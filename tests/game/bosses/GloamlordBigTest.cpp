@@ -8,7 +8,9 @@
 #include "game/bosses/GloamlordBall.h"
 #include "game/bosses/GloamlordPillar.h"
 #include "game/bosses/GloamlordPistol.h"
+#include "game/bosses/GloamlordPuppet.h"
 #include "game/bosses/GloamlordSword.h"
+#include "game/effects/MagicEmitter.h"
 #include "game/npc/GenericNpc.h"
 #include "game/player/Player.h"
 #include "game/world/AutoStart.h"
@@ -720,4 +722,176 @@ TEST_F(GloamlordBigTest, TheCarouselDropsAPistolAPassThenFiresThrowsAndDismisses
         b.remove();
         frame();
     }
+}
+
+TEST_F(GloamlordBigTest, PillarPhasesAlternateTheirLayoutsTriggerFivePuppetsAndEndAfter1001TicksAndTheCollapse)
+{
+    GloamlordBig& b = boss();
+    frame();
+    // Heights of the three columns from left to right: 16, 10, 6 first, then 16, 6, 10;
+    // the top sways by its y amount from its phase's start (270: down, 90: up).
+    struct Layout
+    {
+        float heights[3];
+        float sways[3];
+        float firstPuppetFacing;
+    };
+    const Layout layouts[] = {{{16.0f, 10.0f, 6.0f}, {-2.0f, 1.5f, -1.5f}, -1.0f},
+                              {{16.0f, 6.0f, 10.0f}, {2.0f, 1.5f, -1.5f}, 1.0f},
+                              {{16.0f, 10.0f, 6.0f}, {-2.0f, 1.5f, -1.5f}, -1.0f}};
+    for (const Layout& layout : layouts)
+    {
+        SCOPED_TRACE(layout.heights[1]);
+        b.setState(GloamlordBig::kStatePillarPhase, true);
+        ASSERT_LE(framesUntil(200, [&] { return b.step == 1; }), 200);
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            GloamlordPillar* pillar = b.getPillar(i);
+            ASSERT_NE(pillar, nullptr);
+            EXPECT_EQ(pillar->getState(), GloamlordPillar::kStateRise) << i;
+            EXPECT_NEAR(pillar->getTop().y - pillar->getBase().y, layout.heights[i] + layout.sways[i], 0.01f) << i;
+            ASSERT_NE(pillar->getPuppet(), nullptr) << "each column carries a puppet";
+        }
+        EXPECT_EQ(b.getPillar(0)->getPuppet()->getFacing(), layout.firstPuppetFacing);
+        EXPECT_EQ(b.getPillar(1)->getPuppet()->getFacing(), 1.0f);
+        EXPECT_EQ(b.getPillar(2)->getPuppet()->getFacing(), -1.0f);
+        EXPECT_NEAR(b.getPosition().y, world->getLevelMarker(1).y + 10.0f, 1e-3f);
+        ASSERT_LE(framesUntil(200, [&] { return b.step == 2; }), 200);
+        EXPECT_NEAR(b.getPosition().y, world->getLevelMarker(1).y + 18.0f, 0.05f) << "risen 8 more";
+
+        // Which column is told to shoot, and when.
+        std::vector<std::pair<int32_t, int32_t>> triggers;
+        int32_t ticks = 0;
+        while (b.step == 2 && ticks < 2000)
+        {
+            const int32_t column = b.counter;
+            frame();
+            ++ticks;
+            if (b.counter != column && b.step == 2)
+                triggers.push_back({b.timer, column});
+        }
+        EXPECT_EQ(ticks, 1001);
+        EXPECT_EQ(triggers,
+                  (std::vector<std::pair<int32_t, int32_t>>{{150, 1}, {300, 2}, {450, 0}, {600, 1}, {750, 2}}));
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(b.getPillar(i)->getState(), GloamlordPillar::kStateCollapse) << i;
+        // It waits for the columns to leave their standing state, then the cycle starts again.
+        const int wait = framesUntil(600, [&] { return b.getState() != GloamlordBig::kStatePillarPhase; });
+        EXPECT_LT(wait, 600);
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_NE(b.getPillar(i)->getState(), GloamlordPillar::kStateStand) << i;
+        EXPECT_TRUE(b.getState() == GloamlordBig::kStateResume || b.getState() == GloamlordBig::kStateCannonVolley);
+        EXPECT_EQ(b.phase, 0) << "a pillar phase that ends by its time leaves the phase as it was";
+    }
+}
+
+TEST_F(GloamlordBigTest, InThePillarPhaseAHurtFlinchesItUntilTheFlinchEndsAndOnlyAnEmptyingHitDefeatsIt)
+{
+    GloamlordBig& b = boss();
+    frame();
+    b.setState(GloamlordBig::kStatePillarPhase, true);
+    frame();
+    EXPECT_TRUE(b.isInHitList()) << "it can be struck while its pillars stand";
+    HitInfo small = hit(10);
+    b.receiveHit(small);
+    EXPECT_EQ(b.getHitFlag, 1);
+    EXPECT_EQ(b.hp, GloamlordBig::kHitPoints - 10);
+    frame();
+    EXPECT_EQ(b.getHitFlag, 1);
+    EXPECT_EQ(b.getIdleHead().getAlpha(), 0.0f) << "its own head shows while it flinches";
+    const int back = framesUntil(300, [&] { return b.getHitFlag == 0; });
+    EXPECT_LT(back, 300) << "the flinch ends and the head returns";
+    frame();
+    EXPECT_EQ(b.getIdleHead().getAlpha(), 1.0f);
+    EXPECT_EQ(b.getState(), GloamlordBig::kStatePillarPhase);
+    // The scene after the first defeat keeps it out of the hit list.
+    b.hp = 5;
+    HitInfo last = hit(5);
+    b.takeDamage(last);
+    EXPECT_EQ(b.getState(), GloamlordBig::kStateDarkMagicScene);
+    frame();
+    EXPECT_FALSE(b.isInHitList());
+    EXPECT_EQ(b.dizzy, 1);
+}
+
+TEST_F(GloamlordBigTest, TheChainsSnapIntoAWalkingNpc501WhereTheHeldNpcStoodOrBesideMarker2WithoutIt)
+{
+    struct Case
+    {
+        const char* what;
+        bool npcGone;
+        float expectedX;
+    };
+    const float m2x = world->levelMarkers[2].x;
+    for (const Case& c : {Case{"the held NPC moved to 22", false, 22.0f}, Case{"the held NPC gone", true, m2x + 2.0f}})
+    {
+        SCOPED_TRACE(c.what);
+        m_boss = nullptr;
+        endSounds();
+        AutoStart& record = AutoStart::create(*world, kEntityType_GloamlordBig, 15.0f, kBigFloor + 4.0f,
+                                              World::kMainPlane, false);
+        GloamlordBig& b = boss(&record);
+        GenericNpc* held = b.getScriptNpc();
+        ASSERT_NE(held, nullptr);
+        held->setPosition({22.0f, kBigFloor});
+        if (c.npcGone)
+            held->remove();
+        frame();
+        b.setState(GloamlordBig::kStateDarkMagicScene, true);
+        frame();
+        b.step = 4;
+        const size_t snaps = voicesOf("chain_snap").size();
+        frame();
+        EXPECT_EQ(voicesOf("chain_snap").size(), snaps + 1);
+        EXPECT_EQ(b.getScriptNpc(), nullptr) << "the boss forgets it";
+        GenericNpc* freed = nullptr;
+        for (Drawable* d = world->getFirstDrawable(); d; d = d->getDrawableNext())
+            if (auto* n = dynamic_cast<GenericNpc*>(d); n && world->isObjectAlive(n) && n->getNpcId() == 501)
+                freed = n;
+        ASSERT_NE(freed, nullptr);
+        EXPECT_FALSE(world->isObjectAlive(held)) << "the held NPC is removed";
+        EXPECT_NEAR(freed->getPosition().x, c.expectedX, 0.3f);
+        EXPECT_EQ(freed->getFacing(), -1.0f);
+        EXPECT_TRUE(freed->running137);
+        EXPECT_TRUE(freed->customUpdateEnabled);
+        EXPECT_EQ(freed->workValue, 100.0f);
+        EXPECT_EQ(freed->getDepth(), 6000.0f);
+        EXPECT_EQ(b.step, 5);
+        // It walks off to the left at its own height and is gone past marker 0.
+        const float y = freed->getPosition().y;
+        frame(10);
+        ASSERT_TRUE(world->isObjectAlive(freed));
+        EXPECT_LT(freed->getPosition().x, c.expectedX - 1.0f);
+        EXPECT_EQ(freed->getPosition().y, y);
+        EXPECT_LT(framesUntil(200, [&] { return !world->isObjectAlive(freed); }), 200);
+        b.remove();
+        frame();
+    }
+}
+
+TEST_F(GloamlordBigTest, SparklesAreAttachedOnceWithTheirSettingsAndForgottenWhenTheyEnd)
+{
+    GloamlordBig& b = boss();
+    frame();
+    b.attachHeroineSparkles();
+    MagicEmitter* sparkles = b.getSparkles();
+    ASSERT_NE(sparkles, nullptr);
+    b.attachHeroineSparkles();
+    EXPECT_EQ(b.getSparkles(), sparkles) << "only one set while it lasts";
+    EXPECT_EQ(world->countDrawablesOfType(kEntityType_HealingMagicEmitter), 1);
+    EXPECT_EQ(sparkles->getPosition().x, heroine->getPosition().x);
+    EXPECT_EQ(sparkles->interval, 2);
+    EXPECT_EQ(sparkles->baseLife, 512);
+    EXPECT_EQ(sparkles->randomLife, 0);
+    EXPECT_EQ(sparkles->startAlpha, 120);
+    EXPECT_EQ(sparkles->maxAlpha, 200);
+    EXPECT_EQ(sparkles->pattern, MagicEmitter::kConverge);
+    EXPECT_EQ(sparkles->spin, 0.0f);
+    EXPECT_EQ(sparkles->duration, 150);
+    EXPECT_EQ(sparkles->kind, 7);
+    const int gone = framesUntil(2000, [&] { return !world->isObjectAlive(sparkles); });
+    EXPECT_LT(gone, 2000) << "the emitter ends by itself";
+    EXPECT_EQ(b.getSparkles(), nullptr);
+    b.attachHeroineSparkles();
+    EXPECT_NE(b.getSparkles(), nullptr) << "a new set once the old one has gone";
 }

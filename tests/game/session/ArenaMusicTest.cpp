@@ -5,6 +5,7 @@
 #include "game/app/VolumeLists.h"
 #include "game/sound/Snd.h"
 #include "tests/game/session/ArenaRoomFixture.h"
+#include "tools/make-sample-data/Pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ struct ArenaMusicCase
 constexpr int32_t kBattleTrack = 25;  // "m_boss_battle"
 constexpr int32_t kSquidTrack = 43;   // "m_minigame"
 constexpr int32_t kStageClear = 48;   // "m_stage_clear"
+constexpr int32_t kDemonTrack = 34;   // "m_boss_demon"
 
 void PrintTo(const ArenaMusicCase& arena, std::ostream* out)
 {
@@ -35,6 +37,13 @@ class ArenaMusicTest : public session_test::ArenaRoomTest, public testing::WithP
 {
   protected:
     ArenaMusicTest() : ArenaRoomTest(GetParam().room) {}
+
+    void SetUp() override
+    {
+        ArenaRoomTest::SetUp();
+        // The final boss's script NPC shows the talk prompt, a run-wide file of the island.
+        resourceDir.write("ControllerButtons.anim", sample_data::controllerButtonsAnim());
+    }
 
     static std::string waveOf(int32_t track) { return std::string(Snd::getMusicName(track)) + ".wave"; }
 };
@@ -70,7 +79,9 @@ INSTANTIATE_TEST_SUITE_P(Arenas, ArenaMusicTest,
                                          ArenaMusicCase{"LHI_SPIDER", {kBattleTrack, kStageClear}},
                                          ArenaMusicCase{"LHI_EYEPLANT", {kBattleTrack, kStageClear}},
                                          ArenaMusicCase{"LHI_DAGRON", {kBattleTrack, kStageClear}},
-                                         ArenaMusicCase{"LHI_MAGGOT", {kBattleTrack, kStageClear}}),
+                                         ArenaMusicCase{"LHI_MAGGOT", {kBattleTrack, kStageClear}},
+                                         ArenaMusicCase{"LHI_GLOAM", {kDemonTrack, kStageClear}},
+                                         ArenaMusicCase{"LHI_GLOAM_BIG", {kDemonTrack, kStageClear}}),
                          [](const testing::TestParamInfo<ArenaMusicCase>& info) {
                              return std::string(info.param.room).substr(4);
                          });

@@ -1,6 +1,8 @@
 // The final boss's arena of the bosses' wing, played in the real room loop with the
 // island's own files: the sorcerer wakes as she comes within 5.5 tiles, talks, shows
-// its title and runs one whole cycle of its pattern, in order.
+// its title and runs one whole cycle of its pattern, in order. In the second form's arena
+// the first defeat among its pillars plays the dark-magic scene through to the resumed
+// attack cycle.
 #include "game/app/Global.h"
 #include "game/app/Transition.h"
 #include "game/app/SaveSlot.h"
@@ -8,11 +10,16 @@
 #include "game/bosses/GloamlordPillar.h"
 #include "game/bosses/GloamlordSmall.h"
 #include "game/conversation/ConversationManager.h"
+#include "game/effects/MagicCloud.h"
+#include "game/effects/MagicEmitter.h"
+#include "game/npc/GenericNpc.h"
+#include "game/sound/Snd.h"
 #include "game/player/InventoryManager.h"
 #include "game/player/Player.h"
 #include "tests/game/session/ArenaRoomFixture.h"
 #include "tools/make-sample-data/PickupArt.h"
 #include "tools/make-sample-data/Pictures.h"
+#include "tools/make-sample-data/Synth.h"
 
 #include <gtest/gtest.h>
 
@@ -387,4 +394,217 @@ TEST_F(GloamRoomTest, With20MagicTheBeatenSorcererStealsHerWeaponsAndGrowsIntoIt
     EXPECT_NEAR(grownAt - bigFrom, 250, 3) << "about 250 ticks of growth";
     EXPECT_NEAR(titleAt - grownAt, 101, 2) << "101 ticks of tint before the title";
     EXPECT_GT(fightAt, titleAt) << "after the title card, state 0";
+}
+
+namespace
+{
+
+constexpr const char* kGloamBigRoom = "LHI_GLOAM_BIG";
+
+class GloamBigSceneTest : public session_test::ArenaRoomTest
+{
+protected:
+    GloamBigSceneTest() : ArenaRoomTest(kGloamBigRoom) {}
+
+    void SetUp() override
+    {
+        ArenaRoomTest::SetUp();
+        resourceDir.write("ControllerButtons.anim", sample_data::controllerButtonsAnim());
+        // The snap of the chains is the works' sound, a run-wide file of the island.
+        resourceDir.write("chain_snap.wave",
+                          sample_data::makeWave(sample_data::mixTones(
+                              {sample_data::tone(0, 0.1f, 520, sample_data::Timbre::Square, 0.3f)}, 0.1f)));
+    }
+
+    // The voices of the wave started so far.
+    size_t started(const char* wave) const
+    {
+        size_t count = 0;
+        const std::string prefix = std::string(wave) + ".";
+        for (const auto& [handle, voice] : audio.voices)
+            count += voice.wave.rfind(prefix, 0) == 0 ? 1 : 0;
+        return count;
+    }
+
+    // Every sound but a loop lasts a frame: the sound slots come free again.
+    void endShortSounds()
+    {
+        for (auto& [handle, voice] : audio.voices)
+            if (voice.params.loops > 0)
+                voice.playing = false;
+    }
+};
+
+} // namespace
+
+TEST_F(GloamBigSceneTest, TheFirstPillarDefeatPlaysTheDarkMagicSceneAndTheCycleResumesInPhaseOne)
+{
+    GloamlordBig* boss = nullptr;
+    GenericNpc* held = nullptr;
+    Drawable::Position heldAt;
+    GenericNpc* freed = nullptr;
+    Drawable::Position freedAt;
+    bool freedLeft = false;
+    bool heldGone = false;
+    bool cloudLoop = false;
+    bool cloudLoopStopped = false;
+    float liftTop = 0.0f;
+    int struckAt = 0;
+    int sceneAt = 0;
+    std::vector<std::string> talks;
+    std::map<MagicCloud*, std::pair<int, int32_t>> clouds;
+    bool dancing = false;
+    int collectedAt = 0;
+    int heldFrames = 0;
+    bool sparklesOnHer = false;
+    bool sparklesFreed = false;
+    float highest = 0.0f;
+    size_t whooshes = 0;
+    size_t chimes = 0;
+    size_t snaps = 0;
+    int resumedAt = 0;
+    int32_t musicAfter = -1;
+    int32_t phaseAfter = -1;
+    uint8_t cutsceneAfter = 255;
+    script = [&](World& world, int frame) {
+        input.pad = 0;
+        if (frame >= 2990 || world.getLevelName() != std::string(kGloamBigRoom))
+        {
+            world.endingRequest = 1;
+            return;
+        }
+        if (!boss)
+        {
+            const auto bosses = all<GloamlordBig>(world);
+            if (bosses.empty())
+                return;
+            boss = bosses[0];
+            held = boss->getScriptNpc();
+        }
+        if (!world.isObjectAlive(boss))
+            return;
+        Tavessa& heroine = heroineOf(world);
+        heroine.setHealth(uint8_t(Player::getMaxHealth()));
+        heroine.invulnerableTicks = 60;
+        endShortSounds();
+        const ConversationManager* talk = world.conversationManager;
+        if (talk && talk->isRunning())
+        {
+            if (talks.empty() || talks.back() != talk->getConversationKey())
+                talks.push_back(talk->getConversationKey());
+            if (frame % 10 == 0)
+                input.pad = GameControls::PadA;
+        }
+        const int32_t state = boss->getState();
+        if (sceneAt == 0)
+        {
+            // The cycle's first attack is cut short: the pillars rise at once.
+            if (state == GloamlordBig::kStateCannonVolley)
+                boss->setState(GloamlordBig::kStatePillarPhase, false);
+            if (state == GloamlordBig::kStatePillarPhase && boss->step == 2 && struckAt == 0)
+            {
+                HitInfo blow{60, GloamlordBig::kHitPoints, 0, 0x2, 0, 0, {0.0f, 0.0f}, {0.25f, 0.5f}, 0, 0,
+                             Collidable::nextAttackId()};
+                boss->receiveHit(blow);
+                struckAt = frame;
+            }
+            if (state == GloamlordBig::kStateDarkMagicScene)
+                sceneAt = frame;
+            if (held && world.isObjectAlive(held))
+                heldAt = held->getPosition();
+            return;
+        }
+        if (state == GloamlordBig::kStateDarkMagicScene)
+        {
+            if (!freed)
+                for (GenericNpc* npc : all<GenericNpc>(world))
+                    if (npc->getNpcId() == GloamlordBig::kFreedNpcId)
+                    {
+                        freed = npc;
+                        freedAt = npc->getPosition();
+                        heldGone = held && !world.isObjectAlive(held);
+                    }
+            if (freed && !world.isObjectAlive(freed))
+                freedLeft = true;
+            for (MagicCloud* cloud : all<MagicCloud>(world))
+                clouds.try_emplace(cloud, frame, cloud->formationIndex);
+            dancing = dancing || heroine.danceWithoutLamp != 0;
+            if (boss->step == 7 && !cloudLoop)
+                if (const auto it = audio.voices.find(boss->cloudVoice); it != audio.voices.end())
+                    cloudLoop = it->second.playing && it->second.params.loops < 0 && it->second.volume == 0.5f;
+            if (boss->step == 9 && !cloudLoopStopped)
+                cloudLoopStopped = !Snd::audio().isVoicePlaying(&boss->cloudVoice);
+            // Let go after the floating talk, she gathers the clouds with her lamp.
+            if (boss->step == 8 && world.cutsceneCount == 0)
+                input.pad = GameControls::PadY;
+            if (boss->step == 9 && collectedAt == 0)
+                collectedAt = frame;
+            const float top = world.getLevelMarker(1).y + GloamlordBig::kLiftHeight;
+            liftTop = top;
+            highest = std::max(highest, heroine.getPosition().y);
+            if (boss->step == 9 && boss->liftStarted)
+            {
+                ++heldFrames;
+                EXPECT_FLOAT_EQ(heroine.getPosition().y, top);
+                if (MagicEmitter* sparkles = boss->getSparkles())
+                    sparklesOnHer = sparklesOnHer || std::fabs(sparkles->getPosition().x - heroine.getPosition().x) < 0.01f;
+            }
+            if (boss->liftStarted && !boss->getSparkles())
+                sparklesFreed = true;
+            return;
+        }
+        if (resumedAt == 0)
+        {
+            resumedAt = frame;
+            whooshes = started("whoosh_screen_whiteout");
+            chimes = started("tavessa_teleport_in");
+            snaps = started("chain_snap");
+            musicAfter = Snd::getMusicIndex();
+            phaseAfter = boss->phase;
+            cutsceneAfter = world.cutsceneCount;
+            world.endingRequest = 1;
+        }
+    };
+    // She owns her lamp, which gathers the clouds.
+    SaveData::getCurrentSlot().setStoryFlag(16, true);
+    play(kGloamBigRoom);
+    ASSERT_NE(boss, nullptr);
+    ASSERT_GT(struckAt, 0) << "the pillars stood and the blow was struck";
+    ASSERT_GT(sceneAt, struckAt);
+    EXPECT_EQ(talks, (std::vector<std::string>{"gloamlordMagicRelease", "tavessaUseDarkMagic", "gloamlordMagicFloat",
+                                               "gloamlordMagicCollect"}));
+    ASSERT_NE(freed, nullptr) << "the chains snapped";
+    EXPECT_EQ(snaps, 1u);
+    EXPECT_NEAR(freedAt.x, heldAt.x, 0.3f) << "where the held NPC stood";
+    EXPECT_TRUE(heldGone) << "the held NPC is removed";
+    EXPECT_TRUE(freedLeft) << "it walked off and went";
+    ASSERT_EQ(clouds.size(), 10u);
+    std::vector<std::pair<int, int32_t>> made;
+    for (const auto& [cloud, at] : clouds)
+        made.push_back(at);
+    std::sort(made.begin(), made.end());
+    for (size_t i = 0; i < made.size(); ++i)
+    {
+        EXPECT_EQ(made[i].second, int32_t(i)) << "numbered in order";
+        // Two counts a tick while her pose has passed its fourth frame: at least 15
+        // ticks apart (the sample pose's loop has that on 3 of its 7 frames).
+        if (i > 0)
+        {
+            EXPECT_GE(made[i].first - made[i - 1].first, 15) << i;
+        }
+    }
+    EXPECT_TRUE(dancing);
+    EXPECT_TRUE(cloudLoop) << "the clouds' loop plays while they hover";
+    EXPECT_TRUE(cloudLoopStopped) << "and stops once they are gathered";
+    EXPECT_GT(collectedAt, 0) << "she gathered every cloud";
+    EXPECT_NEAR(heldFrames, GloamlordBig::kHoldTicks, 1) << "held at the top";
+    EXPECT_LE(highest, liftTop + 1e-4f) << "never above marker 1 + 5";
+    EXPECT_TRUE(sparklesOnHer);
+    EXPECT_TRUE(sparklesFreed);
+    EXPECT_EQ(whooshes, 2u);
+    EXPECT_EQ(chimes, 1u);
+    ASSERT_GT(resumedAt, 0) << "the scene ended";
+    EXPECT_EQ(phaseAfter, 1);
+    EXPECT_EQ(musicAfter, GloamlordBig::kBattleMusic);
+    EXPECT_EQ(cutsceneAfter, 0) << "every cutscene it began has ended";
 }
