@@ -4,6 +4,7 @@
 // growth sound, the transformation's two talks and its title card.
 #include "tools/datakit/AnimWriter.h"
 #include "tools/datakit/MultiAnimWriter.h"
+#include "tools/datakit/NpcScriptWriter.h"
 #include "tools/make-sample-data/ArenaRooms.h"
 #include "tools/make-sample-data/FoeRooms.h"
 
@@ -179,7 +180,31 @@ std::vector<ArenaSound> bigSounds()
     return {{"env_energy_charge",
              {tone(0, 1.4f, 80, Timbre::Sine, 0.3f, 640), tone(0, 1.4f, 160, Timbre::Triangle, 0.15f, 1280),
               tone(0, 1.4f, 3000, Timbre::Noise, 0.05f)},
-             1.6f}};
+             1.6f},
+            // The Finishball's fall: a long falling whistle.
+            {"foley_fall_scream",
+             {tone(0, 1.0f, 1400, Timbre::Sine, 0.25f, 500), tone(0, 1.0f, 1450, Timbre::Triangle, 0.1f, 520)},
+             1.1f},
+            // The Finishball striking the head: a crash of noise over a low thud.
+            {"boss_tank_crash",
+             {tone(0, 0.6f, 3000, Timbre::Noise, 0.4f, 400), tone(0, 0.4f, 90, Timbre::Square, 0.3f, 40)}, 0.7f}};
+}
+
+// NPC 82 speaks once when the final phase's scene asks it to; its custom action plays
+// the shade's clip, then keeps it.
+Bytes finaleScript()
+{
+    datakit::NpcScriptStep talk;
+    talk.id = 5;
+    talk.text = "gloamlordFinale";
+    datakit::NpcScriptRoutine routine;
+    routine.loops = false;
+    routine.steps = {talk};
+    datakit::NpcScriptFile file;
+    file.routines = {routine};
+    file.extra.animFile = "GloamlordShade.anim";
+    file.extra.anims = {{"Idle", 1, 4}, {"Idle", 255, 4}};
+    return datakit::writeNpcScript(file);
 }
 
 std::vector<ArenaTalkLine> bigTalks()
@@ -195,6 +220,11 @@ std::vector<ArenaTalkLine> bigTalks()
                   "Tes armes sont à moi. Vois-moi tel que je suis !", "Tus armas son mías. ¡Mírame como soy!",
                   "Deine Waffen gehören mir. Sieh mich, wie ich bin!",
                   "Le tue armi sono mie. Guardami come sono!"),
+        arenaLine("gloamlordFinale0", "Gloamlord", "Enough! I will crush you myself!",
+                  "Assez ! Je vais t'écraser moi-même !", "¡Basta! ¡Te aplastaré yo mismo!",
+                  "Genug! Ich zerquetsche dich selbst!", "Basta! Ti schiaccerò io stesso!"),
+        arenaLine("gloamlordFinale1", "Tavessa", "Then come down here!", "Alors descends !", "¡Pues baja aquí!",
+                  "Dann komm runter!", "Allora scendi!"),
     };
 }
 
@@ -231,6 +261,7 @@ ArenaGroup gloamBigArena()
     group.files.push_back({"IdleHead.anim", [] { return enemyAnim(kHead, kHead, idleClips()); }});
     group.files.push_back({"AttackHead.anim", [] { return enemyAnim(kHead, kHead, attackClips()); }});
     addArenaSounds(group, bigSounds());
+    group.files.push_back({"82.kxnb", finaleScript});
     group.talks = bigTalks();
     group.cards = {{"GloamlordBig",
                     {"Gloamlord Unbound", "Crépuscule déchaîné", "Ocaso desatado", "Entfesselter Dämmerfürst",
