@@ -977,6 +977,34 @@ TEST_F(GloamlordFinaleTest, TheFirstEntryFliesInFadesThePlaysItsSceneOnceThenThe
     EXPECT_EQ(b.getPosition().y, before.y);
 }
 
+TEST_F(GloamlordFinaleTest, ASpeakerRemovedByItsScriptSkipsTheTalkAndTheSceneStillEnds)
+{
+    GloamlordBig& b = finalPhase(false);
+    int n = 0;
+    while (b.finalSceneStep < 2 && n < 1000)
+    {
+        appFrame();
+        ++n;
+    }
+    ASSERT_EQ(b.finalSceneStep, 2);
+    GenericNpc* speaker = b.getScriptNpc();
+    ASSERT_NE(speaker, nullptr);
+    ASSERT_EQ(speaker->getNpcId(), GloamlordBig::kFinalSceneNpcId);
+    speaker->remove();
+    appFrame();
+    EXPECT_EQ(b.getScriptNpc(), nullptr);
+    n = 0;
+    while (b.finalSceneDone == 0 && n < 1000)
+    {
+        appFrame();
+        ++n;
+    }
+    ASSERT_EQ(b.finalSceneDone, 1);
+    EXPECT_EQ(world->scriptedFade, 0);
+    EXPECT_EQ(heroine->getAlpha(), 1.0f);
+    EXPECT_LT(untilAiming(b), 100);
+}
+
 TEST_F(GloamlordFinaleTest, HerHitFreezesTheFlightFor20TicksThenItSpeedsUpAgain)
 {
     GloamlordBig& b = finalPhase(true);
