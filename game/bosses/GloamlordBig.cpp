@@ -6,13 +6,17 @@
 #include "engine/Core/Random.h"
 #include "game/app/Achievements.h"
 #include "game/app/Global.h"
+#include "game/app/GameControls.h"
+#include "game/app/Transition.h"
 #include "game/bosses/GloamlordBall.h"
+#include "game/bosses/GloamlordBullet.h"
 #include "game/bosses/GloamlordPillar.h"
 #include "game/bosses/GloamlordPistol.h"
 #include "game/bosses/GloamlordSword.h"
 #include "game/conversation/ConversationManager.h"
 #include "game/effects/MagicCloud.h"
 #include "game/effects/MagicEmitter.h"
+#include "game/effects/EffectPlayer.h"
 #include "game/npc/GenericNpc.h"
 #include "game/player/Hud.h"
 #include "game/player/Player.h"
@@ -20,6 +24,7 @@
 #include "game/sound/Snd.h"
 #include "game/world/AnimCollision.h"
 #include "game/world/EntityFactory.h"
+#include "game/world/GameCamera.h"
 #include "game/world/LevelRecords.h"
 #include "game/world/MultiAnim.h"
 #include "game/world/Plane.h"
@@ -113,6 +118,11 @@ constexpr int32_t kCloudPriority = 5;
 constexpr float kFreedNpcWalk = 100.0f;
 constexpr float kFreedNpcDepth = 6000.0f;
 constexpr uint8_t kWalkOffAction = 137;
+constexpr float kFlightUp = 4.0f;
+constexpr int32_t kHalfTurnChance = 51;
+constexpr float kChargePitch = 0.7f;
+constexpr float kBigHitBlend = 0.15f;
+constexpr float kBigHitSpeed = 0.7f;
 
 struct PillarShape
 {
@@ -483,6 +493,33 @@ void GloamlordBig::InitState()
         dizzy = 1;
         liftStarted = 0;
         body.playLooping("move_down", false);
+        break;
+    case kStateFinishballPhase:
+        addToHitList();
+        bodyFadeStage = 0;
+        shakeTimer = 0;
+        if (!finalSceneDone)
+        {
+            startTween({m1.x, m1.y + kFlightUp}, 1.0f, kEaseSineInOut);
+            orbitAngles[0] = 0.0f;
+            for (size_t i = 1; i < orbitAngles.size(); ++i)
+                orbitAngles[i] = Zentrel::randomIntRange(0, 100) < kHalfTurnChance ? 180.0f : 0.0f;
+            orbitPattern = Zentrel::randomIntRange(0, 4);
+        }
+        body.playLooping("move_down", false);
+        break;
+    case kStateRingBurst:
+        attackHead.clearFlagBit3();
+        playSound("enemy_charge_laser", kPriority, 0.0f, kChargePitch);
+        dizzy = 0;
+        break;
+    case kStateFinishballHit:
+        ++hits;
+        blinkCounter = kBlinkTicks;
+        dizzy = 1;
+        bodyFadeStage = 0;
+        getAnimSequencer().setPaused(false);
+        body.playSequence("big_hit", kBigHitBlend, kBigHitSpeed, 0, true);
         break;
     default: break;
     }
@@ -1137,6 +1174,9 @@ void GloamlordBig::tick()
     case kStatePistolCarousel: pistolCarousel(); break;
     case kStatePillarPhase: pillarPhase(); break;
     case kStateDarkMagicScene: darkMagicScene(); break;
+    case kStateFinishballPhase: finishballPhase(); break;
+    case kStateRingBurst: ringBurst(); break;
+    case kStateFinishballHit: finishballHit(); break;
     default: break;
     }
     shake();
@@ -1357,4 +1397,583 @@ void GloamlordBig::onHideBody()
     for (Zentrel::Render::AnimVisible* head : {&dizzyHead, &idleHead, &attackHead})
         head->setAlpha(0.0f);
     defeated = 1;
+}
+
+// ---- The final phase: the flight, the Finishball, the ring burst and the one-time scene ----
+
+namespace
+{
+
+constexpr int32_t kRingAttacker = 238;
+constexpr float kRingSpeed = 0.21875f;
+constexpr float kRingStart = 1.4f;
+// The charging head's tint, 0xRRGGBB: magenta, its green byte rising and falling.
+constexpr uint32_t kChargeTint = 0xFE00FF;
+constexpr int32_t kChargeStep = 4;
+constexpr int32_t kCoolStep = 8;
+constexpr float kPixels = 16.0f;
+constexpr float kAlphaSnap = 1.0e-4f;
+constexpr float kBodyFade = 0.05f;
+constexpr size_t kFirstToGo = 7;
+constexpr std::array<size_t, 6> kMiddleNodes = {3, 4, 5, 6, 8, 15};
+constexpr size_t kMiddleLast = 15;
+constexpr size_t kOuterLast = 21;
+constexpr int32_t kAfterScene = 100;
+constexpr int32_t kReticleFadeIn = 16;
+constexpr float kReticleFollow = 0.1f;
+constexpr int32_t kShakeStill = 80;
+constexpr float kFlightSway = 4.0f;
+constexpr float kFlightWobble = 3.0f;
+constexpr float kFlightReach = 7.0f;
+constexpr float kFallSeconds = 3.0f;
+constexpr float kFallTick = 1.0f / 12.0f;
+constexpr float kFallFrom = 28.0f;
+constexpr float kLowestLanding = 3.0f;
+constexpr float kFinishballStartScale = 4.0f;
+constexpr float kFinishballShrink = 3.6f;
+constexpr float kFinishballBoxScale = 0.4f;
+constexpr float kDropShake = 2.0f;
+constexpr int32_t kScreamAfter = 60;
+constexpr float kFallDrawParam = 10.0f;
+constexpr float kGlowLift = 4.0f;
+constexpr float kFallStepShare = 0.25f;
+constexpr int32_t kImpactTicks = 15;
+constexpr int32_t kMissDepth = 1500;
+constexpr float kMissShrink = 0.07f;
+constexpr float kMissLargest = 0.35f;
+constexpr float kMissFade = 0.1f;
+constexpr float kBurstClip = 1.0f / 6.0f;
+constexpr float kBurstFast = 0.75f;
+constexpr float kBurstSlow = 0.4f;
+constexpr int32_t kPuffEvery = 15;
+constexpr float kPuffRing = 3.0f;
+constexpr float kPuffClip = 0.25f;
+constexpr float kPuffFade = 0.2f;
+constexpr float kPuffShrink = 1.75f;
+constexpr float kPuffSpeed = 4.0f;
+constexpr float kFadedBelow = 0.05f;
+constexpr float kBlackLevel = 0.01f;
+constexpr int32_t kSceneWait = 100;
+constexpr uint8_t kSceneAction = 138;
+
+// An alpha step, clamped to 0..1 and snapped to its end when the sum only misses it by
+// the float error of twenty steps.
+float stepAlpha(float alpha, float delta)
+{
+    const float next = std::clamp(alpha + delta, 0.0f, 1.0f);
+    if (next < kAlphaSnap)
+        return 0.0f;
+    if (next > 1.0f - kAlphaSnap)
+        return 1.0f;
+    return next;
+}
+
+float wrapDegrees(float angle)
+{
+    if (angle >= 360.0f)
+        return angle - 360.0f;
+    if (angle < 0.0f)
+        return angle + 360.0f;
+    return angle;
+}
+
+// A one-second fade of the screen to or from black.
+void fadeBlack(bool out)
+{
+    Transition::setColour(0x000000);
+    Transition::setDuration(1.0f);
+    if (out)
+        Transition::fadeOut();
+    else
+        Transition::fadeIn();
+}
+
+bool isHeadPiece(size_t node)
+{
+    return node == 1 || node == 2;
+}
+
+} // namespace
+
+const ProjectileParams GloamlordBig::kRingShot = GloamlordBullet::fireballParams(kRingSpeed, kRingAttacker);
+
+void GloamlordBig::finishballPhase()
+{
+    if (shakeTimer > 0)
+        --shakeTimer;
+    if (step >= 2 && step <= 4)
+        flyFigureEight();
+    switch (step)
+    {
+    case 0:
+    {
+        bool arrived = true;
+        if (finalSceneDone)
+            tween.update(kTick);
+        else
+            arrived = followTween();
+        if (!arrived || !fadeOutBody())
+            break;
+        if (!finalSceneDone)
+        {
+            if (runFinalScene() && ++timer > kAfterScene)
+                finalSceneDone = 1;
+            break;
+        }
+        if (hud)
+        {
+            const Position on = heroineOnScreen();
+            hud->reticlePosition = {on.x, on.y};
+        }
+        getAnimSequencer().setPaused(true);
+        playSound("menu_text_box_slides_up_02", kPriority);
+        timer = 0;
+        step = 1;
+        break;
+    }
+    case 1:
+        followReticle();
+        if (hud)
+        {
+            hud->reticleAlpha = std::clamp(hud->reticleAlpha + kReticleFadeIn, 0, 255);
+            if (hud->reticleAlpha < 255)
+                break;
+        }
+        step = 2;
+        break;
+    case 2:
+        followReticle();
+        if (GameControls::isShootPressed())
+        {
+            dropFinishball();
+            break;
+        }
+        if (hits == 0)
+            break;
+        if (ringCountdown == 0)
+        {
+            ringCountdown = kRingCountdown;
+            setState(kStateRingBurst, false);
+        }
+        else
+            --ringCountdown;
+        break;
+    case 3: fallFinishball(); break;
+    case 4: missFall(); break;
+    case 5: strike(); break;
+    default: break;
+    }
+}
+
+void GloamlordBig::flyFigureEight()
+{
+    float s = 1.0f;
+    if (shakeTimer > kShakeStill)
+        s = 0.0f;
+    else if (shakeTimer > 0)
+        s = float(shakeTimer) / float(kShakeStill);
+    float& a0 = orbitAngles[0];
+    float& a1 = orbitAngles[1];
+    float& a2 = orbitAngles[2];
+    float& a3 = orbitAngles[3];
+    if (hits >= 1)
+        a1 = wrapDegrees(a1 + s);
+    if (hits >= 2)
+        a2 = wrapDegrees(a2 + 2.0f * s);
+    if (hits >= 3)
+        a3 = wrapDegrees(a3 + 3.0f * s);
+    const float sin1 = std::sin(a1 * kDegrees);
+    float k = 1.0f;
+    if (hits == 1)
+        k = 2.0f * sin1 + 0.3f;
+    else if (hits == 2)
+        k = 2.5f * sin1 + 0.4f;
+    else if (hits >= 3)
+        k = 3.0f * sin1 + 0.5f;
+    a0 = wrapDegrees(a0 + s * k);
+    const float dx = orbitPattern % 2 == 0 ? 1.0f : -1.0f;
+    const float dy = orbitPattern >= 2 ? 1.0f : -1.0f;
+    const Position m1 = marker(1);
+    setPosition({m1.x + kFlightSway * std::sin(a2 * kDegrees) +
+                     (kFlightWobble * std::sin(a3 * kDegrees) + kFlightReach) * std::sin(a0 * kDegrees) * dx,
+                 m1.y + kFlightUp + kFlightSway * std::sin(2.0f * a0 * kDegrees) * dy});
+}
+
+Drawable::Position GloamlordBig::cameraPosition() const
+{
+    const GameCamera* camera = getWorld()->getCamera();
+    if (!camera)
+        return {0.0f, 0.0f};
+    return {camera->getTransform().tx, camera->getTransform().ty};
+}
+
+Drawable::Position GloamlordBig::heroineOnScreen() const
+{
+    const Tavessa* heroine = getWorld()->getPlayer();
+    const Position camera = cameraPosition();
+    const Position her = heroine ? heroine->getPosition() : camera;
+    return {(her.x - camera.x) * kPixels, (her.y - camera.y + 1.0f) * kPixels};
+}
+
+void GloamlordBig::followReticle()
+{
+    if (!hud)
+        return;
+    const Position goal = heroineOnScreen();
+    Vec2& at = hud->reticlePosition;
+    at = {at.x + (goal.x - at.x) * kReticleFollow, at.y + (goal.y - at.y) * kReticleFollow};
+}
+
+void GloamlordBig::dropFinishball()
+{
+    const Position camera = cameraPosition();
+    const Position reticle = hud ? Position{hud->reticlePosition.x, hud->reticlePosition.y} : heroineOnScreen();
+    const Position aimed{camera.x + reticle.x / kPixels, camera.y + reticle.y / kPixels};
+    const Position m0 = marker(0);
+    tween.init();
+    tween.setEasing(kEaseSineIn, true);
+    tween.setDuration(kFallSeconds, true);
+    tweenFrom = {aimed.x, m0.y + kFallFrom};
+    tweenTo = {aimed.x, std::max(aimed.y, m0.y + kLowestLanding)};
+    for (Zentrel::Render::AnimVisible* view : {&finishballSprite, &finishballGlow})
+    {
+        view->setPosition(tweenFrom.x, tweenFrom.y);
+        view->setAlpha(0.0f);
+        view->setDepth(kFinishballDepth);
+    }
+    setFinishballScale(kFinishballStartScale);
+    if (hud)
+        hud->reticleAlpha = 0;
+    getMultiAnim()->setPaused(true);
+    if (CameraShake* shake = getWorld()->getCameraShake())
+    {
+        shake->dx = kDropShake;
+        shake->dy = kDropShake;
+        shake->randomSign = 1;
+    }
+    timer = kScreamAfter;
+    step = 3;
+    playSound("boss_tank_cannon", kPriority);
+}
+
+void GloamlordBig::fallFinishball()
+{
+    if (timer > 0)
+    {
+        if (--timer == 0)
+            playSound("foley_fall_scream", kPriority);
+        return;
+    }
+    tween.update(kFallTick);
+    const Position at = tween.lerpPoint(tweenFrom, tweenTo);
+    const float value = tween.getValue();
+    const float dy = at.y - finishballSprite.getTransform().ty;
+    finishballSprite.setPosition(at.x, at.y);
+    finishballGlow.setPosition(at.x, at.y);
+    finishballSprite.setAlpha(1.0f);
+    finishballGlow.setAlpha(1.0f - value);
+    finishballSprite.setDrawParam(value * kFallDrawParam);
+    finishballGlow.setDrawParam(value * kFallDrawParam + kGlowLift);
+    if (finishballFallStep > dy)
+        finishballFallStep = dy * kFallStepShare;
+    const float scale = kFinishballStartScale - kFinishballShrink * value;
+    setFinishballScale(scale);
+    spawnImpactSmoke();
+    if (tween.elapsed < tween.duration - kTweenEnd)
+        return;
+    getMultiAnim()->setPaused(false);
+    const Rect local = scaleRectAboutCentre(finishballCollision->getBox(0, kFinishballBox), kFinishballBoxScale);
+    const Rect ball{local.left + at.x, local.right + at.x, local.top + at.y, local.bottom + at.y};
+    Rect head;
+    getCollisionBox(head, kHurtBox);
+    if (Collidable::rectsOverlap(ball, head))
+    {
+        getMultiAnim()->setPaused(true);
+        impactPoint = at;
+        timer = kImpactTicks;
+        step = 5;
+        playSound("boss_tank_crash", kPriority);
+        spawnImpactSmoke();
+        return;
+    }
+    finishballSprite.setPosition(at.x, at.y + finishballFallStep);
+    finishballGlow.setPosition(at.x, at.y + finishballFallStep);
+    finishballSprite.setDepth(kMissDepth);
+    finishballGlow.setDepth(kMissDepth);
+    finishballScale = kFinishballBoxScale;
+    step = 4;
+    spawnImpactSmoke();
+}
+
+void GloamlordBig::missFall()
+{
+    const auto& t = finishballSprite.getTransform();
+    finishballSprite.setPosition(t.tx, t.ty + finishballFallStep);
+    finishballGlow.setPosition(t.tx, t.ty + finishballFallStep);
+    setFinishballScale(std::clamp(finishballScale - kMissShrink, 0.0f, kMissLargest));
+    finishballSprite.setAlpha(stepAlpha(finishballSprite.getAlpha(), -kMissFade));
+    if (finishballSprite.getAlpha() <= 0.0f)
+        step = 1;
+    finishballGlow.setAlpha(0.0f);
+    spawnImpactSmoke();
+    if (hits != 0 && ringCountdown != 0)
+        --ringCountdown;
+}
+
+void GloamlordBig::strike()
+{
+    if (timer > 0)
+    {
+        const int32_t k = Zentrel::randomIntRange(-2, 2);
+        const int32_t j = Zentrel::randomIntRange(-2, 2);
+        for (Zentrel::Render::AnimVisible* view : {&finishballSprite, &finishballGlow})
+            view->setPosition(impactPoint.x + float(j) / kPixels, impactPoint.y + float(k) / kPixels);
+        --timer;
+        return;
+    }
+    finishballSprite.setAlpha(0.0f);
+    finishballGlow.setAlpha(0.0f);
+    const auto burst = [&](const char* file, float from, float every, float to, float speed) {
+        for (float a = from; a <= to; a += every)
+        {
+            auto* effect =
+                new EffectPlayer(getPlane(), impactPoint.x, impactPoint.y, file, 1, getFacing(), true, kBurstClip, false);
+            effect->setRotation(float(Zentrel::randomIntRange(0, 360)) * kDegrees);
+            effect->setVelocity({speed * std::cos(a * kDegrees) / kPixels, speed * std::sin(a * kDegrees) / kPixels});
+        }
+    };
+    burst("PopcornExplosion.anim", 0.0f, 30.0f, 330.0f, kBurstFast);
+    burst("PopcornExplosion.anim", 0.0f, 40.0f, 320.0f, kBurstSlow);
+    burst("bossExplosion.anim", 0.0f, 360.0f, 0.0f, 0.0f);
+    getMultiAnim()->setPaused(false);
+    setState(kStateFinishballHit, false);
+}
+
+void GloamlordBig::spawnImpactSmoke()
+{
+    const float s = finishballScale;
+    const auto& t = finishballSprite.getTransform();
+    const int32_t first = int32_t(Global::getFrameCount() % 360u);
+    for (int32_t i = 0; i < kImpactPuffs; ++i)
+    {
+        const float a = float(first + i * kPuffEvery) * kDegrees;
+        auto* puff = new EffectPlayer(getPlane(), t.tx + kPuffRing * s * std::cos(a), t.ty - kPuffRing * s * std::sin(a),
+                                      "Smoke.anim", -1, 0.0f, true, kPuffClip, false);
+        puff->setFadeOut(true, kPuffFade);
+        puff->setScale(s / kPuffShrink);
+        puff->setVelocity({kPuffSpeed * s * std::cos(a) / kPixels, -kPuffSpeed * s * std::sin(a) / kPixels});
+        puff->setRotation(a);
+        puff->getVisible().setDepth(finishballGlow.getDepth());
+        puff->getVisible().setDrawParam(std::max(finishballGlow.getDrawParam() - kGlowLift, 0.0f));
+    }
+}
+
+void GloamlordBig::ringBurst()
+{
+    attackHead.clearFlagBit3();
+    const bool full = timer == 255;
+    if (step == 0)
+    {
+        if (full)
+        {
+            playSound("enemy_attack_magic_bubbly", kPriority);
+            const auto& head = attackHead.getTransform();
+            for (int32_t i = 0; i < kRingBullets; ++i)
+            {
+                const float a = float(i) * (360.0f / float(kRingBullets)) * kDegrees;
+                const Position along{std::cos(a), std::sin(a)};
+                new GloamlordBullet(getPlane(), {head.tx + kRingStart * along.x, head.ty + kRingStart * along.y},
+                                    along, kRingShot);
+            }
+            timer = 0;
+            step = 1;
+            attackHead.setColour(kChargeTint + uint32_t(255 - timer) * 256u);
+            return;
+        }
+        timer = std::min(timer + kChargeStep, 255);
+        attackHead.setColour(kChargeTint + uint32_t(255 - timer) * 256u);
+        return;
+    }
+    timer = std::min(timer + kCoolStep, 255);
+    attackHead.setColour(kChargeTint + uint32_t(timer) * 256u);
+    if (full)
+        setState(kStateFinishballPhase, false);
+}
+
+void GloamlordBig::finishballHit()
+{
+    const bool whole = fadeInBody();
+    if (!whole || !getMultiAnim()->isHeldAtEnd())
+        return;
+    if (hits >= kFinishballHits)
+    {
+        getWorld()->removeAllOfType(GloamlordBullet::kEntityType, false);
+        setState(kStateKilled, false);
+    }
+    else
+        setState(kStateFinishballPhase, false);
+}
+
+bool GloamlordBig::fadeOutBody()
+{
+    MultiAnim& body = *getMultiAnim();
+    const auto fade = [&](size_t node) {
+        Zentrel::Render::AnimVisible& sprite = body.getNode(uint32_t(node)).sprite;
+        sprite.setAlpha(stepAlpha(sprite.getAlpha(), -kBodyFade));
+    };
+    switch (bodyFadeStage)
+    {
+    case 0:
+        fade(kFirstToGo);
+        if (body.getNode(kFirstToGo).sprite.getAlpha() <= 0.0f)
+            bodyFadeStage = 1;
+        break;
+    case 1:
+        for (const size_t node : kMiddleNodes)
+            fade(node);
+        if (body.getNode(kMiddleLast).sprite.getAlpha() <= 0.0f)
+            bodyFadeStage = 2;
+        break;
+    default:
+        for (size_t node = 0; node < kNodeCount; ++node)
+            if (!isHeadPiece(node))
+                fade(node);
+        break;
+    }
+    for (size_t node = 0; node < kNodeCount; ++node)
+        if (!isHeadPiece(node) && body.getNode(uint32_t(node)).sprite.getAlpha() > 0.0f)
+            return false;
+    return true;
+}
+
+bool GloamlordBig::fadeInBody()
+{
+    MultiAnim& body = *getMultiAnim();
+    const auto fade = [&](size_t node) {
+        Zentrel::Render::AnimVisible& sprite = body.getNode(uint32_t(node)).sprite;
+        sprite.setAlpha(stepAlpha(sprite.getAlpha(), kBodyFade));
+    };
+    switch (bodyFadeStage)
+    {
+    case 0:
+        for (size_t node = 0; node < kNodeCount; ++node)
+            if (node == 0 || (node >= 9 && node <= 14) || node >= 16)
+                fade(node);
+        if (body.getNode(kOuterLast).sprite.getAlpha() >= 1.0f)
+            bodyFadeStage = 1;
+        break;
+    case 1:
+        for (const size_t node : kMiddleNodes)
+            fade(node);
+        if (body.getNode(kMiddleLast).sprite.getAlpha() >= 1.0f)
+            bodyFadeStage = 2;
+        break;
+    default: fade(kFirstToGo); break;
+    }
+    for (size_t node = 0; node < kNodeCount; ++node)
+        if (!isHeadPiece(node) && body.getNode(uint32_t(node)).sprite.getAlpha() < 1.0f)
+            return false;
+    return true;
+}
+
+void GloamlordBig::holdSceneView(Position at, float heroineAlpha)
+{
+    World& world = *getWorld();
+    if (GameCamera* camera = world.getCamera())
+        camera->setPosition(at);
+    if (Tavessa* heroine = world.getPlayer())
+    {
+        heroine->setPosition(at);
+        heroine->setAlpha(heroineAlpha);
+    }
+}
+
+bool GloamlordBig::runFinalScene()
+{
+    World& world = *getWorld();
+    Tavessa* heroine = world.getPlayer();
+    const Position m5 = marker(5);
+    GenericNpc* speaker = getScriptNpc();
+    if (finalSceneStep >= 2 && finalSceneStep <= 5)
+    {
+        holdSceneView(m5, 0.0f);
+        if (speaker)
+            speaker->setFacing(-1.0f);
+    }
+    switch (finalSceneStep)
+    {
+    case 0:
+        world.removeAllOfType(GloamlordBullet::kEntityType, false);
+        world.setCutsceneActive(true);
+        world.scriptedFade = 1;
+        if (world.conversationManager)
+            world.conversationManager->clear(false);
+        fadeBlack(true);
+        finalSceneStep = 1;
+        break;
+    case 1:
+    {
+        if (Transition::getLevel() >= kFadedBelow)
+            break;
+        Transition::set(kBlackLevel, kBlackLevel);
+        savedHeroinePosition = heroine ? heroine->getPosition() : m5;
+        savedCameraPosition = cameraPosition();
+        holdSceneView(m5, 0.0f);
+        if (heroine)
+            heroine->trailActive = 0;
+        fadeBlack(false);
+        npc = new GenericNpc(getPlane(), marker(6), nullptr, kFinalSceneNpcId);
+        npc->setFacing(-1.0f);
+        finalSceneStep = 2;
+        break;
+    }
+    case 2:
+        if (++finalSceneCounter > kSceneWait)
+            finalSceneStep = 3;
+        break;
+    case 3:
+        // Without its speaker the talk is skipped.
+        if (speaker)
+            speaker->beginTalk();
+        finalSceneStep = 4;
+        break;
+    case 4:
+    {
+        const ConversationManager* talk = world.conversationManager;
+        // Over once the talk has finished or its speaker has gone back to standing.
+        const bool over = !speaker || !talk || talk->isFinished() ||
+                          (!talk->isRunning() && speaker->getNpcState() != NPC::kStateRunning &&
+                           speaker->getNpcState() != NPC::kStateConversation);
+        if (!over)
+            break;
+        if (speaker)
+        {
+            speaker->customAction(kSceneAction);
+            speaker->customUpdateEnabled = true;
+        }
+        world.setCutsceneActive(false);
+        fadeBlack(true);
+        finalSceneStep = 5;
+        break;
+    }
+    case 5:
+        if (Transition::getLevel() >= kFadedBelow)
+            break;
+        Transition::set(kBlackLevel, kBlackLevel);
+        if (GameCamera* camera = world.getCamera())
+            camera->setPosition(savedCameraPosition);
+        if (heroine)
+        {
+            heroine->setPosition(savedHeroinePosition);
+            heroine->setAlpha(1.0f);
+            heroine->trailActive = 1;
+        }
+        fadeBlack(false);
+        finalSceneStep = 6;
+        break;
+    default:
+        world.scriptedFade = 0;
+        return true;
+    }
+    return false;
 }

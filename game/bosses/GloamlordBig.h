@@ -12,6 +12,7 @@
 #include "game/bosses/BossDeathSequence.h"
 #include "game/bosses/MultiAnimBoss.h"
 #include "game/sound/Snd.h"
+#include "game/effects/Projectile.h"
 
 #include <array>
 #include <cstdint>
@@ -187,6 +188,36 @@ public:
     // space at gapIndex among the nine places.
     void placeSwordRow();
 
+    // The final phase: four Finishball hits end the fight; from the first on, a ring
+    // of bullets answers every 200 ticks of aiming.
+    static constexpr int32_t kFinishballHits = 4;
+    static constexpr int32_t kRingBullets = 12;
+    static constexpr int32_t kImpactPuffs = 24;
+    static constexpr uint16_t kFinalSceneNpcId = 82;
+    // The ring's bullets: the fireball a little faster, in the ring's own attacker type.
+    static const ProjectileParams kRingShot;
+    // The body fades away in three stages, leaving the head pieces 1 and 2; true once
+    // every other node is gone. fadeInBody brings it back the other way round.
+    bool fadeOutBody();
+    bool fadeInBody();
+    // A ring of 24 smoke puffs around the Finishball, sized by its scale.
+    void spawnImpactSmoke();
+    // The one-time scene of the final phase in the dark; true from its last step on.
+    bool runFinalScene();
+    Zentrel::Render::AnimVisible& getFinishballSprite() { return finishballSprite; }
+    Zentrel::Render::AnimVisible& getFinishballGlow() { return finishballGlow; }
+
+    float finishballFallStep = 0.0f;
+    int32_t bodyFadeStage = 0;
+    uint8_t finalSceneDone = 0;
+    int32_t finalSceneStep = 0;
+    int32_t finalSceneCounter = 0;
+    Position impactPoint;
+    Position savedHeroinePosition;
+    Position savedCameraPosition;
+    std::array<float, 4> orbitAngles{};
+    int32_t orbitPattern = 0;
+
 protected:
     void tick();
 
@@ -217,6 +248,20 @@ private:
     void makeMagicCloud();
     void shake();
     void stepHeadFrames();
+    void finishballPhase();
+    void flyFigureEight();
+    // Where the heroine stands on the screen, in pixels from the camera, a tile up.
+    Position heroineOnScreen() const;
+    Position cameraPosition() const;
+    void followReticle();
+    void dropFinishball();
+    void fallFinishball();
+    void missFall();
+    void strike();
+    void ringBurst();
+    void finishballHit();
+    // The heroine and the camera at the point while the final scene plays.
+    void holdSceneView(Position at, float heroineAlpha);
 
     Zentrel::Process::Node fightNode;
     GenericNpc* npc = nullptr;

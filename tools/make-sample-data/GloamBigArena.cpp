@@ -263,7 +263,14 @@ std::vector<ArenaSound> bigSounds()
             {"tavessa_teleport_in",
              {tone(0, 0.5f, 1800, Timbre::Bell, 0.3f, 900), tone(0.1f, 0.4f, 2700, Timbre::Bell, 0.2f, 1350),
               tone(0, 0.3f, 5000, Timbre::Noise, 0.05f)},
-             0.7f}};
+             0.7f},
+            // The Finishball's fall: a long falling whistle.
+            {"foley_fall_scream",
+             {tone(0, 1.0f, 1400, Timbre::Sine, 0.25f, 500), tone(0, 1.0f, 1450, Timbre::Triangle, 0.1f, 520)},
+             1.1f},
+            // The Finishball striking the head: a crash of noise over a low thud.
+            {"boss_tank_crash",
+             {tone(0, 0.6f, 3000, Timbre::Noise, 0.4f, 400), tone(0, 0.4f, 90, Timbre::Square, 0.3f, 40)}, 0.7f}};
 }
 
 std::vector<ArenaTalkLine> bigTalks()

@@ -6,12 +6,16 @@
 #include "game/app/Transition.h"
 #include "game/bosses/GloamlordBig.h"
 #include "game/bosses/GloamlordBall.h"
+#include "game/bosses/GloamlordBullet.h"
 #include "game/bosses/GloamlordPillar.h"
 #include "game/bosses/GloamlordPistol.h"
 #include "game/bosses/GloamlordPuppet.h"
 #include "game/bosses/GloamlordSword.h"
 #include "game/effects/MagicEmitter.h"
 #include "game/npc/GenericNpc.h"
+#include "game/player/Hud.h"
+#include "game/player/InventoryManager.h"
+#include "tests/game/app/PadPresses.h"
 #include "game/player/Player.h"
 #include "game/world/AutoStart.h"
 #include "game/world/MultiAnim.h"
@@ -22,12 +26,14 @@
 #include "tools/datakit/TextSheetWriter.h"
 #include "tools/datakit/MultiAnimWriter.h"
 #include "tools/make-sample-data/ArenaRooms.h"
+#include "tools/make-sample-data/InventoryText.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 #include <string>
 
@@ -670,14 +676,26 @@ TEST_F(GloamlordBigTest, TheCarouselDropsAPistolAPassThenFiresThrowsAndDismisses
         std::array<int32_t, 4> dismissedAt{-1, -1, -1, -1};
         std::array<float, 4> frozenAngle{};
         std::vector<int32_t> cycleEnds;
+        // Shots a cycle, by their sound: the sound slots are given back before each
+        // frame, as the application's sound update does (without it the eight slots
+        // fill with the passes' sounds and no shot is heard).
+        std::vector<size_t> shotSounds;
+        size_t soundsThisCycle = 0;
         int32_t firingTicks = 0;
         while (b.step == 4 && firingTicks < 2000)
         {
             const int32_t cycle = b.counter;
+            endSounds();
+            const size_t soundsBefore = voicesOf("explode_small_flange").size();
             frame();
             ++firingTicks;
+            soundsThisCycle += voicesOf("explode_small_flange").size() - soundsBefore;
             if (b.counter != cycle)
+            {
                 cycleEnds.push_back(firingTicks);
+                shotSounds.push_back(soundsThisCycle);
+                soundsThisCycle = 0;
+            }
             for (size_t i = 0; i < 4; ++i)
             {
                 GloamlordPistol* p = pistols[i];
@@ -700,6 +718,11 @@ TEST_F(GloamlordBigTest, TheCarouselDropsAPistolAPassThenFiresThrowsAndDismisses
         }
         for (size_t i = 1; i < cycleEnds.size(); ++i)
             EXPECT_EQ(cycleEnds[i] - cycleEnds[i - 1], 60) << i;
+        // Each of the four pistols fires three shots a cycle while the pistols fire:
+        // eight cycles in phase 0, the first five in phase 1.
+        const std::vector<size_t> expectedShots =
+            phase == 0 ? std::vector<size_t>(8, 12) : std::vector<size_t>{12, 12, 12, 12, 12, 0, 0, 0, 0, 0};
+        EXPECT_EQ(shotSounds, expectedShots);
         if (phase == 0)
         {
             EXPECT_EQ(cycleEnds.size(), 8u);
@@ -894,4 +917,411 @@ TEST_F(GloamlordBigTest, SparklesAreAttachedOnceWithTheirSettingsAndForgottenWhe
     EXPECT_EQ(b.getSparkles(), nullptr);
     b.attachHeroineSparkles();
     EXPECT_NE(b.getSparkles(), nullptr) << "a new set once the old one has gone";
+}
+
+namespace
+{
+
+// The final phase: a HUD for the reticle, the shoot button the test presses, the figure
+// at its full size and the phase entered as the second pillar defeat enters it.
+class GloamlordFinaleTest : public GloamlordBigTest
+{
+protected:
+    GloamlordFinaleTest()
+    {
+        writeAnim("PopcornExplosion.anim", {{"Idle", 4}}, {});
+        write(InventoryManager::kSheetName, sample_data::inventoryDescriptionsSheet());
+        finalePlayer = std::make_unique<Player>(nullptr);
+        finaleHudOwned = std::make_unique<Hud>(finalePlayer.get());
+        GameControls::setInputSource(&finalePad);
+    }
+    ~GloamlordFinaleTest() override
+    {
+        GameControls::setInputSource(nullptr);
+        if (m_boss && world->isObjectAlive(m_boss))
+            m_boss->hud = nullptr;
+    }
+
+    GloamlordBig& finalPhase(bool sceneDone)
+    {
+        GloamlordBig& b = boss();
+        b.hud = finaleHudOwned.get();
+        b.getMultiAnim()->setScale(1.0f);
+        frame();
+        b.phase = 2;
+        b.finalSceneDone = sceneDone ? 1 : 0;
+        b.setState(GloamlordBig::kStateFinishballPhase, true);
+        return b;
+    }
+
+    // Frames (with the screen fade stepped) until the boss aims: step 2 of state 19.
+    int untilAiming(GloamlordBig& b, int limit = 2000)
+    {
+        int n = 0;
+        do
+        {
+            appFrame();
+            ++n;
+        } while (!(b.getState() == GloamlordBig::kStateFinishballPhase && b.step == 2) && n < limit);
+        return n;
+    }
+
+    // Her hits keep the flight still; she stands where the reticle puts the Finishball
+    // on the point, and the reticle has caught up with her. (The ring, which has a test
+    // of its own, is kept from bursting meanwhile.)
+    void aimAt(GloamlordBig& b, Drawable::Position point)
+    {
+        moveHeroine(point.x, point.y - 1.0f);
+        for (int i = 0; i < 80; ++i)
+        {
+            b.shakeTimer = 100;
+            b.ringCountdown = GloamlordBig::kRingCountdown;
+            appFrame();
+        }
+    }
+
+    // One frame with the shoot button pressed.
+    void shoot()
+    {
+        finalePad.pad = GameControls::PadB;
+        appFrame();
+        finalePad.pad = 0;
+    }
+
+    // Shoots and lets the Finishball fall with the flight held still; the frames until
+    // it has struck (step 5) or missed (step 4).
+    int dropAndFall(GloamlordBig& b)
+    {
+        shoot();
+        int n = 1;
+        while (b.step == 3 && n < 500)
+        {
+            b.shakeTimer = 100;
+            appFrame();
+            ++n;
+        }
+        return n;
+    }
+
+    std::unique_ptr<Player> finalePlayer;
+    std::unique_ptr<Hud> finaleHudOwned;
+    app_test::PadPresses finalePad;
+};
+
+} // namespace
+
+TEST_F(GloamlordFinaleTest, TheBodyFadesOutAndInByStagesAndNeverTouchesTheHeadPieces)
+{
+    GloamlordBig& b = boss();
+    frame();
+    MultiAnim& body = *b.getMultiAnim();
+    body.getNode(1).sprite.setAlpha(0.5f);
+    body.getNode(2).sprite.setAlpha(0.5f);
+    const std::vector<size_t> middle = {3, 4, 5, 6, 8, 15};
+    const auto isMiddle = [&](size_t n) { return std::find(middle.begin(), middle.end(), n) != middle.end(); };
+    // Out: node 7, then the middle nodes, then the rest, 20 calls each.
+    b.bodyFadeStage = 0;
+    int calls = 0;
+    while (!b.fadeOutBody() && calls < 200)
+    {
+        ++calls;
+        for (size_t n = 0; n < GloamlordBig::kNodeCount; ++n)
+        {
+            if (n == 1 || n == 2)
+                continue;
+            const float alpha = body.getNode(uint32_t(n)).sprite.getAlpha();
+            if (calls <= 20 && n != 7)
+            {
+                EXPECT_EQ(alpha, 1.0f) << "call " << calls << " node " << n;
+            }
+            else if (calls > 20 && calls <= 40 && n != 7 && !isMiddle(n))
+            {
+                EXPECT_EQ(alpha, 1.0f) << "call " << calls << " node " << n;
+            }
+        }
+    }
+    EXPECT_EQ(calls + 1, 60);
+    for (size_t n = 0; n < GloamlordBig::kNodeCount; ++n)
+        EXPECT_EQ(body.getNode(uint32_t(n)).sprite.getAlpha(), n == 1 || n == 2 ? 0.5f : 0.0f) << n;
+    // In: the outer nodes, then the middle ones, node 7 last.
+    b.bodyFadeStage = 0;
+    calls = 0;
+    while (!b.fadeInBody() && calls < 200)
+    {
+        ++calls;
+        if (calls == 40)
+        {
+            EXPECT_EQ(body.getNode(21).sprite.getAlpha(), 1.0f);
+            EXPECT_EQ(body.getNode(15).sprite.getAlpha(), 1.0f);
+            EXPECT_EQ(body.getNode(7).sprite.getAlpha(), 0.0f) << "node 7 comes back last";
+        }
+    }
+    EXPECT_EQ(calls + 1, 60);
+    for (size_t n = 0; n < GloamlordBig::kNodeCount; ++n)
+        EXPECT_EQ(body.getNode(uint32_t(n)).sprite.getAlpha(), n == 1 || n == 2 ? 0.5f : 1.0f) << n;
+}
+
+TEST_F(GloamlordFinaleTest, TheReticleIsOnExactlyInStateNineteen)
+{
+    GloamlordBig& b = finalPhase(true);
+    for (const int32_t state : {GloamlordBig::kStateFinishballPhase, GloamlordBig::kStateRingBurst,
+                                GloamlordBig::kStateFinishballHit, GloamlordBig::kStateResume,
+                                GloamlordBig::kStateFinishballPhase})
+    {
+        b.setState(state, true);
+        frame();
+        EXPECT_EQ(finaleHudOwned->reticleOn, state == GloamlordBig::kStateFinishballPhase ? 1 : 0) << state;
+    }
+}
+
+TEST_F(GloamlordFinaleTest, TheFirstEntryFliesInFadesThePlaysItsSceneOnceThenTheReticleFadesIn)
+{
+    GloamlordBig& b = finalPhase(false);
+    const Drawable::Position m1 = world->getLevelMarker(1);
+    const Drawable::Position m5 = world->getLevelMarker(5);
+    const Drawable::Position m6 = world->getLevelMarker(6);
+    const Drawable::Position herStart = heroine->getPosition();
+    // One second of flight to (m1.x, m1.y + 4), then 60 ticks of body fade.
+    frame(60);
+    EXPECT_NEAR(b.getPosition().x, m1.x, 0.2f);
+    EXPECT_NEAR(b.getPosition().y, m1.y + 4.0f, 0.2f);
+    // The fade's first step comes on the flight's last tick.
+    const int faded = framesUntil(200, [&] { return b.finalSceneStep != 0; });
+    EXPECT_EQ(faded, 59);
+    EXPECT_EQ(world->scriptedFade, 1);
+    // In the dark she is hidden at marker 5 while the speaker stands at marker 6.
+    int dark = 0;
+    while (b.finalSceneStep < 2 && dark < 300)
+    {
+        appFrame();
+        ++dark;
+    }
+    ASSERT_EQ(b.finalSceneStep, 2);
+    std::vector<GenericNpc*> speakers;
+    for (GenericNpc* npc : objectsOf<GenericNpc>())
+        if (npc->getNpcId() == GloamlordBig::kFinalSceneNpcId)
+            speakers.push_back(npc);
+    ASSERT_EQ(speakers.size(), 1u);
+    EXPECT_EQ(speakers[0]->getPosition().x, m6.x);
+    EXPECT_EQ(speakers[0]->getFacing(), -1.0f);
+    appFrame();
+    EXPECT_EQ(heroine->getPosition().x, m5.x);
+    EXPECT_EQ(heroine->getAlpha(), 0.0f);
+    EXPECT_EQ(heroine->trailActive, 0);
+    // Without a talk the scene goes on at once, fades out, puts her back and ends.
+    const int scene = [&] {
+        int n = 0;
+        while (b.finalSceneDone == 0 && n < 1000)
+        {
+            appFrame();
+            ++n;
+        }
+        return n;
+    }();
+    ASSERT_LT(scene, 1000);
+    EXPECT_EQ(world->scriptedFade, 0);
+    EXPECT_NEAR(heroine->getPosition().x, herStart.x, 1e-4f);
+    EXPECT_EQ(heroine->getAlpha(), 1.0f);
+    EXPECT_EQ(heroine->trailActive, 1);
+    EXPECT_TRUE(speakers[0]->running138) << "the speaker's custom action";
+    EXPECT_TRUE(speakers[0]->customUpdateEnabled);
+    // The reticle starts on her and fades in by 16 a tick.
+    EXPECT_EQ(finaleHudOwned->reticleAlpha, 0);
+    appFrame();
+    EXPECT_EQ(b.step, 1);
+    EXPECT_TRUE(b.getAnimSequencer().isPaused());
+    EXPECT_EQ(voicesOf("menu_text_box_slides_up_02").size(), 1u);
+    EXPECT_EQ(untilAiming(b), 16);
+    EXPECT_EQ(finaleHudOwned->reticleAlpha, 255);
+    // A later entry (after a hit has brought the body back and the shot has hidden the
+    // reticle) skips the flight and the scene: the body fades and she aims.
+    b.bodyFadeStage = 0;
+    while (!b.fadeInBody())
+    {
+    }
+    finaleHudOwned->reticleAlpha = 0;
+    const Drawable::Position before = b.getPosition();
+    b.setState(GloamlordBig::kStateFinishballPhase, true);
+    EXPECT_EQ(untilAiming(b), 60 + 16);
+    size_t still82 = 0;
+    for (GenericNpc* npc : objectsOf<GenericNpc>())
+        still82 += npc->getNpcId() == GloamlordBig::kFinalSceneNpcId ? 1 : 0;
+    EXPECT_EQ(still82, 1u) << "the scene ran once";
+    EXPECT_EQ(b.getPosition().x, before.x) << "no flight in";
+    EXPECT_EQ(b.getPosition().y, before.y);
+}
+
+TEST_F(GloamlordFinaleTest, ASpeakerRemovedByItsScriptSkipsTheTalkAndTheSceneStillEnds)
+{
+    GloamlordBig& b = finalPhase(false);
+    int n = 0;
+    while (b.finalSceneStep < 2 && n < 1000)
+    {
+        appFrame();
+        ++n;
+    }
+    ASSERT_EQ(b.finalSceneStep, 2);
+    GenericNpc* speaker = b.getScriptNpc();
+    ASSERT_NE(speaker, nullptr);
+    ASSERT_EQ(speaker->getNpcId(), GloamlordBig::kFinalSceneNpcId);
+    speaker->remove();
+    appFrame();
+    EXPECT_EQ(b.getScriptNpc(), nullptr);
+    n = 0;
+    while (b.finalSceneDone == 0 && n < 1000)
+    {
+        appFrame();
+        ++n;
+    }
+    ASSERT_EQ(b.finalSceneDone, 1);
+    EXPECT_EQ(world->scriptedFade, 0);
+    EXPECT_EQ(heroine->getAlpha(), 1.0f);
+    EXPECT_LT(untilAiming(b), 100);
+}
+
+TEST_F(GloamlordFinaleTest, HerHitFreezesTheFlightFor20TicksThenItSpeedsUpAgain)
+{
+    GloamlordBig& b = finalPhase(true);
+    ASSERT_LT(untilAiming(b), 2000);
+    frame(5);
+    HitInfo h = hit(10);
+    b.takeDamage(h);
+    ASSERT_EQ(b.shakeTimer, 100);
+    // With the tick that takes the hit (here the next one), 20 ticks without a move.
+    const float a0 = b.orbitAngles[0];
+    frame(19);
+    EXPECT_EQ(b.orbitAngles[0], a0) << "still for 20 ticks";
+    frame();
+    EXPECT_NEAR(b.orbitAngles[0], a0 + 1.0f, 1e-4f) << "then at 80/80";
+    frame();
+    EXPECT_NEAR(b.orbitAngles[0], a0 + 1.0f + 79.0f / 80.0f, 1e-4f);
+}
+
+TEST_F(GloamlordFinaleTest, AMissLandsNoLowerThanMarkerZeroPlusThreeFadesAndAimsAgain)
+{
+    GloamlordBig& b = finalPhase(true);
+    ASSERT_LT(untilAiming(b), 2000);
+    // She stands on the floor far left of the flight: the reticle's point is below the
+    // lowest landing.
+    const Drawable::Position m0 = world->getLevelMarker(0);
+    aimAt(b, {m0.x - 8.0f, kBigFloor + 1.0f});
+    ASSERT_EQ(b.step, 2);
+    endSounds();
+    shoot();
+    EXPECT_EQ(b.step, 3);
+    EXPECT_EQ(b.tweenTo.y, m0.y + 3.0f) << "no lower than marker 0 + 3";
+    EXPECT_EQ(b.tweenFrom.y, m0.y + 28.0f);
+    EXPECT_EQ(finaleHudOwned->reticleAlpha, 0);
+    EXPECT_EQ(voicesOf("boss_tank_cannon").size(), 1u);
+    EXPECT_EQ(b.getFinishballSprite().getAlpha(), 0.0f);
+    // A second of the scream's wait, then 36 ticks of fall, shrinking from 4.0.
+    int wait = 0;
+    while (voicesOf("foley_fall_scream").empty() && wait < 100)
+    {
+        b.shakeTimer = 100;
+        appFrame();
+        ++wait;
+    }
+    EXPECT_EQ(wait, 60);
+    int fall = 0;
+    float lastScale = 4.0f;
+    while (b.step == 3 && fall < 100)
+    {
+        b.shakeTimer = 100;
+        appFrame();
+        ++fall;
+        EXPECT_LE(b.finishballScale, lastScale);
+        lastScale = b.finishballScale;
+    }
+    EXPECT_EQ(fall, 36);
+    EXPECT_EQ(b.step, 4) << "a miss";
+    EXPECT_TRUE(voicesOf("boss_tank_crash").empty());
+    EXPECT_FLOAT_EQ(b.finishballScale, 0.4f);
+    EXPECT_EQ(b.getFinishballSprite().getDepth(), 1500);
+    // The miss sinks and fades by 0.1 a tick, then she aims again.
+    const int fade = framesUntil(100, [&] { return b.step == 1; });
+    EXPECT_EQ(fade, 10);
+    EXPECT_LE(b.finishballScale, 0.35f);
+    EXPECT_EQ(b.hits, 0);
+    EXPECT_EQ(b.getState(), GloamlordBig::kStateFinishballPhase);
+}
+
+TEST_F(GloamlordFinaleTest, TheRingFiresOnlyAfterTheFirstHitEvery200AimingTicks)
+{
+    GloamlordBig& b = finalPhase(true);
+    ASSERT_LT(untilAiming(b), 2000);
+    frame(600);
+    EXPECT_EQ(b.getState(), GloamlordBig::kStateFinishballPhase) << "no ring before the first hit";
+    EXPECT_EQ(b.ringCountdown, 200);
+    b.hits = 1;
+    endSounds();
+    const int aiming = framesUntil(400, [&] { return b.getState() == GloamlordBig::kStateRingBurst; });
+    EXPECT_EQ(aiming, 201);
+    EXPECT_EQ(b.ringCountdown, 200);
+    // The state's entry comes with the next tick, and the charge's first step.
+    appFrame();
+    ASSERT_FALSE(voicesOf("enemy_charge_laser").empty());
+    EXPECT_FLOAT_EQ(voicesOf("enemy_charge_laser").back().params.pitch, 0.7f);
+    // The charge: the green byte of the attack head's tint falls to 0 in 64 ticks.
+    endSounds();
+    EXPECT_EQ(b.getAttackHead().getColour(), 0xFE00FFu + (255u - 4u) * 256u);
+    const size_t bulletsBefore = objectsOf<GloamlordBullet>().size();
+    const int charged = framesUntil(100, [&] { return b.step == 1; });
+    EXPECT_EQ(charged, 64);
+    EXPECT_EQ(voicesOf("enemy_attack_magic_bubbly").size(), 1u);
+    std::vector<GloamlordBullet*> ring;
+    for (GloamlordBullet* bullet : objectsOf<GloamlordBullet>())
+        ring.push_back(bullet);
+    ASSERT_EQ(ring.size() - bulletsBefore, 12u);
+    const auto& head = b.getAttackHead().getTransform();
+    for (GloamlordBullet* bullet : ring)
+    {
+        const float dx = bullet->getPosition().x - head.tx;
+        const float dy = bullet->getPosition().y - head.ty;
+        EXPECT_NEAR(std::hypot(dx, dy), 1.4f, 0.25f) << "launched 1.4 from the head";
+        EXPECT_EQ(bullet->getParams().attack.attackerType, 238);
+    }
+    // Hits are ignored while it bursts; it cools down and aims again.
+    HitInfo h = hit(10);
+    b.takeDamage(h);
+    EXPECT_EQ(b.shakeTimer, 0);
+    const int cooled = framesUntil(100, [&] { return b.getState() == GloamlordBig::kStateFinishballPhase; });
+    EXPECT_EQ(cooled, 33);
+}
+
+TEST_F(GloamlordFinaleTest, FourFinishballHitsEndTheFightInTheFinalDefeat)
+{
+    GloamlordBig& b = finalPhase(true);
+    for (int32_t hit = 1; hit <= 4; ++hit)
+    {
+        SCOPED_TRACE(hit);
+        ASSERT_LT(untilAiming(b), 2000);
+        // Held still, she stands where the Finishball lands on the head.
+        b.shakeTimer = 100;
+        appFrame();
+        Rect head;
+        b.getCollisionBox(head, 2);
+        aimAt(b, {(head.left + head.right) / 2.0f, (head.top + head.bottom) / 2.0f});
+        endSounds();
+        const size_t crashes = voicesOf("boss_tank_crash").size();
+        dropAndFall(b);
+        ASSERT_EQ(b.step, 5) << "a hit";
+        EXPECT_EQ(voicesOf("boss_tank_crash").size(), crashes + 1);
+        EXPECT_NEAR(b.impactPoint.x, (head.left + head.right) / 2.0f, 0.5f);
+        // 15 ticks of shaking at the point, then the explosions and the hit state.
+        const int shaking = framesUntil(30, [&] { return b.getState() == GloamlordBig::kStateFinishballHit; });
+        EXPECT_EQ(shaking, 16);
+        appFrame();
+        EXPECT_EQ(b.hits, hit);
+        EXPECT_EQ(b.getFinishballSprite().getAlpha(), 0.0f);
+        EXPECT_FALSE(b.getAnimSequencer().isPaused());
+        const int back = framesUntil(400, [&] { return b.getState() != GloamlordBig::kStateFinishballHit; });
+        ASSERT_LT(back, 400);
+        EXPECT_GE(back, 60) << "the body fades back in first";
+        EXPECT_EQ(b.getState(), hit < 4 ? int32_t(GloamlordBig::kStateFinishballPhase) : int32_t(Collidable::kStateKilled));
+    }
+    EXPECT_EQ(objectsOf<GloamlordBullet>().size(), 0u);
+    const int defeat = framesUntil(100, [&] { return b.finalDefeat != 0; });
+    EXPECT_LT(defeat, 100) << "the final defeat sequence runs";
+    EXPECT_EQ(b.getState(), GloamlordBig::kStageDefeated);
 }

@@ -14,6 +14,7 @@
 #include "game/effects/MagicEmitter.h"
 #include "game/npc/GenericNpc.h"
 #include "game/sound/Snd.h"
+#include "game/player/Hud.h"
 #include "game/player/InventoryManager.h"
 #include "game/player/Player.h"
 #include "tests/game/session/ArenaRoomFixture.h"
@@ -607,4 +608,135 @@ TEST_F(GloamBigSceneTest, TheFirstPillarDefeatPlaysTheDarkMagicSceneAndTheCycleR
     EXPECT_EQ(phaseAfter, 1);
     EXPECT_EQ(musicAfter, GloamlordBig::kBattleMusic);
     EXPECT_EQ(cutsceneAfter, 0) << "every cutscene it began has ended";
+}
+
+namespace
+{
+
+class GloamBigRoomTest : public session_test::ArenaRoomTest
+{
+protected:
+    GloamBigRoomTest() : ArenaRoomTest("LHI_GLOAM_BIG") {}
+
+    void SetUp() override
+    {
+        ArenaRoomTest::SetUp();
+        resourceDir.write("ControllerButtons.anim", sample_data::controllerButtonsAnim());
+    }
+};
+
+} // namespace
+
+TEST_F(GloamBigRoomTest, TheFinalPhasePlaysItsSceneAndFourFinishballHitsEndTheFightInItsOutro)
+{
+    writeSampleRoom("OUTRO_BOSS2");
+    GloamlordBig* boss = nullptr;
+    bool entered = false;
+    int32_t lastState = -1;
+    int aimingFrames = 0;
+    int reticleOutsideNineteen = 0;
+    bool reticleSeen = false;
+    bool sceneDark = false;
+    bool sceneHeroineHidden = false;
+    int speakerTalkFrames = 0;
+    bool sceneFadeCleared = false;
+    int shots = 0;
+    int32_t hitsSeen = 0;
+    bool defeated = false;
+    script = [&](World& world, int frame) {
+        if (frame >= 8000 || world.getLevelName() != std::string("LHI_GLOAM_BIG"))
+        {
+            world.endingRequest = 1;
+            return;
+        }
+        // The whole fight outlasts the session's usual limit: this room's own 8000
+        // frames bound it.
+        worldUpdates = frame / 3;
+        // Every sound lasts a frame: the slots come free again.
+        for (auto& [handle, voice] : audio.voices)
+            voice.playing = false;
+        Tavessa& heroine = heroineOf(world);
+        heroine.setHealth(uint8_t(Player::getMaxHealth()));
+        heroine.invulnerableTicks = 60;
+        const ConversationManager* talk = world.conversationManager;
+        if (talk && talk->isRunning() && frame % 10 == 0)
+            input.pad = GameControls::PadA;
+        if (!boss)
+        {
+            const auto bosses = all<GloamlordBig>(world);
+            if (bosses.empty())
+                return;
+            boss = bosses[0];
+        }
+        if (!world.isObjectAlive(boss))
+            return;
+        GloamlordBig& b = *boss;
+        const Hud* hud = playerOf(world).getHud();
+        if (hud && hud->reticleOn)
+        {
+            reticleSeen = true;
+            if (lastState != GloamlordBig::kStateFinishballPhase)
+                ++reticleOutsideNineteen;
+        }
+        lastState = b.getState();
+        // Once the cycle runs, the second pillar defeat is taken as done.
+        if (!entered && b.getState() == GloamlordBig::kStateCannonVolley)
+        {
+            b.phase = 2;
+            b.setState(GloamlordBig::kStateFinishballPhase, false);
+            lastState = GloamlordBig::kStateFinishballPhase;
+            entered = true;
+            return;
+        }
+        if (!entered)
+            return;
+        if (b.finalSceneStep >= 2 && b.finalSceneStep <= 5)
+        {
+            sceneDark = true;
+            sceneHeroineHidden = heroine.getAlpha() == 0.0f &&
+                                 std::fabs(heroine.getPosition().x - world.levelMarkers[5].x) < 0.01f;
+            if (talk && talk->isRunning() && std::strcmp(talk->getConversationKey(), "lampSpiritFarewell") == 0)
+                ++speakerTalkFrames;
+        }
+        if (b.finalSceneDone && !sceneFadeCleared)
+            sceneFadeCleared = world.scriptedFade == 0 && heroine.getAlpha() == 1.0f;
+        hitsSeen = std::max(hitsSeen, b.hits);
+        defeated = defeated || b.finalDefeat != 0;
+        if (b.getState() != GloamlordBig::kStateFinishballPhase || b.step < 2 || b.step > 3)
+        {
+            aimingFrames = 0;
+            return;
+        }
+        // Aiming and the fall: her hits hold it still while she stands below its head,
+        // the ring is kept back, and once the reticle has caught up with her she shoots.
+        b.shakeTimer = 100;
+        b.ringCountdown = GloamlordBig::kRingCountdown;
+        if (b.step == 3)
+            return;
+        Rect head;
+        b.getCollisionBox(head, 2);
+        heroine.setPosition({(head.left + head.right) / 2.0f, (head.top + head.bottom) / 2.0f - 1.0f});
+        heroine.setVelocityXY(0.0f, 0.0f);
+        if (++aimingFrames == 90)
+        {
+            input.pad = GameControls::PadB;
+            ++shots;
+        }
+    };
+    play("LHI_GLOAM_BIG");
+    ASSERT_NE(boss, nullptr);
+    ASSERT_TRUE(entered);
+    EXPECT_TRUE(sceneDark);
+    EXPECT_TRUE(sceneHeroineHidden) << "hidden at marker 5 while the speaker talks";
+    EXPECT_GT(speakerTalkFrames, 0) << "NPC 82 spoke";
+    EXPECT_TRUE(sceneFadeCleared);
+    EXPECT_TRUE(reticleSeen);
+    EXPECT_EQ(reticleOutsideNineteen, 0);
+    EXPECT_EQ(hitsSeen, 4);
+    EXPECT_EQ(shots, 4) << "every Finishball struck";
+    EXPECT_TRUE(defeated);
+    EXPECT_NE(std::find(achievements.unlocked.begin(), achievements.unlocked.end(), "GuardianGenie"),
+              achievements.unlocked.end());
+    ASSERT_FALSE(levels.empty());
+    EXPECT_EQ(levels.back(), "OUTRO_BOSS2");
 }
