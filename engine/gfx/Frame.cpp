@@ -34,6 +34,32 @@ bool foregroundIsCurrentThread(Context& context)
     return false;
 }
 
+// The pacing sleeps through a frame's wait but for this margin, which it spends in
+// zero-length sleeps: a sleep may overrun by a scheduler's tick or so.
+constexpr uint64_t kPacingMarginMs = 2;
+
+// Sleeps through most of `ticks` of the counter when they hold more than the margin,
+// else gives up the time slice once.
+void sleepTowards(uint64_t ticks, double frequency)
+{
+    const auto milliseconds = static_cast<uint64_t>(static_cast<double>(ticks) * 1000.0 / frequency);
+    if (milliseconds > kPacingMarginMs)
+    {
+        const auto sleep = static_cast<uint32_t>(std::min<uint64_t>(milliseconds - kPacingMarginMs, 1000));
+        if (s_hooks.sleepMilliseconds != nullptr)
+        {
+            s_hooks.sleepMilliseconds(s_hooks.user, sleep);
+            return;
+        }
+        if (s_hooks.sleepZero == nullptr)
+        {
+            sleepMilliseconds(sleep);
+            return;
+        }
+    }
+    sleepOnce();
+}
+
 uint64_t counterNow()
 {
     return static_cast<uint64_t>(getPerformanceCounter());
@@ -266,7 +292,7 @@ void nextFrame()
         uint64_t elapsed = (now - clock.lastStamp) + clock.carry;
         while (elapsed <= period)
         {
-            sleepOnce();
+            sleepTowards(period - elapsed, clock.frequencyF);
             now = counterNow();
             elapsed = (now - clock.lastStamp) + clock.carry;
         }

@@ -23,6 +23,9 @@ float getFramesPerSecond();
 struct FrameHooks
 {
     void (*sleepZero)(void* user) = nullptr;
+    // The pacing's long sleep; with sleepZero hooked and this not, the pacing waits in
+    // zero-length sleeps alone.
+    void (*sleepMilliseconds)(void* user, uint32_t milliseconds) = nullptr;
     bool (*foregroundIsCurrentThread)(void* user) = nullptr;
     void* user = nullptr;
 };

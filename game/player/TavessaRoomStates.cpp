@@ -39,6 +39,9 @@ constexpr uint32_t kEnterUpTicks = 20;
 constexpr uint32_t kEnterDownTicks = 5;
 constexpr float kCrawlDrop = 0.0625f;
 constexpr float kDoorDepth = 6000.0f;
+// Cells that stop a body walking into them: the solid set without slopes, which she
+// walks up, and one-way floors, which she passes sideways.
+constexpr uint32_t kWallMask = kTileMask_Solid & ~(kTileMask_Slope | kTileMask_OneWay);
 
 // Leaving climbing, the rope carries her out (climbing out at the given end).
 bool leaveByRope(Tavessa& t, uint8_t& climbOut)
@@ -55,6 +58,34 @@ bool isHealthIdle(int32_t anim)
     return isAnyOf(anim, {kTavessaAnim_Idle, kTavessaAnim_IdleHurt, kTavessaAnim_IdleFull});
 }
 
+// The bottom of her body box (her position while she has none): her position stands
+// above her feet.
+float feetHeight(Tavessa& t)
+{
+    Rect body;
+    t.getCollisionBox(body, Collidable::kBoxBody);
+    return body.hasArea() ? body.bottom : t.getPosition().y;
+}
+
+// A wall cell half a tile past the front of her body, at the height of her body.
+bool isWallAhead(Tavessa& t)
+{
+    const Tilemap* map = t.getPlane() ? t.getPlane()->getTilemap() : nullptr;
+    if (!map)
+        return false;
+    Rect body;
+    t.getCollisionBox(body, Collidable::kBoxBody);
+    if (!body.hasArea())
+        return false;
+    const float front = t.getFacing() > 0.0f ? body.right : body.left;
+    const int32_t column = cellFloor(front + t.alongFacing(0.5f));
+    const int32_t last = cellFloor(body.top - Tavessa::kPixel);
+    for (int32_t row = cellFloor(body.bottom + 0.5f); row <= last; ++row)
+        if (isTileInMask(map->getTile(column, row), kWallMask))
+            return true;
+    return false;
+}
+
 } // namespace
 
 void Tavessa::warpToExit()
@@ -69,11 +100,12 @@ bool Tavessa::isLedgeAhead()
     const Tilemap* map = getPlane() ? getPlane()->getTilemap() : nullptr;
     if (!map)
         return false;
-    const Position& at = getPosition();
-    const int32_t column = cellFloor(at.x + alongFacing(0.5f));
-    if (slopesEnabled && (kTileMask_Slope >> (map->getTile(column, cellFloor(at.y + 0.5f)) % 32u) & 1u) != 0)
+    // The ground she would step on: the cell below her feet, half a tile ahead.
+    const float feet = feetHeight(*this);
+    const int32_t column = cellFloor(getPosition().x + alongFacing(0.5f));
+    if (slopesEnabled && isTileInMask(map->getTile(column, cellFloor(feet + 0.5f)), kTileMask_Slope))
         return false;
-    const uint8_t floor = map->getTile(column, cellFloor(at.y - 0.5f));
+    const uint8_t floor = map->getTile(column, cellFloor(feet - 0.5f));
     return isAnyOf(floor, {kTile_Empty, kTile_Damage, kTile_Water, kTile_Updraft});
 }
 
@@ -115,7 +147,7 @@ Tavessa::BlockEnd Tavessa::updateEnterRunState()
     const bool crawling = Global::getHeroineFlagA() != 0;
     const uint32_t ticks = getStateTicks();
     const bool done = (ticks > kEnterRunTicks && !crawling) || (ticks > kEnterCrawlTicks && crawling) ||
-                      (inWater && ticks > kEnterSwimTicks) || isLedgeAhead();
+                      (inWater && ticks > kEnterSwimTicks) || isLedgeAhead() || isWallAhead(*this);
     if (done)
     {
         restoreCollision();

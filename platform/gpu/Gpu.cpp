@@ -226,6 +226,26 @@ class DeviceState
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     SDL_threadID creator = 0;
+    // The window last presented to (its SDL id; 0 before the first present), and the
+    // drawable the context is current on in the outermost section. Software GL gives a
+    // drawable fresh buffers each time the context moves to it from another one: on the
+    // creating thread, sections keep the context on the presented window while it
+    // lives, so that each present does not move it from the device's own window and back.
+    uint32_t presentedWindow = 0;
+    SDL_Window* sectionDrawable = nullptr;
+
+    SDL_Window* drawableForSection() const
+    {
+        if (presentedWindow != 0 && SDL_ThreadID() == creator)
+        {
+            // Windows come and go on the creating thread: none is destroyed meanwhile.
+            if (SDL_Window* presented = SDL_GetWindowFromID(presentedWindow))
+            {
+                return presented;
+            }
+        }
+        return window;
+    }
     std::string description;
     GLuint emptyVertexArray = 0;
     std::atomic<uint64_t> presents{0};
@@ -426,7 +446,8 @@ class Section
     {
         if (m_state.depth++ == 0)
         {
-            m_current = SDL_GL_MakeCurrent(m_state.window, m_state.context) == 0;
+            m_state.sectionDrawable = m_state.drawableForSection();
+            m_current = SDL_GL_MakeCurrent(m_state.sectionDrawable, m_state.context) == 0;
         }
         else
         {
@@ -441,7 +462,7 @@ class Section
     {
         if (--m_state.depth == 0 && m_current)
         {
-            SDL_GL_MakeCurrent(m_state.window, nullptr);
+            SDL_GL_MakeCurrent(m_state.sectionDrawable, nullptr);
             if (SDL_ThreadID() != m_state.creator)
             {
                 // SDL keeps per-thread data for the current context; threads it did not
@@ -1890,21 +1911,29 @@ Result Device::readPixels(const Texture2DPtr& texture, uint32_t x, uint32_t y, u
 namespace
 {
 // Makes the device's context current on `window` for the life of the object, then
-// current on the device's own window again (the caller holds a Section).
+// current on the section's drawable again (the caller holds a Section); nothing moves
+// when the section is already on that window.
 class WindowCurrent
 {
   public:
-    WindowCurrent(DeviceState& state, SDL_Window* window) : m_state(state)
+    WindowCurrent(DeviceState& state, SDL_Window* window) : m_state(state), m_moved(window != state.sectionDrawable)
     {
-        m_current = SDL_GL_MakeCurrent(window, state.context) == 0;
+        m_current = !m_moved || SDL_GL_MakeCurrent(window, state.context) == 0;
     }
-    ~WindowCurrent() { SDL_GL_MakeCurrent(m_state.window, m_state.context); }
+    ~WindowCurrent()
+    {
+        if (m_moved)
+        {
+            SDL_GL_MakeCurrent(m_state.sectionDrawable, m_state.context);
+        }
+    }
     WindowCurrent(const WindowCurrent&) = delete;
     WindowCurrent& operator=(const WindowCurrent&) = delete;
     bool current() const { return m_current; }
 
   private:
     DeviceState& m_state;
+    bool m_moved;
     bool m_current = false;
 };
 } // namespace
@@ -1961,6 +1990,10 @@ Result Device::present(SDL_Window* window, const Texture2DPtr& backBuffer, uint3
         SDL_GL_SetSwapInterval(0);
     }
     SDL_GL_SwapWindow(window);
+    if (SDL_ThreadID() == m_state->creator)
+    {
+        m_state->presentedWindow = SDL_GetWindowID(window);
+    }
     m_state->presents.fetch_add(1, std::memory_order_relaxed);
     return kOk;
 }

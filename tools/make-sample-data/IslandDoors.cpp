@@ -24,8 +24,10 @@ const DoorRow kDoors[] = {
     // wall, taken once she is past its middle.
     {"LHI_01", 2, 27.0625f, 29.0f, 3.0f, 7.0f, kWalkThrough, "LHI_02", 0},
     {"LHI_01", 1, 6.0f, 8.0f, 4.0f, 7.0f, kFacingLeft, "", 0},
-    // She walks into LHI_02 from its left and leaves by the up-door at its left wall.
-    {"LHI_02", 0, 1.0f, 3.0f, 3.0f, 6.0f, kWalkThrough, "", 0},
+    // She walks into LHI_02 from its left (from 2 tiles left of the middle, facing right,
+    // out of the wall) and leaves by the up-door at its left wall, where the walk-in
+    // leaves her.
+    {"LHI_02", 0, 1.0f, 3.0f, 3.0f, 6.0f, kWalkThrough | kFacingLeft, "", 0},
     {"LHI_02", 1, 1.0f, 5.0f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 1},
     // Past LHI_02's pool an up-door to the entry of the town's mapped area, which has
     // an up-door on to a room inside the area; both start her at (3, 3).

@@ -35,10 +35,32 @@ class FrameTest : public ::testing::Test
     }
     ~FrameTest() override { setFrameHooks({}); }
 
+    // The pacing's long sleeps too advance the clock, and are kept in m_longSleeps.
+    void useLongSleeps()
+    {
+        FrameHooks hooks;
+        hooks.sleepZero = [](void* user)
+        {
+            auto* self = static_cast<FrameTest*>(user);
+            ++self->m_sleeps;
+            self->m_clock.advance(self->m_step);
+        };
+        hooks.sleepMilliseconds = [](void* user, uint32_t milliseconds)
+        {
+            auto* self = static_cast<FrameTest*>(user);
+            self->m_longSleeps.push_back(milliseconds);
+            self->m_clock.advance(int64_t{milliseconds} * 1000000);
+        };
+        hooks.foregroundIsCurrentThread = [](void*) { return true; };
+        hooks.user = this;
+        setFrameHooks(hooks);
+    }
+
     Zentrel::ScopedTestClock m_clock{5 * kSecond};
     Context::Ref m_context;  // created after the clock, so its frame clock starts on it
     int64_t m_step = 100000; // 0.1 ms
     int m_sleeps = 0;
+    std::vector<uint32_t> m_longSleeps;
     bool m_foreground = true;
 };
 
@@ -71,6 +93,36 @@ TEST_F(FrameTest, PacesAThousandFramesAtTheRequestedRateWithoutAWindow)
     EXPECT_NEAR(getFramesPerSecond(), 60.0f, 0.1f);
     // Each frame waits one period P = 16666667 ns, to the resolution of a sleep step.
     EXPECT_NEAR(m_context->clock().durationF, 1.0f / 60.0f, 0.0002f);
+}
+
+TEST_F(FrameTest, PacingSleepsThroughTheWaitButItsLastTwoMilliseconds)
+{
+    // With a long sleep of its own, a frame sleeps once for the whole milliseconds of
+    // its wait less two, then spends the rest in zero-length sleeps; the pace holds.
+    useLongSleeps();
+
+    FrameRateRequest request(0, 60.0f);
+    nextFrame();
+    for (int i = 0; i < 100; ++i)
+    {
+        m_sleeps = 0;
+        m_longSleeps.clear();
+        m_clock.advance(6 * 1000000); // the frame's own work: 6 ms
+        nextFrame();
+        // 10.67 ms left: one sleep of 8 ms, then 0.1 ms steps through the last 2.67.
+        ASSERT_EQ(m_longSleeps, std::vector<uint32_t>{8}) << i;
+        EXPECT_NEAR(m_sleeps, 27, 1) << i;
+    }
+    EXPECT_NEAR(getFramesPerSecond(), 60.0f, 0.1f);
+    EXPECT_NEAR(m_context->clock().durationF, 1.0f / 60.0f, 0.0002f);
+
+    // A frame that ran late does not sleep at all.
+    m_longSleeps.clear();
+    m_sleeps = 0;
+    m_clock.advance(40 * 1000000);
+    nextFrame();
+    EXPECT_TRUE(m_longSleeps.empty());
+    EXPECT_EQ(m_sleeps, 0);
 }
 
 TEST_F(FrameTest, ALateFrameCarriesAtMostTwoPeriods)

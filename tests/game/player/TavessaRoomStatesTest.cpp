@@ -307,7 +307,8 @@ TEST_F(TavessaRoomStatesTest, RunningInEnds)
         h->tunables.RunSpeed = 0.25f;
         Tilemap& map = setMap(20, 10);
         for (int x = 0; x < 20; ++x)
-            map.setTile(x, 1, kTile_Solid19); // ground under her all the way
+            map.setTile(x, 0, kTile_Solid19); // ground under her feet all the way
+        build(kTavessaAnim_Run);
         Global::setHeroineFlagA(c.crawlByte);
         h->inWater = c.water;
         h->setFacing(1.0f);
@@ -336,6 +337,69 @@ TEST_F(TavessaRoomStatesTest, RunningInStopsAtALedge)
     put(kTavessaState_EnterRun, 1);
     h->updateEnterRunState();
     EXPECT_EQ(h->getState(), kTavessaState_Idle);
+}
+
+// She stands as a room puts her: her position a tile above her feet, the floor's top at
+// her feet. The walk-in carries her on until the ground ahead ends or a wall is in
+// her way, and never into the wall.
+TEST_F(TavessaRoomStatesTest, RunningInWalksOnUntilTheGroundEndsOrAWallIsAhead)
+{
+    const struct
+    {
+        const char* name;
+        int32_t floorEnd;  // the floor (row 0) runs up to this column
+        uint8_t floorCode; // the floor cell at floorEnd, past which there is none
+        int32_t wallColumn; // a wall from the floor up (-1: none)
+        uint8_t wallCode;
+        int32_t wallHeight;
+        float stopX; // where the walk-in leaves her
+    } cases[] = {
+        {"flat floor", 19, kTile_Solid19, -1, 0, 0, 8.0f},
+        {"a ledge ahead", 5, kTile_Solid19, -1, 0, 0, 5.5f},
+        {"water ahead", 19, kTile_Solid19, 6, kTile_Water, 0, 5.5f},
+        {"a wall ahead", 19, kTile_Solid19, 7, kTile_Solid19, 4, 6.0f},
+        {"a step ahead", 19, kTile_Solid19, 7, kTile_Block, 1, 6.0f},
+        {"a slope up ahead", 19, kTile_Solid19, 7, kTile_SlopeUpLower, 1, 8.0f},
+        {"a one-way floor ahead", 19, kTile_Solid19, 7, kTile_OneWay, 1, 8.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        spawn("Harbour.kxlb", "Harbour", {4.0f, 2.0f});
+        h = heroine;
+        h->tunables.RunSpeed = 0.25f;
+        Tilemap& map = setMap(20, 10);
+        for (int x = 0; x <= c.floorEnd; ++x)
+            map.setTile(x, 0, kTile_Solid19);
+        if (c.wallHeight == 0 && c.wallColumn >= 0)
+            map.setTile(c.wallColumn, 0, c.wallCode); // a cell of the floor itself
+        for (int y = 1; y <= c.wallHeight; ++y)
+            map.setTile(c.wallColumn, y, c.wallCode);
+        build(kTavessaAnim_Run);
+        Rect body;
+        h->getCollisionBox(body, 0);
+        ASSERT_FLOAT_EQ(body.bottom, 1.0f) << "the sample body's bottom is a tile below her position";
+        h->setFacing(1.0f);
+
+        uint32_t tick = 0;
+        for (; tick < 40; ++tick)
+        {
+            put(kTavessaState_EnterRun, tick);
+            h->updateEnterRunState();
+            if (h->getState() != kTavessaState_EnterRun)
+                break;
+            const Zentrel::Render::Vec2 at = h->getPosition();
+            h->setPosition({at.x + h->getVelocityX(), at.y});
+        }
+        EXPECT_EQ(h->getState(), kTavessaState_Idle);
+        EXPECT_FLOAT_EQ(h->getPosition().x, c.stopX) << "after " << tick << " ticks";
+        EXPECT_EQ(h->collisionCategory, 2) << "she is handed back";
+        if (c.wallHeight > 0 && c.stopX < 8.0f)
+        {
+            h->getCollisionBox(body, 0);
+            EXPECT_LT(body.right, float(c.wallColumn)) << "she stops before the wall";
+        }
+    }
 }
 
 TEST_F(TavessaRoomStatesTest, EnteringFromBelowAndAbove)

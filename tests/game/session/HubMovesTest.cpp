@@ -192,11 +192,24 @@ TEST_F(HubMovesTest, UpWhereTheWalkInLeavesHerInTheNextRoomLeadsBack)
     std::string trace;
     int idleFrames = 0;
     int pressedAt = 0;
+    float arrivalX = -1.0f;
+    float standX = -1.0f;
+    float standFacing = 0.0f;
+    int walkInFrames = 0;
     script = [&](World& world, int frame) {
         Tavessa& heroine = heroineOf(world);
         const Zentrel::Render::Vec2 at = heroine.getPosition();
         const int32_t state = heroine.getState();
         input.pad = 0;
+        if (levels.size() == 2 && frame == 1)
+            arrivalX = at.x;
+        if (levels.size() == 2 && state == kTavessaState_EnterRun)
+            walkInFrames = frame;
+        if (levels.size() == 2 && standX < 0.0f && frame > 1 && state == kTavessaState_Idle)
+        {
+            standX = at.x;
+            standFacing = heroine.getFacing();
+        }
         if (frame % 10 == 0 || pressedAt != 0)
             trace += levels.back() + " " + std::to_string(frame) + ": state " + std::to_string(state) + " at " +
                      std::to_string(at.x) + ", " + std::to_string(at.y) + "\n";
@@ -230,6 +243,12 @@ TEST_F(HubMovesTest, UpWhereTheWalkInLeavesHerInTheNextRoomLeadsBack)
 
     EXPECT_NE(pressedAt, 0) << trace;
     EXPECT_EQ(levels, (std::vector<std::string>{"LHI_01", "LHI_02", "LHI_01"})) << trace;
+    // She comes out of the room's left wall facing into it and walks in for her
+    // walk-in's 16 frames before she stands.
+    EXPECT_FLOAT_EQ(arrivalX, 0.0f) << trace;
+    EXPECT_GE(walkInFrames, 15) << trace;
+    EXPECT_GT(standX, arrivalX + 3.0f) << trace;
+    EXPECT_EQ(standFacing, 1.0f) << trace;
 }
 
 // From the ladder's ledge a short ladder at its end climbs to the higher ledge: a jump

@@ -351,46 +351,85 @@ TEST_F(DungeonCollidableTest, ThePointMoverStopsAtTheFaceItEnteredThrough)
 
 TEST_F(DungeonCollidableTest, LandingsBesideAPoolsWallNeverEndInsideTheWall)
 {
-    // A floor at y 2 on the left, a wall two cells high in column 6 and a pool of water
-    // right of it, three cells deep, as at the hub's pool. A body falls at the wall's
-    // left face, its top and its right face from every sixteenth of a tile, drifting
-    // left, straight down or right; wherever it comes to rest, in the air, on the floor,
-    // on the wall or in the water, no part of its box is inside a solid cell.
-    const std::vector<std::string> rows = {
+    // A floor at y 3 on the left, a wall two cells higher in column 6 and a pool of water
+    // right of it, as at the hub's pool. A body falls at the wall's left face, its top
+    // and its right face from every sixteenth of a tile, drifting left, straight down or
+    // right; wherever it comes to rest, in the air, on the floor, on the wall or in the
+    // water, no part of its box is inside a solid cell. Bodies: a tile's box from the
+    // feet, and the heroine's shape, 2.5 tiles tall with its bottom a tile below its
+    // position, which spans three cells of the wall at once.
+    const std::vector<std::string> poolBelowTheTop = {
         ". . . . . . . . . . . .",  ". . . . . . . . . . . .",  ". . . . . . . . . . . .",
         ". . . . . . . . . . . .",  ". . . . . . . . . . . .",  ". . . . . . . . . . . .",
         ". . . . . . 18 . . . . 18", ". . . . . . 18 24 24 24 24 18",
         "18 18 18 18 18 18 18 24 24 24 24 18", "18 18 18 18 18 18 18 24 24 24 24 18",
         "18 18 18 18 18 18 18 18 18 18 18 18",
     };
-    setMap(rows);
-    const Tilemap& map = *main->getTilemap();
-    auto solidAt = [&map](float x, float y) {
-        return map.getTile(static_cast<int32_t>(std::floor(x)), static_cast<int32_t>(std::floor(y))) == kTile_Block;
+    const std::vector<std::string> poolFullToTheTop = {
+        ". . . . . . . . . . . .",  ". . . . . . . . . . . .",  ". . . . . . . . . . . .",
+        ". . . . . . . . . . . .",  ". . . . . . . . . . . .",  ". . . . . . . . . . . .",
+        ". . . . . . 18 24 24 24 24 18", ". . . . . . 18 24 24 24 24 18",
+        "18 18 18 18 18 18 18 24 24 24 24 18", "18 18 18 18 18 18 18 24 24 24 24 18",
+        "18 18 18 18 18 18 18 18 18 18 18 18",
     };
-    // The box is x -0.5 .. 0.5 and y 0 .. 1 from the feet; a hair inside its edges.
-    auto boxInsideSolid = [&](const Drawable::Position& p) {
-        constexpr float kHair = 1.0f / 64.0f;
-        for (float dx : {-0.5f + kHair, 0.0f, 0.5f - kHair})
-            for (float dy : {kHair, 0.5f, 1.0f - kHair})
-                if (solidAt(p.x + dx, p.y + dy))
-                    return true;
-        return false;
+    write("TallBody.anim", entity_test::anim(1, {{"Idle", 0, 1}}));
+    datakit::CollisionFrame tallFrame{};
+    tallFrame[0] = entity_test::box(-8, 8, 24, -16);
+    write("TallBody.kxab", datakit::writeAnimCollision({{"Idle", {tallFrame}, 0}}));
+    const struct
+    {
+        const char* name;
+        const char* anim; // "" keeps the fixture's one-tile body
+        float bottom, top; // the box from the position
+        const std::vector<std::string>& rows;
+    } cases[] = {
+        {"a tile's body, the pool a cell below the wall's top", "", 0.0f, 1.0f, poolBelowTheTop},
+        {"a tile's body, the pool full to the wall's top", "", 0.0f, 1.0f, poolFullToTheTop},
+        {"her shape, the pool a cell below the wall's top", "TallBody.anim", -1.0f, 1.5f, poolBelowTheTop},
+        {"her shape, the pool full to the wall's top", "TallBody.anim", -1.0f, 1.5f, poolFullToTheTop},
     };
-    for (float drift : {-0.125f, 0.0f, 0.125f})
-        for (int step = 0; step <= 40; ++step)
-        {
-            const float x = 5.0f + float(step) / 16.0f;
-            SCOPED_TRACE(testing::Message() << "from x " << x << " drifting " << drift);
-            Body* body = bodyAt(x, 9.0f);
-            body->setVelocityX(drift);
-            for (int frame = 0; frame < 90; ++frame)
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        setMap(c.rows);
+        const Tilemap& map = *main->getTilemap();
+        auto solidAt = [&map](float x, float y) {
+            return map.getTile(static_cast<int32_t>(std::floor(x)), static_cast<int32_t>(std::floor(y))) ==
+                   kTile_Block;
+        };
+        // A hair inside the box's edges, at its corners, middles and every half tile up.
+        auto boxInsideSolid = [&](const Drawable::Position& p) {
+            constexpr float kHair = 1.0f / 64.0f;
+            for (float dx : {-0.5f + kHair, 0.0f, 0.5f - kHair})
             {
-                world->update();
-                const Drawable::Position p = body->getPosition();
-                ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
-                ASSERT_FALSE(boxInsideSolid(p)) << "at frame " << frame << ": (" << p.x << ", " << p.y << ")";
+                for (float y = c.bottom + kHair; y < c.top; y += 0.5f)
+                    if (solidAt(p.x + dx, p.y + y))
+                        return true;
+                if (solidAt(p.x + dx, p.y + c.top - kHair))
+                    return true;
             }
-            delete body;
-        }
+            return false;
+        };
+        for (float drift : {-0.125f, 0.0f, 0.125f})
+            for (int step = 0; step <= 40; ++step)
+            {
+                const float x = 5.0f + float(step) / 16.0f;
+                SCOPED_TRACE(testing::Message() << "from x " << x << " drifting " << drift);
+                Body* body = bodyAt(x, 9.0f);
+                if (c.anim[0] != '\0')
+                    body->loadAnim(c.anim, {}, {}, {});
+                body->setVelocityX(drift);
+                for (int frame = 0; frame < 90; ++frame)
+                {
+                    world->update();
+                    const Drawable::Position p = body->getPosition();
+                    ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+                    Rect shape;
+                    body->getCollisionBox(shape, 0);
+                    ASSERT_FLOAT_EQ(shape.bottom - p.y, c.bottom) << "the body has the case's box";
+                    ASSERT_FALSE(boxInsideSolid(p)) << "at frame " << frame << ": (" << p.x << ", " << p.y << ")";
+                }
+                delete body;
+            }
+    }
 }

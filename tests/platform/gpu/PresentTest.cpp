@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace gpu = platform::gpu;
@@ -119,4 +120,31 @@ TEST_F(PresentTest, RefusesWhatCannotBePresented)
     EXPECT_EQ(s_device->present(m_window, sampledOnly, 0), gpu::kInvalidArg);
     EXPECT_EQ(s_device->readWindowPixels(m_window, kWidth, 0, 1, 1, &pixels), gpu::kInvalidArg);
     EXPECT_EQ(s_device->presentCount(), before);
+}
+
+TEST_F(PresentTest, TheDeviceOutlivesTheWindowsItPresentedTo)
+{
+    // The device keeps its context on the window it presented to: once that window is
+    // gone, the device goes on with its own, on this thread and on any other.
+    ASSERT_EQ(s_device->present(m_window, makeBackBuffer(kWidth, kHeight), 0), gpu::kOk);
+    SDL_DestroyWindow(m_window);
+    m_window = nullptr;
+
+    const gpu::Texture2DPtr backBuffer = makeBackBuffer(kWidth, kHeight);
+    std::vector<uint8_t> pixels;
+    ASSERT_EQ(s_device->readPixels(backBuffer, 0, 0, 1, kHeight, &pixels), gpu::kOk);
+    EXPECT_EQ(pixelAt(pixels, 1, 0, 0), kRed);
+    std::thread other([&] {
+        std::vector<uint8_t> read;
+        EXPECT_EQ(s_device->readPixels(backBuffer, 0, 1, 1, 1, &read), gpu::kOk);
+        EXPECT_EQ(pixelAt(read, 1, 0, 0), kBlue);
+    });
+    other.join();
+
+    m_window = SDL_CreateWindow("again", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(m_window, nullptr) << SDL_GetError();
+    ASSERT_EQ(s_device->present(m_window, backBuffer, 0), gpu::kOk);
+    ASSERT_EQ(s_device->readWindowPixels(m_window, 0, 0, 1, kHeight, &pixels), gpu::kOk);
+    EXPECT_EQ(pixelAt(pixels, 1, 0, 0), kRed);
+    EXPECT_EQ(pixelAt(pixels, 1, 0, kHeight - 1), kBlue);
 }
