@@ -1436,3 +1436,60 @@ TEST_F(ArenasRun, ANewFileCannotPauseTheTanksIntroTalkThenStandsStillUntilItsSho
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Pause (")) << result.errorOutput;
     expectGameOverThenExit(result);
 }
+
+// ---- The puzzles' scenery room ----
+
+namespace
+{
+
+// In the scenery room, Right held runs her from her start past the tower (which
+// collapses behind her) and the crowd into the pool; she swims to its far wall, where
+// she floats up until her head is out of the water. Jumps pressed every 6 frames meanwhile
+// (those made with her head under water do nothing) lift her out onto the far bank the
+// first time her head is clear, and Right held on runs her to the far wall, in the door
+// back.
+std::string acrossTheSceneryWalk()
+{
+    std::string steps = "wait 60\n"
+                        "down Right\n"
+                        "wait 100\n";
+    for (int press = 0; press < 20; ++press)
+        steps += "press X\n"
+                 "wait 6\n";
+    return steps + "wait 60\n"
+                   "up Right\n"
+                   "wait 20\n"
+                   "press Up\n";
+}
+
+} // namespace
+
+TEST_F(PuzzlesRun, ANewFileWalksPastTheFallingTowerAndTheCrowdSwimsThePoolAndLeavesByTheSceneryRoomsDoor)
+{
+    // To the puzzles' hall as in the crushers run; 49 frames of Right take her from the
+    // hall's start to the scenery room's door.
+    const std::string script = kIntoANewFilesFirstRoom +
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 78\n"
+                               "up Right\n"
+                               "wait 4\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_PUZZLES\n"
+                               "wait 60\n"
+                               "down Right\n"
+                               "wait 49\n"
+                               "up Right\n"
+                               "wait 20\n"
+                               "press Up\n"
+                               "wait screen Level_LHI_SCENERY\n" +
+                               acrossTheSceneryWalk() +
+                               "wait screen Level_LHI_PUZZLES\n"
+                               "wait 30\n"
+                               "close\n";
+    const platform::ChildProcessResult result = run(script);
+    expectQuietEnd(result);
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_SCENERY (")) << result.errorOutput;
+    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_PUZZLES ("), 2u) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+}

@@ -275,7 +275,9 @@ WorksGroup cagesWorks()
                          "back, a flip and a blade platform, a decoy cage and a mine ledge",
                          map);
     group.room.tiles = {{'p', kPitCode}};
-    group.doorsBack = {{24.0f, 27.5f, 9.0f, 12.0f}};
+    // From where she stands on the ledge, a tile over its top: the door's picture and
+    // its doorway stand on the plank.
+    group.doorsBack = {{24.0f, 27.5f, 10.0f, 13.0f}};
 
     datakit::LevelObject lever = placedObject("SWITCH_OBJ", 8.5f, kOnTheFloor);
     lever.p0 = kCageSwitch;

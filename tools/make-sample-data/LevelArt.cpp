@@ -3,6 +3,7 @@
 #include "tools/make-sample-data/Canvas.h"
 #include "tools/make-sample-data/Terrain.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sample_data
@@ -98,10 +99,12 @@ void drawUpDoor(Canvas& c, const datakit::LevelSceneRect& rect)
     const Rgba wood = rgb(0x7A4A22);
     const float half = float(width) / 2.0f;
     const float middle = float(left) + half;
-    const float shoulder = float(floor - kHeight) + half;
-    c.fillEllipse(middle, shoulder, half, half, stone);
+    // A door wider than it is tall has a flatter top, which stays above the floor.
+    const float rise = std::min(half, float(kHeight) / 2.0f);
+    const float shoulder = float(floor - kHeight) + rise;
+    c.fillEllipse(middle, shoulder, half, rise, stone);
     c.fillRect(left, int(shoulder), width, floor - int(shoulder), stone);
-    c.fillEllipse(middle, shoulder + 2.0f, half - 3.0f, half - 3.0f, wood);
+    c.fillEllipse(middle, shoulder + 2.0f, half - 3.0f, rise - 3.0f, wood);
     c.fillRect(left + 3, int(shoulder) + 2, width - 6, floor - int(shoulder) - 2, wood);
     for (int plank = left + 3 + 5; plank < left + width - 4; plank += 5)
         c.fillRect(plank, floor - kHeight + 6, 1, kHeight - 6, mix(wood, kInk, 0.35f));

@@ -266,7 +266,10 @@ WorksGroup sceneryPuzzle()
                          map);
     group.room.startX = 3.0f;
     group.room.startY = 7.0f;
-    group.doorsBack = {{47.25f, 48.75f, 6.0f, 9.0f}};
+    // Her position stands a tile above the floor: the rectangle starts there, so the
+    // door's picture, drawn a tile below the rectangle, stands on the floor; it reaches
+    // the wall, where she stops (her position 0.25 short of it).
+    group.doorsBack = {{47.5f, 49.0f, 7.0f, 10.0f}};
     group.room.objects = {placedObject("SEAGULL_OBJ", 37.0f, 6.0f)};
     // Pixels of the layers: 16 to a tile.
     group.room.sceneLines = {

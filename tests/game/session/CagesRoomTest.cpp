@@ -9,6 +9,7 @@
 #include "game/enemies/Maw.h"
 #include "game/platforms/CageDecoy.h"
 #include "game/platforms/CagePlatform.h"
+#include "game/platforms/Door.h"
 #include "game/platforms/MinePlatform.h"
 #include "game/platforms/Switch.h"
 #include "game/player/Tavessa.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -195,6 +197,22 @@ TEST_F(CagesRoomTest, TheMawUnderTheLedgeSpitsHerUpOntoItBesideTheDoorBack)
             if (frame > landedFrame + 30)
             {
                 EXPECT_NEAR(heroine.getPosition().y, landed.y, 0.01f);
+                // The door back's doorway stands on the plank with her (on its top, a
+                // tile under her position), and its rectangle holds where she stands.
+                int doorways = 0;
+                for (const Door* door : everyOf<Door>(world))
+                    if (door->getPosition().x >= 24.0f && door->getPosition().x <= 27.5f)
+                    {
+                        ++doorways;
+                        EXPECT_NEAR(door->getPosition().y, landed.y - 1.0f, 0.1f) << "the doorway is not on the ledge";
+                    }
+                EXPECT_EQ(doorways, 1);
+                SceneRect* rects[4] = {};
+                const size_t n = world.getSceneRectsAt(landed.x, landed.y, rects, 4);
+                bool doorBack = false;
+                for (size_t i = 0; i < n; ++i)
+                    doorBack = doorBack || std::string(rects[i]->sceneName) == "LHI_WORKS";
+                EXPECT_TRUE(doorBack) << "no door back where she landed";
                 world.endingRequest = 1;
             }
             break;

@@ -27,7 +27,7 @@ namespace
 
 constexpr const char* kSceneryRoom = "LHI_SCENERY";
 constexpr int kSceneryFrameLimit = 1500;
-constexpr float kSceneryDoorX = 47.25f;
+constexpr float kSceneryDoorX = 47.5f;
 
 class SceneryRoomTest : public session_test::WorksRoomTest
 {
