@@ -163,7 +163,7 @@ void BM_DeviceInstancedQuads(benchmark::State& state)
         context->setPixelShader(r.m_pixelShaders[0]);
         context->setVertexConstantBuffer(0, constants);
         context->setPixelTexture(0, r.m_whiteView);
-        context->setPixelSampler(0, r.m_sampler);
+        context->setPixelSampler(0, r.m_whiteSampler);
         context->setRasterizerState(r.m_rasterizer);
         context->setDepthStencilState(r.m_depthStates[0], 0);
         context->setBlendState(r.m_blendStates[0]);

@@ -93,6 +93,9 @@ BasicDrawResources::BasicDrawResources(gpu::DevicePtr device) : m_device(std::mo
     sampler.magFilter = gpu::Filter::Point;
     sampler.mipFilter = gpu::Filter::Point;
     checkGpu(d.createSamplerState(sampler, &m_sampler), "BasicDraw : ID3D11Device::CreateSamplerState() failed");
+    gpu::SamplerDesc point;
+    point.minFilter = point.magFilter = point.mipFilter = gpu::Filter::Point;
+    checkGpu(d.createSamplerState(point, &m_whiteSampler), "BasicDraw : ID3D11Device::CreateSamplerState() failed");
     checkGpu(d.createRasterizerState({gpu::CullMode::None, false, true, false}, &m_rasterizer),
              "BasicDraw : ID3D11Device::CreateRasterizerState() failed");
 
@@ -162,11 +165,11 @@ void BasicDraw::begin()
         throwException("BasicDraw : no device context outside a frame");
     m_context->setVertexShader(m_resources->m_vertexShader);
     m_context->setVertexConstantBuffer(0, m_constants);
-    m_context->setPixelSampler(0, m_resources->m_sampler);
     m_context->setRasterizerState(m_resources->m_rasterizer);
     m_topology = m_depth = m_blend = m_pixelShader = -1;
     m_viewKnown = false;
     m_view.reset();
+    m_sampler.reset();
     m_layout.reset();
     for (int slot = 0; slot < 2; ++slot)
         m_bound[slot] = m_wanted[slot] = Slot{};
@@ -321,6 +324,13 @@ void BasicDraw::execute(const DrawState& state, const BasicDrawCommand* records,
         m_context->setPixelTexture(0, view);
         m_view = view;
         m_viewKnown = true;
+    }
+    // The white texture reads white under any filter: nearest texels cost the least.
+    const gpu::SamplerStatePtr& sampler = state.view ? r.m_sampler : r.m_whiteSampler;
+    if (m_sampler != sampler)
+    {
+        m_context->setPixelSampler(0, sampler);
+        m_sampler = sampler;
     }
     if (m_depth != state.depth)
     {

@@ -104,7 +104,8 @@ public:
     gpu::BufferPtr m_defaultInstance;
     gpu::Texture2DPtr m_whiteTexture;
     gpu::ShaderResourceViewPtr m_whiteView;
-    gpu::SamplerStatePtr m_sampler;
+    gpu::SamplerStatePtr m_sampler;      // textures: linear when minified
+    gpu::SamplerStatePtr m_whiteSampler; // the white texture: nearest
     gpu::RasterizerStatePtr m_rasterizer;
     gpu::DepthStencilStatePtr m_depthStates[3];
     gpu::BlendStatePtr m_blendStates[3];
@@ -175,6 +176,7 @@ private:
     int m_pixelShader = -1;
     bool m_viewKnown = false;
     gpu::ShaderResourceViewPtr m_view;
+    gpu::SamplerStatePtr m_sampler;
     gpu::InputLayoutPtr m_layout;
     struct Slot
     {

@@ -90,6 +90,30 @@ TEST_F(BasicDrawTest, NullTextureDrawsTheVertexColour)
     EXPECT_TRUE(near(pixel(16, 28), {0, 0, 0, 255}));
 }
 
+TEST_F(BasicDrawTest, ATextureDrawnAfterTheWhiteOneIsStillFilteredWhenMinified)
+{
+    // A 64 x 64 checker on the 32 x 32 target: each pixel's centre falls where four
+    // texels meet, so filtering gives grey and nearest sampling black or white.
+    std::vector<uint32_t> checker(64 * 64);
+    for (uint32_t y = 0; y < 64; ++y)
+        for (uint32_t x = 0; x < 64; ++x)
+            checker[y * 64 + x] = (x + y) % 2 == 0 ? 0xFFFFFFFFu : 0xFF000000u;
+    DrawState textured;
+    textured.view = texture(64, 64, checker);
+    // Strips of 8 rows from the top: green, checker, green, checker.
+    for (const float top : {1.0f, 0.0f})
+    {
+        addQuad(DrawState{}, -1, top - 0.5f, 1, top, 0xFF00FF00u);
+        addQuad(textured, -1, top - 1.0f, 1, top - 0.5f);
+    }
+    run();
+    for (const uint32_t y : {4u, 20u})
+        EXPECT_TRUE(near(pixel(16, y), {0, 255, 0, 255})) << y;
+    for (const uint32_t y : {12u, 28u})
+        for (const uint32_t x : {3u, 16u})
+            EXPECT_TRUE(near(pixel(x, y), {128, 128, 128, 255}, 3)) << x << "," << y << ": " << pixel(x, y)[0];
+}
+
 TEST_F(BasicDrawTest, SilhouetteShaderKeepsOnlyTheTextureAlpha)
 {
     // Opaque blue on the left, transparent on the right.
