@@ -95,10 +95,8 @@ void GearwhelpSmall::InitState()
 
 void GearwhelpSmall::tick()
 {
-    if (!canBeActive())
+    if (!startActiveTick(true))
         return;
-    if (stateTimer > 0)
-        --stateTimer;
     switch (getState())
     {
     case kStateWalk:

@@ -138,10 +138,8 @@ void Mantis::InitState()
 
 void Mantis::tick()
 {
-    if (!canBeActive())
+    if (!startActiveTick(true))
         return;
-    if (stateTimer > 0)
-        --stateTimer;
     if (attackCooldown > 0)
         --attackCooldown;
     updateClaw();

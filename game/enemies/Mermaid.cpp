@@ -129,10 +129,8 @@ void Mermaid::InitState()
 
 void Mermaid::tick()
 {
-    if (!canBeActive())
+    if (!startActiveTick(true))
         return;
-    if (stateTimer > 0)
-        --stateTimer;
     if (attackCooldown > 0)
         --attackCooldown;
     const Creature* heroine = getHeroine();

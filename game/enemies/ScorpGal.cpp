@@ -159,10 +159,8 @@ void ScorpGal::InitState()
 
 void ScorpGal::tick()
 {
-    if (!canBeActive())
+    if (!startActiveTick(true))
         return;
-    if (stateTimer > 0)
-        --stateTimer;
     const bool inFront = isHeroineInFront();
     if (inFront && attackCountdown > 0 && getState() != kStateAttack)
         --attackCountdown;

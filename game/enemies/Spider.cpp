@@ -107,10 +107,8 @@ void Spider::InitState()
 
 void Spider::tick()
 {
-    if (!canBeActive())
+    if (!startActiveTick(true))
         return;
-    if (stateTimer > 0)
-        --stateTimer;
     const AnimSequencer& anim = getAnimSequencer();
     const uint32_t t = anim.getStateTicks();
     switch (getState())

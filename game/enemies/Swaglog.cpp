@@ -84,10 +84,8 @@ void Swaglog::land()
 
 void Swaglog::tick()
 {
-    if (!canBeActive())
+    if (!startActiveTick(true))
         return;
-    if (stateTimer > 0)
-        --stateTimer;
     switch (getState())
     {
     case kStateClimb:

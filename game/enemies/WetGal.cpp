@@ -3,7 +3,6 @@
 #include "engine/Core/Random.h"
 #include "game/effects/EffectPlayer.h"
 #include "game/effects/WaterDrip.h"
-#include "game/sound/Snd.h"
 #include "game/world/AutoStart.h"
 #include "game/world/EntityFactory.h"
 #include "game/world/World.h"
@@ -128,8 +127,7 @@ void WetGal::InitState()
     case kStateLand:
     {
         anim.requestState(kAnimLand, 0);
-        Snd::VoiceHandle voice = 0;
-        Snd::playSoundAtObject(&voice, *this, "attack_bubble", 10, 1, 1.0f, -1.0f);
+        playSoundHere("attack_bubble");
         setVelocityXY(0.0f, 0.0f);
         float y = floorY;
         if (flipped)
@@ -276,8 +274,7 @@ void WetGal::landSlide()
 
 void WetGal::splash()
 {
-    Snd::VoiceHandle voice = 0;
-    Snd::playSoundAtObject(&voice, *this, "player_splash_water", 10, 1, 1.0f, -1.0f);
+    playSoundHere("player_splash_water");
     auto* effect = new EffectPlayer(getPlane(), getPosition().x, getPosition().y, "WaterSplash.anim", 1, getFacing(),
                                     true, kClipSpeed, false);
     if (flipped)

@@ -83,6 +83,19 @@ bool within(const Position& a, const Position& b, float reach)
     return std::fabs(a.x - b.x) <= reach && std::fabs(a.y - b.y) <= reach;
 }
 
+// Stops the body once it is within the reach of the point on both axes (true);
+// until then gives it the velocity toward the point at the speed.
+bool arrivedAt(Drawable& body, const Position& point, float reach, float speed)
+{
+    if (!within(body.getPosition(), point, reach))
+    {
+        headFor(body, point, speed);
+        return false;
+    }
+    body.setVelocityXY(0.0f, 0.0f);
+    return true;
+}
+
 void addShake(World& world, float dx, float dy)
 {
     if (CameraShake* shake = world.getCameraShake())
@@ -545,9 +558,8 @@ bool GenericNpc::floatToMarker()
     if (!heroine) return false;
     GameCamera* camera = world.getCamera();
     const Position& marker = world.levelMarkers[6];
-    if (within(heroine->getPosition(), marker, 0.1f))
+    if (arrivedAt(*heroine, marker, 0.1f, 0.0078125f))
     {
-        heroine->setVelocityXY(0.0f, 0.0f);
         if (camera) camera->setFollowDisabled(false);
         clearCurrentCommand(*heroine);
         heroine->setGravity(world.getGravity());
@@ -558,8 +570,6 @@ bool GenericNpc::floatToMarker()
         heroine->getAnimSequencer().requestState(64, 0);
         heroine->setPosition(marker);
     }
-    else
-        headFor(*heroine, marker, 0.0078125f);
     if (!camera) return false;
     if (within(heroine->getPosition(), cameraPosition(*camera), 0.1f))
         camera->setFollowDisabled(false);
@@ -574,13 +584,7 @@ bool GenericNpc::carriedToMarker()
     Tavessa* heroine = world.getPlayer();
     if (!heroine) return false;
     GameCamera* camera = world.getCamera();
-    const Position& marker = world.levelMarkers[0];
-    if (!within(heroine->getPosition(), marker, 0.2f))
-    {
-        headFor(*heroine, marker, 0.09375f);
-        return false;
-    }
-    heroine->setVelocityXY(0.0f, 0.0f);
+    if (!arrivedAt(*heroine, world.levelMarkers[0], 0.2f, 0.09375f)) return false;
     if (!twinklesSpawned)
     {
         if (camera) camera->setFollowDisabled(true);

@@ -32,13 +32,6 @@ constexpr float kShakeStep = 0.08f;
 // She arrives through this door when she starts within a tile of it.
 constexpr float kArrivalReach = 1.0f;
 
-Snd::VoiceHandle playGateSound(const char* name)
-{
-    Snd::VoiceHandle voice = 0;
-    Snd::playSound(&voice, name, kSoundPriority, 1, 1.0f, 0.0f, -1.0f);
-    return voice;
-}
-
 } // namespace
 
 BossDoor::BossDoor(Plane* plane, float x, float y, AutoStart* record)
@@ -136,7 +129,7 @@ void BossDoor::tick()
             heroine->doorHold = 1;
             if (heroine->getAnimSequencer().isFinished())
             {
-                voice = playGateSound(kOpenSound);
+                Snd::playOnce(kOpenSound, kSoundPriority, -1.0f, &voice);
                 sequencer.requestState(kAnimClosing, 0);
                 pending = 0;
                 heroine->setAlpha(0.0f);
@@ -144,7 +137,7 @@ void BossDoor::tick()
         }
         else if (sequencer.getState() == kAnimClosed)
         {
-            voice = playGateSound(kOpenSound);
+            Snd::playOnce(kOpenSound, kSoundPriority, -1.0f, &voice);
             sequencer.requestState(kAnimOpening, 0);
         }
     }
@@ -154,7 +147,7 @@ void BossDoor::tick()
         if (sequencer.isFinished())
         {
             stopVoice();
-            playGateSound(kSlammingSound);
+            Snd::playOnce(kSlammingSound, kSoundPriority);
             sequencer.requestState(kAnimOpen, 0);
             Global::setBossDoorFlag(lab);
         }
@@ -165,7 +158,7 @@ void BossDoor::tick()
         if (sequencer.isFinished())
         {
             stopVoice();
-            voice = playGateSound(kSlamSound);
+            Snd::playOnce(kSlamSound, kSoundPriority, -1.0f, &voice);
             sequencer.requestState(kAnimClosed, 0);
             closedBehind = 1;
         }

@@ -20,12 +20,6 @@ constexpr float kDesertDepth = 3000.0f;
 constexpr int32_t kSoundPriority = 5;
 constexpr uint32_t kShakeInterval = 3;
 
-void playDoorSound(const char* name)
-{
-    Snd::VoiceHandle voice = 0;
-    Snd::playSound(&voice, name, kSoundPriority, 1, 1.0f, 0.0f, -1.0f);
-}
-
 } // namespace
 
 Door::Door(Plane* plane, float x, float y, AutoStart* record)
@@ -97,7 +91,7 @@ void Door::startOpening()
 {
     getAnimSequencer().requestState(kAnimOpening, 0);
     if (getWorld()->getLevelName() != kSilentLevel)
-        playDoorSound(kSlideSound);
+        Snd::playOnce(kSlideSound, kSoundPriority);
 }
 
 void Door::tick()
@@ -131,7 +125,7 @@ void Door::tick()
         if (sequencer.isFinished())
         {
             if (!isQuietLevel())
-                playDoorSound(kBlastSound);
+                Snd::playOnce(kBlastSound, kSoundPriority);
             sequencer.requestState(kAnimOpen, 0);
         }
     }

@@ -170,8 +170,7 @@ void LabDoor::tick()
                 emptyCurrentCommand(*heroine);
             }
             setState(kStateOpen, false);
-            Snd::VoiceHandle voice = 0;
-            Snd::playSound(&voice, kOpenSound, kOpenPriority, 1, 1.0f, 0.0f, -1.0f);
+            Snd::playOnce(kOpenSound, kOpenPriority);
         }
     }
 }

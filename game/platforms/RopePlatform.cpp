@@ -52,15 +52,11 @@ RopePlatform::RopePlatform(Plane* plane, Position position, AutoStart* spawnReco
 
 RopePlatform::~RopePlatform()
 {
-    if (ropeSwitch != 0)
-        Global::setSwitch(ropeSwitch, false);
+    setRopeSwitch(false);
     World& world = *getWorld();
     Tavessa* heroine = roomHeroine(world);
     if (heroine && world.holdsObject(heroine) && ridden(*heroine))
-    {
-        heroine->setRopeInReach(false);
-        heroine->setRidingObject(nullptr);
-    }
+        letGo(*heroine);
 }
 
 void RopePlatform::registerCreator()
@@ -81,9 +77,21 @@ bool RopePlatform::switchOn() const
     return ropeSwitch != 0 && Global::isSwitchOn(ropeSwitch);
 }
 
+void RopePlatform::setRopeSwitch(bool on)
+{
+    if (ropeSwitch != 0)
+        Global::setSwitch(ropeSwitch, on);
+}
+
 bool RopePlatform::ridden(const Tavessa& heroine) const
 {
     return heroine.getRidingObject() == this;
+}
+
+void RopePlatform::letGo(Tavessa& heroine)
+{
+    heroine.setRopeInReach(false);
+    heroine.setRidingObject(nullptr);
 }
 
 void RopePlatform::tick()
@@ -113,18 +121,14 @@ void RopePlatform::followHeroine(Tavessa& heroine)
         if (heroine.getState() == kTavessaState_Rope && ridden(heroine))
         {
             setAlpha(1.0f);
-            if (ropeSwitch != 0)
-                Global::setSwitch(ropeSwitch, true);
+            setRopeSwitch(true);
             countdownActive = 0;
         }
         else
             heroine.clearRideHeight();
     }
     else if (ridden(heroine) && heroine.findClimbable(false, 0.0f) != 1)
-    {
-        heroine.setRopeInReach(false);
-        heroine.setRidingObject(nullptr);
-    }
+        letGo(heroine);
 
     const int32_t s = heroine.getState();
     if ((s == kTavessaState_HazardRespawn || s == kTavessaState_PitFall) && Transition::getLevel() <= kCoveredFade)
@@ -164,16 +168,12 @@ void RopePlatform::returnToStart()
 {
     setVelocityXY(0.0f, 0.0f);
     setAlpha(1.0f);
-    if (ropeSwitch != 0)
-        Global::setSwitch(ropeSwitch, false);
+    setRopeSwitch(false);
     placeOnNode(0);
     Tavessa* heroine = roomHeroine(*getWorld());
     // Another rope she holds keeps her.
     if (heroine && ridden(*heroine))
-    {
-        heroine->setRopeInReach(false);
-        heroine->setRidingObject(nullptr);
-    }
+        letGo(*heroine);
     countdownActive = 0;
 }
 

@@ -57,8 +57,12 @@ private:
     void followHeroine(Tavessa& heroine);
     void runCountdown(const Tavessa* heroine);
     bool switchOn() const;
+    // Its switch, when it has one, on or off.
+    void setRopeSwitch(bool on);
     // She holds on to this rope.
     bool ridden(const Tavessa& heroine) const;
+    // No rope in her reach, and she rides nothing.
+    static void letGo(Tavessa& heroine);
 
     uint16_t ropeSwitch = 0;
     uint8_t countdownActive = 0;

@@ -2,7 +2,6 @@
 
 #include "engine/Core/Random.h"
 #include "game/app/Geometry.h"
-#include "game/entity/EntityServices.h"
 #include "game/player/Tavessa.h"
 #include "game/player/TavessaIds.h"
 #include "game/sound/Snd.h"
@@ -18,7 +17,6 @@
 namespace
 {
 
-constexpr const char* kSplashAnim = "WaterSplash.anim";
 constexpr float kSideReach = 0.2f;
 constexpr float kProbeDepth = 0.3f;
 // A block eases a tenth of the way to the whole tile when held by a wall.
@@ -335,19 +333,7 @@ void CollidableBlock::updateWater()
         if (!waterEntered)
         {
             waterEntered = 1;
-            Position surface;
-            world.findWaterSurface(surface, p);
-            Position half;
-            getBoxHalfSize(half, kBoxBody);
-            if (Drawable* effect = EntityServices::get().makeEffectPlayer(getPlane(), surface.x, surface.y,
-                                                                          kSplashAnim, 1, getFacing(), true, 0.25f,
-                                                                          true))
-            {
-                effect->setScale(half.x);
-                effect->setDepth(getDepth() + 1.0f);
-            }
-            Snd::VoiceHandle voice = 0;
-            Snd::playSoundAtObject(&voice, *this, kSplashSound, kSoundPriority, 1, 1.0f, -1.0f);
+            splash(kSoundPriority);
             world.addToWaterList(this);
         }
         const Position& v = getVelocity();

@@ -34,7 +34,6 @@ public:
     static constexpr float kConveyorSpeed = 0.1125f;
     static constexpr float kCarryCap = 0.125f;
     static constexpr const char* kLandSound = "explosion_deep";
-    static constexpr const char* kSplashSound = "player_splash_water";
     static constexpr int32_t kSoundPriority = 2;
 
     // States: 0 carried by moving platforms, 1 not (entered by subclasses).

@@ -131,6 +131,11 @@ public:
     Position previousPosition;
     uint8_t climbProbe = 0;
 
+protected:
+    // The splash effect at the water's surface, scaled to the body's width, and its
+    // sound at the priority, on entering water.
+    void splash(int32_t soundPriority = 10);
+
 private:
     friend class World;
     DungeonCollidable* dungeonNext = nullptr;
@@ -144,8 +149,6 @@ private:
     // Ground codes under the feet after a landing.
     void collectFeetCodes();
     void updateGroundDistance();
-    // The splash effect and sound on entering water.
-    void splash();
     // The ice slide of followSlope, down to the right or, rising, to the left.
     void slideOnIce(bool rising);
 

@@ -49,7 +49,7 @@ float DungeonCollidable::getFriction()
     return Collidable::getFriction();
 }
 
-void DungeonCollidable::splash()
+void DungeonCollidable::splash(int32_t soundPriority)
 {
     Position surface;
     getWorld()->findWaterSurface(surface, getPosition());
@@ -64,7 +64,7 @@ void DungeonCollidable::splash()
     if (Snd::exists())
     {
         Snd::VoiceHandle voice = 0;
-        Snd::playSoundAtObject(&voice, *this, kSplashSound, 10, 1, 1.0f, -1.0f);
+        Snd::playSoundAtObject(&voice, *this, kSplashSound, soundPriority, 1, 1.0f, -1.0f);
     }
 }
 

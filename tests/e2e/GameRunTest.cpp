@@ -418,20 +418,39 @@ void expectGameOverThenExit(const platform::ChildProcessResult& result)
 namespace
 {
 
-// A foes' room a new file walks into and is left idle in, by the door she arrives at,
-// until its foes wear her down: the frames of Right from the hall's start to its door.
-struct IdleFoesRoom
+// A room a new file walks into and is left idle in, where she arrives, until its foes
+// wear her down: the frames of Right from its hall's start to its door.
+struct IdleRoom
 {
     const char* level;
     int frames;
 };
 
-void PrintTo(const IdleFoesRoom& room, std::ostream* out)
+void PrintTo(const IdleRoom& room, std::ostream* out)
 {
     *out << room.level;
 }
 
-class FoesIdleRun : public GameRun, public testing::WithParamInterface<IdleFoesRoom>
+std::string idleRoomName(const testing::TestParamInfo<IdleRoom>& info)
+{
+    return std::string(info.param.level).substr(4);
+}
+
+class IdleRun : public GameRun, public testing::WithParamInterface<IdleRoom>
+{
+  protected:
+    // The run of the script into the room, left there until the game is over and out.
+    void expectWornDown(const std::string& intoTheRoom)
+    {
+        const platform::ChildProcessResult result = run(intoTheRoom + "wait screen GameOver\n" + kFromTheGameOverOut);
+        expectQuietEnd(result);
+        EXPECT_TRUE(contains(result.errorOutput, std::string(": wait screen Level_") + GetParam().level + " ("))
+            << result.errorOutput;
+        expectGameOverThenExit(result);
+    }
+};
+
+class FoesIdleRun : public IdleRun
 {
 };
 
@@ -439,30 +458,24 @@ class FoesIdleRun : public GameRun, public testing::WithParamInterface<IdleFoesR
 
 TEST_P(FoesIdleRun, ANewFileLeftIdleByTheRoomsDoorIsWornDownUntilTheGameIsOver)
 {
-    const IdleFoesRoom& room = GetParam();
-    const std::string script = intoTheFoesRoom(room.frames, room.level) + "wait screen GameOver\n" + kFromTheGameOverOut;
-    const platform::ChildProcessResult result = run(script);
-    expectQuietEnd(result);
-    EXPECT_TRUE(contains(result.errorOutput, std::string(": wait screen Level_") + room.level + " ("))
-        << result.errorOutput;
-    expectGameOverThenExit(result);
+    expectWornDown(intoTheFoesRoom(GetParam().frames, GetParam().level));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rooms, FoesIdleRun,
     testing::Values(
         // The muck pile beside the door rises and slaps her.
-        IdleFoesRoom{"LHI_BOG", 257},
+        IdleRoom{"LHI_BOG", 257},
         // The wet gal reforms beside her under the vault and lashes her again and again.
-        IdleFoesRoom{"LHI_CISTERN", 273},
+        IdleRoom{"LHI_CISTERN", 273},
         // The reaper strikes her each time it dashes across the door.
-        IdleFoesRoom{"LHI_COVE", 289},
+        IdleRoom{"LHI_COVE", 289},
         // The mantis's claw sweeps past her and back on every throw, and the spider drops
         // from its roof to fire at her.
-        IdleFoesRoom{"LHI_GROVE", 305},
+        IdleRoom{"LHI_GROVE", 305},
         // The zombies that rise near her walk into her, one after another.
-        IdleFoesRoom{"LHI_GRAVEYARD", 321}),
-    [](const testing::TestParamInfo<IdleFoesRoom>& info) { return std::string(info.param.level).substr(4); });
+        IdleRoom{"LHI_GRAVEYARD", 321}),
+    idleRoomName);
 
 TEST_F(GameRun, TheHubsRightExitLeadsToTheNextRoomWhoseUpDoorLeadsBack)
 {
@@ -1061,53 +1074,40 @@ std::string intoTheArena(int frames, const std::string& level)
 
 } // namespace
 
-TEST_F(ArenasRun, ANewFileStandingStillInTheEyePlantsArenaIsWornDownByItsBeamAndSlimes)
+namespace
 {
-    // She arrives near enough to wake the plant, which drops from the ceiling, shows its
-    // title and turns its beam on her; standing still, the beam and the dripped slimes
-    // take a new file's 8 health.
-    const std::string script = intoTheArena(65, "LHI_EYEPLANT") + "wait screen GameOver\n" + kFromTheGameOverOut;
-    const platform::ChildProcessResult result = run(script);
-    expectQuietEnd(result);
-    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_EYEPLANT (")) << result.errorOutput;
-    expectGameOverThenExit(result);
+
+// An arena she stands still in where she arrives, until its boss wears her down.
+class ArenasIdleRun : public IdleRun
+{
+};
+
+} // namespace
+
+TEST_P(ArenasIdleRun, ANewFileStandingStillInTheArenaIsWornDownUntilTheGameIsOver)
+{
+    expectWornDown(intoTheArena(GetParam().frames, GetParam().level));
 }
 
-TEST_F(ArenasRun, ANewFileStandsStillInTheSpidersArenaUntilItsBroodAndFireWearHerDown)
-{
-    // The spider's door is two doors on from the tank's. In the arena she stands still
-    // where she arrives: the spider's drops, its minions and its fire wave wear her down
-    // until the game is over.
-    const std::string script = intoTheArena(49, "LHI_SPIDER") + "wait screen GameOver\n" + kFromTheGameOverOut;
-    const platform::ChildProcessResult result = run(script);
-    expectQuietEnd(result);
-    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_SPIDER (")) << result.errorOutput;
-    expectGameOverThenExit(result);
-}
-
-TEST_F(ArenasRun, ANewFileStandsStillInTheDragonsArenaUntilItsSwoopsAndFireWearHerDown)
-{
-    // The dragon's door is the fifth of the hall's. It wakes as she arrives, descends,
-    // shows its title and swoops; with no block standing it breathes fire, and where she
-    // arrives, under its first swoop, the fire and its tail wear her down.
-    const std::string script = intoTheArena(81, "LHI_DAGRON") + "wait screen GameOver\n" + kFromTheGameOverOut;
-    const platform::ChildProcessResult result = run(script);
-    expectQuietEnd(result);
-    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_DAGRON (")) << result.errorOutput;
-    expectGameOverThenExit(result);
-}
-
-TEST_F(ArenasRun, ANewFileStandingStillInTheSteelMaggotsArenaIsWornDownByItsCrawl)
-{
-    // The machine wakes as she arrives and crawls in from the left; after its title it
-    // crawls back and forth over the arena, out past its walls and back, and each pass
-    // over her, standing still where she arrived, takes her health until the game is over.
-    const std::string script = intoTheArena(97, "LHI_MAGGOT") + "wait screen GameOver\n" + kFromTheGameOverOut;
-    const platform::ChildProcessResult result = run(script);
-    expectQuietEnd(result);
-    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_MAGGOT (")) << result.errorOutput;
-    expectGameOverThenExit(result);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Arenas, ArenasIdleRun,
+    testing::Values(
+        // She arrives near enough to wake the plant, which drops from the ceiling, shows
+        // its title and turns its beam on her; the beam and the dripped slimes take a new
+        // file's 8 health.
+        IdleRoom{"LHI_EYEPLANT", 65},
+        // The spider's door is two doors on from the tank's: the spider's drops, its
+        // minions and its fire wave wear her down.
+        IdleRoom{"LHI_SPIDER", 49},
+        // The dragon's door is the fifth of the hall's. It wakes as she arrives, descends,
+        // shows its title and swoops; with no block standing it breathes fire, and where
+        // she arrives, under its first swoop, the fire and its tail wear her down.
+        IdleRoom{"LHI_DAGRON", 81},
+        // The machine wakes as she arrives and crawls in from the left; after its title it
+        // crawls back and forth over the arena, out past its walls and back, and each pass
+        // over her takes her health.
+        IdleRoom{"LHI_MAGGOT", 97}),
+    idleRoomName);
 
 TEST_F(ArenasRun, ANewFileTalksWithTheSorcererThenStandsStillUntilItsFansAndBeamsWearHerDown)
 {

@@ -122,9 +122,10 @@ void addArenaMusic(ArenaGroup& group, const char* track, const char* tune)
         {std::string("MUSIC_") + track + ".vol", {{std::string(track) + ".wave", [sample] { return musicLoop(sample); }}}});
 }
 
-std::vector<std::string> walledArenaMap(int width, int height)
+std::vector<std::string> walledArenaMap(int width, int height, int wallThickness)
 {
-    std::vector<std::string> map(size_t(height), "#" + std::string(size_t(width - 2), '.') + "#");
+    const std::string wall(size_t(wallThickness), '#');
+    std::vector<std::string> map(size_t(height), wall + std::string(size_t(width - 2 * wallThickness), '.') + wall);
     map.front() = map[size_t(height - 2)] = map.back() = std::string(size_t(width), '#');
     return map;
 }

@@ -82,8 +82,9 @@ void addArenaMusic(ArenaGroup& group, const char* track, const char* tune);
 // The arena's scene mounts "MUSIC_<track>.vol" with the room, for a track its boss plays
 // that no placed object preloads; it stays mounted until the room is left.
 void addArenaSceneMusic(ArenaGroup& group, const char* track);
-// A plain arena's tiles: a box one tile thick, the floor two rows from the bottom.
-std::vector<std::string> walledArenaMap(int width, int height);
+// A plain arena's tiles: a box whose side walls are the given tiles thick (one unless
+// said), its ceiling one row, its floor the two bottom rows.
+std::vector<std::string> walledArenaMap(int width, int height, int wallThickness = 1);
 
 // "LHI_TANK": the tank's arena.
 ArenaGroup tankArena();

@@ -266,8 +266,7 @@ std::vector<ArenaSound> dragonSounds()
 std::vector<std::string> arenaMap()
 {
     // Walls and floor two tiles thick; two ledges near the outer block spots.
-    std::vector<std::string> map(size_t(kHeight), "##" + std::string(kWidth - 4, '.') + "##");
-    map.front() = map[size_t(kHeight - 2)] = map.back() = std::string(kWidth, '#');
+    std::vector<std::string> map = walledArenaMap(kWidth, kHeight, 2);
     const size_t ledgeRow = size_t(kHeight) - 1 - size_t(kFloorY) - 3;
     for (int x = 16; x < 20; ++x)
         map[ledgeRow][size_t(x)] = '=';

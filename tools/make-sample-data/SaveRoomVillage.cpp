@@ -31,7 +31,6 @@ constexpr uint8_t kRoyalGate = 16;
 constexpr uint16_t kRoyalGateDoor = 1;
 // The rectangle a game continued from this room's save point arrives at.
 constexpr uint8_t kSaveManRect = 50;
-constexpr float kOnTheFloor = 3.0f;
 constexpr float kSaveManX = 22.0f;
 
 // The characters' places, left to right from her start (x 3).
@@ -97,19 +96,6 @@ std::vector<ClipArt> gateClips()
 
 const BoxSet kFigureBoxes{{-7, 7, 36, 0}, {}, {-7, 7, 36, 0}};
 const BoxSet kGateBoxes{{-16, 16, 64, 0}, {}, {}};
-
-// The prompt over the heads, the box reaching a tile and a half up (her position stands
-// a tile above her feet), facing her.
-datakit::NpcScriptExtra figureExtra(const char* anim)
-{
-    datakit::NpcScriptExtra extra;
-    extra.animFile = anim;
-    extra.promptY = 40;
-    extra.showPrompt = 1;
-    extra.facesHeroine = 1;
-    extra.talkHalfHeight = 24;
-    return extra;
-}
 
 Bytes script(std::vector<datakit::NpcScriptRoutine> routines, datakit::NpcScriptExtra extra)
 {
@@ -309,13 +295,6 @@ Bytes shopText()
     return datakit::writeTextSheet(source);
 }
 
-datakit::LevelObject figure(const char* className, uint8_t npcId, float x)
-{
-    datakit::LevelObject object = placedObject(className, x, kOnTheFloor);
-    object.p0 = npcId;
-    return object;
-}
-
 Bytes saveList()
 {
     return datakit::writeSaveList({{kRoom, 0}});
@@ -334,15 +313,6 @@ const std::vector<ArenaSound>& roomSounds()
          0.3f},
     };
     return sounds;
-}
-
-// A line whose cells are its own: a question ("Option"), an answer's branch, a price.
-ArenaTalkLine cellLine(ArenaTalkLine line, std::string left, std::string right, std::string refusal = {})
-{
-    line.left = std::move(left);
-    line.right = std::move(right);
-    line.refusal = std::move(refusal);
-    return line;
 }
 
 std::vector<ArenaTalkLine> roomTalks()

@@ -39,7 +39,6 @@ constexpr uint8_t kStartRadius = 4;
 // The name display speaks once she is this near: where she arrives.
 constexpr uint8_t kArrivalRadius = 6;
 
-constexpr float kOnTheFloor = 3.0f;
 // The characters' places, left to right from her start (x 3).
 constexpr float kNameDisplayX = 4.0f;
 constexpr float kCreditsX = 8.0f;
@@ -88,18 +87,6 @@ std::vector<ClipArt> keeperClips()
 }
 
 const BoxSet kFigureBoxes{{-7, 7, 36, 0}, {}, {-7, 7, 36, 0}};
-
-// The prompt over the heads, the box reaching a tile and a half up, facing her.
-datakit::NpcScriptExtra figureExtra(const char* anim)
-{
-    datakit::NpcScriptExtra extra;
-    extra.animFile = anim;
-    extra.promptY = 40;
-    extra.showPrompt = 1;
-    extra.facesHeroine = 1;
-    extra.talkHalfHeight = 24;
-    return extra;
-}
 
 datakit::NpcScriptRoutine routineOf(std::vector<datakit::NpcScriptStep> steps)
 {
@@ -192,22 +179,6 @@ Bytes swordShing()
     // "enemy_attack_sword_shing": a bright ringing scrape.
     return makeWave(mixTones({tone(0, 0.35f, 2600, Timbre::Bell, 0.35f, 3400), tone(0, 0.08f, 5000, Timbre::Noise, 0.2f)},
                              0.4f));
-}
-
-datakit::LevelObject figure(const char* className, uint8_t npcId, float x, uint8_t radius = 0)
-{
-    datakit::LevelObject object = placedObject(className, x, kOnTheFloor);
-    object.p0 = npcId;
-    object.p1 = radius;
-    return object;
-}
-
-// A line whose cells are its own: a question ("Option"), an answer's branch, a price.
-ArenaTalkLine cellLine(ArenaTalkLine line, std::string left, std::string right)
-{
-    line.left = std::move(left);
-    line.right = std::move(right);
-    return line;
 }
 
 std::vector<ArenaTalkLine> roomTalks()

@@ -11,6 +11,8 @@ namespace
 constexpr const char* kHall = "LHI_VILLAGE";
 // The hub's up-door to the hall.
 constexpr uint8_t kHubDoor = 15;
+// The villagers stand on the floor of the plain foe room.
+constexpr float kOnTheFloor = 3.0f;
 
 } // namespace
 
@@ -21,6 +23,33 @@ datakit::NpcScriptStep villageStep(uint8_t id, uint8_t param, std::string text)
     step.param = param;
     step.text = std::move(text);
     return step;
+}
+
+datakit::NpcScriptExtra figureExtra(const char* anim)
+{
+    datakit::NpcScriptExtra extra;
+    extra.animFile = anim;
+    extra.promptY = 40;
+    extra.showPrompt = 1;
+    extra.facesHeroine = 1;
+    extra.talkHalfHeight = 24;
+    return extra;
+}
+
+datakit::LevelObject figure(const char* className, uint8_t npcId, float x, uint8_t radius)
+{
+    datakit::LevelObject object = placedObject(className, x, kOnTheFloor);
+    object.p0 = npcId;
+    object.p1 = radius;
+    return object;
+}
+
+ArenaTalkLine cellLine(ArenaTalkLine line, std::string left, std::string right, std::string refusal)
+{
+    line.left = std::move(left);
+    line.right = std::move(right);
+    line.refusal = std::move(refusal);
+    return line;
 }
 
 const std::vector<VillageGroup>& villageGroups()

@@ -37,6 +37,18 @@ struct VillageGroup
 // A step of a villager's script with its id, param and text.
 datakit::NpcScriptStep villageStep(uint8_t id, uint8_t param = 0, std::string text = {});
 
+// The extra of a villager's script: its anim, the prompt over its head, the talk box
+// reaching a tile and a half up (her position stands a tile above her feet), facing her.
+datakit::NpcScriptExtra figureExtra(const char* anim);
+
+// A villager of the given class and NPC number standing on the rooms' floor at x, with
+// the radius of its second parameter.
+datakit::LevelObject figure(const char* className, uint8_t npcId, float x, uint8_t radius = 0);
+
+// A line whose cells are its own: a question ("Option"), an answer's branch, a price,
+// and the branch of a refused payment.
+ArenaTalkLine cellLine(ArenaTalkLine line, std::string left, std::string right, std::string refusal = {});
+
 // "LHI_FOLK": NPC 240 standing idle, and NPC 241 playing its custom clip, whose script
 // makes the room's door 3 lead to door 1 of "LHI_02".
 VillageGroup folkVillage();

@@ -154,33 +154,8 @@ TEST_F(CisternRoomTest, TheMummySpinsAndStandsDizzyAndTheGearwhelpPatrols)
 
 TEST_F(CisternRoomTest, BlowsBringThemAllDown)
 {
-    size_t spawned = 0, left = 99;
-    script = [&](World& world, int frame) {
-        const int since = framesSinceSpawn(world, frame);
-        if (since < 0)
-            return;
-        standAside(world);
-        std::vector<Enemy*> enemies;
-        for (Enemy* e : all<WetGal>(world))
-            enemies.push_back(e);
-        for (Enemy* e : all<WetMan>(world))
-            enemies.push_back(e);
-        for (Enemy* e : all<Mumi>(world))
-            enemies.push_back(e);
-        for (Enemy* e : all<WanderingSkull>(world))
-            enemies.push_back(e);
-        for (Enemy* e : all<GearwhelpSmall>(world))
-            enemies.push_back(e);
-        if (since == 0)
-            spawned = enemies.size();
-        for (Enemy* e : enemies)
-            if (e->getState() != Collidable::kStateKilled)
-                e->receiveHit(blow(100));
-        left = enemies.size();
-        if (frame == 900 || (since > 0 && enemies.empty()))
-            world.endingRequest = 1;
-    };
-    play(kCisternRoom);
-    EXPECT_EQ(spawned, 5u);
-    EXPECT_EQ(left, 0u) << "each one dies its own way and is gone";
+    const Downed downed = playBlowingThemDown<WetGal, WetMan, Mumi, WanderingSkull, GearwhelpSmall>(
+        kCisternRoom, 900, standAside);
+    EXPECT_EQ(downed.spawned, 5u);
+    EXPECT_EQ(downed.left, 0u) << "each one dies its own way and is gone";
 }

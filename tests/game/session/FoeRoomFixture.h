@@ -5,10 +5,14 @@
 #include "engine/Core/Volume.h"
 #include "game/app/Global.h"
 #include "game/app/Transition.h"
+#include "game/enemies/Enemy.h"
 #include "game/world/AutoStart.h"
 #include "game/world/Collidable.h"
 #include "tests/game/session/SampleRoomFixture.h"
 #include "tools/make-sample-data/FoeRooms.h"
+
+#include <functional>
+#include <vector>
 
 namespace session_test
 {
@@ -58,6 +62,54 @@ class FoeRoomTest : public SampleRoomTest
         HitInfo hit{60, damage, 0, 0x2, 0, 0, {0.0f, 0.0f}, {0.5f, 0.5f}, 0, 0, -1};
         hit.attackId = Collidable::nextAttackId();
         return hit;
+    }
+
+    // The live enemies of the kinds, kind by kind.
+    template <typename... Kinds>
+    static std::vector<Enemy*> enemiesOf(World& world)
+    {
+        std::vector<Enemy*> enemies;
+        (
+            [&]
+            {
+                for (Enemy* e : all<Kinds>(world))
+                    enemies.push_back(e);
+            }(),
+            ...);
+        return enemies;
+    }
+
+    struct Downed
+    {
+        size_t spawned = 0;
+        size_t left = 99;
+    };
+
+    // Plays the room, and from the spawn on, with her placed by stand each frame, a
+    // blow of 100 strikes every enemy of the kinds not yet killed, until none is left
+    // or the frame limit: how many there were at the spawn and how many were left.
+    template <typename... Kinds>
+    Downed playBlowingThemDown(const char* room, int frameLimit, const std::function<void(World&)>& stand)
+    {
+        Downed downed;
+        script = [&](World& world, int frame)
+        {
+            const int since = framesSinceSpawn(world, frame);
+            if (since < 0)
+                return;
+            stand(world);
+            const std::vector<Enemy*> enemies = enemiesOf<Kinds...>(world);
+            if (since == 0)
+                downed.spawned = enemies.size();
+            for (Enemy* e : enemies)
+                if (e->getState() != Collidable::kStateKilled)
+                    e->receiveHit(blow(100));
+            downed.left = enemies.size();
+            if (frame == frameLimit || (since > 0 && enemies.empty()))
+                world.endingRequest = 1;
+        };
+        play(room);
+        return downed;
     }
 
     int spawnedAt = -1;

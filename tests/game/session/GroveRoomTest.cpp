@@ -164,34 +164,11 @@ TEST_F(GroveRoomTest, TheOrcStruckFliesOverHerAndDives)
         EXPECT_TRUE(states.count(state)) << state;
 }
 
+// Her blows the scorp gal blocks until one gets through.
 TEST_F(GroveRoomTest, BlowsBringThemAllDown)
 {
-    size_t spawned = 0, left = 99;
-    script = [&](World& world, int frame) {
-        const int since = framesSinceSpawn(world, frame);
-        if (since < 0)
-            return;
-        standAt(world, 16.0f);
-        std::vector<Enemy*> enemies;
-        for (Enemy* e : all<Mantis>(world))
-            enemies.push_back(e);
-        for (Enemy* e : all<ScorpGal>(world))
-            enemies.push_back(e);
-        for (Enemy* e : all<Spider>(world))
-            enemies.push_back(e);
-        for (Enemy* e : all<Orc>(world))
-            enemies.push_back(e);
-        if (since == 0)
-            spawned = enemies.size();
-        // Her blows the scorp gal blocks until one gets through.
-        for (Enemy* e : enemies)
-            if (e->getState() != Collidable::kStateKilled)
-                e->receiveHit(blow(100));
-        left = enemies.size();
-        if (frame == 1200 || (since > 0 && enemies.empty()))
-            world.endingRequest = 1;
-    };
-    play(kGroveRoom);
-    EXPECT_EQ(spawned, 4u);
-    EXPECT_EQ(left, 0u) << "each one dies its own way and is gone";
+    const Downed downed = playBlowingThemDown<Mantis, ScorpGal, Spider, Orc>(kGroveRoom, 1200,
+                                                                            [](World& world) { standAt(world, 16.0f); });
+    EXPECT_EQ(downed.spawned, 4u);
+    EXPECT_EQ(downed.left, 0u) << "each one dies its own way and is gone";
 }

@@ -36,11 +36,7 @@ protected:
     {
         WorksRoomTest::SetUp();
         registerEnemyCreators();
-        std::vector<sample_data::SampleVolume> volumes = sample_data::puzzleVolumes();
-        volumes.push_back(sample_data::doorVolume());
-        std::vector<sample_data::SampleFile> shared;
-        sample_data::appendPuzzleFiles(shared);
-        setUpWingRoom(kSceneryRoom, volumes, shared);
+        setUpPuzzleRoom(kSceneryRoom);
     }
 };
 

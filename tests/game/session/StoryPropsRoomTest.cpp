@@ -30,12 +30,9 @@ protected:
     void SetUp() override
     {
         WorksRoomTest::SetUp();
-        std::vector<sample_data::SampleVolume> volumes = sample_data::puzzleVolumes();
-        volumes.push_back(sample_data::doorVolume());
-        std::vector<sample_data::SampleFile> shared;
-        sample_data::appendPuzzleFiles(shared);
-        sample_data::appendPickupFiles(shared);
-        setUpWingRoom(kStoryPropsRoom, volumes, shared);
+        std::vector<sample_data::SampleFile> pickups;
+        sample_data::appendPickupFiles(pickups);
+        setUpPuzzleRoom(kStoryPropsRoom, pickups);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "game/world/EntityFactory.h"
 #include "tests/game/session/SampleHeroineFixture.h"
 #include "tools/datakit/VolumeWriter.h"
+#include "tools/make-sample-data/PuzzleRooms.h"
 #include "tools/make-sample-data/WorksRooms.h"
 
 #include <string>
@@ -44,6 +45,18 @@ protected:
         }
         for (const sample_data::SampleFile& file : shared)
             resourceDir.write(file.name, file.make());
+    }
+
+    // A room of the puzzles' wing: the puzzles' volumes with the doors' one, and the
+    // puzzles' run-wide files followed by the further ones given.
+    void setUpPuzzleRoom(const char* level, const std::vector<sample_data::SampleFile>& further = {})
+    {
+        std::vector<sample_data::SampleVolume> volumes = sample_data::puzzleVolumes();
+        volumes.push_back(sample_data::doorVolume());
+        std::vector<sample_data::SampleFile> shared;
+        sample_data::appendPuzzleFiles(shared);
+        shared.insert(shared.end(), further.begin(), further.end());
+        setUpWingRoom(level, volumes, shared);
     }
 
     void TearDown() override
