@@ -192,14 +192,27 @@ Bytes listMask(bool top)
     return centred(c, 8);
 }
 
+// The final boss's aiming overlay: the HUD blacks out the screen around this picture, so
+// it is a wide spotlight darkening to black at its edge, with the red sight in its middle.
 Bytes reticle()
 {
-    Canvas c(32, 32);
-    c.ring(16, 16, 14, 12, kHeartRed);
-    c.fillRect(15, 2, 2, 10, kHeartRed);
-    c.fillRect(15, 20, 2, 10, kHeartRed);
-    c.fillRect(2, 15, 10, 2, kHeartRed);
-    c.fillRect(20, 15, 10, 2, kHeartRed);
+    constexpr int kSize = 96;
+    constexpr float kCentre = kSize / 2.0f;
+    constexpr float kClear = 36.0f;
+    constexpr float kDark = kSize / 2.0f;
+    Canvas c(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const float r = std::hypot(x + 0.5f - kCentre, y + 0.5f - kCentre);
+            const float dark = std::clamp((r - kClear) / (kDark - kClear), 0.0f, 1.0f);
+            c.set(x, y, Rgba{0, 0, 0, uint8_t(dark * 255.0f)});
+        }
+    c.ring(kCentre, kCentre, 14, 12, kHeartRed);
+    c.fillRect(47, 34, 2, 10, kHeartRed);
+    c.fillRect(47, 52, 2, 10, kHeartRed);
+    c.fillRect(34, 47, 10, 2, kHeartRed);
+    c.fillRect(52, 47, 10, 2, kHeartRed);
     return centred(c, 4);
 }
 
