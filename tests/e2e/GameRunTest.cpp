@@ -373,6 +373,31 @@ size_t occurrences(const std::string& text, const std::string& part)
     return count;
 }
 
+// From a new file's first room into a room of the puzzles' hall: Right held for 78 frames
+// runs her from the hub's start over the conveyors to the puzzles' door, and the frames
+// given from the hall's start to the room's door.
+std::string intoThePuzzlesRoom(int frames, const std::string& level)
+{
+    return kIntoANewFilesFirstRoom +
+           "wait 60\n"
+           "down Right\n"
+           "wait 78\n"
+           "up Right\n"
+           "wait 4\n"
+           "press Up\n"
+           "wait screen Level_LHI_PUZZLES\n"
+           "wait 60\n"
+           "down Right\n"
+           "wait " +
+           std::to_string(frames) +
+           "\n"
+           "up Right\n"
+           "wait 20\n"
+           "press Up\n"
+           "wait screen Level_" +
+           level + "\n";
+}
+
 // From a new file's first room into a room of the foes' hall: Right held for 49 frames
 // takes her from the hub's start to the foes' door, and the frames given from the hall's
 // start to the room's door.
@@ -616,21 +641,7 @@ TEST_F(PuzzlesRun, ANewFileRunsThePuzzlesCrushersCorridorPastItsHazardsAndLeaves
     // the fire plume, over the fire on the lava (X held 15 frames), under the smasher
     // working high over the path, to the door against the far wall, which leads back
     // to the hall.
-    const std::string script = kIntoANewFilesFirstRoom +
-                               "wait 60\n"
-                               "down Right\n"
-                               "wait 78\n"
-                               "up Right\n"
-                               "wait 4\n"
-                               "press Up\n"
-                               "wait screen Level_LHI_PUZZLES\n"
-                               "wait 60\n"
-                               "down Right\n"
-                               "wait 17\n"
-                               "up Right\n"
-                               "wait 20\n"
-                               "press Up\n"
-                               "wait screen Level_LHI_CRUSHERS\n"
+    const std::string script = intoThePuzzlesRoom(17, "LHI_CRUSHERS") +
                                "wait 60\n"
                                "down Right\n"
                                "wait 78\n"
@@ -973,21 +984,7 @@ TEST_F(PuzzlesRun, AStoredFileStrikesTheFacesIntoTheCombinationAndLeavesThroughT
     // waterfalls to stand before the face blocks; her standing whip (Z) turns the top two
     // blocks, her ducking whip the lower two, which brings the faces to the combination:
     // the gate opens, and 39 frames more take her through it to the door back.
-    const std::string script = kIntoANewFilesFirstRoom +
-                               "wait 60\n"
-                               "down Right\n"
-                               "wait 78\n"
-                               "up Right\n"
-                               "wait 4\n"
-                               "press Up\n"
-                               "wait screen Level_LHI_PUZZLES\n"
-                               "wait 60\n"
-                               "down Right\n"
-                               "wait 33\n"
-                               "up Right\n"
-                               "wait 20\n"
-                               "press Up\n"
-                               "wait screen Level_LHI_RIDDLES\n"
+    const std::string script = intoThePuzzlesRoom(33, "LHI_RIDDLES") +
                                "wait 60\n"
                                "down Right\n"
                                "wait 48\n"
@@ -1220,49 +1217,35 @@ TEST_F(PuzzlesRun, AStoredFileOwningTheBootsTakesTheSquidFreesTheGhostDashesOutT
     // character (x 6): Enter asks, the first answer saves, and presses 45 frames apart
     // end each line. Left held takes her back to the wall, and 6 frames of Right to the
     // door.
-    std::string script = kIntoANewFilesFirstRoom +
-                               "wait 60\n"
-                               "down Right\n"
-                               "wait 78\n"
-                               "up Right\n"
-                               "wait 4\n"
-                               "press Up\n"
-                               "wait screen Level_LHI_PUZZLES\n"
-                               "wait 60\n"
-                               "down Right\n"
-                               "wait 65\n"
-                               "up Right\n"
-                               "wait 20\n"
-                               "press Up\n"
-                               "wait screen Level_LHI_STORY\n"
-                               "wait 60\n"
-                               "down Right\n"
-                               "wait 74\n"
-                               "up Right\n"
-                               "wait 90\n"
-                               "press Enter\n"
-                               "wait 140\n"
-                               "down Right\n"
-                               "wait 6\n"
-                               "up Right\n"
-                               "wait 10\n"
-                               "press Z\n"
-                               "wait 40\n"
-                               "down Right\n"
-                               "wait 111\n"
-                               "press Z\n"
-                               "wait 40\n"
-                               "up Right\n"
-                               "wait 90\n"
-                               "down Left\n"
-                               "wait 250\n"
-                               "up Left\n"
-                               "wait 10\n"
-                               "down Right\n"
-                               "wait 17\n"
-                               "up Right\n"
-                               "wait 30\n"
-                               "press Enter\n";
+    std::string script = intoThePuzzlesRoom(65, "LHI_STORY") +
+                         "wait 60\n"
+                         "down Right\n"
+                         "wait 74\n"
+                         "up Right\n"
+                         "wait 90\n"
+                         "press Enter\n"
+                         "wait 140\n"
+                         "down Right\n"
+                         "wait 6\n"
+                         "up Right\n"
+                         "wait 10\n"
+                         "press Z\n"
+                         "wait 40\n"
+                         "down Right\n"
+                         "wait 111\n"
+                         "press Z\n"
+                         "wait 40\n"
+                         "up Right\n"
+                         "wait 90\n"
+                         "down Left\n"
+                         "wait 250\n"
+                         "up Left\n"
+                         "wait 10\n"
+                         "down Right\n"
+                         "wait 17\n"
+                         "up Right\n"
+                         "wait 30\n"
+                         "press Enter\n";
     for (int press = 0; press < 4; ++press)
         script += "wait 45\npress Enter\n";
     script += "wait 60\n"
@@ -1468,21 +1451,7 @@ TEST_F(PuzzlesRun, ANewFileWalksPastTheFallingTowerAndTheCrowdSwimsThePoolAndLea
 {
     // To the puzzles' hall as in the crushers run; 49 frames of Right take her from the
     // hall's start to the scenery room's door.
-    const std::string script = kIntoANewFilesFirstRoom +
-                               "wait 60\n"
-                               "down Right\n"
-                               "wait 78\n"
-                               "up Right\n"
-                               "wait 4\n"
-                               "press Up\n"
-                               "wait screen Level_LHI_PUZZLES\n"
-                               "wait 60\n"
-                               "down Right\n"
-                               "wait 49\n"
-                               "up Right\n"
-                               "wait 20\n"
-                               "press Up\n"
-                               "wait screen Level_LHI_SCENERY\n" +
+    const std::string script = intoThePuzzlesRoom(49, "LHI_SCENERY") +
                                acrossTheSceneryWalk() +
                                "wait screen Level_LHI_PUZZLES\n"
                                "wait 30\n"

@@ -610,24 +610,7 @@ TEST_F(GloamBigSceneTest, TheFirstPillarDefeatPlaysTheDarkMagicSceneAndTheCycleR
     EXPECT_EQ(cutsceneAfter, 0) << "every cutscene it began has ended";
 }
 
-namespace
-{
-
-class GloamBigRoomTest : public session_test::ArenaRoomTest
-{
-protected:
-    GloamBigRoomTest() : ArenaRoomTest("LHI_GLOAM_BIG") {}
-
-    void SetUp() override
-    {
-        ArenaRoomTest::SetUp();
-        resourceDir.write("ControllerButtons.anim", sample_data::controllerButtonsAnim());
-    }
-};
-
-} // namespace
-
-TEST_F(GloamBigRoomTest, TheFinalPhasePlaysItsSceneAndFourFinishballHitsEndTheFightInItsOutro)
+TEST_F(GloamBigSceneTest, TheFinalPhasePlaysItsSceneAndFourFinishballHitsEndTheFightInItsOutro)
 {
     writeSampleRoom("OUTRO_BOSS2");
     GloamlordBig* boss = nullptr;
