@@ -1103,7 +1103,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The machine wakes as she arrives and crawls in from the left; after its title it
         // crawls back and forth over the arena, out past its walls and back, and each pass
         // over her takes her health.
-        IdleRoom{"LHI_MAGGOT", 97}),
+        IdleRoom{"LHI_MAGGOT", 97},
+        // The final boss's second form, the hall's tenth door, shows its title as she
+        // arrives and starts its attack cycle: its cannonballs and swords wear her down.
+        IdleRoom{"LHI_GLOAM_BIG", 129}),
     idleRoomName);
 
 TEST_F(ArenasRun, ANewFileTalksWithTheSorcererThenStandsStillUntilItsFansAndBeamsWearHerDown)
