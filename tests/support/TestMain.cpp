@@ -91,10 +91,6 @@ int main(int argc, char** argv)
 {
     const RunTemporaryFolder temporaryFolder;
     useHeadlessDefaults();
-    // A death test's child forked from a process whose other threads are alive can hang on
-    // a lock one of them held at the fork (the sanitizer's allocator's, say): every death
-    // test's child starts the binary afresh instead.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     testing::InitGoogleTest(&argc, argv);
     zentrel_test::installQuietMessageBoxes();
     return RUN_ALL_TESTS();

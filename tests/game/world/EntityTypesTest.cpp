@@ -90,6 +90,9 @@ TEST(EntityTypes, NamesOfTypes)
 
 TEST(EntityTypesDeathTest, UnknownAndLoudInvalidTypesAreFatal)
 {
+    // The binary's other threads may hold the allocator's lock at a fork: the child starts
+    // afresh.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         EntityTypes::nameFromIndex(kEntityType_Unknown, true), testing::ExitedWithCode(1),
         "World::EntityNameFromIndex\\( -2 \\); Entity type is kEntityType_Unknown\\.\nIf this is a new "
