@@ -373,54 +373,28 @@ size_t occurrences(const std::string& text, const std::string& part)
     return count;
 }
 
-// From a new file's first room into a room of the puzzles' hall: Right held for 78 frames
-// runs her from the hub's start over the conveyors to the puzzles' door, and the frames
-// given from the hall's start to the room's door.
-std::string intoThePuzzlesRoom(int frames, const std::string& level)
+// From a new file's first room into a room of a hall: Right held for the frames given
+// runs her from the hub's start to the hall's door, where she settles before Up; then the
+// frames given from the hall's start to the room's door.
+std::string intoAHallsRoom(int toHallDoor, int settle, const std::string& hall, int frames,
+                           const std::string& level)
 {
-    return kIntoANewFilesFirstRoom +
-           "wait 60\n"
-           "down Right\n"
-           "wait 78\n"
-           "up Right\n"
-           "wait 4\n"
-           "press Up\n"
-           "wait screen Level_LHI_PUZZLES\n"
-           "wait 60\n"
-           "down Right\n"
-           "wait " +
-           std::to_string(frames) +
-           "\n"
-           "up Right\n"
-           "wait 20\n"
-           "press Up\n"
-           "wait screen Level_" +
-           level + "\n";
+    return kIntoANewFilesFirstRoom + "wait 60\ndown Right\nwait " + std::to_string(toHallDoor) +
+           "\nup Right\nwait " + std::to_string(settle) + "\npress Up\nwait screen Level_" + hall +
+           "\nwait 60\ndown Right\nwait " + std::to_string(frames) +
+           "\nup Right\nwait 20\npress Up\nwait screen Level_" + level + "\n";
 }
 
-// From a new file's first room into a room of the foes' hall: Right held for 49 frames
-// takes her from the hub's start to the foes' door, and the frames given from the hall's
-// start to the room's door.
+// Into a room of the puzzles' hall: 78 frames run her over the conveyors to its door.
+std::string intoThePuzzlesRoom(int frames, const std::string& level)
+{
+    return intoAHallsRoom(78, 4, "LHI_PUZZLES", frames, level);
+}
+
+// Into a room of the foes' hall: 49 frames take her to its door.
 std::string intoTheFoesRoom(int frames, const std::string& level)
 {
-    return kIntoANewFilesFirstRoom +
-           "wait 60\n"
-           "down Right\n"
-           "wait 49\n"
-           "up Right\n"
-           "wait 20\n"
-           "press Up\n"
-           "wait screen Level_LHI_FOES\n"
-           "wait 60\n"
-           "down Right\n"
-           "wait " +
-           std::to_string(frames) +
-           "\n"
-           "up Right\n"
-           "wait 20\n"
-           "press Up\n"
-           "wait screen Level_" +
-           level + "\n";
+    return intoAHallsRoom(49, 20, "LHI_FOES", frames, level);
 }
 
 // From the game over: Escape answers its question with Quit, and the program is left

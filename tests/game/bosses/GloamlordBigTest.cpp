@@ -78,6 +78,19 @@ protected:
         return *m_boss;
     }
 
+    // A new boss (the one before forgotten, its sounds ended) put in the phase and the state
+    // after its first frame.
+    GloamlordBig& freshBossIn(int32_t phase, int32_t state)
+    {
+        m_boss = nullptr;
+        endSounds();
+        GloamlordBig& b = boss();
+        frame();
+        b.phase = phase;
+        b.setState(state, true);
+        return b;
+    }
+
     static HitInfo hit(int32_t damage, int32_t attackerType = 0, int32_t kind = 0)
     {
         HitInfo h{60, damage, kind, 0x2, 0, attackerType, {0.0f, 0.0f}, {0.0f, 0.0f}, 0, 0,
@@ -478,12 +491,7 @@ TEST_F(GloamlordBigTest, TheCannonVolleyFiresAndSendsThreeBallsASideInPhaseZeroA
     for (const int32_t phase : {0, 1})
     {
         SCOPED_TRACE(phase);
-        m_boss = nullptr;
-        endSounds();
-        GloamlordBig& b = boss();
-        frame();
-        b.phase = phase;
-        b.setState(GloamlordBig::kStateCannonVolley, true);
+        GloamlordBig& b = freshBossIn(phase, GloamlordBig::kStateCannonVolley);
         const size_t shots = phase == 1 ? 4u : 3u;
         const size_t shotSounds = voicesOf("explode_brief").size();
         std::vector<int32_t> fromLeft;
@@ -560,12 +568,7 @@ TEST_F(GloamlordBigTest, SwordsSlideOnlyInPhaseOneUntilASlideEndsPast200Ticks)
     for (const int32_t phase : {0, 1})
     {
         SCOPED_TRACE(phase);
-        m_boss = nullptr;
-        endSounds();
-        GloamlordBig& b = boss();
-        frame();
-        b.phase = phase;
-        b.setState(GloamlordBig::kStateSwordRain, true);
+        GloamlordBig& b = freshBossIn(phase, GloamlordBig::kStateSwordRain);
         ASSERT_LE(framesUntil(200, [&] { return b.step >= 2; }), 200);
         std::vector<float> placed;
         for (int32_t i = 0; i < 8; ++i)
@@ -629,12 +632,7 @@ TEST_F(GloamlordBigTest, TheCarouselDropsAPistolAPassThenFiresThrowsAndDismisses
     for (const int32_t phase : {0, 1})
     {
         SCOPED_TRACE(phase);
-        m_boss = nullptr;
-        endSounds();
-        GloamlordBig& b = boss();
-        frame();
-        b.phase = phase;
-        b.setState(GloamlordBig::kStatePistolCarousel, true);
+        GloamlordBig& b = freshBossIn(phase, GloamlordBig::kStatePistolCarousel);
         const float m1x = world->getLevelMarker(1).x;
         ASSERT_LE(framesUntil(400, [&] { return b.step == 3; }), 400);
         std::vector<int32_t> passes;
