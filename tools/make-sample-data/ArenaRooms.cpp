@@ -3,6 +3,7 @@
 #include "tools/make-sample-data/FoeRooms.h"
 #include "tools/make-sample-data/IslandDoors.h"
 #include "tools/make-sample-data/Sounds.h"
+#include "tools/make-sample-data/VillageRooms.h"
 
 namespace sample_data
 {
@@ -48,6 +49,8 @@ IslandRoom arenaHall()
     IslandRoom hall = foeRoom(kHall, "the bosses' hall: an up-door to each boss's arena", map);
     // Red lights over the doors.
     hall.lights = {{10.0f, 6.0f, 8.0f, 255, 170, 150}, {24.0f, 6.0f, 8.0f, 255, 170, 150}};
+    // The lamp's giver, between the first two up-doors (x 6 to 7.5 and 10 to 11.5).
+    hall.objects = {figure("GENERIC_NPC_OBJ", kLampGiverNpc, 8.75f)};
     return hall;
 }
 

@@ -105,6 +105,9 @@ ArenaGroup gloamArena();
 
 // "LHI_GLOAM_BIG": the final boss's second form, placed.
 ArenaGroup gloamBigArena();
+// The NPC of the bosses' hall that gives her the lamp; its script is made with the
+// second form's arena, whose spirit's anim it shows.
+constexpr uint8_t kLampGiverNpc = 254;
 
 // Every arena, made once, in the order of the hall's doors.
 const std::vector<ArenaGroup>& arenaGroups();

@@ -30,6 +30,8 @@ const Rgba kSkin = rgb(0xC8B6FF);
 const Rgba kEyes = rgb(0xFFD60A);
 const Rgba kShadow = rgb(0x10002B);
 const Rgba kGlow = rgb(0xE0AAFF);
+// The story flag of the lamp.
+constexpr uint8_t kLampFlag = 16;
 
 // ---- The figure's parts: 64 x 64 frames, each a piece a node shows ----
 
@@ -250,6 +252,23 @@ Bytes lampSpiritScript()
     return datakit::writeNpcScript(file);
 }
 
+// NPC 254 of the bosses' hall: the spirit hands her lamp back once (story flag 16, which
+// lets her gather the dark magic's clouds), and afterwards reminds her what it does.
+Bytes lampGiverScript()
+{
+    datakit::NpcScriptRoutine after;
+    after.triggers = {{0, kLampFlag}};
+    after.steps = {villageStep(5, 0, "lampGiverAfter")};
+    datakit::NpcScriptRoutine give;
+    give.steps = {villageStep(5, 0, "lampGiverGive"), villageStep(0, kLampFlag)};
+    datakit::NpcScriptFile file;
+    file.routines = {after, give};
+    file.extra = figureExtra("LampSpirit.anim");
+    // She talks to it standing beside it, not at the hall's doors on either side.
+    file.extra.talkHalfWidth = 16;
+    return datakit::writeNpcScript(file);
+}
+
 std::vector<ArenaSound> bigSounds()
 {
     return {{"env_energy_charge",
@@ -306,6 +325,15 @@ std::vector<ArenaTalkLine> bigTalks()
         arenaLine("lampSpiritFarewell0", "Spirit", "Your lamp's light is yours again. Strike true!",
                   "Ta lampe brille à nouveau. Frappe juste !", "Tu lámpara vuelve a brillar. ¡Acierta!",
                   "Deine Lampe leuchtet wieder. Triff gut!", "La tua lampada brilla ancora. Colpisci!"),
+        arenaLine("lampGiverGive0", "Spirit", "I kept your lamp safe. Its light gathers magic.",
+                  "J'ai gardé ta lampe. Sa lumière attire la magie.", "Guardé tu lámpara. Su luz atrae la magia.",
+                  "Ich habe deine Lampe bewahrt. Ihr Licht sammelt Magie.",
+                  "Ho custodito la tua lampada. La sua luce raccoglie magia."),
+        arenaLine("lampGiverGive1", "Tavessa", "My lamp! Thank you!", "Ma lampe ! Merci !", "¡Mi lámpara! ¡Gracias!",
+                  "Meine Lampe! Danke!", "La mia lampada! Grazie!"),
+        arenaLine("lampGiverAfter0", "Spirit", "Raise your lamp by magic clouds to gather them.",
+                  "Lève ta lampe près des nuages magiques.", "Alza tu lámpara junto a las nubes mágicas.",
+                  "Halte deine Lampe an die Magiewolken.", "Alza la lampada vicino alle nubi magiche."),
     };
 }
 
@@ -344,6 +372,7 @@ ArenaGroup gloamBigArena()
     addArenaSounds(group, bigSounds());
     group.files.push_back({"501.kxnb", freedShadeScript});
     group.files.push_back({"82.kxnb", lampSpiritScript});
+    group.files.push_back({std::to_string(kLampGiverNpc) + ".kxnb", lampGiverScript});
     addArenaAnim(group, "FreedShade", 32, 48, shadeClips(), [](const std::string&) { return BoxSet{}; });
     addArenaAnim(group, "LampSpirit", 32, 48, spiritClips(), [](const std::string&) { return BoxSet{}; });
     group.talks = bigTalks();
