@@ -49,8 +49,12 @@ IslandRoom arenaHall()
     IslandRoom hall = foeRoom(kHall, "the bosses' hall: an up-door to each boss's arena", map);
     // Red lights over the doors.
     hall.lights = {{10.0f, 6.0f, 8.0f, 255, 170, 150}, {24.0f, 6.0f, 8.0f, 255, 170, 150}};
-    // The lamp's giver, between the first two up-doors (x 6 to 7.5 and 10 to 11.5).
-    hall.objects = {figure("GENERIC_NPC_OBJ", kLampGiverNpc, 8.75f)};
+    // The lamp's giver, between the first two up-doors (x 6 to 7.5 and 10 to 11.5); the
+    // spirit's position stands a tile and a half above its feet, half a tile above a
+    // villager's.
+    datakit::LevelObject giver = figure("GENERIC_NPC_OBJ", kLampGiverNpc, 8.75f);
+    giver.y = int16_t(giver.y + 8);
+    hall.objects = {giver};
     return hall;
 }
 

@@ -102,6 +102,9 @@ ArenaGroup maggotArena();
 
 // "LHI_GLOAM": the final boss's arena.
 ArenaGroup gloamArena();
+// The level markers 0 to 6 of both final-boss arenas (30 tiles wide, the floor's top at
+// y 2): the stands and pillar feet on the floor, the last phase's scene view and speaker.
+std::vector<datakit::LevelObject> gloamArenaMarkers();
 
 // "LHI_GLOAM_BIG": the final boss's second form, placed.
 ArenaGroup gloamBigArena();

@@ -322,6 +322,22 @@ std::vector<ArenaTalkLine> gloamTalks()
 
 } // namespace
 
+std::vector<datakit::LevelObject> gloamArenaMarkers()
+{
+    return {arenaMarker(0, 5.0f, kFloorY),
+            arenaMarker(1, 15.0f, kFloorY),
+            arenaMarker(2, 25.0f, kFloorY),
+            arenaMarker(3, 10.0f, kFloorY),
+            arenaMarker(4, 20.0f, kFloorY),
+            // The last phase's scene holds the view's centre here: the arena from wall to
+            // wall less a tile and a half, its floor a tile and a half above the screen's
+            // bottom (the 25 x 14 view).
+            arenaMarker(5, 15.0f, kFloorY + 5.5f),
+            // Its speaker stands here, on the floor (the spirit's position a tile and a half
+            // above its feet), well inside the view.
+            arenaMarker(6, 24.0f, kFloorY + 1.5f)};
+}
+
 ArenaGroup gloamArena()
 {
     ArenaGroup group;
@@ -332,14 +348,8 @@ ArenaGroup gloamArena()
     // She arrives near enough to wake the sorcerer (her position is a tile above her feet).
     group.room.startX = 4.0f;
     group.room.startY = kFloorY + 1.0f;
-    group.room.objects = {placedObject("BOSS_GLOAMLORD_OBJ", kBossX, kFloorY),
-                          arenaMarker(0, 5.0f, kFloorY),
-                          arenaMarker(1, 15.0f, kFloorY),
-                          arenaMarker(2, 25.0f, kFloorY),
-                          arenaMarker(3, 10.0f, kFloorY),
-                          arenaMarker(4, 20.0f, kFloorY),
-                          arenaMarker(5, 3.0f, kFloorY),
-                          arenaMarker(6, 27.0f, kFloorY)};
+    group.room.objects = gloamArenaMarkers();
+    group.room.objects.insert(group.room.objects.begin(), placedObject("BOSS_GLOAMLORD_OBJ", kBossX, kFloorY));
     datakit::LevelSceneRect arena = sceneRectOverTiles(254, 1, kWidth - 2, 2, kHeight - 2);
     arena.index = 254;
     // By the right wall, the way on to the room its defeat leads to.

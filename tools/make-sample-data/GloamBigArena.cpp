@@ -327,8 +327,8 @@ std::vector<ArenaTalkLine> bigTalks()
                   "Deine Lampe leuchtet wieder. Triff gut!", "La tua lampada brilla ancora. Colpisci!"),
         arenaLine("lampGiverGive0", "Spirit", "I kept your lamp safe. Its light gathers magic.",
                   "J'ai gardé ta lampe. Sa lumière attire la magie.", "Guardé tu lámpara. Su luz atrae la magia.",
-                  "Ich habe deine Lampe bewahrt. Ihr Licht sammelt Magie.",
-                  "Ho custodito la tua lampada. La sua luce raccoglie magia."),
+                  "Ich hütete deine Lampe. Ihr Licht sammelt Magie.",
+                  "Ho custodito la tua lampada. Raccoglie la magia."),
         arenaLine("lampGiverGive1", "Tavessa", "My lamp! Thank you!", "Ma lampe ! Merci !", "¡Mi lámpara! ¡Gracias!",
                   "Meine Lampe! Danke!", "La mia lampada! Grazie!"),
         arenaLine("lampGiverAfter0", "Spirit", "Raise your lamp by magic clouds to gather them.",
@@ -348,14 +348,9 @@ ArenaGroup gloamBigArena()
                          walledArenaMap(kWidth, kHeight));
     group.room.startX = 4.0f;
     group.room.startY = kFloorY + 1.0f;
-    group.room.objects = {placedObject("BOSS_GLOAMLORDBIG_OBJ", 15.0f, kFloorY + 4.0f),
-                          arenaMarker(0, 5.0f, kFloorY),
-                          arenaMarker(1, 15.0f, kFloorY),
-                          arenaMarker(2, 25.0f, kFloorY),
-                          arenaMarker(3, 10.0f, kFloorY),
-                          arenaMarker(4, 20.0f, kFloorY),
-                          arenaMarker(5, 3.0f, kFloorY),
-                          arenaMarker(6, 27.0f, kFloorY)};
+    group.room.objects = gloamArenaMarkers();
+    group.room.objects.insert(group.room.objects.begin(),
+                              placedObject("BOSS_GLOAMLORDBIG_OBJ", 15.0f, kFloorY + 4.0f));
     datakit::LevelSceneRect arena = sceneRectOverTiles(254, 1, kWidth - 2, 2, kHeight - 2);
     arena.index = 254;
     group.room.sceneRects = {arena};
@@ -374,7 +369,9 @@ ArenaGroup gloamBigArena()
     group.files.push_back({"82.kxnb", lampSpiritScript});
     group.files.push_back({std::to_string(kLampGiverNpc) + ".kxnb", lampGiverScript});
     addArenaAnim(group, "FreedShade", 32, 48, shadeClips(), [](const std::string&) { return BoxSet{}; });
-    addArenaAnim(group, "LampSpirit", 32, 48, spiritClips(), [](const std::string&) { return BoxSet{}; });
+    // Its body reaches down to the robe's hem, so it stands on the floor wherever it is made.
+    addArenaAnim(group, "LampSpirit", 32, 48, spiritClips(),
+                 [](const std::string&) { return BoxSet{{-7, 7, 16, -24}, {}, {}}; });
     group.talks = bigTalks();
     group.cards = {{"GloamlordBig",
                     {"Gloamlord Unbound", "Crépuscule déchaîné", "Ocaso desatado", "Entfesselter Dämmerfürst",
