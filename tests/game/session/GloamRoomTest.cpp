@@ -824,7 +824,8 @@ TEST_F(GloamBigSceneTest, TheWholeFightRunsFromItsTitleCardToItsOutroAndAFlawles
     EXPECT_EQ(fight, expected);
     EXPECT_GT(struckAt[0], titleAt);
     EXPECT_GT(struckAt[1], struckAt[0]);
-    EXPECT_EQ(cloudsMade, 10) << "she gathered the ten clouds";
+    // The scene ended, so she gathered all ten.
+    EXPECT_EQ(cloudsMade, 10) << "ten clouds came";
     EXPECT_TRUE(finalSceneRan);
     EXPECT_EQ(hitsSeen, 4);
     EXPECT_EQ(shots, 4) << "every Finishball struck";
