@@ -196,9 +196,11 @@ Bytes listMask(bool top)
 // it is a wide spotlight darkening to black at its edge, with the red sight in its middle.
 Bytes reticle()
 {
-    constexpr int kSize = 96;
+    // A spotlight about 11 tiles across, clear for 5 tiles about its centre, so that
+    // standing below the final boss's head she sees the head she aims at.
+    constexpr int kSize = 176;
     constexpr float kCentre = kSize / 2.0f;
-    constexpr float kClear = 36.0f;
+    constexpr float kClear = 64.0f;
     constexpr float kDark = kSize / 2.0f;
     Canvas c(kSize, kSize);
     for (int y = 0; y < kSize; ++y)
@@ -208,11 +210,12 @@ Bytes reticle()
             const float dark = std::clamp((r - kClear) / (kDark - kClear), 0.0f, 1.0f);
             c.set(x, y, Rgba{0, 0, 0, uint8_t(dark * 255.0f)});
         }
+    constexpr int m = kSize / 2;
     c.ring(kCentre, kCentre, 14, 12, kHeartRed);
-    c.fillRect(47, 34, 2, 10, kHeartRed);
-    c.fillRect(47, 52, 2, 10, kHeartRed);
-    c.fillRect(34, 47, 10, 2, kHeartRed);
-    c.fillRect(52, 47, 10, 2, kHeartRed);
+    c.fillRect(m - 1, m - 14, 2, 10, kHeartRed);
+    c.fillRect(m - 1, m + 4, 2, 10, kHeartRed);
+    c.fillRect(m - 14, m - 1, 10, 2, kHeartRed);
+    c.fillRect(m + 4, m - 1, 10, 2, kHeartRed);
     return centred(c, 4);
 }
 

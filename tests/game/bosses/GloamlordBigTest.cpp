@@ -890,6 +890,58 @@ TEST_F(GloamlordBigTest, TheChainsSnapIntoAWalkingNpc501WhereTheHeldNpcStoodOrBe
     }
 }
 
+// A cloud comes on a tick her lamp pose shows a frame of its loop past the fourth; the
+// gap's 30 counts then run out twice a tick, 15 ticks apart.
+TEST_F(GloamlordBigTest, CloudsComeFifteenTicksApartWhileHerLampPoseIsPastItsFourthFrame)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t frameInLoop;
+        bool clouds;
+    };
+    for (const Case& c : {Case{"past its fourth frame", 4, true}, Case{"on its fourth frame", 3, false}})
+    {
+        SCOPED_TRACE(c.what);
+        GloamlordBig& b = freshBossIn(0, GloamlordBig::kStateDarkMagicScene);
+        frame();
+        // Her pose held on one frame of the lamp pose's loop (its first part plays 16 ticks).
+        AnimSequencer& pose = heroine->getAnimSequencer();
+        heroine->danceWithoutLamp = 0;
+        pose.setState(kTavessaAnim_LampSuck, 0);
+        for (int i = 0; i < 17; ++i)
+            pose.update();
+        pose.setFrameInSegment(c.frameInLoop);
+        pose.update();
+        pose.setPaused(true);
+        ASSERT_EQ(pose.getFrameInSegment(), c.frameInLoop);
+        b.step = 6;
+        b.counter = 0;
+        b.stateTimer = 0;
+        // The tick of each cloud made.
+        std::vector<int> made;
+        for (int tick = 0; tick < 200 && b.step == 6; ++tick)
+        {
+            const int32_t before = b.counter;
+            frame();
+            if (b.counter != before)
+                made.push_back(tick);
+        }
+        pose.setPaused(false);
+        if (!c.clouds)
+        {
+            EXPECT_TRUE(made.empty());
+            EXPECT_EQ(b.step, 6);
+            continue;
+        }
+        ASSERT_EQ(made.size(), size_t(GloamlordBig::kCloudCount));
+        for (size_t i = 1; i < made.size(); ++i)
+            EXPECT_EQ(made[i] - made[i - 1], 15) << "cloud " << i;
+        EXPECT_EQ(b.step, 7) << "the floating talk follows the tenth";
+        EXPECT_EQ(heroine->danceWithoutLamp, 1);
+    }
+}
+
 TEST_F(GloamlordBigTest, SparklesAreAttachedOnceWithTheirSettingsAndForgottenWhenTheyEnd)
 {
     GloamlordBig& b = boss();

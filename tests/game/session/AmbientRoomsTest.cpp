@@ -39,7 +39,7 @@ protected:
         World::setLevelDataParser([this](World& world, const Zentrel::File& file, TilemapHolder& tilemap) {
             world.parseLevelData(file.getData(), file.getSize(), file.getName(), tilemap, &Zentrel::randomInt);
             worldHook = std::make_unique<session_test::Hook>(world.getProcess(), [this, &world] {
-                if (++worldUpdates > kMaxWorldUpdates)
+                if (++worldUpdates > maxWorldUpdates)
                     throw std::runtime_error("the session did not end");
                 onFrame(world, ++worldFrame);
             });

@@ -434,6 +434,67 @@ protected:
             if (voice.params.loops > 0)
                 voice.playing = false;
     }
+
+    // Among its pillars, once they stand, the blow that takes its hit points.
+    static bool strikeAmongPillars(GloamlordBig& boss)
+    {
+        if (boss.getState() != GloamlordBig::kStatePillarPhase || boss.step != 2)
+            return false;
+        HitInfo blow{60, GloamlordBig::kHitPoints, 0, 0x2, 0, 0, {0.0f, 0.0f}, {0.25f, 0.5f}, 0, 0,
+                     Collidable::nextAttackId()};
+        boss.receiveHit(blow);
+        return true;
+    }
+
+    // The last phase's aiming and the Finishball's fall: her hits hold it still while she
+    // stands below its head, the ring is kept back, and once the reticle has caught up
+    // with her she shoots. Counts the frames aimed and the shots.
+    void aimFinishball(World& world, GloamlordBig& boss, int& aimingFrames, int& shots)
+    {
+        if (boss.getState() != GloamlordBig::kStateFinishballPhase || boss.step < 2 || boss.step > 3)
+        {
+            aimingFrames = 0;
+            return;
+        }
+        boss.shakeTimer = 100;
+        boss.ringCountdown = GloamlordBig::kRingCountdown;
+        if (boss.step == 3)
+            return;
+        Rect head;
+        boss.getCollisionBox(head, 2);
+        Tavessa& heroine = heroineOf(world);
+        heroine.setPosition({(head.left + head.right) / 2.0f, (head.top + head.bottom) / 2.0f - 1.0f});
+        heroine.setVelocityXY(0.0f, 0.0f);
+        if (++aimingFrames == 90)
+        {
+            input.pad = GameControls::PadB;
+            ++shots;
+        }
+    }
+
+    // A frame of the fight: she is kept whole and out of harm, each talk is advanced and
+    // the boss is found once made. The live boss, or null.
+    GloamlordBig* fightFrame(World& world, int frame, GloamlordBig*& boss)
+    {
+        Tavessa& heroine = heroineOf(world);
+        heroine.setHealth(uint8_t(Player::getMaxHealth()));
+        heroine.invulnerableTicks = 60;
+        const ConversationManager* talk = world.conversationManager;
+        if (talk && talk->isRunning() && frame % 10 == 0)
+            input.pad = GameControls::PadA;
+        if (!boss)
+        {
+            const auto bosses = all<GloamlordBig>(world);
+            boss = bosses.empty() ? nullptr : bosses[0];
+        }
+        return boss && world.isObjectAlive(boss) ? boss : nullptr;
+    }
+
+    bool unlocked(const char* achievement) const
+    {
+        return std::find(achievements.unlocked.begin(), achievements.unlocked.end(), achievement) !=
+               achievements.unlocked.end();
+    }
 };
 
 } // namespace
@@ -502,13 +563,8 @@ TEST_F(GloamBigSceneTest, TheFirstPillarDefeatPlaysTheDarkMagicSceneAndTheCycleR
             // The cycle's first attack is cut short: the pillars rise at once.
             if (state == GloamlordBig::kStateCannonVolley)
                 boss->setState(GloamlordBig::kStatePillarPhase, false);
-            if (state == GloamlordBig::kStatePillarPhase && boss->step == 2 && struckAt == 0)
-            {
-                HitInfo blow{60, GloamlordBig::kHitPoints, 0, 0x2, 0, 0, {0.0f, 0.0f}, {0.25f, 0.5f}, 0, 0,
-                             Collidable::nextAttackId()};
-                boss->receiveHit(blow);
+            if (struckAt == 0 && strikeAmongPillars(*boss))
                 struckAt = frame;
-            }
             if (state == GloamlordBig::kStateDarkMagicScene)
                 sceneAt = frame;
             if (held && world.isObjectAlive(held))
@@ -616,43 +672,32 @@ TEST_F(GloamBigSceneTest, TheFinalPhasePlaysItsSceneAndFourFinishballHitsEndTheF
     GloamlordBig* boss = nullptr;
     bool entered = false;
     int32_t lastState = -1;
-    int aimingFrames = 0;
     int reticleOutsideNineteen = 0;
     bool reticleSeen = false;
     bool sceneDark = false;
     bool sceneHeroineHidden = false;
     int speakerTalkFrames = 0;
     bool sceneFadeCleared = false;
+    int aimedFrames = 0;
     int shots = 0;
     int32_t hitsSeen = 0;
     bool defeated = false;
+    bool heroineHurt = false;
+    // The last phase outlasts the session's usual limit: this room's own 8000 frames bound it.
+    maxWorldUpdates = 8100;
     script = [&](World& world, int frame) {
         if (frame >= 8000 || world.getLevelName() != std::string("LHI_GLOAM_BIG"))
         {
             world.endingRequest = 1;
             return;
         }
-        // The whole fight outlasts the session's usual limit: this room's own 8000
-        // frames bound it.
-        worldUpdates = frame / 3;
         // Every sound lasts a frame: the slots come free again.
         for (auto& [handle, voice] : audio.voices)
             voice.playing = false;
-        Tavessa& heroine = heroineOf(world);
-        heroine.setHealth(uint8_t(Player::getMaxHealth()));
-        heroine.invulnerableTicks = 60;
-        const ConversationManager* talk = world.conversationManager;
-        if (talk && talk->isRunning() && frame % 10 == 0)
-            input.pad = GameControls::PadA;
-        if (!boss)
-        {
-            const auto bosses = all<GloamlordBig>(world);
-            if (bosses.empty())
-                return;
-            boss = bosses[0];
-        }
-        if (!world.isObjectAlive(boss))
+        if (!fightFrame(world, frame, boss))
             return;
+        Tavessa& heroine = heroineOf(world);
+        const ConversationManager* talk = world.conversationManager;
         GloamlordBig& b = *boss;
         const Hud* hud = playerOf(world).getHud();
         if (hud && hud->reticleOn)
@@ -685,26 +730,15 @@ TEST_F(GloamBigSceneTest, TheFinalPhasePlaysItsSceneAndFourFinishballHitsEndTheF
             sceneFadeCleared = world.scriptedFade == 0 && heroine.getAlpha() == 1.0f;
         hitsSeen = std::max(hitsSeen, b.hits);
         defeated = defeated || b.finalDefeat != 0;
-        if (b.getState() != GloamlordBig::kStateFinishballPhase || b.step < 2 || b.step > 3)
+        // Struck once while she first aims: the fight is no longer flawless.
+        if (!heroineHurt && b.getState() == GloamlordBig::kStateFinishballPhase && b.step == 2 &&
+            world.cutsceneCount == 0)
         {
-            aimingFrames = 0;
-            return;
+            heroine.invulnerableTicks = 0;
+            HitInfo shot{60, 1, 1, 0xFFFFFFFF, 0, 0, {0.0f, 0.0f}, {0.0f, 0.0f}, 0, 0, Collidable::nextAttackId()};
+            heroineHurt = heroine.receiveHit(shot) >= Collidable::kHitAccepted;
         }
-        // Aiming and the fall: her hits hold it still while she stands below its head,
-        // the ring is kept back, and once the reticle has caught up with her she shoots.
-        b.shakeTimer = 100;
-        b.ringCountdown = GloamlordBig::kRingCountdown;
-        if (b.step == 3)
-            return;
-        Rect head;
-        b.getCollisionBox(head, 2);
-        heroine.setPosition({(head.left + head.right) / 2.0f, (head.top + head.bottom) / 2.0f - 1.0f});
-        heroine.setVelocityXY(0.0f, 0.0f);
-        if (++aimingFrames == 90)
-        {
-            input.pad = GameControls::PadB;
-            ++shots;
-        }
+        aimFinishball(world, b, aimedFrames, shots);
     };
     play("LHI_GLOAM_BIG");
     ASSERT_NE(boss, nullptr);
@@ -718,8 +752,85 @@ TEST_F(GloamBigSceneTest, TheFinalPhasePlaysItsSceneAndFourFinishballHitsEndTheF
     EXPECT_EQ(hitsSeen, 4);
     EXPECT_EQ(shots, 4) << "every Finishball struck";
     EXPECT_TRUE(defeated);
-    EXPECT_NE(std::find(achievements.unlocked.begin(), achievements.unlocked.end(), "GuardianGenie"),
-              achievements.unlocked.end());
+    EXPECT_TRUE(heroineHurt);
+    EXPECT_TRUE(unlocked("GuardianGenie"));
+    EXPECT_FALSE(unlocked("DuskbornChampion")) << "she was hit";
+    ASSERT_FALSE(levels.empty());
+    EXPECT_EQ(levels.back(), "OUTRO_BOSS2");
+}
+
+// The whole fight, with her owning her lamp and never hit: the title card, the cycle, the
+// first defeat among the pillars and its scene, the cycle again, the second defeat, the
+// last phase's scene and four Finishball hits to the outro.
+TEST_F(GloamBigSceneTest, TheWholeFightRunsFromItsTitleCardToItsOutroAndAFlawlessWinEarnsBothTitles)
+{
+    writeSampleRoom("OUTRO_BOSS2");
+    GloamlordBig* boss = nullptr;
+    // Each state the boss enters, with the phase it is in.
+    std::vector<std::pair<int32_t, int32_t>> entered;
+    int titleAt = 0;
+    std::array<int, 2> struckAt{};
+    int cloudsMade = 0;
+    int aimedFrames = 0;
+    int shots = 0;
+    int32_t hitsSeen = 0;
+    bool finalSceneRan = false;
+    maxWorldUpdates = 20000;
+    script = [&](World& world, int frame) {
+        if (frame >= 19000 || world.getLevelName() != std::string(kGloamBigRoom))
+        {
+            world.endingRequest = 1;
+            return;
+        }
+        endShortSounds();
+        if (!fightFrame(world, frame, boss))
+            return;
+        GloamlordBig& b = *boss;
+        const int32_t state = b.getState();
+        if (entered.empty() || entered.back().first != state)
+            entered.emplace_back(state, b.phase);
+        if (titleAt == 0 && state == GloamlordBig::kStageTitle)
+            titleAt = frame;
+        if (const int32_t phase = b.phase; phase < 2 && struckAt[size_t(phase)] == 0 && strikeAmongPillars(b))
+            struckAt[size_t(phase)] = frame;
+        if (state == GloamlordBig::kStateDarkMagicScene)
+        {
+            if (b.step == 6 || b.step == 7)
+                cloudsMade = std::max(cloudsMade, int(b.counter));
+            // Let go after the floating talk, she gathers the clouds with her lamp.
+            if (b.step == 8 && world.cutsceneCount == 0)
+                input.pad = GameControls::PadY;
+        }
+        finalSceneRan = finalSceneRan || b.finalSceneDone != 0;
+        hitsSeen = std::max(hitsSeen, b.hits);
+        aimFinishball(world, b, aimedFrames, shots);
+    };
+    SaveData::getCurrentSlot().setStoryFlag(16, true);
+    play(kGloamBigRoom);
+    ASSERT_NE(boss, nullptr);
+    ASSERT_GT(titleAt, 0) << "the title card showed";
+    // From the title on: the cycle in phase 0, the scene, the cycle in phase 1, the last phase.
+    std::vector<std::pair<int32_t, int32_t>> fight;
+    for (const auto& at : entered)
+        if (at.first != GloamlordBig::kStateResume && (fight.size() > 0 || at.first == GloamlordBig::kStateCannonVolley))
+            fight.push_back(at);
+    using G = GloamlordBig;
+    const std::vector<std::pair<int32_t, int32_t>> expected = {
+        {G::kStateCannonVolley, 0}, {G::kStateSwordRain, 0}, {G::kStatePistolCarousel, 0}, {G::kStatePillarPhase, 0},
+        {G::kStateDarkMagicScene, 1}, {G::kStateCannonVolley, 1}, {G::kStateSwordRain, 1},
+        {G::kStatePistolCarousel, 1}, {G::kStatePillarPhase, 1}, {G::kStateFinishballPhase, 2}};
+    ASSERT_GE(fight.size(), expected.size());
+    fight.resize(expected.size());
+    EXPECT_EQ(fight, expected);
+    EXPECT_GT(struckAt[0], titleAt);
+    EXPECT_GT(struckAt[1], struckAt[0]);
+    // The scene ended, so she gathered all ten.
+    EXPECT_EQ(cloudsMade, 10) << "ten clouds came";
+    EXPECT_TRUE(finalSceneRan);
+    EXPECT_EQ(hitsSeen, 4);
+    EXPECT_EQ(shots, 4) << "every Finishball struck";
+    EXPECT_TRUE(unlocked("GuardianGenie"));
+    EXPECT_TRUE(unlocked("DuskbornChampion")) << "she was never hit";
     ASSERT_FALSE(levels.empty());
     EXPECT_EQ(levels.back(), "OUTRO_BOSS2");
 }

@@ -121,7 +121,7 @@ void SessionTest::onLevel(World& world, TilemapHolder& tilemap)
     world.setLevelMusic(music == levelMusic.end() ? -1 : music->second);
     worldFrame = 0;
     worldHook = std::make_unique<Hook>(world.getProcess(), [this, &world] {
-        if (++worldUpdates > kMaxWorldUpdates)
+        if (++worldUpdates > maxWorldUpdates)
             throw std::runtime_error("the session did not end");
         ++worldFrame;
         // A press lasts until the world's next update.

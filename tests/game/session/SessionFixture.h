@@ -145,6 +145,9 @@ protected:
     std::vector<std::string> events;
     int worldFrame = 0;
     int worldUpdates = 0;
+    // A session that updates its worlds more often than this fails: a test whose room
+    // takes longer raises it for itself.
+    int maxWorldUpdates = kMaxWorldUpdates;
 };
 
 } // namespace session_test
