@@ -274,6 +274,15 @@ void Hud::loadReticleImages()
     buttonPromptImages[1] = loadImage("ButtonA_002.image");
 }
 
+std::array<Hud::ShadeQuad, 4> Hud::reticleShade(Vec2 p, float w, float h)
+{
+    constexpr float kFar = 10000.0f;
+    return {{{{p.x - w / 2 - kFar / 2, p.y}, {kFar, kFar}},
+             {{p.x + w / 2 + kFar / 2, p.y}, {kFar, kFar}},
+             {{p.x, p.y - h / 2 - kFar / 2}, {w, kFar}},
+             {{p.x, p.y + h / 2 + kFar / 2}, {w, kFar}}}};
+}
+
 void Hud::draw()
 {
     if (subScreenOpen)
@@ -283,15 +292,11 @@ void Hud::draw()
         const Vec2 p{reticlePosition.x * 4.0f, reticlePosition.y * 4.0f};
         const float w = reticleImage ? reticleImage->getWidthF() : 0.0f;
         const float h = reticleImage ? reticleImage->getHeightF() : 0.0f;
-        const Vec2 centres[4] = {{p.x - w / 2 - 5000.0f, p.y},
-                                 {p.x + w / 2 + 5000.0f, p.y},
-                                 {p.x, p.y - h / 2 - 5000.0f},
-                                 {p.x, p.y + h / 2 + 5000.0f}};
         const uint32_t alpha = uint32_t(std::clamp(reticleAlpha, 0, 255));
-        for (const Vec2& c : centres)
+        for (const ShadeQuad& quad : reticleShade(p, w, h))
         {
-            const float affine[6] = {1.0f, 0.0f, 0.0f, 1.0f, c.x, c.y};
-            Zentrel::Gfx::drawTexturedQuad(affine, {10000.0f, 10000.0f}, nullptr, 0x000000, alpha);
+            const float affine[6] = {1.0f, 0.0f, 0.0f, 1.0f, quad.centre.x, quad.centre.y};
+            Zentrel::Gfx::drawTexturedQuad(affine, {quad.size.x, quad.size.y}, nullptr, 0x000000, alpha);
         }
         drawImage(reticleImage, p.x, p.y, 0xFFFFFF, alpha);
         drawImage(buttonPromptImages[buttonPromptPhase == 1 ? 0 : 1], kHalfW - 160.0f, 120.0f - kHalfH, 0xFFFFFF,

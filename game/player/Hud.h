@@ -248,6 +248,16 @@ public:
     // The extend flags of a room's "Extend" text: 1 Right, 2 Left, 8 Top, 4 Bottom.
     static uint8_t parseExtend(const char* text);
 
+    // The dark quads all around the aiming picture of size w x h centred at p: left and
+    // right of it from top to bottom, above and below it only as wide as the picture, so
+    // that no two overlap (an overlap would show twice as dark while the overlay fades).
+    struct ShadeQuad
+    {
+        Vec2 centre;
+        Vec2 size;
+    };
+    static std::array<ShadeQuad, 4> reticleShade(Vec2 p, float w, float h);
+
 private:
     struct CachedTreasureText
     {

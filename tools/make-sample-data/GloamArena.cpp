@@ -379,7 +379,7 @@ ArenaGroup gloamArena()
                     {"Gloamlord", "Seigneur Crépuscule", "Señor del Ocaso", "Dämmerfürst", "Signore del Crepuscolo"},
                     {"Master of the Fading Light", "Maître de la lumière mourante", "Amo de la luz que muere",
                      "Herr des schwindenden Lichts", "Signore della luce morente"},
-                    0x7B2CBF}};
+                    0xE0AAFF}};
     group.config = "\n; The final boss's arena\n";
     addGloamWeapons(group);
     return group;

@@ -378,7 +378,7 @@ ArenaGroup gloamBigArena()
                      "Crepuscolo scatenato"},
                     {"The Dark Made Whole", "Les ténèbres entières", "La oscuridad completa",
                      "Die ganze Finsternis", "L'oscurità intera"},
-                    0x5A189A}};
+                    0xFFD60A}};
     group.config = "\n; The final boss's second form\n";
     return group;
 }

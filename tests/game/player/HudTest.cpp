@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using hud_test::DrawLog;
 using hud_test::digitImage;
 using hud_test::HudTest;
@@ -253,4 +255,35 @@ TEST_F(HudTest, TheViewStateOutlivesTheHud)
     EXPECT_EQ(hud->page, Hud::kPageMap);
     EXPECT_EQ(hud->gridCursor, 9);
     EXPECT_EQ(hud->cursorShown, 1);
+}
+
+// Every point of the screen outside the aiming picture lies under exactly one dark quad,
+// and no point inside it under any: the overlay darkens evenly while it fades in.
+TEST(HudReticleShadeTest, TheDarkQuadsCoverAllButThePictureOnceEach)
+{
+    struct Case
+    {
+        Vec2 at;
+        float w;
+        float h;
+    };
+    for (const Case& c : {Case{{0.0f, 0.0f}, 704.0f, 704.0f}, Case{{-900.0f, 500.0f}, 384.0f, 200.0f},
+                          Case{{40.0f, -30.0f}, 0.0f, 0.0f}})
+    {
+        SCOPED_TRACE(c.w);
+        const auto quads = Hud::reticleShade(c.at, c.w, c.h);
+        const auto covering = [&](float x, float y) {
+            int n = 0;
+            for (const Hud::ShadeQuad& q : quads)
+                n += std::fabs(x - q.centre.x) < q.size.x / 2 && std::fabs(y - q.centre.y) < q.size.y / 2 ? 1 : 0;
+            return n;
+        };
+        // A grid over the whole virtual screen, offset so that no point lies on an edge.
+        for (float y = -539.5f; y < 540.0f; y += 15.0f)
+            for (float x = -959.5f; x < 960.0f; x += 15.0f)
+            {
+                const bool inside = std::fabs(x - c.at.x) < c.w / 2 && std::fabs(y - c.at.y) < c.h / 2;
+                ASSERT_EQ(covering(x, y), inside ? 0 : 1) << x << ", " << y;
+            }
+    }
 }
