@@ -60,18 +60,8 @@ TEST_F(ChatRoomTest, TheVillagersTalkGiveGemsAndSendHerToTheIslandSelect)
             wanderLowest = std::min(wanderLowest, wanderer->getPosition().x);
             wanderHighest = std::max(wanderHighest, wanderer->getPosition().x);
         }
-        const auto place = [&](float x)
-        {
-            heroine.setPosition({x, heroine.getPosition().y});
-            heroine.setVelocityXY(0.0f, 0.0f);
-            heroine.havePreviousBox = 0;
-        };
-        const auto advance = [&]
-        {
-            if (keys.empty() || keys.back() != talk->getConversationKey())
-                keys.push_back(talk->getConversationKey());
-            if (frame % 2 == 0) input.pad = GameControls::PadA;
-        };
+        const auto place = [&](float x) { placeHeroineAt(world, x); };
+        const auto advance = [&] { advanceTalk(world, keys, frame); };
         switch (phase)
         {
         case kWait:

@@ -83,19 +83,8 @@ TEST_F(LampGiverRoomTest, TheSpiritGivesTheLampOnceThenOnlyRemindsHerAndTalksNot
             return;
         input.pad = 0;
         NPC* giver = NPC::findNpc(world, sample_data::kLampGiverNpc);
-        const auto place = [&](float x)
-        {
-            heroine.setPosition({x, heroine.getPosition().y});
-            heroine.setVelocityXY(0.0f, 0.0f);
-            heroine.havePreviousBox = 0;
-        };
-        const auto advance = [&]
-        {
-            if (keys.empty() || keys.back() != talk->getConversationKey())
-                keys.push_back(talk->getConversationKey());
-            if (frame % 2 == 0)
-                input.pad = GameControls::PadA;
-        };
+        const auto place = [&](float x) { placeHeroineAt(world, x); };
+        const auto advance = [&] { advanceTalk(world, keys, frame); };
         const auto interact = [&] {
             if (frame % 4 == 0 && world.cutsceneCount == 0)
                 input.pad |= GameControls::PadB;

@@ -1,5 +1,6 @@
 #include "tests/game/session/SessionFixture.h"
 
+#include "game/conversation/ConversationManager.h"
 #include "tests/game/app/SessionLeftovers.h"
 
 namespace session_test
@@ -156,6 +157,25 @@ void SessionTest::onceVisible(std::function<void(World&)> action)
             action(world);
         }
     };
+}
+
+void SessionTest::placeHeroineAt(World& world, float x)
+{
+    Tavessa& heroine = heroineOf(world);
+    heroine.setPosition({x, heroine.getPosition().y});
+    heroine.setVelocityXY(0.0f, 0.0f);
+    heroine.havePreviousBox = 0;
+}
+
+void SessionTest::advanceTalk(World& world, std::vector<std::string>& keys, int frame)
+{
+    const ConversationManager* talk = world.conversationManager;
+    if (!talk)
+        return;
+    if (keys.empty() || keys.back() != talk->getConversationKey())
+        keys.push_back(talk->getConversationKey());
+    if (frame % 2 == 0)
+        input.pad = GameControls::PadA;
 }
 
 void SessionTest::warpTo(World& world, const char* level, int32_t door, int32_t music)

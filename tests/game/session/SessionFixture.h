@@ -116,6 +116,11 @@ protected:
         return out;
     }
     static Tavessa& heroineOf(World& world) { return *world.getPlayer(); }
+    // Puts her at x on her own height, standing still, with no sweep from where she was.
+    static void placeHeroineAt(World& world, float x);
+    // Notes the running talk's key when it changes and presses the talk button every
+    // other frame.
+    void advanceTalk(World& world, std::vector<std::string>& keys, int frame);
 
     // Warps to the level's door.
     static void warpTo(World& world, const char* level, int32_t door, int32_t music = -1);
