@@ -167,3 +167,6 @@ enum TavessaAction : uint32_t
     kTavessaAction_HeavyKick = 0x10000,
     kTavessaAction_Lamp = 0x20000,
 };
+
+// The story flag that gives her the lamp (there is no lamp treasure).
+constexpr int kLampStoryFlag = 16;

@@ -312,7 +312,7 @@ Tavessa::BlockEnd Tavessa::runStateBlock()
 
 void Tavessa::syncAbilities()
 {
-    if (!slot().getStoryFlag(16))
+    if (!slot().getStoryFlag(kLampStoryFlag))
         actionMask &= ~uint32_t(kTavessaAction_Lamp);
     if (!SaveData::ownsTreasure(kTreasureScimitar))
     {

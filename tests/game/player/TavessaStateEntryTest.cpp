@@ -120,7 +120,7 @@ TEST_F(TavessaStateEntryTest, TheEntryMaskLosesTheGearSheLacks)
     EXPECT_NE(h->actionMask & kTavessaAction_Run, 0u);
 
     SaveData::getCurrentSlot().setItemOwned(1, true); // the pistol
-    SaveData::getCurrentSlot().setStoryFlag(16, true);
+    SaveData::getCurrentSlot().setStoryFlag(kLampStoryFlag, true);
     enter(kTavessaState_Idle);
     EXPECT_NE(h->actionMask & kTavessaAction_Pistol, 0u);
     EXPECT_NE(h->actionMask & kTavessaAction_Lamp, 0u);

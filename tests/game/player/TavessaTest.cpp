@@ -325,7 +325,7 @@ TEST_F(TavessaTest, AbilitiesNeedTheirTreasures)
 
     for (int id = 1; id <= 5; ++id)
         slot.setItemOwned(id, true);
-    slot.setStoryFlag(16, true);
+    slot.setStoryFlag(kLampStoryFlag, true);
     t.actionMask = 0xFFFFFFFFu;
     t.syncAbilities();
     EXPECT_EQ(t.actionMask, 0xFFFFFFFFu);

@@ -20,7 +20,6 @@ namespace
 {
 
 constexpr const char* kArenasHall = "LHI_ARENAS";
-constexpr uint8_t kLampFlag = 16;
 
 class LampGiverRoomTest : public session_test::ArenaRoomTest
 {
@@ -98,7 +97,7 @@ TEST_F(LampGiverRoomTest, TheSpiritGivesTheLampOnceThenOnlyRemindsHerAndTalksNot
             if (giver && Transition::isFullyVisible() && standing)
             {
                 lampBefore = (heroine.actionMask & kTavessaAction_Lamp) != 0;
-                flagBefore = SaveData::getCurrentSlot().getStoryFlag(kLampFlag);
+                flagBefore = SaveData::getCurrentSlot().getStoryFlag(kLampStoryFlag);
                 // The doors just left and right of the spirit.
                 float left = -1.0f;
                 float right = 1000.0f;
@@ -150,7 +149,7 @@ TEST_F(LampGiverRoomTest, TheSpiritGivesTheLampOnceThenOnlyRemindsHerAndTalksNot
         case kGive:
             if (talk->isIdle() && giver && giver->getNpcState() == NPC::kStateIdle && world.cutsceneCount == 0)
             {
-                flagAfterFirst = SaveData::getCurrentSlot().getStoryFlag(kLampFlag);
+                flagAfterFirst = SaveData::getCurrentSlot().getStoryFlag(kLampStoryFlag);
                 phase = kRun;
                 phaseFrame = frame;
                 break;
@@ -195,7 +194,7 @@ TEST_F(LampGiverRoomTest, TheSpiritGivesTheLampOnceThenOnlyRemindsHerAndTalksNot
         case kRemind:
             if (talk->isIdle() && giver && giver->getNpcState() == NPC::kStateIdle && world.cutsceneCount == 0)
             {
-                flagAtEnd = SaveData::getCurrentSlot().getStoryFlag(kLampFlag);
+                flagAtEnd = SaveData::getCurrentSlot().getStoryFlag(kLampStoryFlag);
                 phase = kDone;
                 world.endingRequest = 1;
                 break;
