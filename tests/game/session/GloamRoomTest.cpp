@@ -2,7 +2,7 @@
 // island's own files: the sorcerer wakes as she comes within 5.5 tiles, talks, shows
 // its title and runs one whole cycle of its pattern, in order. In the second form's arena
 // the first defeat among its pillars plays the dark-magic scene through to the resumed
-// attack cycle.
+// attack cycle; the last phase's scene holds its view over the arena with the spirit in it.
 #include "game/app/Global.h"
 #include "game/app/Transition.h"
 #include "game/app/SaveSlot.h"
@@ -17,6 +17,10 @@
 #include "game/player/Hud.h"
 #include "game/player/InventoryManager.h"
 #include "game/player/Player.h"
+#include "game/world/GameCamera.h"
+#include "game/world/Plane.h"
+#include "game/world/TileCodes.h"
+#include "game/world/Tilemap.h"
 #include "tests/game/session/ArenaRoomFixture.h"
 #include "tools/make-sample-data/PickupArt.h"
 #include "tools/make-sample-data/Pictures.h"
@@ -31,6 +35,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -490,6 +495,42 @@ protected:
         return boss && world.isObjectAlive(boss) ? boss : nullptr;
     }
 
+    // The union of the views a held camera showed, over the frames taken.
+    struct View
+    {
+        int frames = 0;
+        float left = 1000.0f;
+        float right = -1000.0f;
+        float bottom = 1000.0f;
+        float top = -1000.0f;
+        void take(const GameCamera& camera)
+        {
+            ++frames;
+            const float x = camera.getTransform().tx;
+            const float y = camera.getTransform().ty;
+            left = std::min(left, x - GameCamera::kViewWidth / 2.0f);
+            right = std::max(right, x + GameCamera::kViewWidth / 2.0f);
+            bottom = std::min(bottom, y - GameCamera::kViewHeight / 2.0f);
+            top = std::max(top, y + GameCamera::kViewHeight / 2.0f);
+        }
+        std::string describe() const
+        {
+            return "view x " + std::to_string(left) + ".." + std::to_string(right) + ", y " + std::to_string(bottom) +
+                   ".." + std::to_string(top);
+        }
+    };
+
+    // The top of the floor under the column: the lowest empty row above solid ground.
+    static float floorTopBelow(const World& world, float x)
+    {
+        const Tilemap& tiles = *world.getMainPlane()->getTilemap();
+        const auto column = static_cast<int32_t>(x);
+        int32_t row = 0;
+        while (row < 64 && tiles.getTile(column, row) != kTile_Empty)
+            ++row;
+        return float(row);
+    }
+
     bool unlocked(const char* achievement) const
     {
         return std::find(achievements.unlocked.begin(), achievements.unlocked.end(), achievement) !=
@@ -623,7 +664,7 @@ TEST_F(GloamBigSceneTest, TheFirstPillarDefeatPlaysTheDarkMagicSceneAndTheCycleR
         }
     };
     // She owns her lamp, which gathers the clouds.
-    SaveData::getCurrentSlot().setStoryFlag(16, true);
+    SaveData::getCurrentSlot().setStoryFlag(kLampStoryFlag, true);
     play(kGloamBigRoom);
     ASSERT_NE(boss, nullptr);
     ASSERT_GT(struckAt, 0) << "the pillars stood and the blow was struck";
@@ -683,9 +724,32 @@ TEST_F(GloamBigSceneTest, TheFinalPhasePlaysItsSceneAndFourFinishballHitsEndTheF
     int32_t hitsSeen = 0;
     bool defeated = false;
     bool heroineHurt = false;
+    // The scene's view as drawn (after the camera update of a frame whose world update
+    // ran) and the spirit's feet in it.
+    World* shown = nullptr;
+    View view;
+    float spiritLowest = 1000.0f;
+    float spiritHighest = -1000.0f;
+    Drawable::Position spirit{};
+    everyFrame = [&] {
+        World* world = std::exchange(shown, nullptr);
+        if (!world || !boss || !world->isObjectAlive(boss) || boss->finalSceneStep < 2 || boss->finalSceneStep > 4)
+            return;
+        if (const GameCamera* camera = playerOf(*world).getCamera())
+            view.take(*camera);
+        for (GenericNpc* npc : all<GenericNpc>(*world))
+            if (npc->getNpcId() == GloamlordBig::kFinalSceneNpcId)
+            {
+                spirit = npc->getPosition();
+                spiritLowest = std::min(spiritLowest, spirit.y);
+                spiritHighest = std::max(spiritHighest, spirit.y);
+            }
+    };
+    float floorTop = 0.0f;
     // The last phase outlasts the session's usual limit: this room's own 8000 frames bound it.
     maxWorldUpdates = 8100;
     script = [&](World& world, int frame) {
+        shown = &world;
         if (frame >= 8000 || world.getLevelName() != std::string("LHI_GLOAM_BIG"))
         {
             world.endingRequest = 1;
@@ -710,6 +774,7 @@ TEST_F(GloamBigSceneTest, TheFinalPhasePlaysItsSceneAndFourFinishballHitsEndTheF
         // Once the cycle runs, the second pillar defeat is taken as done.
         if (!entered && b.getState() == GloamlordBig::kStateCannonVolley)
         {
+            floorTop = floorTopBelow(world, world.levelMarkers[6].x);
             b.phase = 2;
             b.setState(GloamlordBig::kStateFinishballPhase, false);
             lastState = GloamlordBig::kStateFinishballPhase;
@@ -747,6 +812,19 @@ TEST_F(GloamBigSceneTest, TheFinalPhasePlaysItsSceneAndFourFinishballHitsEndTheF
     EXPECT_TRUE(sceneHeroineHidden) << "hidden at marker 5 while the speaker talks";
     EXPECT_GT(speakerTalkFrames, 0) << "NPC 82 spoke";
     EXPECT_TRUE(sceneFadeCleared);
+    // The held view shows the arena with its floor along the bottom, and the spirit stands
+    // on the floor where it was made, its 32 x 48 frame wholly in view.
+    ASSERT_GT(view.frames, 100) << "the scene held its view";
+    SCOPED_TRACE(view.describe());
+    EXPECT_FLOAT_EQ(view.right - view.left, GameCamera::kViewWidth) << "held still";
+    EXPECT_FLOAT_EQ(view.top - view.bottom, GameCamera::kViewHeight);
+    EXPECT_GE(floorTop - view.bottom, 0.5f);
+    EXPECT_LE(floorTop - view.bottom, 3.0f);
+    EXPECT_FLOAT_EQ(spiritLowest, spiritHighest);
+    EXPECT_NEAR(spirit.y - 1.5f, floorTop, 0.01f);
+    EXPECT_GE(spirit.x - 1.0f, view.left);
+    EXPECT_LE(spirit.x + 1.0f, view.right);
+    EXPECT_LE(spirit.y + 1.5f, view.top);
     EXPECT_TRUE(reticleSeen);
     EXPECT_EQ(reticleOutsideNineteen, 0);
     EXPECT_EQ(hitsSeen, 4);
@@ -805,7 +883,7 @@ TEST_F(GloamBigSceneTest, TheWholeFightRunsFromItsTitleCardToItsOutroAndAFlawles
         hitsSeen = std::max(hitsSeen, b.hits);
         aimFinishball(world, b, aimedFrames, shots);
     };
-    SaveData::getCurrentSlot().setStoryFlag(16, true);
+    SaveData::getCurrentSlot().setStoryFlag(kLampStoryFlag, true);
     play(kGloamBigRoom);
     ASSERT_NE(boss, nullptr);
     ASSERT_GT(titleAt, 0) << "the title card showed";
