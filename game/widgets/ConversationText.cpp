@@ -53,6 +53,38 @@ size_t ConversationText::getShownCount() const
     return std::min(m_glyphs.size(), size_t(std::floor(progress)));
 }
 
+const ConversationText* ConversationText::ofNode(const Zentrel::Ui::Visible& node)
+{
+    auto* owner = static_cast<ConversationText*>(node.getDelegate().getObject());
+    return owner && node.getDelegate() == Zentrel::makeDelegate<&ConversationText::draw>(owner) ? owner : nullptr;
+}
+
+bool ConversationText::getShownBounds(float& minX, float& minY, float& maxX, float& maxY) const
+{
+    if (m_hidden || m_alpha == 0)
+        return false;
+    const size_t shown = getShownCount();
+    bool any = false;
+    for (size_t i = 0; i < shown; ++i)
+    {
+        const GlyphEntry& glyph = m_glyphs[i];
+        const Zentrel::Text::GlyphVertex* vertices = glyph.fill->getVertices();
+        if (vertices[0].x == vertices[3].x || vertices[0].y == vertices[3].y)
+            continue; // a blank
+        for (size_t v = 0; v < 4; ++v)
+        {
+            const float x = m_offsetX + glyph.x + vertices[v].x;
+            const float y = m_offsetY + glyph.y + vertices[v].y;
+            minX = any ? std::min(minX, x) : x;
+            maxX = any ? std::max(maxX, x) : x;
+            minY = any ? std::min(minY, y) : y;
+            maxY = any ? std::max(maxY, y) : y;
+            any = true;
+        }
+    }
+    return any;
+}
+
 void ConversationText::update()
 {
     if (m_hidden)

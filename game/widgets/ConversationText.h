@@ -62,6 +62,11 @@ public:
     size_t getGlyphCount() const { return m_glyphs.size(); }
     const GlyphEntry& getGlyph(size_t i) const { return m_glyphs[i]; }
     Zentrel::Ui::Visible& getNode() { return m_node; }
+    // The text that draws as the node, or null when the node is not a text's.
+    static const ConversationText* ofNode(const Zentrel::Ui::Visible& node);
+    // Where the shown glyphs' quads lie in the node's space; false when a draw would
+    // show nothing.
+    bool getShownBounds(float& minX, float& minY, float& maxX, float& maxY) const;
 
     // Glyphs shown (-1: all) and glyphs added a tick; their owners also write them.
     float progress = 0.0f;

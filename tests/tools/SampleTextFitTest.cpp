@@ -4,6 +4,8 @@
 // the banner at the screen's top.
 #include "engine/text/Font.h"
 #include "engine/text/Layout.h"
+#include "engine/text/TextSheet.h"
+#include "engine/Core/Hash.h"
 #include "tools/make-sample-data/SampleData.h"
 
 #include <gtest/gtest.h>
@@ -106,4 +108,32 @@ TEST(SampleTextFit, UnlockMessagesHangAboveTheScreensBottomInEveryLanguage)
         }
     large->release();
     small->release();
+}
+
+TEST(SampleTextFit, ShopTextsTakeOneLineOfTheMessageInEveryLanguage)
+{
+    // The shop's message hangs one line above the lower panel's answers, 1120 units wide at
+    // the least: a second line would climb out of the panel. The rows' names take the same
+    // font and no more room.
+    constexpr int32_t kMessageWidth = 1120;
+    Zentrel::Text::Font* font = sampleFont("UISmall.font");
+    ASSERT_NE(font, nullptr);
+    Zentrel::Text::TextSheet* sheet = nullptr;
+    for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
+        for (const sample_data::SampleFile& file : volume.files)
+            if (file.name == "ShopText.text")
+                sheet = Zentrel::Text::TextSheet::fromBytes(file.name, file.make());
+    ASSERT_NE(sheet, nullptr);
+    const uint32_t soldOut = Zentrel::hashStringNoCase("Shop_Sold_Out");
+    for (uint32_t row = 0; row < sheet->getRowCount(); ++row)
+        for (uint32_t column = 0; column < sheet->getColumnCount() && sheet->getRowKeyHash(row) != soldOut; ++column)
+        {
+            const char* text = sheet->getStringAt(row, column);
+            SCOPED_TRACE(text);
+            Zentrel::Text::Format format;
+            Zentrel::Text::layoutText(text, -1, -1, font, 0, kMessageWidth, 0, 1 | 4, format);
+            EXPECT_EQ(format.getLineCount(), 1u);
+        }
+    Zentrel::Text::TextSheet::release(sheet);
+    font->release();
 }

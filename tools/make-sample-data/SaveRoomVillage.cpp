@@ -420,8 +420,10 @@ VillageGroup saveRoomVillage()
         {"16.kxnb", gateScript},
         {"245.kxnb", shopkeeperScript},
         {"ShopText.text", shopText},
-        {"textbox_shop1.image", [] { return shopPanel(1440, 440); }},
-        {"textbox_shop2.image", [] { return shopPanel(1440, 200); }},
+        // The list's panel holds its six rows and the page arrows on its edges; the lower
+        // one, just below it, the message above the answers and the advance arrow.
+        {"textbox_shop1.image", [] { return shopPanel(1440, 392); }},
+        {"textbox_shop2.image", [] { return shopPanel(1440, 280); }},
         {"page_arrow_up.image", [] { return pageArrow(true); }},
         {"page_arrow_dn.image", [] { return pageArrow(false); }},
         {"RoyalGate.anim", [] { return enemyAnim(32, 128, gateClips()); }},

@@ -17,6 +17,11 @@
 #include "game/frontend/TitleScreen.h"
 #include "game/player/InventoryManager.h"
 #include "game/player/Player.h"
+#include "game/player/Tavessa.h"
+#include "game/npc/ShopNpc.h"
+#include "game/widgets/ConversationText.h"
+#include "engine/Ui/PictureSources.h"
+#include "game/world/World.h"
 #include "game/session/PlayServices.h"
 #include "game/widgets/FrontEndScreens.h"
 #include "game/widgets/PauseMenu.h"
@@ -125,6 +130,18 @@ bool textRect(const Zentrel::Ui::VisibleText& text, ScreenRect& rect)
     return true;
 }
 
+// Where a typed-out text's shown glyphs lie on the screen; false when the node is no
+// such text or it shows nothing.
+bool typedTextRect(const Visible& node, ScreenRect& rect)
+{
+    const ConversationText* text = ConversationText::ofNode(node);
+    float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
+    if (!text || !text->getShownBounds(minX, minY, maxX, maxY))
+        return false;
+    rect = worldRect(node, minX, minY, maxX, maxY);
+    return true;
+}
+
 // Where a drawn picture lies on the screen; false when it draws nothing.
 bool imageRect(const Zentrel::Ui::VisibleImage& node, ScreenRect& rect)
 {
@@ -171,6 +188,8 @@ public:
                     !holds(faceRect, rect))
                     fault("\"" + shown + "\" at " + describe(rect) + " leaves its face at " + describe(faceRect));
             }
+            if (typedTextRect(*child, rect) && isCut(rect))
+                fault("a typed-out text at " + describe(rect) + " is cut by the screen's edge");
             if (const Zentrel::Ui::VisibleImage* image = asImage(*child); image && imageRect(*image, rect))
             {
                 const bool backdrop = rect.maxX - rect.minX >= kScreen.maxX - kScreen.minX - 1.0f ||
@@ -475,4 +494,98 @@ TEST_F(SampleScreensTest, TheOptionsKeyBindingsAndUnlockScreensKeepTheirTextsIns
     EXPECT_TRUE(faults.empty()) << faultList();
     EXPECT_TRUE(sawText("ConfigControls", "Keyboard controls"));
     EXPECT_TRUE(sawText("Unlock_SpeedRunner", "OK"));
+}
+
+namespace
+{
+
+// The shopkeeper of the save room.
+constexpr float kShopkeeperX = 17.0f;
+
+// Where the named picture of the application's tree lies, once; false when it is not drawn.
+bool pictureRect(const Visible& parent, const char* name, ScreenRect& rect)
+{
+    const Zentrel::IntrusivePtr<Zentrel::Render::Image> wanted = Zentrel::Render::Image::load(name);
+    for (const Visible* child = parent.getFirstChild(); child; child = child->getNextSibling())
+    {
+        const Zentrel::Ui::VisibleImage* image = asImage(*child);
+        const auto* picture = image ? dynamic_cast<const Zentrel::Ui::ImagePicture*>(image->getImage()) : nullptr;
+        if (picture && picture->getImage() == wanted.get() && imageRect(*image, rect))
+            return true;
+        if (pictureRect(*child, name, rect))
+            return true;
+    }
+    return false;
+}
+
+// Where each typed-out text drawn under the node lies.
+void typedTextRects(const Visible& parent, std::vector<ScreenRect>& out)
+{
+    for (const Visible* child = parent.getFirstChild(); child; child = child->getNextSibling())
+    {
+        ScreenRect rect;
+        if (typedTextRect(*child, rect))
+            out.push_back(rect);
+        typedTextRects(*child, out);
+    }
+}
+
+ShopNpc* shopkeeper()
+{
+    for (Drawable* d = Global::getWorld()->getFirstDrawable(); d; d = d->getDrawableNext())
+        if (auto* shop = dynamic_cast<ShopNpc*>(d))
+            return shop;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(SampleScreensTest, TheShopsListQuestionAndRefusalLieInsideItsTwoPanels)
+{
+    // In the save room beside the shopkeeper: Enter begins the talk, Enter ends its line
+    // and the list opens; Enter asks about the first row, Left picks yes, Enter buys
+    // without gems and is refused.
+    std::vector<int32_t> states;
+    onCheck = [&](const std::string& screen) {
+        const ShopNpc* shop = shopkeeper();
+        const Visible& root = *app->getVisibleObjects()->getRoot();
+        ScreenRect upper, lower;
+        if (!shop || !shop->menuOpen || !pictureRect(root, "textbox_shop1.image", upper) ||
+            !pictureRect(root, "textbox_shop2.image", lower))
+            return;
+        states.push_back(shop->menuState);
+        std::vector<ScreenRect> texts;
+        typedTextRects(root, texts);
+        for (const ScreenRect& rect : texts)
+            if (!holds(upper, rect) && !holds(lower, rect))
+                faults.push_back(screen + ", shop state " + std::to_string(shop->menuState) + ": a text at " +
+                                 describe(rect) + " lies in neither panel, " + describe(upper) + " nor " +
+                                 describe(lower));
+    };
+    const auto besideTheShopkeeper = [] {
+        Tavessa& heroine = *Global::getWorld()->getPlayer();
+        heroine.setPosition({kShopkeeperX - 1.0f, heroine.getPosition().y});
+        heroine.setVelocityXY(0.0f, 0.0f);
+        heroine.havePreviousBox = 0;
+    };
+    const auto toTheSaveRoom = [] {
+        World& world = *Global::getWorld();
+        world.requestWarp("ST_SAVEROOM", 0, -1);
+        world.warp.door = 0;
+    };
+    visitScreens([&] { RunFrontEnd(*app, FrontEnd::kTitle); },
+                 {{"Title", 40, false, GameControls::kKeyEnter},
+                  {"FileSelect", 90, false, GameControls::kKeyEnter},
+                  {"IntroSequence", 20, false, GameControls::kKeyEscape},
+                  {"Level_LHI_01", 30, false, 0, 0, toTheSaveRoom},
+                  {"Level_ST_SAVEROOM", 40, false, 0, 0, besideTheShopkeeper},
+                  {"Level_ST_SAVEROOM", 20, false, GameControls::kKeyEnter},
+                  {"Level_ST_SAVEROOM", 60, false, GameControls::kKeyEnter},
+                  {"Level_ST_SAVEROOM", 60, true, GameControls::kKeyEnter},
+                  {"Level_ST_SAVEROOM", 10, true, GameControls::kKeyLeft},
+                  {"Level_ST_SAVEROOM", 10, false, GameControls::kKeyEnter},
+                  {"Level_ST_SAVEROOM", 10, true}});
+    EXPECT_TRUE(faults.empty()) << faultList();
+    // The list with its description, the question with no, then yes picked, and the refusal.
+    EXPECT_EQ(states, (std::vector<int32_t>{0, 1, 3}));
 }
