@@ -369,7 +369,9 @@ void addDataColumns(const std::string& sheetName, datakit::TextSheetSource& sour
 void appendConversationFiles(std::vector<SampleFile>& files)
 {
     files.push_back({"textbox_main.image", [] { return textBox(440, 120); }});
-    files.push_back({"textbox_option.image", [] { return textBox(300, 56); }});
+    // An answer's box reaches to a few units short of where its pointer stands, 536 units
+    // from the box's middle on either side.
+    files.push_back({"textbox_option.image", [] { return textBox(500, 64); }});
     files.push_back({"textbox_arrow.image", optionArrow});
     files.push_back({"advance_arrow.image", advanceArrow});
     files.push_back({"Conversation.font", [] { return pixelFont(4); }});

@@ -499,23 +499,33 @@ TEST_F(SampleScreensTest, TheOptionsKeyBindingsAndUnlockScreensKeepTheirTextsIns
 namespace
 {
 
-// The shopkeeper of the save room.
+// The shopkeeper and the scribe of the save room.
 constexpr float kShopkeeperX = 17.0f;
+constexpr float kScribeX = 22.0f;
 
-// Where the named picture of the application's tree lies, once; false when it is not drawn.
-bool pictureRect(const Visible& parent, const char* name, ScreenRect& rect)
+// Where each drawing of the named picture under the node lies.
+void pictureRects(const Visible& parent, const char* name, std::vector<ScreenRect>& out)
 {
     const Zentrel::IntrusivePtr<Zentrel::Render::Image> wanted = Zentrel::Render::Image::load(name);
     for (const Visible* child = parent.getFirstChild(); child; child = child->getNextSibling())
     {
         const Zentrel::Ui::VisibleImage* image = asImage(*child);
         const auto* picture = image ? dynamic_cast<const Zentrel::Ui::ImagePicture*>(image->getImage()) : nullptr;
+        ScreenRect rect;
         if (picture && picture->getImage() == wanted.get() && imageRect(*image, rect))
-            return true;
-        if (pictureRect(*child, name, rect))
-            return true;
+            out.push_back(rect);
+        pictureRects(*child, name, out);
     }
-    return false;
+}
+
+// Where the named picture is drawn under the node, when it is drawn once.
+bool pictureRect(const Visible& parent, const char* name, ScreenRect& rect)
+{
+    std::vector<ScreenRect> rects;
+    pictureRects(parent, name, rects);
+    if (rects.size() == 1)
+        rect = rects[0];
+    return rects.size() == 1;
 }
 
 // Where each typed-out text drawn under the node lies.
@@ -540,6 +550,28 @@ ShopNpc* shopkeeper()
 
 } // namespace
 
+// The visits from the title through a new file's first room into the save room, where
+// she is put down beside the character standing at x.
+std::vector<Visit> intoTheSaveRoomBeside(float x)
+{
+    const auto toTheSaveRoom = [] {
+        World& world = *Global::getWorld();
+        world.requestWarp("ST_SAVEROOM", 0, -1);
+        world.warp.door = 0;
+    };
+    const auto beside = [x] {
+        Tavessa& heroine = *Global::getWorld()->getPlayer();
+        heroine.setPosition({x - 1.0f, heroine.getPosition().y});
+        heroine.setVelocityXY(0.0f, 0.0f);
+        heroine.havePreviousBox = 0;
+    };
+    return {{"Title", 40, false, GameControls::kKeyEnter},
+            {"FileSelect", 90, false, GameControls::kKeyEnter},
+            {"IntroSequence", 20, false, GameControls::kKeyEscape},
+            {"Level_LHI_01", 30, false, 0, 0, toTheSaveRoom},
+            {"Level_ST_SAVEROOM", 40, false, 0, 0, beside}};
+}
+
 TEST_F(SampleScreensTest, TheShopsListQuestionAndRefusalLieInsideItsTwoPanels)
 {
     // In the save room beside the shopkeeper: Enter begins the talk, Enter ends its line
@@ -562,30 +594,62 @@ TEST_F(SampleScreensTest, TheShopsListQuestionAndRefusalLieInsideItsTwoPanels)
                                  describe(rect) + " lies in neither panel, " + describe(upper) + " nor " +
                                  describe(lower));
     };
-    const auto besideTheShopkeeper = [] {
-        Tavessa& heroine = *Global::getWorld()->getPlayer();
-        heroine.setPosition({kShopkeeperX - 1.0f, heroine.getPosition().y});
-        heroine.setVelocityXY(0.0f, 0.0f);
-        heroine.havePreviousBox = 0;
-    };
-    const auto toTheSaveRoom = [] {
-        World& world = *Global::getWorld();
-        world.requestWarp("ST_SAVEROOM", 0, -1);
-        world.warp.door = 0;
-    };
-    visitScreens([&] { RunFrontEnd(*app, FrontEnd::kTitle); },
-                 {{"Title", 40, false, GameControls::kKeyEnter},
-                  {"FileSelect", 90, false, GameControls::kKeyEnter},
-                  {"IntroSequence", 20, false, GameControls::kKeyEscape},
-                  {"Level_LHI_01", 30, false, 0, 0, toTheSaveRoom},
-                  {"Level_ST_SAVEROOM", 40, false, 0, 0, besideTheShopkeeper},
-                  {"Level_ST_SAVEROOM", 20, false, GameControls::kKeyEnter},
+    std::vector<Visit> visits = intoTheSaveRoomBeside(kShopkeeperX);
+    visits.insert(visits.end(),
+                 {{"Level_ST_SAVEROOM", 20, false, GameControls::kKeyEnter},
                   {"Level_ST_SAVEROOM", 60, false, GameControls::kKeyEnter},
                   {"Level_ST_SAVEROOM", 60, true, GameControls::kKeyEnter},
                   {"Level_ST_SAVEROOM", 10, true, GameControls::kKeyLeft},
                   {"Level_ST_SAVEROOM", 10, false, GameControls::kKeyEnter},
                   {"Level_ST_SAVEROOM", 10, true}});
+    visitScreens([&] { RunFrontEnd(*app, FrontEnd::kTitle); }, visits);
     EXPECT_TRUE(faults.empty()) << faultList();
     // The list with its description, the question with no, then yes picked, and the refusal.
     EXPECT_EQ(states, (std::vector<int32_t>{0, 1, 3}));
+}
+
+TEST_F(SampleScreensTest, TheScribesQuestionShowsItsTextsInTheirBoxesAndItsPointerBesideTheChosenAnswer)
+{
+    // Beside the scribe Enter asks whether to save: the question's box and the two
+    // answers' boxes, the pointer on the first answer; Down moves it to the second.
+    std::vector<size_t> pointed;
+    onCheck = [&](const std::string& screen) {
+        const Visible& root = *app->getVisibleObjects()->getRoot();
+        std::vector<ScreenRect> boxes, answers, pointers, texts;
+        pictureRects(root, "textbox_main.image", boxes);
+        pictureRects(root, "textbox_option.image", answers);
+        pictureRects(root, "textbox_arrow.image", pointers);
+        typedTextRects(root, texts);
+        boxes.insert(boxes.end(), answers.begin(), answers.end());
+        for (const ScreenRect& text : texts)
+            if (std::none_of(boxes.begin(), boxes.end(), [&](const ScreenRect& box) { return holds(box, text); }))
+                faults.push_back(screen + ": a talk's text at " + describe(text) + " lies in no box");
+        if (answers.size() != 2 || pointers.size() != 1)
+        {
+            faults.push_back(screen + ": " + std::to_string(answers.size()) + " answers, " +
+                             std::to_string(pointers.size()) + " pointers");
+            return;
+        }
+        // The pointer stands level with one answer, beside its box, a few units off its edge.
+        const ScreenRect& pointer = pointers[0];
+        const float middle = (pointer.minY + pointer.maxY) / 2.0f;
+        for (size_t i = 0; i < answers.size(); ++i)
+        {
+            const ScreenRect& box = answers[i];
+            if (middle < box.minY || middle > box.maxY)
+                continue;
+            pointed.push_back(i);
+            const float gap = std::max(box.minX - pointer.maxX, pointer.minX - box.maxX);
+            if (gap > 24.0f || gap < -8.0f)
+                faults.push_back(screen + ": the pointer at " + describe(pointer) + " stands " +
+                                 std::to_string(gap) + " units off its answer's box at " + describe(box));
+        }
+    };
+    std::vector<Visit> visits = intoTheSaveRoomBeside(kScribeX);
+    visits.insert(visits.end(), {{"Level_ST_SAVEROOM", 20, false, GameControls::kKeyEnter},
+                                 {"Level_ST_SAVEROOM", 90, true, GameControls::kKeyDown},
+                                 {"Level_ST_SAVEROOM", 20, true}});
+    visitScreens([&] { RunFrontEnd(*app, FrontEnd::kTitle); }, visits);
+    EXPECT_TRUE(faults.empty()) << faultList();
+    EXPECT_EQ(pointed, (std::vector<size_t>{0, 1}));
 }
