@@ -124,10 +124,13 @@ Bytes innkeeperScript()
     return script({thanks, gifts}, figureExtra("Folk.anim"));
 }
 
-// NPC 100: its routine asks the question itself (never a branch of another talk).
+// NPC 100: its routine asks the question itself (never a branch of another talk). It
+// shows its own prompt above its head, so its script asks for no other.
 Bytes saveManScript()
 {
-    return script({talk("saveManTest")}, figureExtra("SaveMan.anim"));
+    datakit::NpcScriptExtra extra = figureExtra("SaveMan.anim");
+    extra.showPrompt = 0;
+    return script({talk("saveManTest")}, extra);
 }
 
 // NPC 95: a master potion for 10 gems.

@@ -5,6 +5,7 @@
 #include "game/conversation/ConversationManager.h"
 #include "game/conversation/ConversationTextBubble.h"
 #include "game/conversation/ShopBusy.h"
+#include "game/effects/ControllerButton.h"
 #include "game/npc/ShopNpc.h"
 #include "game/player/TavessaIds.h"
 #include "tests/game/session/VillageRoomFixture.h"
@@ -259,4 +260,35 @@ TEST_F(SaveRoomTest, TheSavePointCharactersFirstAnswerSavesAtTheRoomsSavePoint)
     EXPECT_TRUE(completeSeen);
     EXPECT_EQ(SaveData::getCurrentSlot().u8(SaveSlot::SavePointId), 5);
     EXPECT_TRUE(SaveData::getCurrentSlot().isInUse());
+}
+
+TEST_F(SaveRoomTest, BesideTheSavePointCharacterOnePromptShowsAboveHisHead)
+{
+    // The save point character shows its own prompt above its head; its routine asks for
+    // none of the talk target's, which would stand on its face.
+    useSaveRoom(true);
+    std::vector<Drawable::Position> shown;
+    float scribeY = 0.0f;
+    int placed = -1;
+    script = [&](World& world, int frame) {
+        NPC* scribe = npcOf(world, 100);
+        if (!scribe || !Transition::isFullyVisible())
+            return;
+        if (placed < 0)
+        {
+            placeHeroineAt(world, scribe->getPosition().x - 1.5f);
+            placed = frame;
+        }
+        scribeY = scribe->getPosition().y;
+        shown.clear();
+        for (ControllerButton* prompt : all<ControllerButton>(world))
+            if (prompt->getAlpha() > 0.0f)
+                shown.push_back(prompt->getPosition());
+        // Well past the save point character's own delay before its prompt.
+        if (frame == placed + 30)
+            world.endingRequest = 1;
+    };
+    play(kSaveRoom);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_GE(shown[0].y, scribeY + 3.0f);
 }
