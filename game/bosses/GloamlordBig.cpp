@@ -73,6 +73,8 @@ constexpr float kDescent = 10.0f;
 constexpr uint32_t kDescentEasing = 18;
 constexpr float kTick = 1.0f / 60.0f;
 constexpr float kFlashBelow = 0.1f;
+// Its explosions pop within half a step above the sequence's lowest pitch.
+constexpr float kDefeatPitchRange = 0.5f;
 constexpr float kExplosionHalfWidth = 16.0f;
 constexpr float kExplosionHalfHeight = 8.0f;
 constexpr int32_t kHeroineStanding = 0;
@@ -1353,7 +1355,7 @@ bool GloamlordBig::runDefeatSequence(bool final)
     if (deathStep == kStepDone)
         return true;
     if (deathStep != kStepWhiteHeld)
-        stepDeathSequence(kFlashBelow, final ? Ending::WhiteOut : Ending::NoFade);
+        stepDeathSequence(kFlashBelow, final ? Ending::WhiteOut : Ending::NoFade, kDefeatPitchRange);
     if (deathStep != kStepWhiteHeld)
         return false;
     // Granted at the flash itself: a screen-clear sound that cannot play loses nothing.

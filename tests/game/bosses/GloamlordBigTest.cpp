@@ -437,7 +437,14 @@ TEST_F(GloamlordBigTest, TheMidFightExplosionsLast400And201TicksAndNeverFade)
     }
     EXPECT_EQ(calls, 1 + 401 + 201);
     EXPECT_FALSE(b.defeated);
-    EXPECT_GT(voicesOf("explode_brief").size(), before + 40);
+    const std::vector<sound_test::FakeAudio::Voice> pops = voicesOf("explode_brief");
+    ASSERT_GT(pops.size(), before + 40);
+    // Its pops stay within half a step above 0.75.
+    for (size_t i = before; i < pops.size(); ++i)
+    {
+        EXPECT_GE(pops[i].params.pitch, 0.75f) << i;
+        EXPECT_LT(pops[i].params.pitch, 1.25f) << i;
+    }
 }
 
 TEST_F(GloamlordBigTest, DamagedFilesAreRefusedByName)
