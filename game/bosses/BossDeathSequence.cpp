@@ -5,7 +5,7 @@
 #include "game/app/Transition.h"
 #include "game/effects/EffectPlayer.h"
 
-void BossDeathSequence::stepDeathSequence(float flashBelow, Ending ending)
+void BossDeathSequence::stepDeathSequence(float flashBelow, Ending ending, float pitchRange)
 {
     switch (deathStep)
     {
@@ -29,7 +29,7 @@ void BossDeathSequence::stepDeathSequence(float flashBelow, Ending ending)
             deathTimer = 0;
             deathStep = 2;
         }
-        explode(interval);
+        explode(interval, pitchRange);
         break;
     }
     case 2:
@@ -40,7 +40,7 @@ void BossDeathSequence::stepDeathSequence(float flashBelow, Ending ending)
                 deathTimer = 0;
                 deathStep = kStepDone;
             }
-            explode(kWhiteningInterval);
+            explode(kWhiteningInterval, pitchRange);
             break;
         }
         if (ending == Ending::WhiteOut && Transition::getLevel() < flashBelow)
@@ -66,7 +66,7 @@ void BossDeathSequence::stepDeathSequence(float flashBelow, Ending ending)
             deathStep = 3;
             break;
         }
-        explode(kWhiteningInterval);
+        explode(kWhiteningInterval, pitchRange);
         break;
     case 3:
         Transition::set(kWhiteHoldLevel, kWhiteHoldLevel);
@@ -92,14 +92,14 @@ void BossDeathSequence::stepDeathSequence(float flashBelow, Ending ending)
     }
 }
 
-void BossDeathSequence::explode(int32_t interval)
+void BossDeathSequence::explode(int32_t interval, float pitchRange)
 {
     if (--explosionCountdown >= 0)
         return;
     Snd::VoiceHandle& voice = explosionVoices[size_t(explosionVoiceIndex) % explosionVoices.size()];
     if (Snd::audio().isVoicePlaying(&voice))
         Snd::audio().stopVoice(&voice);
-    Snd::playSound(&voice, "explode_brief", 2, 1, 1.0f, 0.0f, 0.75f + Zentrel::randomFloat(1.0f));
+    Snd::playSound(&voice, "explode_brief", 2, 1, 1.0f, 0.0f, kExplosionPitch + Zentrel::randomFloat(pitchRange));
     explosionVoiceIndex = (explosionVoiceIndex + 1) % int32_t(explosionVoices.size());
     explosionCountdown = interval + Zentrel::randomIntRange(0, 3);
     onDeathExplosion();

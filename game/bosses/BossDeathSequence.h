@@ -43,6 +43,9 @@ public:
     // The white-out's step after the flash; the sequence itself does nothing there.
     static constexpr int32_t kStepWhiteHeld = 6;
     static constexpr int32_t kAfterTicks = 200;
+    // Each explosion pops at kExplosionPitch plus a random value below the range.
+    static constexpr float kExplosionPitch = 0.75f;
+    static constexpr float kExplosionPitchRange = 1.0f;
 
     virtual ~BossDeathSequence() = default;
 
@@ -60,8 +63,10 @@ public:
 
 protected:
     // Steps 0 to 4, one a tick; the flash comes once the fade level is below flashBelow.
-    // Nothing happens at step 5 and after.
-    void stepDeathSequence(float flashBelow, Ending ending = Ending::FlashAndReturn);
+    // Nothing happens at step 5 and after. The explosions' pitches lie in
+    // [kExplosionPitch, kExplosionPitch + pitchRange).
+    void stepDeathSequence(float flashBelow, Ending ending = Ending::FlashAndReturn,
+                           float pitchRange = kExplosionPitchRange);
 
     // Step 0: the body stops and leaves the hit list.
     virtual void onDeathStart() = 0;
@@ -73,5 +78,5 @@ protected:
     virtual void onHideBody() = 0;
 
 private:
-    void explode(int32_t interval);
+    void explode(int32_t interval, float pitchRange);
 };

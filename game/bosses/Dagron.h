@@ -5,9 +5,9 @@
 // during a swoop knocks it back into a short drift before it rises again.
 //
 // The dragon has no sprite of its own: a rig of eight body parts (31 anim visibles) is
-// posed around its position every frame (DagronBody.cpp). The arena comes from the
-// room's level markers: 0 to 4 the block spots from left to right, 5 and 6 the left
-// and right switch spots.
+// posed around its position every frame (the body section of Dagron.cpp: buildBody,
+// updateBodyMotion, poseSkeleton). The arena comes from the room's level markers: 0 to
+// 4 the block spots from left to right, 5 and 6 the left and right switch spots.
 //
 // The blocks, the switches and the flamethrower are its parts: it makes them, they
 // keep a plain pointer back to it, and its destructor clears those and removes them.

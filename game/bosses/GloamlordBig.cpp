@@ -73,6 +73,8 @@ constexpr float kDescent = 10.0f;
 constexpr uint32_t kDescentEasing = 18;
 constexpr float kTick = 1.0f / 60.0f;
 constexpr float kFlashBelow = 0.1f;
+// Its explosions pop within half a step above the sequence's lowest pitch.
+constexpr float kDefeatPitchRange = 0.5f;
 constexpr float kExplosionHalfWidth = 16.0f;
 constexpr float kExplosionHalfHeight = 8.0f;
 constexpr int32_t kHeroineStanding = 0;
@@ -218,6 +220,7 @@ GloamlordBig::GloamlordBig(Plane* plane, float x, float y, AutoStart* record, Ge
             throw Zentrel::Exception(std::string(kNodeFile) + ": no sequence \"" + sequence + "\"");
     World& world = *getWorld();
     boxesWith(world, kCollisionFile, getAnim(), kHurtFrame, kHurtBox);
+    finishballCollision = boxesWith(world, kFinishballCollisionFile, finishballAnim.get(), 0, kFinishballBox);
     body.setDefaultBlend(0.25f);
     body.setDefaultSpeed(1.0f);
     body.setScale(bodyScale = kStartScale);
@@ -231,6 +234,28 @@ GloamlordBig::GloamlordBig(Plane* plane, float x, float y, AutoStart* record, Ge
     phase = 0;
     pillarLayout = 1;
 
+    npc = scriptNpc;
+    placed = record != nullptr;
+    // Its own files are checked above, before anything is made; a damaged file met
+    // while its parts are made (theirs, the pictures, the script) takes those parts away.
+    try
+    {
+        makeParts(plane, x, y);
+    }
+    catch (...)
+    {
+        removeParts();
+        throw;
+    }
+
+    body.getNode(1).sprite.setAlpha(0.0f);
+    body.getNode(2).sprite.setAlpha(0.0f);
+    getHitFlag = liftStarted = finalDefeat = defeated = 0;
+    Achievements::arm("DuskbornChampion");
+}
+
+void GloamlordBig::makeParts(Plane* plane, float x, float y)
+{
     for (size_t i = 0; i < kPillars.size(); ++i)
     {
         const PillarShape& p = kPillars[i];
@@ -251,10 +276,7 @@ GloamlordBig::GloamlordBig(Plane* plane, float x, float y, AutoStart* record, Ge
     setUpView(dizzyHead, list, dizzyHeadAnim.get(), kHeadDepth, kHeadDrawParam, x, y);
     setUpView(idleHead, list, idleHeadAnim.get(), kHeadDepth, kHeadDrawParam, x, y);
     setUpView(attackHead, list, attackHeadAnim.get(), kHeadDepth, kHeadDrawParam, x, y);
-    finishballCollision = boxesWith(world, kFinishballCollisionFile, finishballAnim.get(), 0, kFinishballBox);
 
-    npc = scriptNpc;
-    placed = record != nullptr;
     if (placed)
     {
         Snd::stopMusic();
@@ -263,11 +285,22 @@ GloamlordBig::GloamlordBig(Plane* plane, float x, float y, AutoStart* record, Ge
         npc->setVelocityXY(0.0f, 0.0f);
         npc->setFacing(-1.0f);
     }
+}
 
-    body.getNode(1).sprite.setAlpha(0.0f);
-    body.getNode(2).sprite.setAlpha(0.0f);
-    getHitFlag = liftStarted = finalDefeat = defeated = 0;
-    Achievements::arm("DuskbornChampion");
+void GloamlordBig::removeParts()
+{
+    for (GloamlordPillar*& pillar : pillars)
+    {
+        if (pillar)
+            pillar->remove();
+        pillar = nullptr;
+    }
+    // The script's figure is its own only when the level placed it.
+    if (placed && npc)
+    {
+        npc->remove();
+        npc = nullptr;
+    }
 }
 
 GloamlordBig::~GloamlordBig()
@@ -1353,7 +1386,7 @@ bool GloamlordBig::runDefeatSequence(bool final)
     if (deathStep == kStepDone)
         return true;
     if (deathStep != kStepWhiteHeld)
-        stepDeathSequence(kFlashBelow, final ? Ending::WhiteOut : Ending::NoFade);
+        stepDeathSequence(kFlashBelow, final ? Ending::WhiteOut : Ending::NoFade, kDefeatPitchRange);
     if (deathStep != kStepWhiteHeld)
         return false;
     // Granted at the flash itself: a screen-clear sound that cannot play loses nothing.

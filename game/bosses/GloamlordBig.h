@@ -228,6 +228,11 @@ protected:
     void onHideBody() override;
 
 private:
+    // The pillars, the reticle pictures, the finishball and head views, and the
+    // script's figure of a boss the level placed.
+    void makeParts(Plane* plane, float x, float y);
+    // Takes away the pillars and the figure made so far.
+    void removeParts();
     Position marker(int32_t index) const;
     void playSound(const char* name, int32_t priority, float pan = 0.0f, float pitch = -1.0f);
     // From where it stands to the point, over the seconds with the easing.

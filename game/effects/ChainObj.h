@@ -1,7 +1,8 @@
 // One link of a chain: a one-clip animation that can be pinned to the collision box 3
 // of another object (its anchor) and that owns the link after it (its partner), so
 // that removing the first link removes the whole chain. Creators build chains link by
-// link, each new link pinned to the one before.
+// link, each new link pinned to the one before. The bat gal's chain (enemies) and the
+// waterfall's stream (props) are made of it, so it lives here, in the band below both.
 #pragma once
 
 #include "engine/Core/Process.h"

@@ -19,7 +19,8 @@ EnemyFactory::EnemyFactory(Plane* mainPlane, const AutoStart& record)
       maxSpawnsB(record.p1),
       interval(record.p2),
       sceneRectId(record.sceneRectId),
-      m_tick(mainPlane->getWorld()->getProcess(), Zentrel::Delegate<>::bind<&EnemyFactory::tick>(this))
+      m_world(&record.getWorld()),
+      m_tick(record.getWorld().getProcess(), Zentrel::Delegate<>::bind<&EnemyFactory::tick>(this))
 {
 }
 
@@ -27,8 +28,6 @@ EnemyFactory::~EnemyFactory() = default;
 
 std::unique_ptr<EnemyFactoryController> EnemyFactory::make(Plane* mainPlane, AutoStart& record)
 {
-    if (!mainPlane)
-        return nullptr;
     return std::make_unique<EnemyFactory>(mainPlane, record);
 }
 
@@ -46,7 +45,12 @@ void EnemyFactory::lookUpArea(const World& world)
 
 void EnemyFactory::tick()
 {
-    World& world = *plane->getWorld();
+    World& world = *m_world;
+    // A room reads its level before it makes its layers.
+    if (!plane)
+        plane = world.getMainPlane();
+    if (!plane)
+        return;
     if (!areaLookedUp)
         lookUpArea(world);
     const Tavessa* heroine = world.getPlayer();

@@ -22,8 +22,10 @@ public:
     static constexpr float kSideDistance = 13.5f;
     static constexpr float kMaxRise = 15.0f;
 
-    // Soldiers go on the plane (the world's main layer); the record gives the limits
-    // (p0, p1), the interval (p2), the kept word (p3) and the area's scene rectangle.
+    // Soldiers go on the plane (the world's main layer, or null when the level is read
+    // before its layers exist: the factory then finds the main layer on its ticks); the
+    // record gives the world, the limits (p0, p1), the interval (p2) and the area's
+    // scene rectangle.
     EnemyFactory(Plane* plane, const AutoStart& record);
     ~EnemyFactory() override;
 
@@ -34,6 +36,7 @@ public:
     // The area, null until the first tick and for good when the record names none
     // the room keeps.
     const SceneRect* area = nullptr;
+    // Null until the world has its main layer.
     Plane* plane = nullptr;
     uint32_t spawnCount = 0;
     uint16_t maxSpawns = 0;
@@ -52,5 +55,6 @@ private:
     void tick();
     void lookUpArea(const World& world);
 
+    World* m_world;
     Zentrel::Process::Node m_tick;
 };

@@ -31,6 +31,8 @@ FirePlume::FirePlume(Plane* plane, Position position, AutoStart* record)
     getAnimSequencer().requestState(kAnimHidden, 0);
     setState(kStateRising, false);
     addToHitList();
+    // Never counts down: a killing blow's knockback never moves it.
+    knockbackCooldown = -1;
     setGravity(0.0f);
     setVelocityXY(0.0f, 0.0f);
 }

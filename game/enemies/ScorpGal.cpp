@@ -210,8 +210,9 @@ void ScorpGal::tick()
 
 bool ScorpGal::isWallAt(float x, float y) const
 {
-    // Truncated, as the map's cells are looked up; outside the map reads 0.
-    return (tileAt(std::trunc(x), std::trunc(y)) & kWallBits) != 0;
+    // The cell the point lies in: a point just left of the map is outside it and
+    // reads 0, not column 0.
+    return (tileAt(x, y) & kWallBits) != 0;
 }
 
 bool ScorpGal::walk()

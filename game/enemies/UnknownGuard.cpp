@@ -136,9 +136,10 @@ bool UnknownGuard::canSeePlayer()
     Tavessa* heroine = getWorld()->getPlayer();
     if (!heroine)
         return false;
+    // Without a tile map there is no room to look through.
     const auto* map = getTilemapRef();
     if (!map || !map->get())
-        return true;
+        return false;
     const Position mine = halfExtents(*this);
     const Position hers = halfExtents(*heroine);
     const Position& g = getPosition();

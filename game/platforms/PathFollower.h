@@ -90,6 +90,9 @@ public:
     int32_t getPathIndex() const { return pathIndex; }
     int32_t getPathMode() const { return pathMode; }
     int32_t getSwitchId() const { return switchId; }
+    // From now on the follower travels forward while the switch is on and back while
+    // it is off, whatever the record's path mode.
+    void setSwitchId(int32_t id) { switchId = id; }
     float getSpeed() const { return speed; }
     float getEaseDistance() const { return easeDistance; }
     bool isForward() const { return forward != 0; }

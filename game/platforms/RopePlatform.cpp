@@ -42,9 +42,11 @@ RopePlatform::RopePlatform(Plane* plane, Position position, AutoStart* spawnReco
     setMaxFallSpeed(getWorld()->getMaxFallVelocity());
     setGravity(0.0f);
     startOnPath();
-    // At rest on its first node until its switch is on.
+    // At rest on its first node until its switch is on; the switch drives it whatever
+    // its path mode.
     setVelocityXY(0.0f, 0.0f);
-    ropeSwitch = spawnRecord ? spawnRecord->p4 : 0;
+    if (spawnRecord)
+        setSwitchId(spawnRecord->p4);
     countdownActive = 0;
     const uint8_t group = spawnRecord ? spawnRecord->group : 0;
     countdownTicks = group == 0 ? kDefaultCountdown : uint16_t(group * kTicksPerGroup);
@@ -74,13 +76,13 @@ void RopePlatform::animStateFactory(AnimSequencer* sequencer, int32_t state)
 
 bool RopePlatform::switchOn() const
 {
-    return ropeSwitch != 0 && Global::isSwitchOn(ropeSwitch);
+    return getSwitchId() > 0 && Global::isSwitchOn(getSwitchId());
 }
 
 void RopePlatform::setRopeSwitch(bool on)
 {
-    if (ropeSwitch != 0)
-        Global::setSwitch(ropeSwitch, on);
+    if (getSwitchId() > 0)
+        Global::setSwitch(getSwitchId(), on);
 }
 
 bool RopePlatform::ridden(const Tavessa& heroine) const

@@ -47,7 +47,6 @@ public:
     bool isCountingDown() const { return countdownActive != 0; }
     uint16_t getCountdown() const { return countdown; }
     uint16_t getCountdownTicks() const { return countdownTicks; }
-    uint16_t getRopeSwitch() const { return ropeSwitch; }
 
     static void registerCreator();
 
@@ -64,7 +63,6 @@ private:
     // No rope in her reach, and she rides nothing.
     static void letGo(Tavessa& heroine);
 
-    uint16_t ropeSwitch = 0;
     uint8_t countdownActive = 0;
     uint16_t countdown = 0;
     uint16_t countdownTicks = kDefaultCountdown;

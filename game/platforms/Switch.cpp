@@ -240,6 +240,9 @@ void Switch::makeSpark()
                                   true, nullptr, false, true, nullptr, nullptr, nullptr, true, 0.0f);
     spark->disableGravity();
     spark->despawnOffscreen = false;
+    // It never moves against the tiles: quicksand alone could give it ground contact,
+    // which would end it for good.
+    spark->quicksandOn = 0;
     spark->setDepth(kSparkDepth);
     sparkMade = 1;
 }

@@ -367,5 +367,6 @@ private:
 // Reads a ".raw" map picture (u16 width, u16 height, then width x height
 // little-endian 32-bit pixels, rows from the top) into a surface whose row r holds
 // file row height - 1 - r; colours only, alpha 255 except 0 for magenta (0xFF00FF).
-// A file shorter than its pixels raises Zentrel::Exception naming it.
+// A file shorter than its pixels, or a picture with a side of 0, raises
+// Zentrel::Exception naming it.
 Zentrel::IntrusivePtr<Zentrel::Render::Surface> readMapPicture(const char* name, const uint8_t* data, size_t size);

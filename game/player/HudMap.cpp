@@ -5,6 +5,7 @@
 #include "engine/Core/File.h"
 #include "engine/text/TextSheet.h"
 #include "game/app/Global.h"
+#include "game/app/NumberText.h"
 #include "game/app/SaveSlot.h"
 #include "game/player/Hud.h"
 #include "game/player/InventoryManager.h"
@@ -91,10 +92,14 @@ void takeLastMatch(Hud::MapArea& area, const std::string& name, const PrefixArea
         }
 }
 
-// A decimal cell of the sheet; 0 when it holds no number.
+// A picture's sides are 16-bit: no cell means anything beyond this, and within it
+// every sum the map makes of its cells stays in range.
+constexpr int32_t kMapCellLimit = 1 << 16;
+
+// A decimal cell of the sheet, within the cells' range; 0 when it holds no number.
 int32_t number(const Zentrel::Text::TextSheet& sheet, const char* key, const char* column)
 {
-    return int32_t(std::strtol(sheet.getString(key, column), nullptr, 10));
+    return std::clamp(parseLeadingInt(sheet.getString(key, column)), -kMapCellLimit, kMapCellLimit);
 }
 
 } // namespace
@@ -105,6 +110,9 @@ Zentrel::IntrusivePtr<Zentrel::Render::Surface> readMapPicture(const char* name,
         throw Zentrel::Exception(std::string(name) + ": the map picture has no header");
     const uint32_t width = uint32_t(data[0] | data[1] << 8);
     const uint32_t height = uint32_t(data[2] | data[3] << 8);
+    if (width == 0 || height == 0)
+        throw Zentrel::Exception(std::string(name) + ": the map picture is " + std::to_string(width) + " x " +
+                                 std::to_string(height) + ", with no pixel to show");
     const size_t pixels = size_t(width) * height;
     if (size - 4 < pixels * 4)
         throw Zentrel::Exception(std::string(name) + ": the map picture holds fewer pixels than " +

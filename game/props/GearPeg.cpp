@@ -66,7 +66,8 @@ void GearPeg::tick()
     const Position& p = getPosition();
     for (DungeonCollidable* body = getWorld()->getFirstDungeonCollidable(); body; body = body->getDungeonNext())
     {
-        if (body->getEntityType() != GearPuzzle::kEntityType)
+        // A gear killed this frame (shattered, or taken by another peg) is gone.
+        if (body->getEntityType() != GearPuzzle::kEntityType || body->isKilled())
             continue;
         const Position& gear = body->getPosition();
         if (std::fabs(gear.x - p.x) < kReach && std::fabs(gear.y - p.y) < kReach)

@@ -378,7 +378,8 @@ void waterfallPuzzle::tick()
             headPiece = topPiece = emit(p.x, p.y, "Head", kFallSpeed);
             clipCounter = 0;
         }
-        else if (std::fabs(top->getPosition().y - p.y) >= height)
+        // A top piece without box 0 has no height to stack the next piece on.
+        else if (!box.isZero() && std::fabs(top->getPosition().y - p.y) >= height)
             emitAbove(nextBodyClip(), p.x, box.top);
     }
     else if (top && !tailEmitted && std::fabs(top->getPosition().y - p.y) > height - kTailSlack)
@@ -401,7 +402,8 @@ void waterfallPuzzle::tick()
         {
             Rect headBox;
             head->getWorldBox(headBox, 0);
-            if (headBox.top <= cameraMinY())
+            // A piece without box 0 is its position.
+            if ((headBox.isZero() ? headY : headBox.top) <= cameraMinY())
                 removeHead();
         }
     }

@@ -428,6 +428,8 @@ std::vector<PreloadVolume> preloadVolumes(int32_t type, uint8_t p0)
     case 222: return anim("ANIM_Gate.vol");
     case 223: return anim("ANIM_GateHorz.vol");
     case 226: return anim("ANIM_SpikeTrap.vol");
+    // An enemy factory's soldiers.
+    case 231: return anim("ANIM_Soldier_Blue.vol");
     case 241: return anim("ANIM_CeilingCrush.vol");
     case 250: case 251: case 252: case 253: return anim("ANIM_DashTrigger.vol");
     default: return {};

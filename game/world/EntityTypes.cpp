@@ -439,6 +439,9 @@ constexpr EditorName kEditorNames[] = {
     {"PLATFORM_MINELFT_OBJ", kEntityType_MinePlatformLeft},
     {"PLATFORM_MINEMID_OBJ", kEntityType_MinePlatformMiddle},
     {"PLATFORM_MINERGT_OBJ", kEntityType_MinePlatformRight},
+    // The level parser makes a factory for each record of it: without a name no level
+    // could place one.
+    {"ENEMY_FACTORY_OBJ", kEntityType_EnemyFactory},
     {"RANDOM_ENEMY_OBJ", kEntityType_RandomEnemy},
     {"TUTORIAL_TRIGGER_OBJ", kEntityType_TutorialTrigger},
     {"CRUSHING_CEILING_OBJ", kEntityType_CeilingCrush},

@@ -135,8 +135,9 @@ public:
     // The tile code of a collision byte of the level file.
     virtual uint8_t collisionCodeToTile(uint8_t byte) const;
 
-    // Makes the controller of an enemy-factory record on the main layer; registered by
-    // the enemy factory. Without a maker no controller is made.
+    // Makes the controller of an enemy-factory record, given the main layer (null while
+    // a room's level is read before its layers are made); registered by the enemy
+    // factory. Without a maker no controller is made.
     using EnemyFactoryMaker = std::function<std::unique_ptr<EnemyFactoryController>(Plane* mainPlane, AutoStart& record)>;
     static void setEnemyFactoryMaker(EnemyFactoryMaker maker);
 

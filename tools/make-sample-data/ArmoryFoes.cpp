@@ -185,6 +185,17 @@ constexpr float kGunnerY = 6.0f;
 constexpr float kMarkerX = 50.0f;
 constexpr float kMarkerY = 19.0f;
 
+// The enemy factory: blue soldiers come while she crosses the floor under the gunner's
+// ledge, one at once and then one every 91 ticks, four at most. Its area is a scene
+// rectangle of a kind with no effect of its own.
+constexpr uint16_t kPlainArea = 1;
+constexpr uint8_t kFactoryArea = 3;
+constexpr int32_t kFactoryLeft = 32;
+constexpr int32_t kFactoryRight = 40;
+constexpr uint8_t kFactorySoldiers = 4;
+constexpr uint8_t kFactoryLimitB = 6;
+constexpr uint8_t kFactoryInterval = 90;
+
 } // namespace
 
 FoeGroup armoryFoes()
@@ -193,11 +204,13 @@ FoeGroup armoryFoes()
     // Left of the door's floor a lit stretch where the guard patrols between two low
     // blocks, dark at its far corner; then a raised floor joined to the ground by a
     // ladder, where the harem soldier starts; the gatling soldier on a ledge 4 tiles
-    // over the floor; and the rocket's marker high up, with open air 15 tiles below it.
+    // over the floor; the rocket's marker high up, with open air 15 tiles below it; and,
+    // over the floor under the ledge, an enemy factory's area.
     group.room = foeRoom("LHI_ARMORY",
                          "the armory: an unknown guard patrolling a lit stretch with a dark corner to hide in, a "
                          "harem soldier on floors joined by a ladder, a gatling soldier raking the floor from a "
-                         "ledge, and a rocket's marker that fires a rocket up past it as the heroine passes under",
+                         "ledge, a rocket's marker that fires a rocket up past it as the heroine passes under, "
+                         "and an enemy factory sending blue soldiers while she crosses the floor under the ledge",
                          {
                              "########################################################",
                              "#......................................................#",
@@ -228,7 +241,12 @@ FoeGroup armoryFoes()
         placedObject("ENEMY_HAREMSOLDIER_OBJ", kHaremSoldierX, 8.0f),
         placedObject("ENEMY_SOLDIERGATLING_OBJ", kGunnerX, kGunnerY),
         placedObject("ENEMY_TUTORIALROCKET_OBJ", kMarkerX, kMarkerY),
+        placedObject("ENEMY_FACTORY_OBJ", float(kFactoryLeft + kFactoryRight) / 2.0f, 2.0f, kFactorySoldiers,
+                     kFactoryLimitB, kFactoryInterval, 0, kFactoryArea),
     };
+    datakit::LevelSceneRect factoryArea = sceneRectOverTiles(kPlainArea, kFactoryLeft, kFactoryRight, 2, 6);
+    factoryArea.index = kFactoryArea;
+    room.sceneRects = {factoryArea};
     // A dim room: she is hidden wherever no light reaches.
     room.sceneLines = {"_TINT:404040"};
     room.lights = {

@@ -54,8 +54,8 @@ FoeGroup cellarFoes();
 FoeGroup fieldFoes();
 // "LHI_TRAPS": the snakes, the spike traps and the rope spikes.
 FoeGroup trapFoes();
-// "LHI_ARMORY": the unknown guard, the harem soldier, the gatling soldier and the
-// tutorial rocket.
+// "LHI_ARMORY": the unknown guard, the harem soldier, the gatling soldier, the
+// tutorial rocket and an enemy factory's blue soldiers.
 FoeGroup armoryFoes();
 // "LHI_COVE": the reaper, the swaglog, the three octos, the mermaid and the water
 // dragon.

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -381,6 +383,16 @@ TEST_F(BossTest, TheDeathSequenceExplodesWhitensHolds31TicksAndFadesBack)
     ASSERT_EQ(boss->deathStep, 3);
     EXPECT_GT(ticks, BossDeathSequence::kExplodingTicks) << "the whitening follows the explosions";
     EXPECT_GT(boss->explosions, 400 / 17);
+    // Each pops at 0.75 plus up to a whole step of pitch.
+    float highest = 0.0f;
+    for (const auto& [handle, voice] : audio.voices)
+        if (voice.wave.rfind("explode_brief", 0) == 0)
+        {
+            EXPECT_GE(voice.params.pitch, 0.75f);
+            EXPECT_LT(voice.params.pitch, 1.75f);
+            highest = std::max(highest, voice.params.pitch);
+        }
+    EXPECT_GT(highest, 1.25f);
     EXPECT_EQ(plays("explode_screen_clear"), 1);
     EXPECT_EQ(boss->getAlpha(), 0.0f) << "the body is hidden";
     EXPECT_EQ(Transition::getColour(), 0xFFFFFFu);

@@ -437,7 +437,14 @@ TEST_F(GloamlordBigTest, TheMidFightExplosionsLast400And201TicksAndNeverFade)
     }
     EXPECT_EQ(calls, 1 + 401 + 201);
     EXPECT_FALSE(b.defeated);
-    EXPECT_GT(voicesOf("explode_brief").size(), before + 40);
+    const std::vector<sound_test::FakeAudio::Voice> pops = voicesOf("explode_brief");
+    ASSERT_GT(pops.size(), before + 40);
+    // Its pops stay within half a step above 0.75.
+    for (size_t i = before; i < pops.size(); ++i)
+    {
+        EXPECT_GE(pops[i].params.pitch, 0.75f) << i;
+        EXPECT_LT(pops[i].params.pitch, 1.25f) << i;
+    }
 }
 
 TEST_F(GloamlordBigTest, DamagedFilesAreRefusedByName)
@@ -472,7 +479,7 @@ TEST_F(GloamlordBigTest, DamagedFilesAreRefusedByName)
     throwsNaming("GloamlordBig.bmanm");
 }
 
-TEST_F(GloamlordBigTest, AFinishballWithoutItsStrikeBoxIsRefusedByName)
+TEST_F(GloamlordBigTest, AFinishballWithoutItsStrikeBoxIsRefusedByNameBeforeAnythingIsMade)
 {
     writeAnim("GloamlordFinishball.anim", {{"Idle", 2}}, {box(-8, 8, 8, -8), {}, {}});
     try
@@ -484,6 +491,27 @@ TEST_F(GloamlordBigTest, AFinishballWithoutItsStrikeBoxIsRefusedByName)
     {
         EXPECT_NE(std::string(e.what()).find("GloamlordFinishball.kxab"), std::string::npos) << e.what();
     }
+    frame();
+    EXPECT_TRUE(objectsOf<GloamlordPillar>().empty());
+}
+
+TEST_F(GloamlordBigTest, ADamagedScriptOfThePlacedBossTakesAwayThePillarsMadeBeforeIt)
+{
+    write("500.kxnb", datakit::Bytes{1, 2, 3});
+    AutoStart& record =
+        AutoStart::create(*world, GloamlordBig::kEntityType, 15.0f, kBigFloor + 4.0f, World::kMainPlane, false);
+    try
+    {
+        new GloamlordBig(main, 15.0f, kBigFloor + 4.0f, &record, nullptr);
+        ADD_FAILURE() << "built with a damaged script";
+    }
+    catch (const Zentrel::Exception& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("500.kxnb"), std::string::npos) << e.what();
+    }
+    frame();
+    EXPECT_TRUE(objectsOf<GloamlordPillar>().empty());
+    EXPECT_TRUE(objectsOf<GenericNpc>().empty());
 }
 
 TEST_F(GloamlordBigTest, TheCannonVolleyFiresAndSendsThreeBallsASideInPhaseZeroAndFourInPhaseOne)

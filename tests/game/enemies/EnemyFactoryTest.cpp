@@ -141,3 +141,20 @@ TEST_F(EnemyFactoryTest, WithoutAKeptRectangleOrAHeroineItStaysInert)
     EXPECT_TRUE(objectsOf<BlueSoldier>().empty());
     EXPECT_EQ(f->spawnCount, 0u);
 }
+
+TEST_F(EnemyFactoryTest, MadeWhileTheLevelIsReadBeforeTheLayersItFindsTheMainLayerOnItsTick)
+{
+    AutoStart& record = AutoStart::create(*world, kEntityType_EnemyFactory, 30.0f, 5.0f, World::kMainPlane, false);
+    record.p0 = 2;
+    record.p1 = 2;
+    record.p2 = 10;
+    record.sceneRectId = 7;
+    std::unique_ptr<EnemyFactoryController> made = EnemyFactory::make(nullptr, record);
+    auto* f = dynamic_cast<EnemyFactory*>(made.get());
+    ASSERT_NE(f, nullptr);
+    world->enemyFactories.push_back(std::move(made));
+    frame();
+    EXPECT_EQ(f->plane, main);
+    ASSERT_EQ(objectsOf<BlueSoldier>().size(), 1u);
+    EXPECT_EQ(objectsOf<BlueSoldier>()[0]->getPlane(), main);
+}

@@ -100,7 +100,7 @@ TEST_F(FirePlumeTest, ItStaysHiddenByItsPauseWhichNeverWrapsShort)
     registerEntityCreator(FirePlume::kEntityType, {});
 }
 
-TEST_F(FirePlumeTest, HiddenItIsOutOfReachShowingOneHitPutsItOut)
+TEST_F(FirePlumeTest, HiddenItIsOutOfReachShowingOneHitPutsItOutWhereItStands)
 {
     FirePlume& p = plume(0, 0, 0, 0, 0);
     frame();
@@ -114,7 +114,14 @@ TEST_F(FirePlumeTest, HiddenItIsOutOfReachShowingOneHitPutsItOut)
     frame();
     EXPECT_FLOAT_EQ(p.getAlpha(), 1.0f);
     EXPECT_TRUE(p.isInHitList());
-    EXPECT_EQ(p.receiveHit(heroineHit(1)), Collidable::kHitKilled);
+    // A killing blow's knockback never moves it.
+    HitInfo kill = heroineHit(1);
+    kill.knockback = {0.5f, 0.25f};
+    kill.flags |= HitInfo::kFlagKnockbackOnDeath;
+    EXPECT_EQ(p.receiveHit(kill), Collidable::kHitKilled);
+    frame(5);
+    EXPECT_FLOAT_EQ(p.getPosition().x, 10.0f);
+    EXPECT_FLOAT_EQ(p.getPosition().y, 4.0f);
     registerEntityCreator(FirePlume::kEntityType, {});
 }
 

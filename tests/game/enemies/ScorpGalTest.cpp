@@ -176,3 +176,26 @@ TEST_F(ScorpGalGuardTest, SheAttacksInsteadOfPausingAtHerCentre)
         delete gal;
     }
 }
+
+TEST_F(ScorpGalGuardTest, HerWallProbeLeftOfTheMapReadsNothingThere)
+{
+    // Six tiles wide: walking left near the map's edge, her probe (half her width and
+    // half a tile ahead of her) lies just left of column 0, where a block overhangs
+    // the floor at her probe's row.
+    const datakit::CollisionBox wide = box(-48, 48, 16, 0);
+    writeAnim("ScorpGal.anim", {{"Walk", 4}, {"Block", 4}, {"Attack", 10}, {"Turn", 4}, {"Death", 4}, {"Idle", 4}},
+              {wide, {}, wide});
+    fillCells(*map, 0, 1, 6, 7, kTile_Block);
+    ScorpGal* gal = galAt(3.2f);
+    ASSERT_FLOAT_EQ(gal->leftBound, 2.7f);
+    gal->setFacing(-1.0f);
+    gal->setState(ScorpGal::kStateWalk, true);
+    float turnedAt = -1.0f;
+    for (int i = 0; i < 60 && turnedAt < 0.0f; ++i)
+    {
+        frame();
+        if (gal->getState() == ScorpGal::kStateTurn)
+            turnedAt = gal->getPosition().x;
+    }
+    EXPECT_FLOAT_EQ(turnedAt, 2.7f) << "she walks on to her bound";
+}

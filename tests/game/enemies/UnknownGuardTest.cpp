@@ -125,6 +125,15 @@ TEST_F(UnknownGuardTest, AWallBlocksItsSight)
     EXPECT_FALSE(caught(guard));
 }
 
+TEST_F(UnknownGuardTest, WithoutATileMapItSeesNothing)
+{
+    UnknownGuard* guard = standingGuard();
+    moveHeroine(kGuardX + 3.0f, guard->getPosition().y);
+    ASSERT_TRUE(guard->canSeePlayer()) << "in front, nothing in the way";
+    main->setTilemap(TilemapHolder{});
+    EXPECT_FALSE(guard->canSeePlayer());
+}
+
 TEST_F(UnknownGuardTest, TheWholeTintDecidesWhetherSheIsHidden)
 {
     UnknownGuard* guard = standingGuard();

@@ -36,7 +36,10 @@ protected:
     ~RopePlatformTest() override { Transition::set(1.0f, 1.0f); }
 
     // Path 0 across, from (10, 12) to (20, 12); path 1 up, from (30, 12) to (30, 20).
-    RopePlatform* rope(uint8_t group = 0, uint16_t ropeSwitch = kRopeSwitch, uint8_t path = 0)
+    // Path mode 3 by default: it travels toward the far end while its switch is on, a
+    // pixel a tick; ease is the record's ease distance in tiles.
+    RopePlatform* rope(uint8_t group = 0, uint16_t ropeSwitch = kRopeSwitch, uint8_t path = 0,
+                       uint16_t mode = PathFollower::kRecordSwitch, uint8_t ease = 0)
     {
         std::vector<std::vector<Node>> paths = {{{10.0f, 12.0f}, {20.0f, 12.0f}}, {{30.0f, 12.0f}, {30.0f, 20.0f}}};
         PlatformManager& table = world->getPlatformManager();
@@ -46,9 +49,7 @@ protected:
             for (size_t n = 0; n < paths[p].size(); ++n)
                 table.setPathNode(int32_t(p), int32_t(n), {paths[p][n].x, paths[p][n].y}, paths[p][n].anchor);
         const float x = paths[path][0].x;
-        // Path mode 3: it travels toward the far end while its switch is on, a pixel a
-        // tick.
-        AutoStart& r = record(RopePlatform::kEntityType, x, 12.0f, path, 0, 1, PathFollower::kRecordSwitch, ropeSwitch);
+        AutoStart& r = record(RopePlatform::kEntityType, x, 12.0f, path, ease, 1, mode, ropeSwitch);
         r.group = group;
         return new RopePlatform(main, {r.x, r.y}, &r, RopePlatform::kEntityType);
     }
@@ -78,21 +79,35 @@ TEST_F(RopePlatformTest, TheCountdownLastsItsGroupTimesThirtyTicksOrOneEightyFor
     EXPECT_EQ(rope(255)->getCountdownTicks(), 7650);
 }
 
-TEST_F(RopePlatformTest, ClimbingTurnsItsSwitchOnAndItTravelsWithHer)
+TEST_F(RopePlatformTest, ClimbingTurnsItsSwitchOnAndItTravelsWithHerWhateverItsPathMode)
 {
-    RopePlatform* r = rope();
-    frame();
-    EXPECT_EQ(heroine->getRidingObject(), nullptr) << "out of her reach";
-    climb(r);
-    frame();
-    EXPECT_TRUE(Global::isSwitchOn(kRopeSwitch));
-    EXPECT_FALSE(r->isCountingDown());
-    EXPECT_EQ(heroine->getRidingObject(), r);
-    frame(10);
-    EXPECT_GT(r->getPosition().x, 10.0f) << "it follows its path";
-    EXPECT_EQ(heroine->getState(), kTavessaState_Rope);
-    EXPECT_EQ(heroine->getRidingObject(), r);
-    EXPECT_FALSE(r->isCountingDown());
+    // Its switch drives it in every path mode, eased or not: it sets off along the
+    // path, neither standing still nor jumping to the next node.
+    for (const uint16_t mode : {0, 1, 2, 3, 4})
+        for (const uint8_t ease : {0, 4})
+        {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", ease " << int(ease));
+            Global::clearSwitches();
+            RopePlatform* r = rope(0, kRopeSwitch, 0, mode, ease);
+            EXPECT_EQ(r->getSwitchId(), kRopeSwitch);
+            frame();
+            EXPECT_EQ(heroine->getRidingObject(), nullptr) << "out of her reach";
+            climb(r);
+            frame();
+            EXPECT_TRUE(Global::isSwitchOn(kRopeSwitch));
+            EXPECT_FALSE(r->isCountingDown());
+            EXPECT_EQ(heroine->getRidingObject(), r);
+            frame(10);
+            EXPECT_GT(r->getPosition().x, 10.0f) << "it follows its path";
+            EXPECT_LT(r->getPosition().x, 11.0f) << "at most a pixel a tick";
+            EXPECT_EQ(r->getCurrentNode(), 0);
+            EXPECT_EQ(heroine->getState(), kTavessaState_Rope);
+            EXPECT_EQ(heroine->getRidingObject(), r);
+            EXPECT_FALSE(r->isCountingDown());
+            letGo();
+            r->kill();
+            frame();
+        }
 }
 
 TEST_F(RopePlatformTest, LetGoItBlinksAndReturnsWhenTheCountdownReachesOne)

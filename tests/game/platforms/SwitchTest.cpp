@@ -354,4 +354,23 @@ TEST_F(WindButtonTest, AWindButtonSparksOnceTheFirstFrameItIsOnAndHumsWhenStruck
     EXPECT_EQ(soundCount(Switch::kWindSound), 2);
 }
 
+TEST_F(WindButtonTest, ItsSparkTakesNoGroundContactSoItLastsOnAnyTile)
+{
+    // The spark is made once: a tile under it that counted as ground would end it for good.
+    for (int x = 0; x < 60; ++x)
+        for (int y = 0; y < 8; ++y)
+            map->setTile(x, y, kTile_Quicksand);
+    Switch* s = place(10.0f, 5);
+    frame(2);
+    strike(s);
+    frame(2);
+    auto* spark = dynamic_cast<EnemySummon*>(world->findDrawableOfType(kEntityType_GrenadeSoldier));
+    ASSERT_NE(spark, nullptr);
+    const float y = spark->getPosition().y;
+    frame(60);
+    ASSERT_EQ(world->findDrawableOfType(kEntityType_GrenadeSoldier), spark);
+    EXPECT_EQ(spark->getGroundTile(), 0);
+    EXPECT_FLOAT_EQ(spark->getPosition().y, y) << "nor does it sink";
+}
+
 } // namespace switch_test

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 using hud_test::DrawLog;
 using hud_test::HudTest;
 
@@ -169,6 +172,24 @@ TEST_F(HudMapTest, ARoomWithoutSizeMarksNothing)
     EXPECT_FALSE(SaveData::getCurrentSlot().isMapCellVisited(room->levelIndex, 0));
 }
 
+TEST_F(HudMapTest, CellsFarOutOfRangeRevealNothingAndOverflowNothing)
+{
+    // This room and a visited one of its area, with cells at the ends of a 32-bit number.
+    constexpr int kMost = std::numeric_limits<int32_t>::max();
+    constexpr int kLeast = std::numeric_limits<int32_t>::min();
+    SaveData::getCurrentSlot().setMapCellVisited(World::findLevelIndex("LHI_02"), 31);
+    enter("LHI_01", "LHI_01",
+          {{"LHI_01", "0", kMost, kLeast, kMost, kMost, "Right Top"},
+           {"LHI_02", "0", kMost, kMost, kMost, kLeast, "Left Bottom"}},
+          "MM_WHARROWTOWN_FULL.raw", 30, 20, 30.0f, 20.0f);
+    frame();
+    ASSERT_TRUE(hud->isMiniMapReady());
+    standAt(29.0f, 19.0f);
+    const Zentrel::Render::Surface& surface = *hud->getMapSurface();
+    for (uint32_t i = 0; i < surface.getWidth() * surface.getHeight(); ++i)
+        ASSERT_EQ(surface.getPixels()[i] >> 24, 0u) << i;
+}
+
 TEST_F(HudMapTest, CellsPastTheThirtySecondShowButAreNotKept)
 {
     // 8 x 5 cells: the top right one is cell 39.
@@ -244,20 +265,33 @@ TEST_F(HudMapTest, KeyIconsLineUpFromTheRight)
     EXPECT_FLOAT_EQ(keys[2].y, 340.0f);
 }
 
-TEST_F(HudMapTest, AShortPictureIsRefusedByName)
+TEST_F(HudMapTest, ADamagedPictureIsRefusedByName)
 {
     const std::vector<uint32_t> pixels(16, kLand);
     const datakit::Bytes whole = datakit::writeMapPicture(4, 4, pixels);
     EXPECT_NE(readMapPicture("Whole.raw", whole.data(), whole.size()), nullptr);
     const datakit::Bytes cut = datakit::writeMapPicture(4, 4, pixels, 15);
-    try
+    const datakit::Bytes noWidth = datakit::writeMapPicture(0, 4, {});
+    const datakit::Bytes noHeight = datakit::writeMapPicture(4, 0, {});
+    const struct
     {
-        readMapPicture("Cut.raw", cut.data(), cut.size());
-        FAIL() << "a short picture was read";
-    }
-    catch (const Zentrel::Exception& error)
-    {
-        EXPECT_NE(std::string(error.what()).find("Cut.raw"), std::string::npos) << error.what();
-    }
-    EXPECT_THROW(readMapPicture("Tiny.raw", cut.data(), 3), Zentrel::Exception);
+        const char* name;
+        const datakit::Bytes& bytes;
+        size_t size;
+    } cases[] = {
+        {"Cut.raw", cut, cut.size()},
+        {"Tiny.raw", cut, 3},
+        {"NoWidth.raw", noWidth, noWidth.size()},
+        {"NoHeight.raw", noHeight, noHeight.size()},
+    };
+    for (const auto& c : cases)
+        try
+        {
+            readMapPicture(c.name, c.bytes.data(), c.size);
+            ADD_FAILURE() << c.name << " was read";
+        }
+        catch (const Zentrel::Exception& error)
+        {
+            EXPECT_NE(std::string(error.what()).find(c.name), std::string::npos) << error.what();
+        }
 }

@@ -58,6 +58,30 @@ TEST_F(GearPuzzleTest, APegTakesEveryGearWithinReachInOneScan)
     EXPECT_NE(p->getAnimSequencer().getRotation(), turn);
 }
 
+TEST_F(GearPuzzleTest, AShatteredGearTurnsNoPegAndOneGearTurnsOnlyOne)
+{
+    // Shattered in the frame the peg scans: it is gone, not taken.
+    GearPeg* lone = peg(10.0f, kFloor, 4, 11);
+    GearPuzzle* shattered = gear(10.2f, kFloor);
+    shattered->setGravity(0.0f);
+    shattered->receiveHit(hitOf(1, 0, 0, kEntityType_ZSmasher));
+    frame(2);
+    EXPECT_FALSE(lone->isPlaced());
+    EXPECT_FALSE(Global::isSwitchOn(11));
+    EXPECT_FALSE(SaveData::getCurrentSlot().isGearPegPlaced(4));
+
+    // Within reach of two pegs, a gear turns one of them.
+    GearPeg* left = peg(20.0f, kFloor, 5, 12);
+    GearPeg* right = peg(21.0f, kFloor, 6, 13);
+    GearPuzzle* between = gear(20.5f, kFloor);
+    between->setGravity(0.0f);
+    frame(2);
+    EXPECT_FALSE(alive(between));
+    EXPECT_NE(left->isPlaced(), right->isPlaced());
+    EXPECT_NE(Global::isSwitchOn(12), Global::isSwitchOn(13));
+    EXPECT_NE(SaveData::getCurrentSlot().isGearPegPlaced(5), SaveData::getCurrentSlot().isGearPegPlaced(6));
+}
+
 TEST_F(GearPuzzleTest, StrikesRollTheGearButNotHerDownThrustAndASmasherShattersIt)
 {
     GearPuzzle* g = gear(20.0f, kFloor);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,30 @@ TEST_F(WaterfallPuzzleTest, TheBodyClipsCycleAndTheHeadSplashesOnTheGround)
     ASSERT_LE(framesUntil(200, [&] { return !alive(head); }), 200);
     EXPECT_EQ(objectsOf<EffectPlayer>().size(), 1u);
     EXPECT_NE(w->getHeadPiece(), nullptr);
+}
+
+TEST_F(WaterfallPuzzleTest, PiecesWithoutABoxStackNothingOnTheTopPiece)
+{
+    writeAnim(waterfallPuzzle::kAnimFile, {{"Idle", 1}, {"Head", 2}, {"1", 2}, {"Tail", 2}}, {});
+    // Stored on, its parent off: no column at load; the tick emits from the source.
+    store({3});
+    waterfallPuzzle* w = fall(3);
+    // The one piece falls from the source, a link twice its velocity a tick.
+    frame();
+    ChainObj* drop = w->getHeadPiece();
+    ASSERT_NE(drop, nullptr);
+    float lowest = kSourceY;
+    for (int i = 0; i < 60; ++i)
+    {
+        frame();
+        for (ChainObj* piece : objectsOf<ChainObj>())
+            lowest = std::min(lowest, piece->getPosition().y);
+        EXPECT_LE(objectsOf<ChainObj>().size(), 1u) << "no height to stack a piece on";
+    }
+    EXPECT_GT(lowest, kSourceY - 8.0f);
+    EXPECT_TRUE(objectsOf<EffectPlayer>().empty()) << "nothing has reached the ground yet";
+    EXPECT_TRUE(alive(drop));
+    EXPECT_EQ(w->getHeadPiece(), drop);
 }
 
 TEST_F(WaterfallPuzzleTest, AStoppedWaterfallEmitsOneTailAndTheStreamFallsAway)

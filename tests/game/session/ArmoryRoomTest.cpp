@@ -1,10 +1,8 @@
 // The armory sample room, played in the real room loop with the island's own files
 // and tunables: the gatling soldier's marks strike the floor, the marker fires its
 // rocket as the heroine passes under, the harem soldier climbs its ladder, the unknown
-// guard catches her in its sight, and an enemy factory made there by the world's maker
-// sends blue soldiers while she is in its area.
-#include "engine/Core/Volume.h"
-#include "game/app/VolumeLists.h"
+// guard catches her in its sight, and the enemy factory its level places sends blue
+// soldiers while she is in its area.
 #include "game/effects/Projectile.h"
 #include "game/enemies/BlueSoldier.h"
 #include "game/enemies/EnemyFactory.h"
@@ -13,8 +11,6 @@
 #include "game/enemies/HaremSoldier.h"
 #include "game/enemies/Rocket.h"
 #include "game/enemies/UnknownGuard.h"
-#include "game/world/AutoStart.h"
-#include "game/world/EntityTypes.h"
 #include "tests/game/session/FoeRoomFixture.h"
 #include "tools/make-sample-data/EnemyArt.h"
 #include "tools/make-sample-data/FoeRooms.h"
@@ -28,6 +24,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -155,61 +152,48 @@ TEST_F(ArmoryRoomTest, TheGuardCatchesHerInItsSightAndSendsHerToTheQuarters)
     EXPECT_EQ(sentTo, UnknownGuard::kCaughtLevel);
 }
 
-TEST_F(ArmoryRoomTest, AFactoryMadeThereSendsSoldiersWhileSheIsInItsArea)
+TEST_F(ArmoryRoomTest, TheFactoryItsLevelPlacesSendsSoldiersWhileSheIsInItsArea)
 {
-    EnemyFactory* factory = nullptr;
-    uint32_t whileInside = 0, afterLeaving = 0;
+    size_t factories = 0;
+    bool onTheMainLayer = false;
+    SceneRect area{};
+    std::vector<uint32_t> counts;
     size_t soldiersSeen = 0;
     script = [&](World& world, int frame) {
         const int since = framesSinceSpawn(world, frame);
+        if (since < 0)
+            return;
+        factories = world.enemyFactories.size();
+        auto* factory = factories == 1 ? dynamic_cast<EnemyFactory*>(world.enemyFactories[0].get()) : nullptr;
+        if (!factory)
+        {
+            world.endingRequest = 1;
+            return;
+        }
         if (since == 0)
-        {
-            withoutTheGuard(world, 3.0f);
-            LoadGameVolume("ANIM_Soldier_Blue.vol", false);
-        }
-        if (since > 0 && !factory && !Zentrel::Volume::isAnyLoading())
-        {
-            // Its area: a scene rectangle over the rocket's end of the room.
-            auto area = std::make_unique<SceneRect>();
-            area->index = 200;
-            area->left = 40.0f;
-            area->right = 54.0f;
-            area->bottom = 2.0f;
-            area->top = 20.0f;
-            world.sceneRects.push_back(std::move(area));
-            AutoStart& record =
-                AutoStart::create(world, kEntityType_EnemyFactory, 47.0f, 5.0f, World::kMainPlane, false);
-            record.p0 = 5;
-            record.p1 = 5;
-            record.p2 = 30;
-            record.sceneRectId = 200;
-            std::unique_ptr<EnemyFactoryController> made = EnemyFactory::make(world.getMainPlane(), record);
-            factory = dynamic_cast<EnemyFactory*>(made.get());
-            world.enemyFactories.push_back(std::move(made));
-            // Outside it, she waits a while: nothing comes.
-            world.getPlayer()->setPosition({30.0f, 2.0f});
-        }
-        if (since == 100 && factory)
-        {
-            EXPECT_EQ(factory->spawnCount, 0u);
-            world.getPlayer()->setPosition({47.0f, 2.0f});
-        }
+            withoutTheGuard(world, 28.0f);
+        // Outside its area she waits: nothing comes. Then inside for 100 ticks, and out.
+        if (since == 100)
+            world.getPlayer()->setPosition({36.0f, 2.0f});
+        if (since == 200)
+            world.getPlayer()->setPosition({28.0f, 2.0f});
+        if (since == 100 || since == 200 || since == 300)
+            counts.push_back(factory->spawnCount);
         soldiersSeen = std::max(soldiersSeen, all<BlueSoldier>(world).size());
-        if (since == 200 && factory)
+        if (since == 300)
         {
-            whileInside = factory->spawnCount;
-            world.getPlayer()->setPosition({30.0f, 2.0f});
-        }
-        if (since == 400)
-        {
-            afterLeaving = factory ? factory->spawnCount : 0;
+            onTheMainLayer = factory->plane == world.getMainPlane();
+            if (factory->area)
+                area = *factory->area;
             world.endingRequest = 1;
         }
     };
     play(kArmoryRoom);
-    ASSERT_NE(factory, nullptr);
-    // Inside for 100 frames: at once, then every 31 frames.
-    EXPECT_EQ(whileInside, 4u);
-    EXPECT_EQ(afterLeaving, whileInside) << "away from it, nothing more comes";
-    EXPECT_GE(soldiersSeen, 1u);
+    ASSERT_EQ(factories, 1u) << "one factory, from its record";
+    EXPECT_TRUE(onTheMainLayer);
+    EXPECT_FLOAT_EQ(area.left, 32.0f) << "the level's scene rectangle";
+    EXPECT_FLOAT_EQ(area.right, 40.0f);
+    // At once, then after 91 ticks; nothing while she is away.
+    EXPECT_EQ(counts, (std::vector<uint32_t>{0, 2, 2}));
+    EXPECT_EQ(soldiersSeen, 2u) << "the soldiers come into the room";
 }

@@ -33,6 +33,7 @@ TEST(EntityTypes, EditorNamesMapExactly)
         {"BOSS_GLOAMLORD_OBJ", 114},
         {"PV_STATUE_OBJ", kEntityType_TileOnRects},
         {"PATH_TR_OBJ", 211},
+        {"ENEMY_FACTORY_OBJ", 231},
         {"RANDOM_ENEMY_OBJ", 232},
         {"LEVEL_MARKER_OBJ", 249},
         {"DASHSPAWN_HEARTSQUID_OBJ", kEntityType_Last},
