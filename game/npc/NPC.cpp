@@ -308,7 +308,7 @@ void NPC::setNpcState(int32_t state)
 
 // ---- Routines ----
 
-NpcProgress NPC::progressOfRecord(uint8_t& p2, uint16_t& p3, uint16_t& p4)
+NpcProgress NPC::progressOfRecord(uint16_t& p2, uint16_t& p3, uint16_t& p4)
 {
     return {p2, p3, p4};
 }
@@ -337,6 +337,11 @@ bool NPC::isRoutinePast(NPC_Routine* routine)
     if (!routine) return false;
     const GameConditions game(getWorld());
     return NpcScript::isPast(*routine, NpcScript::select(firstRoutine, game), game);
+}
+
+std::vector<NPC_Routine*> NPC::pastRoutines()
+{
+    return NpcScript::pastRoutines(firstRoutine, GameConditions(getWorld()));
 }
 
 void NPC::markRoutineDone()

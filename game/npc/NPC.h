@@ -152,6 +152,8 @@ class NPC : public Creature, public TalkTarget
     bool routineTriggersHold(NPC_Routine* routine);
     void restoreProgress();
     bool isRoutinePast(NPC_Routine* routine);
+    // Every routine isRoutinePast finds played, in file order, in one pass.
+    std::vector<NPC_Routine*> pastRoutines();
     void markRoutineDone();
     // Applies the set-up steps of the routine at once.
     void applyStartSteps(NPC_Routine* routine);
@@ -351,7 +353,7 @@ class NPC : public Creature, public TalkTarget
 
     // The conditions of the current save slot, inventory and heroine.
     class GameConditions;
-    NpcProgress progressOfRecord(uint8_t& p2, uint16_t& p3, uint16_t& p4);
+    NpcProgress progressOfRecord(uint16_t& p2, uint16_t& p3, uint16_t& p4);
     // The script's bytes, read once by the first of the two passes.
     const std::vector<uint8_t>& scriptBytes();
     void applyStartStep(const NPC_Step& step);
