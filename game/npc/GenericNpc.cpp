@@ -294,6 +294,13 @@ bool GenericNpc::startLastingAction(uint8_t id)
         return true;
     case 107:
     {
+        // Replayed from a routine played before, the procession has driven its tanks
+        // off already: they do not come back.
+        if (isReplayingPastAction())
+        {
+            endCustomAction();
+            return true;
+        }
         const Position& marker = world.levelMarkers[9];
         Object** slots[] = {&spawnA, &spawnB, &spawnC};
         for (Object** slot : slots)

@@ -170,6 +170,9 @@ class NPC : public Creature, public TalkTarget
     bool hasAutoTalkBefore(const NPC_Routine* routine, const NPC_Step* conversationStep) const;
     // Ends a custom action: the next queued action, or back to the routine.
     void endCustomAction();
+    // The custom action running is one a past routine left behind, replayed as the
+    // NPC loads (replayPastRoutines).
+    bool isReplayingPastAction() const { return queuedActionCount != 0 && queuedActionStarted; }
 
     // ---- The step interpreter ----
     // Runs the current step of the current routine; false when the routine had run
