@@ -69,7 +69,7 @@ class NPC::GameConditions : public NpcConditions
 {
   public:
     explicit GameConditions(const World* world) : m_world(world) {}
-    bool storyFlag(uint8_t id) const override { return SaveData::getCurrentSlot().getStoryFlag(id); }
+    bool storyFlag(uint8_t id) const override { return SaveData::storyFlag(id); }
     bool hasTreasure(uint8_t id) const override
     {
         const InventoryManager* items = currentInventory();
