@@ -92,12 +92,6 @@ void restartTween(Tween& t, uint32_t easing, float seconds)
     t.setDuration(seconds, true);
 }
 
-void playOnce(const char* name, int32_t priority, float volume, float pitch)
-{
-    Snd::VoiceHandle voice = 0;
-    Snd::playSound(&voice, name, priority, 1, volume, 0.0f, pitch);
-}
-
 bool heroineDead(const World& world)
 {
     const Tavessa* heroine = world.getPlayer();
@@ -418,7 +412,7 @@ void Dagron::enterHurt()
     flapping = true;
     if (turnMode == kTurnHeld)
         turnMode = kTurnFinishing;
-    playOnce("impact_slappy", 10, 1.0f, -1.0f);
+    Snd::playOnce("impact_slappy", 10);
 }
 
 void Dagron::enterRise()
@@ -453,7 +447,7 @@ void Dagron::beginSwoop()
     else if (Zentrel::randomIntRange(0, 100) > 75)
     {
         mouthTimer = (5 - rage) * 20;
-        playOnce("spider_scream", 31, 1.0f, 0.5f + Zentrel::randomFloatRange(0.0f, 0.15f));
+        Snd::playOnce("spider_scream", 31, 0.5f + Zentrel::randomFloatRange(0.0f, 0.15f));
     }
 }
 
@@ -476,7 +470,7 @@ void Dagron::onHurt(HitInfo hit)
     if (hers && swooping && !(heroine && heroine->getState() == kTavessaState_DownThrust))
         setState(kStateHurt, false);
     else
-        playOnce("gesture_faceslap1", 10, 1.0f, -1.0f);
+        Snd::playOnce("gesture_faceslap1", 10);
     if (hers)
     {
         hitFromLeft = heroine && heroine->getFacing() > 0.0f;
@@ -511,7 +505,7 @@ void Dagron::onBattleStart()
         setPosition({p.x, y});
         if (y <= home.y)
         {
-            playOnce("spider_scream", 31, 1.0f, 0.6f);
+            Snd::playOnce("spider_scream", 31, 0.6f);
             mouthTimer = 60;
             phaseTimer = 60;
             phase = 3;
@@ -678,7 +672,7 @@ void Dagron::updateBodyMotion()
             wingSoundLatch = false;
         else if (!wingSoundLatch)
         {
-            playOnce("woosh_turbo", 15, 0.4f, 0.8f);
+            Snd::playOnce("woosh_turbo", 15, 0.8f, nullptr, 0.4f);
             wingSoundLatch = true;
         }
     }

@@ -20,12 +20,6 @@ constexpr float kDebrisSpread = 3.0f;
 constexpr float kDebrisSpeed = 3.0f / 16.0f;
 constexpr float kDebrisLift = 0.25f;
 
-void playOnce(const char* name, int32_t priority)
-{
-    Snd::VoiceHandle voice = 0;
-    Snd::playSound(&voice, name, priority, 1, 1.0f, 0.0f, -1.0f);
-}
-
 } // namespace
 
 DagronBlock::DagronBlock(Plane* plane, Position position, AutoStart* record)
@@ -85,7 +79,7 @@ void DagronBlock::InitState()
         cracking = false;
         anim.requestState(kAnimIdle, 0);
         setAlpha(1.0f);
-        playOnce("env_metalball_bounce", 15);
+        Snd::playOnce("env_metalball_bounce", 15);
         getVisible().setDepth(kDepthFalling);
         break;
     case kStateStanding:
@@ -94,19 +88,19 @@ void DagronBlock::InitState()
         setAlpha(1.0f);
         crackFrame = 0;
         registerPlatform(kModeOneWayTop);
-        playOnce("explosion_deep", 5);
+        Snd::playOnce("explosion_deep", 5);
         getVisible().setDepth(kDepthResting);
         break;
     case kStateBroken:
         if (crumbled)
         {
             crumbled = false;
-            playOnce("break_stones", 5);
+            Snd::playOnce("break_stones", 5);
         }
         else
         {
             shake(0.6f);
-            playOnce("stone_crush", 5);
+            Snd::playOnce("stone_crush", 5);
         }
         anim.requestState(kAnimBreak, 0);
         setAlpha(1.0f);

@@ -246,8 +246,7 @@ void EyePlant::introShake(float amount)
 
 void EyePlant::playSound(const char* name, int32_t priority, float pitch)
 {
-    Snd::VoiceHandle voice = 0;
-    Snd::playSound(&voice, name, priority, 1, 1.0f, 0.0f, pitch);
+    Snd::playOnce(name, priority, pitch);
 }
 
 void EyePlant::showDrip(int32_t clip, float alpha)

@@ -167,8 +167,7 @@ bool SpiderBoss::keyBecomes(int32_t key) const
 
 void SpiderBoss::playSound(const char* name, int32_t priority, float pitch)
 {
-    Snd::VoiceHandle voice = 0;
-    Snd::playSound(&voice, name, priority, 1, 1.0f, 0.0f, pitch);
+    Snd::playOnce(name, priority, pitch);
 }
 
 void SpiderBoss::shuffleDropMarkers()

@@ -18,12 +18,6 @@ constexpr float kDeathSpin = 0.3125f;
 constexpr float kDeathLift = 0.6875f;
 constexpr const char* kAchievement = "PestControl";
 
-void playOnce(const char* name)
-{
-    Snd::VoiceHandle voice = 0;
-    Snd::playSound(&voice, name, 10, 1, 1.0f, 0.0f, -1.0f);
-}
-
 } // namespace
 
 SpiderBossMinion::SpiderBossMinion(Plane* plane, float x, float y, SpiderBoss* ownedBy, AutoStart* record)
@@ -62,13 +56,13 @@ bool SpiderBossMinion::ownerDead() const
 
 void SpiderBossMinion::onHurt(HitInfo hit)
 {
-    playOnce("enemy_bat_die");
+    Snd::playOnce("enemy_bat_die", 10);
     Enemy::onHurt(hit);
 }
 
 void SpiderBossMinion::onKilled(HitInfo hit)
 {
-    playOnce("enemy_bat_die");
+    Snd::playOnce("enemy_bat_die", 10);
     const int32_t state = getState();
     if (!ownerDead() && (state == kStateFalling || state == kStateLying || state == kStateHatching))
     {
@@ -118,7 +112,7 @@ void SpiderBossMinion::InitState()
     switch (getState())
     {
     case kStateFalling:
-        playOnce("impact_rubbery");
+        Snd::playOnce("impact_rubbery", 10);
         anim.requestState(kAnimFall, 0);
         setVelocityX(0.0f);
         break;
@@ -129,7 +123,7 @@ void SpiderBossMinion::InitState()
         break;
     case kStateHatching:
         anim.requestState(kAnimHatch, 0);
-        playOnce("gesture_gulp");
+        Snd::playOnce("gesture_gulp", 10);
         break;
     case kStateWalk:
         anim.requestState(kAnimWalk, 0);
@@ -170,8 +164,7 @@ void SpiderBossMinion::tick()
     case kStateFalling:
         if (isOnGround())
         {
-            Snd::VoiceHandle voice = 0;
-            Snd::playSound(&voice, "water_drip_3", 10, 1, 1.0f, 0.0f, -1.0f);
+            Snd::playOnce("water_drip_3", 10);
             setState(kStateLying, false);
         }
         break;

@@ -6,6 +6,7 @@
 #include "game/app/GameControls.h"
 #include "game/app/Text.h"
 #include "game/frontend/SelectorBox.h"
+#include "game/sound/Snd.h"
 #include "game/widgets/MessageBox.h"
 #include "game/widgets/UiResources.h"
 
@@ -262,7 +263,7 @@ void ConfigControlsDialog::update()
         if (m_frameOpen.value() < 0.5f && m_slide.target() == 0.0f)
         {
             m_slide.setTarget(1.0f);
-            playOptionsSound("menu_portrait_slides_out");
+            Snd::playOnce("menu_portrait_slides_out", 15);
         }
         if (m_slide.value() > 0.99f && m_frameOpen.value() < 0.01f)
             expire();
@@ -271,7 +272,7 @@ void ConfigControlsDialog::update()
     const float before = m_slide.value();
     m_slide.step(30.0f, 14.0f);
     if (before > 0.3f && m_slide.value() <= 0.3f)
-        playOptionsSound("menu_portrait_slides_in");
+        Snd::playOnce("menu_portrait_slides_in", 15);
 
     placeParts();
 

@@ -84,12 +84,6 @@ void FileButton::leave(uint32_t countdown)
     m_leaveCountdown = countdown;
 }
 
-void FileButton::playSound(const char* name) const
-{
-    Snd::VoiceHandle voice = 0;
-    Snd::playSound(&voice, name, 15, 1, 1.0f, 0.0f, -1.0f);
-}
-
 Zentrel::Ui::ImageSource* FileButton::getShownImage() const
 {
     if (!isEnabled())
@@ -121,7 +115,7 @@ void FileButton::draw()
         {
             if (!m_arriveSoundPlayed)
             {
-                playSound("menu_portrait_slides_in");
+                Snd::playOnce("menu_portrait_slides_in", 15);
                 m_arriveSoundPlayed = 1;
             }
             m_targetAlpha = 255;
@@ -135,7 +129,7 @@ void FileButton::draw()
         {
             if (!m_leaveSoundPlayed)
             {
-                playSound("menu_portrait_slides_out");
+                Snd::playOnce("menu_portrait_slides_out", 15);
                 m_leaveSoundPlayed = 1;
             }
             m_targetAlpha = 0;

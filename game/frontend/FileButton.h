@@ -70,8 +70,6 @@ public:
     bool isPlusMarkShown() const;
 
 private:
-    void playSound(const char* name) const;
-
     Zentrel::Ui::Visible m_drawNode;
     Zentrel::Ui::ImageRef m_normal;
     Zentrel::Ui::ImageRef m_pressed;

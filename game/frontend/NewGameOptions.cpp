@@ -30,12 +30,6 @@ constexpr float kButtonSlideX[2] = {-1600.0f, 1600.0f};
 constexpr float kBackSlideY = -600.0f;
 constexpr uint32_t kBackSlideDelay = 20;
 
-void playSound(const char* name)
-{
-    Snd::VoiceHandle voice = 0;
-    Snd::playSound(&voice, name, 15, 1, 1.0f, 0.0f, -1.0f);
-}
-
 // The question's own bracket: four corners around a rectangle that springs toward
 // the focused control, moved once per frame by the screen's loop.
 class QuestionBracket
@@ -152,7 +146,7 @@ int32_t RunNewGameOptions(AppContext& app, Zentrel::ExpiryTracker&)
     for (int id = 0; id < 2; ++id)
         buttons[id]->slideIn(kButtonSlideX[id], 0.0f, 0);
     back->slideIn(0.0f, kBackSlideY, kBackSlideDelay);
-    playSound("menu_portrait_slides_in");
+    Snd::playOnce("menu_portrait_slides_in", 15);
     // The corners show once the buttons are in.
     while (!back->isSlideInNearlyDone())
         app.stepFrame();
@@ -170,7 +164,7 @@ int32_t RunNewGameOptions(AppContext& app, Zentrel::ExpiryTracker&)
     }
     const int32_t result = dialog->getResult();
     if (result != kBack)
-        playSound("save_successful");
+        Snd::playOnce("save_successful", 15);
 
     Zentrel::Ui::Control* chosen = result == kBack ? static_cast<Zentrel::Ui::Control*>(back.get())
                                                    : static_cast<Zentrel::Ui::Control*>(buttons[result].get());
@@ -186,7 +180,7 @@ int32_t RunNewGameOptions(AppContext& app, Zentrel::ExpiryTracker&)
     for (int id = 0; id < 2; ++id)
         buttons[id]->slideOut(kButtonSlideX[id], 0.0f, 0);
     back->slideOut(0.0f, kBackSlideY, kBackSlideDelay);
-    playSound("menu_portrait_slides_out");
+    Snd::playOnce("menu_portrait_slides_out", 15);
     while (!dialog->isSlideOutDone())
         app.stepFrame();
 

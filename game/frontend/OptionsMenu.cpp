@@ -288,7 +288,7 @@ void OptionsDialog::update()
     const float before = m_slide.value();
     m_slide.step(30.0f, 14.0f);
     if (before > 0.3f && m_slide.value() <= 0.3f)
-        playOptionsSound("menu_portrait_slides_in");
+        Snd::playOnce("menu_portrait_slides_in", 15);
 
     const float d = m_slide.value() * kSlideDistance;
     const float diagonal = d * kSqrt2;
@@ -366,7 +366,7 @@ void RunOptionsMenu(AppContext& app, Zentrel::ExpiryTracker& tracker, std::share
         else if (result == OptionsDialog::kConfigureId)
         {
             if (dialog->getSlideTarget() == 0.0f)
-                playOptionsSound("menu_portrait_slides_out");
+                Snd::playOnce("menu_portrait_slides_out", 15);
             dialog->setSlideTarget(1.0f);
             RunConfigControls(app, tracker);
             dialog->setSlideTarget(0.0f);
@@ -376,7 +376,7 @@ void RunOptionsMenu(AppContext& app, Zentrel::ExpiryTracker& tracker, std::share
         tracker.clearExpired();
     }
     if (dialog->getSlideTarget() == 0.0f)
-        playOptionsSound("menu_portrait_slides_out");
+        Snd::playOnce("menu_portrait_slides_out", 15);
     dialog->setSlideTarget(1.0f);
     dialog->close();
     app.stepFrame();

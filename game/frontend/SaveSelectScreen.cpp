@@ -68,12 +68,6 @@ constexpr const char* kBannerFonts[4] = {"FileSelectBanner.font", "FileSelectBan
                                          "UINormal.font"};
 constexpr int32_t kBannerWidth = 1440;
 
-void playSound(const char* name)
-{
-    Snd::VoiceHandle voice = 0;
-    Snd::playSound(&voice, name, 15, 1, 1.0f, 0.0f, -1.0f);
-}
-
 bool isAnySlotInUse()
 {
     for (int slot = 0; slot < kSlots; ++slot)
@@ -414,7 +408,7 @@ bool FileSelectScreen::choose(AppContext& app, Zentrel::ExpiryTracker& tracker, 
         dialog.setFocusId(kOptionsId);
         return false;
     case kExitId:
-        playSound("action_denied");
+        Snd::playOnce("action_denied", 15);
         Dialog::confirmExitGame(app, tracker, false);
         dialog.clearResult();
         dialog.setFocusId(kExitId);
@@ -431,7 +425,7 @@ bool FileSelectScreen::choose(AppContext& app, Zentrel::ExpiryTracker& tracker, 
         showNextArt();
         return false;
     case kBackId:
-        playSound("action_denied");
+        Snd::playOnce("action_denied", 15);
         if (!m_eraseMode && m_copyMode == 0)
         {
             next = kToTitle;
@@ -480,7 +474,7 @@ bool FileSelectScreen::chooseFile(AppContext& app, Zentrel::ExpiryTracker& track
         return false;
     }
 
-    playSound("save_successful");
+    Snd::playOnce("save_successful", 15);
     const SaveSlot& file = SaveData::getCurrentSlot();
     const bool savedAtSavePoint = file.u8(SaveSlot::SavePointId) != 0;
     if (isNewGamePlusUnlocked() && !file.isInUse())
@@ -806,7 +800,7 @@ void FileSelectScreen::confirmErase(AppContext& app, Zentrel::ExpiryTracker& tra
                                                        m_sheet->getString("kEraseNo", language), true);
     if (answer != 0)
         return;
-    playSound("interface_text_advance_prompt");
+    Snd::playOnce("interface_text_advance_prompt", 15);
     SaveData::getCurrentSlot().erase(false);
     saveNow(app, tracker);
     m_files[SaveData::getCurrentSlotIndex()]->refresh();

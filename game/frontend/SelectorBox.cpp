@@ -10,12 +10,6 @@
 
 using Zentrel::Ui::Transform;
 
-void playOptionsSound(const char* name)
-{
-    Snd::VoiceHandle voice = 0;
-    Snd::playSound(&voice, name, 15, 1, 1.0f, 0.0f, -1.0f);
-}
-
 SelectorBox::SelectorBox(Zentrel::Ui::Control* parent)
     : Control(parent), m_node(getProcess(), Zentrel::makeDelegate<&SelectorBox::update>(this)),
       m_drawNode(getVisible(), Zentrel::makeDelegate<&SelectorBox::draw>(this)),
@@ -182,7 +176,7 @@ bool Slider::handleInput(const std::function<void()>& stepFrame)
                 stepFrame();
             }
             if (m_value != before)
-                playOptionsSound("slider_move");
+                Snd::playOnce("slider_move", 15);
             return m_value != before;
         }
     }
@@ -191,7 +185,7 @@ bool Slider::handleInput(const std::function<void()>& stepFrame)
     else if (GameControls::isMenuRightRepeatedFast())
         m_value = std::min(m_maximum, m_value + m_step);
     if (m_value != before)
-        playOptionsSound("slider_move");
+        Snd::playOnce("slider_move", 15);
     return m_value != before;
 }
 

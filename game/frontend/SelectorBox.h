@@ -14,9 +14,6 @@
 #include <string>
 #include <vector>
 
-// Plays a sound of the options menus once at priority 15.
-void playOptionsSound(const char* name);
-
 class SelectorBox : public Zentrel::Ui::Control
 {
 public:

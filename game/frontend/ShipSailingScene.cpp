@@ -37,11 +37,6 @@ float widthOf(const Zentrel::Ui::VisibleImage& node)
     return node.getImage() ? node.getImage()->getFloatWidth() : 0.0f;
 }
 
-void play(Snd::VoiceHandle* voice, const char* name)
-{
-    Snd::playSound(voice, name, 15, 1, 1.0f, 0.0f, -1.0f);
-}
-
 } // namespace
 
 ShipSailingDialog::ShipSailingDialog(AppContext& app)
@@ -125,13 +120,13 @@ void ShipSailingDialog::update()
         }
         else
         {
-            play(&m_gullVoice, kGullCalls[m_gullIndex]);
+            Snd::playOnce(kGullCalls[m_gullIndex], 15, -1.0f, &m_gullVoice);
             m_gullDelay = uint8_t(Zentrel::randomIntRange(25, 40));
             m_gullIndex = uint8_t((m_gullIndex + 1) % 3);
         }
     }
     if (!Snd::audio().isVoicePlaying(&m_surfVoice))
-        play(&m_surfVoice, kSurf);
+        Snd::playOnce(kSurf, 15, -1.0f, &m_surfVoice);
 }
 
 int32_t RunShipSailingEnding(AppContext& app)

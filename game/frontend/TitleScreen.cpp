@@ -27,12 +27,6 @@ Zentrel::Ui::ImageRef loadLocalizedImage(const char* name)
     return loadUiImage(Text::getLocalizedName(localized, name).c_str());
 }
 
-void playSound(const char* name)
-{
-    Snd::VoiceHandle voice = 0;
-    Snd::playSound(&voice, name, 15, 1, 1.0f, 0.0f, -1.0f);
-}
-
 // An image node at the origin of the parent with the draw parameter.
 void placeImage(Zentrel::Ui::VisibleImage& node, Zentrel::Ui::Visible* parent, const char* name, float drawParam)
 {
@@ -90,7 +84,7 @@ void TitleScreen::update()
             shown->setAlpha(1.0f);
         for (Zentrel::Ui::VisibleImage* hidden : {&m_logoBack, &m_logoFront, &m_logoMid})
             hidden->setAlpha(0.0f);
-        playSound("vo_f_title_announce");
+        Snd::playOnce("vo_f_title_announce", 15);
     }
     if (m_logoFlash.getAlpha() > 0.05f)
     {
@@ -130,7 +124,7 @@ void RunTitleScreen(AppContext& app)
     {
         if (!Transition::isFadingOut() && GameControls::isMenuBackPressed())
         {
-            playSound("action_denied");
+            Snd::playOnce("action_denied", 15);
             Dialog::confirmExitGame(app, tracker, false);
         }
         if (GameControls::isClickOrConfirmPressed() && screen->isAssembled())
@@ -144,7 +138,7 @@ void RunTitleScreen(AppContext& app)
     }
 
     app.stepFrame();
-    playSound("menu_gamestart");
+    Snd::playOnce("menu_gamestart", 15);
     Transition::fadeOut();
     while (!Transition::isFadedOut())
     {

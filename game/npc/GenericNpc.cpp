@@ -20,7 +20,6 @@
 #include "game/world/HitInfo.h"
 #include "game/world/World.h"
 
-
 namespace
 {
 
@@ -30,11 +29,6 @@ constexpr int kSmokePlane = 14;
 constexpr int32_t kBackgroundBoatType = 171;
 constexpr float kMusicFade = 1.0f / 30.0f;
 constexpr const char* kScriptProp = "ScriptProp.anim";
-
-void playOnce(Snd::VoiceHandle* voice, const char* name, int32_t priority)
-{
-    Snd::playSound(voice, name, priority, 1, 1.0f, 0.0f, -1.0f);
-}
 
 } // namespace
 
@@ -164,7 +158,7 @@ bool GenericNpc::startLastingAction(uint8_t id)
         running3 = true;
         actionMusic = Snd::getMusicIndex();
         Snd::PlayMusic(-1, kMusicFade);
-        playOnce(&cueVoice, "m_dungeon_reveal", 25);
+        Snd::playOnce("m_dungeon_reveal", 25, -1.0f, &cueVoice);
         Global::setPuzzleState(10);
         return true;
     case 5:
@@ -271,7 +265,7 @@ bool GenericNpc::startLastingAction(uint8_t id)
         running102 = true;
         subCounter = 0;
         counter = 0;
-        playOnce(&cueVoice, "foley_fall_whistle", 15);
+        Snd::playOnce("foley_fall_whistle", 15, -1.0f, &cueVoice);
         return true;
     case 105:
         running105 = true;
@@ -294,6 +288,13 @@ bool GenericNpc::startLastingAction(uint8_t id)
         return true;
     case 107:
     {
+        // Replayed from a routine played before, the procession has driven its tanks
+        // off already: they do not come back.
+        if (isReplayingPastAction())
+        {
+            endCustomAction();
+            return true;
+        }
         const Position& marker = world.levelMarkers[9];
         Object** slots[] = {&spawnA, &spawnB, &spawnC};
         for (Object** slot : slots)
@@ -393,7 +394,7 @@ bool GenericNpc::startLastingAction(uint8_t id)
         if (effectVoice != 0 && Snd::audio().isVoicePlaying(&effectVoice))
             Snd::audio().stopVoice(&effectVoice);
         effectVoice = 0;
-        playOnce(&effectVoice, "explode_screen_clear", 13);
+        Snd::playOnce("explode_screen_clear", 13, -1.0f, &effectVoice);
         Transition::setDuration(2.5f);
         Transition::fadeIn();
         if (live(spawnA)) spawnA->kill();

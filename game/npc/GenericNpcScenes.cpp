@@ -43,11 +43,6 @@ constexpr int kFlagMined = 77;
 constexpr int kFlagFixed = 56;
 constexpr int kFlagHamSlid = 40;
 
-void playOnce(Snd::VoiceHandle* voice, const char* name, int32_t priority)
-{
-    Snd::playSound(voice, name, priority, 1, 1.0f, 0.0f, -1.0f);
-}
-
 bool playing(const Snd::VoiceHandle& voice)
 {
     return voice != 0 && Snd::exists() && Snd::audio().isVoicePlaying(&voice);
@@ -204,7 +199,7 @@ bool GenericNpc::heartCeremony()
     }
     if (sequencer.getFrameInSegment() == 64 && Global::getNpcFlag() != 0)
     {
-        playOnce(&cueVoice, "enemy_attack_sword_shing", 15);
+        Snd::playOnce("enemy_attack_sword_shing", 15, -1.0f, &cueVoice);
         Global::setNpcFlag(0);
         Global::setFrameCountdown(10);
         sequencer.setFrameInSegment(64);
@@ -279,7 +274,7 @@ bool GenericNpc::miningWarp()
     World& world = *getWorld();
     if (!playing(cueVoice) && Transition::isFadedOut() && subCounter != 0)
     {
-        playOnce(&cueVoice, "mining_highspeed", 15);
+        Snd::playOnce("mining_highspeed", 15, -1.0f, &cueVoice);
         subCounter = 0;
     }
     if (Transition::isFadedOut() && counter != 0)
@@ -378,7 +373,7 @@ bool GenericNpc::gallopWarp()
     World& world = *getWorld();
     if (subCounter == 0 && Transition::isFadedOut())
     {
-        if (!playing(cueVoice)) playOnce(&cueVoice, "horse_gallop_LOOP", 15);
+        if (!playing(cueVoice)) Snd::playOnce("horse_gallop_LOOP", 15, -1.0f, &cueVoice);
         subCounter = 10;
     }
     if (Transition::isFadedOut() && counter != 0 && subCounter != 0)
@@ -429,7 +424,7 @@ bool GenericNpc::guardEscort()
     if (!foundJinglePlayed)
     {
         Snd::VoiceHandle jingle = 0;
-        playOnce(&jingle, "m_found_item", 30);
+        Snd::playOnce("m_found_item", 30, -1.0f, &jingle);
         foundJinglePlayed = true;
     }
     Tavessa* heroine = world.getPlayer();
@@ -530,7 +525,7 @@ bool GenericNpc::tankProcession()
         endCustomAction();
         return false;
     }
-    if (Global::getFrameCount() % 20 == 0) playOnce(&effectVoice, "enemy_stomp", 15);
+    if (Global::getFrameCount() % 20 == 0) Snd::playOnce("enemy_stomp", 15, -1.0f, &effectVoice);
     const float endX = world.levelMarkers[8].x;
     const float startX = world.levelMarkers[9].x;
     for (int i = 0; i < 3; ++i)
@@ -600,7 +595,7 @@ bool GenericNpc::carriedToMarker()
         endCustomAction();
         running105 = false;
         Snd::VoiceHandle whoosh = 0;
-        playOnce(&whoosh, "whoosh_magic_wave", 15);
+        Snd::playOnce("whoosh_magic_wave", 15, -1.0f, &whoosh);
     }
     else if (camera)
         stepCamera(*camera, world.levelMarkers[5], 0.15625f);
@@ -775,7 +770,7 @@ bool GenericNpc::mortarStrike()
     {
         if (playing(cueVoice)) Snd::audio().stopVoice(&cueVoice);
         Snd::VoiceHandle blast = 0;
-        playOnce(&blast, "explode_screen_clear", 31);
+        Snd::playOnce("explode_screen_clear", 31, -1.0f, &blast);
         for (const float dx : {0.0f, 1.0f, -1.0f, 3.0f, -3.0f})
             effectAt("bossExplosion.anim", 0.25f, here.x + dx, here.y);
         setVelocityXY(0.375f, 0.75f);
@@ -806,7 +801,7 @@ bool GenericNpc::mortarStrike()
         if (Global::getFrameCount() % 3 != 0) return false;
         for (int i = 0; i < 5; ++i)
         {
-            if (!playing(cueVoice)) playOnce(&cueVoice, "explode_brief", 2);
+            if (!playing(cueVoice)) Snd::playOnce("explode_brief", 2, -1.0f, &cueVoice);
             const float s = Zentrel::randomFloatRange(-2.0f, 5.0f);
             const float r = Zentrel::randomFloatRange(-3.0f, 3.0f);
             effectAt("bossExplosion.anim", 0.5f, 17.0f + r, 8.0f + s);
@@ -859,7 +854,7 @@ bool GenericNpc::cannonShot()
         new SmokeEmitter(getPlane(), shell, 0.0f, 0.0f, {0.04f, 0.04f}, 40, 7, 80, 0, 1.0f, 0);
         addShake(world, 0.5f, 0.5f);
         Snd::VoiceHandle boom = 0;
-        playOnce(&boom, "explosion_big_dynamite", 15);
+        Snd::playOnce("explosion_big_dynamite", 15, -1.0f, &boom);
     }
     if (subCounter != 0) return false;
     Drawable* shell = liveDrawable(spawnA);
@@ -884,7 +879,7 @@ bool GenericNpc::fixing()
     if (sequencer.getState() != kAnimFirstCustom && !fixFadeStarted)
     {
         sequencer.requestState(kAnimFirstCustom, 0);
-        playOnce(&cueVoice, "vell_fixing", 15);
+        Snd::playOnce("vell_fixing", 15, -1.0f, &cueVoice);
         subCounter = 0;
     }
     const Position home = savedPoint;

@@ -17,8 +17,12 @@
 #include "game/sound/Snd.h"
 #include "game/world/AutoStart.h"
 #include "game/world/GameCamera.h"
+#include "game/world/Plane.h"
+#include "game/world/TileCodes.h"
+#include "game/world/Tilemap.h"
 #include "game/world/World.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -40,6 +44,23 @@ constexpr int kFlagHamSmellDone = 98;
 constexpr int32_t kHamTreasure = 35;
 constexpr const char* kHamTexture = "FX_hamstink.texture";
 constexpr const char* kLighthouseLoop = "m_lighthousesfx";
+// Its picture swap at routine start raises the room's water.
+constexpr uint16_t kWaterRaiser = 22;
+
+// Raises the room's water one row above its water cells: both water levels to the
+// top of that row, whose cells across the water's width become water. A room without
+// water has nothing to raise.
+void raiseWater(World& world)
+{
+    const World::WaterArea& area = world.waterArea;
+    if (area.empty()) return;
+    world.waterSurfaceY = world.waterLevel = area.top + 1.0f;
+    Tilemap* map = world.getMainPlane() ? world.getMainPlane()->getTilemap() : nullptr;
+    if (!map) return;
+    const auto row = static_cast<int32_t>(std::floor(area.top + 0.5f));
+    for (float x = area.left + 0.5f; x <= area.right - 0.5f; x += 1.0f)
+        map->setTile(static_cast<int32_t>(std::floor(x)), row, kTile_Water);
+}
 
 } // namespace
 
@@ -48,7 +69,7 @@ class NPC::GameConditions : public NpcConditions
 {
   public:
     explicit GameConditions(const World* world) : m_world(world) {}
-    bool storyFlag(uint8_t id) const override { return SaveData::getCurrentSlot().getStoryFlag(id); }
+    bool storyFlag(uint8_t id) const override { return SaveData::storyFlag(id); }
     bool hasTreasure(uint8_t id) const override
     {
         const InventoryManager* items = currentInventory();
@@ -308,7 +329,7 @@ void NPC::setNpcState(int32_t state)
 
 // ---- Routines ----
 
-NpcProgress NPC::progressOfRecord(uint8_t& p2, uint16_t& p3, uint16_t& p4)
+NpcProgress NPC::progressOfRecord(uint16_t& p2, uint16_t& p3, uint16_t& p4)
 {
     return {p2, p3, p4};
 }
@@ -337,6 +358,11 @@ bool NPC::isRoutinePast(NPC_Routine* routine)
     if (!routine) return false;
     const GameConditions game(getWorld());
     return NpcScript::isPast(*routine, NpcScript::select(firstRoutine, game), game);
+}
+
+std::vector<NPC_Routine*> NPC::pastRoutines()
+{
+    return NpcScript::pastRoutines(firstRoutine, GameConditions(getWorld()));
 }
 
 void NPC::markRoutineDone()
@@ -403,6 +429,7 @@ void NPC::applyStartStep(const NPC_Step& step)
         {
             plane->setBackgroundImage(step.getText() ? step.getText() : "");
         }
+        if (npcId == kWaterRaiser) raiseWater(world);
         break;
     case 68:
         applySceneRectStep(step);

@@ -152,6 +152,8 @@ class NPC : public Creature, public TalkTarget
     bool routineTriggersHold(NPC_Routine* routine);
     void restoreProgress();
     bool isRoutinePast(NPC_Routine* routine);
+    // Every routine isRoutinePast finds played, in file order, in one pass.
+    std::vector<NPC_Routine*> pastRoutines();
     void markRoutineDone();
     // Applies the set-up steps of the routine at once.
     void applyStartSteps(NPC_Routine* routine);
@@ -168,6 +170,9 @@ class NPC : public Creature, public TalkTarget
     bool hasAutoTalkBefore(const NPC_Routine* routine, const NPC_Step* conversationStep) const;
     // Ends a custom action: the next queued action, or back to the routine.
     void endCustomAction();
+    // The custom action running is one a past routine left behind, replayed as the
+    // NPC loads (replayPastRoutines).
+    bool isReplayingPastAction() const { return queuedActionCount != 0 && queuedActionStarted; }
 
     // ---- The step interpreter ----
     // Runs the current step of the current routine; false when the routine had run
@@ -351,7 +356,7 @@ class NPC : public Creature, public TalkTarget
 
     // The conditions of the current save slot, inventory and heroine.
     class GameConditions;
-    NpcProgress progressOfRecord(uint8_t& p2, uint16_t& p3, uint16_t& p4);
+    NpcProgress progressOfRecord(uint16_t& p2, uint16_t& p3, uint16_t& p4);
     // The script's bytes, read once by the first of the two passes.
     const std::vector<uint8_t>& scriptBytes();
     void applyStartStep(const NPC_Step& step);

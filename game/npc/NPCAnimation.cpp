@@ -28,11 +28,6 @@ constexpr int kFlagPirateUnmasked = 123; // ... and this is clear
 constexpr const char* kHenchmanStep1 = "henchman_walk_01";
 constexpr const char* kHenchmanStep2 = "henchman_walk_02";
 
-bool flag(int id)
-{
-    return SaveData::getCurrentSlot().getStoryFlag(id);
-}
-
 bool usesBuiltInEvents(uint16_t id)
 {
     switch (id)
@@ -142,7 +137,7 @@ void NPC::addCustomEvents(AnimSequencer* sequencer, const NpcCustomAnim& entry)
 void NPC::animStateFactory(AnimSequencer* sequencer, int32_t state)
 {
     if (createCustomAnimState(sequencer, state)) return;
-    if (npcId == 67 && !flag(kFlagNormalForm))
+    if (npcId == 67 && !SaveData::storyFlag(kFlagNormalForm))
     {
         if (state == kAnimIdle)
             addClip(sequencer, "normalIdle", kSlow, kLooping);
@@ -157,7 +152,7 @@ void NPC::animStateFactory(AnimSequencer* sequencer, int32_t state)
         }
         return;
     }
-    if (npcId == 180 && flag(kFlagPirateForm) && !flag(kFlagPirateUnmasked))
+    if (npcId == 180 && SaveData::storyFlag(kFlagPirateForm) && !SaveData::storyFlag(kFlagPirateUnmasked))
     {
         switch (state)
         {
@@ -211,7 +206,7 @@ void NPC::animStateFactory(AnimSequencer* sequencer, int32_t state)
             addClip(sequencer, "Walk", kHalf, kLooping);
             events({{17, {0}}}, kHalf);
         }
-        else if (npcId == 15 && flag(63))
+        else if (npcId == 15 && SaveData::storyFlag(63))
         {
             addClip(sequencer, "Idle", kHalf, kLooping);
             events({{9, {1}}}, kHalf);
@@ -257,8 +252,7 @@ void NPC::onAnimEvent(uint32_t id, uint32_t argument)
     const Position& at = getPosition();
     const auto here = [&](const char* name, int32_t priority)
     { Snd::playSoundAt(&voice, at.x, at.y, name, priority, 1, 1.0f, -1.0f); };
-    const auto plain = [&](const char* name, int32_t priority)
-    { Snd::playSound(&voice, name, priority, 1, 1.0f, 0.0f, -1.0f); };
+    const auto plain = [&](const char* name, int32_t priority) { Snd::playOnce(name, priority, -1.0f, &voice); };
     const auto fromNpc = [&](const char* name, int32_t priority)
     { Snd::playSoundAtObject(&voice, *this, name, priority, 1, 1.0f, -1.0f); };
     switch (id)

@@ -356,7 +356,7 @@ void NPC::runStep(const NPC_Step& step, bool outside)
         setNpcState(kStateLeap);
         break;
     case 18:
-        shakeFrames = step.a;
+        shakeFrames = NpcScript::shakeFrames(step);
         shakeStrength = float(step.b);
         shakeAxes = step.param;
         break;

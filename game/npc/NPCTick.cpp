@@ -256,9 +256,8 @@ void NPC::blockHeroine()
 
 void NPC::replayPastRoutines()
 {
-    NPC_Routine* selected = selectRoutine();
-    for (NPC_Routine* routine = firstRoutine; routine; routine = routine->next)
-        if (routine != selected && isRoutinePast(routine)) applyPastRoutine(routine);
+    for (NPC_Routine* routine : pastRoutines())
+        applyPastRoutine(routine);
 }
 
 void NPC::applyPastRoutine(NPC_Routine* routine)
@@ -609,40 +608,7 @@ void NPC::moveChildren()
 void NPC::fadePlane(bool up)
 {
     Plane* plane = getWorld()->getPlane(planeFadeIndex);
-    if (!plane)
-    {
-        backToTalking();
-        return;
-    }
-    const int32_t limit = planeFadeLimit;
-    if (up)
-    {
-        if (plane->alpha >= limit)
-        {
-            backToTalking();
-            return;
-        }
-        plane->alpha += planeFadeStep;
-        if (plane->alpha >= limit)
-        {
-            plane->alpha = limit;
-            backToTalking();
-        }
-        return;
-    }
-    if (plane->alpha <= limit)
-    {
-        backToTalking();
-        return;
-    }
-    const int32_t lowered = plane->alpha - planeFadeStep;
-    if (lowered > limit && lowered > 0)
-        plane->alpha = lowered;
-    else
-    {
-        plane->alpha = limit;
-        backToTalking();
-    }
+    if (!plane || NpcScript::fadeFrame(plane->alpha, planeFadeLimit, planeFadeStep, up)) backToTalking();
 }
 
 void NPC::panCamera()

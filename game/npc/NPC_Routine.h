@@ -64,7 +64,8 @@ class NPC_Routine : Zentrel::NoCopy
     std::vector<uint8_t> triggerParams;
     uint8_t triggerCount = 0;
     bool loops = false;
-    uint8_t index = 0;
+    // Position in the file, from 0; as wide as the file's routine count.
+    uint16_t index = 0;
     NPC_Step* currentStep = nullptr;
     int8_t startAnimState = 0;
     NPC_Routine* next = nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/Core/ByteReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -183,7 +184,7 @@ std::vector<std::unique_ptr<NPC_Routine>> readRoutines(const uint8_t* data, size
     for (uint32_t r = 0; r < count; ++r)
     {
         auto routine = std::make_unique<NPC_Routine>();
-        routine->index = static_cast<uint8_t>(r);
+        routine->index = static_cast<uint16_t>(r);
         const uint8_t triggers = in.u8("routine");
         in.skip(2 * size_t{triggers}, "trigger list");
         in.pos -= 2 * size_t{triggers};
@@ -332,6 +333,15 @@ bool isPast(NPC_Routine& routine, const NPC_Routine* selected, const NpcConditio
     return holding == routine.triggerCount;
 }
 
+std::vector<NPC_Routine*> pastRoutines(NPC_Routine* first, const NpcConditions& conditions)
+{
+    const NPC_Routine* selected = select(first, conditions);
+    std::vector<NPC_Routine*> past;
+    for (NPC_Routine* routine = first; routine; routine = routine->next)
+        if (routine != selected && isPast(*routine, selected, conditions)) past.push_back(routine);
+    return past;
+}
+
 NPC_Routine* restoreProgress(NPC_Routine* first, NpcProgress progress, const NpcConditions& conditions)
 {
     NPC_Routine* saved = nullptr;
@@ -381,6 +391,25 @@ void markDone(NPC_Routine* first, const NPC_Routine* routine, uint16_t& done)
         }
         ++bit;
     }
+}
+
+int32_t shakeFrames(const NPC_Step& step)
+{
+    return std::max<int32_t>(step.a, 0);
+}
+
+bool fadeFrame(int32_t& value, uint8_t limit, uint8_t step, bool up)
+{
+    const int32_t end = limit;
+    if (up ? value >= end : value <= end) return true;
+    const int32_t next = up ? value + step : value - step;
+    if (step != 0 && (up ? next < end : next > end && next > 0))
+    {
+        value = next;
+        return false;
+    }
+    value = end;
+    return true;
 }
 
 } // namespace NpcScript

@@ -52,7 +52,7 @@ class NpcConditions
 // The progress words of a placement record.
 struct NpcProgress
 {
-    uint8_t& routine; // p2
+    uint16_t& routine; // p2
     uint16_t& step;   // p3
     uint16_t& done;   // p4
 };
@@ -80,6 +80,9 @@ NPC_Routine* select(NPC_Routine* first, const NpcConditions& conditions);
 // Whether the routine was played already: every trigger counts under the replay's
 // rules; selected is what selection returns now.
 bool isPast(NPC_Routine& routine, const NPC_Routine* selected, const NpcConditions& conditions);
+// The routines played already, in file order: every routine but the one selection
+// returns now that isPast finds played. Selection runs once for the whole list.
+std::vector<NPC_Routine*> pastRoutines(NPC_Routine* first, const NpcConditions& conditions);
 // Restores the progress of the record into the routines: the saved routine (when its
 // triggers still hold, else the saved indices are cleared) at its saved step, and the
 // done routines rewound. Returns the saved routine, or null.
@@ -87,5 +90,13 @@ NPC_Routine* restoreProgress(NPC_Routine* first, NpcProgress progress, const Npc
 // Sets the done bit of the routine (counting non-looping routines only; the first 16
 // have one).
 void markDone(NPC_Routine* first, const NPC_Routine* routine, uint16_t& done);
+
+// The frames the camera shake of a step 18 lasts: its length a; none when negative.
+int32_t shakeFrames(const NPC_Step& step);
+// One frame of a plane fade toward the limit, raising the value when up (step 39),
+// lowering it otherwise (step 40). True when the fade is over: a value already at or
+// past the limit stays as it is; else it ends at the limit once the step reaches or
+// passes it, and at once for a step of 0.
+bool fadeFrame(int32_t& value, uint8_t limit, uint8_t step, bool up);
 
 } // namespace NpcScript

@@ -53,11 +53,6 @@ KindStart startOf(uint8_t kind)
     }
 }
 
-bool storyFlag(int id)
-{
-    return SaveData::getCurrentSlot().getStoryFlag(id);
-}
-
 template <size_t N>
 bool isOneOf(uint8_t value, const std::array<uint8_t, N>& values)
 {
@@ -103,14 +98,14 @@ void ScriptProp::startKind()
     {
     case kKindHeadShut:
     case kKindHeadOpen:
-        if (storyFlag(kFlagAwake))
+        if (SaveData::storyFlag(kFlagAwake))
             show(kKindHeadOpen, kAnimHeadOpen);
         else
             getAnimSequencer().requestState(start.anim, 0);
         counter = uint8_t(Zentrel::randomIntRange(5, 15));
         return;
     case kKindRuneSlab:
-        if (!storyFlag(kFlagRunes))
+        if (!SaveData::storyFlag(kFlagRunes))
             setAlpha(0.0f);
         break;
     case kKindFallingBoiler:
@@ -121,7 +116,7 @@ void ScriptProp::startKind()
     case kKindHammer3:
         if (movesToPlane)
             moveToPlane(world.getPlane(kHammerPlane));
-        if (!storyFlag(kFlagHammersStart) || storyFlag(kFlagHammersEnd))
+        if (!SaveData::storyFlag(kFlagHammersStart) || SaveData::storyFlag(kFlagHammersEnd))
         {
             setAlpha(0.0f);
             return;
@@ -196,7 +191,7 @@ void ScriptProp::tickHeadShut()
         Snd::playSoundAt(&voice, getPosition().x, getPosition().y, kPerkUpSound, kPerkUpPriority, 1, 1.0f, -1.0f);
         return;
     }
-    if (!storyFlag(kFlagAwake))
+    if (!SaveData::storyFlag(kFlagAwake))
         return;
     if (counter == 0)
     {
@@ -214,7 +209,7 @@ void ScriptProp::tickHeadOpen()
         show(kKindHeadShut, kAnimHeadShut);
         return;
     }
-    if (!storyFlag(kFlagAwake))
+    if (!SaveData::storyFlag(kFlagAwake))
         return;
     if (counter == 0)
     {
@@ -227,7 +222,7 @@ void ScriptProp::tickHeadOpen()
 
 void ScriptProp::tickFogSlab()
 {
-    if (!storyFlag(kFlagAwake) || Global::getFrameCount() % kFogEvery != 0)
+    if (!SaveData::storyFlag(kFlagAwake) || Global::getFrameCount() % kFogEvery != 0)
         return;
     for (int i = 0; i < kFogPuffs; ++i)
         EntityServices::get().makeGenericParticles(getPlane(), kFogLeft + float(i), kFogY, 0.5f, 0.5f, 0.0f, kFogRise,

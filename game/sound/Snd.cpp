@@ -216,12 +216,12 @@ void Snd::startSlotSound(VoiceHandle* out, AudioPort::Wave* wave, const PlayPara
     }
 }
 
-void Snd::playOnce(const char* name, int32_t priority, float pitch, VoiceHandle* out)
+void Snd::playOnce(const char* name, int32_t priority, float pitch, VoiceHandle* out, float volume)
 {
     if (!exists())
         return;
     VoiceHandle ignored = 0;
-    playSound(out ? out : &ignored, name, priority, 1, 1.0f, 0.0f, pitch);
+    playSound(out ? out : &ignored, name, priority, 1, volume, 0.0f, pitch);
 }
 
 void Snd::playSound(VoiceHandle* out, const char* name, int32_t priority, int32_t loops, float volume, float pan,

@@ -75,10 +75,11 @@ public:
 
     static void playSound(VoiceHandle* out, const char* name, int32_t priority, int32_t loops, float volume,
                           float pan, float pitch);
-    // Once, at full volume in the centre (-1 pitch: the mix table's variance); out,
-    // when given, receives the voice. While no sound manager exists nothing plays and
-    // out is left as it is.
-    static void playOnce(const char* name, int32_t priority, float pitch = -1.0f, VoiceHandle* out = nullptr);
+    // Once, in the centre (-1 pitch: the mix table's variance); out, when given,
+    // receives the voice. While no sound manager exists nothing plays and out is left
+    // as it is.
+    static void playOnce(const char* name, int32_t priority, float pitch = -1.0f, VoiceHandle* out = nullptr,
+                         float volume = 1.0f);
     static void playSoundWithPitch(VoiceHandle* out, const char* name, float pitch, int32_t priority,
                                    int32_t loops, float volume, float pan);
     static void playSoundWithVolume(VoiceHandle* out, const char* name, float volume, float pitch,

@@ -23,12 +23,6 @@ bool pointerHits(Control& control, const Vec2& pointer)
     return control.hitTest(pointer.x, pointer.y);
 }
 
-void playMenuSound(const char* name)
-{
-    Snd::VoiceHandle voice = 0;
-    Snd::playSound(&voice, name, 15, 1, 1.0f, 0.0f, -1.0f);
-}
-
 // The dialog's children, at most kMaxChildren, on the scratch stack.
 class ChildList
 {
@@ -73,7 +67,7 @@ void playMenuTapSound()
     if (frame == g_lastTapFrame)
         return;
     g_lastTapFrame = frame;
-    playMenuSound("menu_tap_select_item");
+    Snd::playOnce("menu_tap_select_item", 15);
 }
 
 void resetMenuTapSound()
@@ -126,9 +120,9 @@ void Dialog::playActivateSound(int32_t id) const
 {
     const auto it = m_activateSounds.find(id);
     if (it == m_activateSounds.end())
-        playMenuSound("interface_pause_01");
+        Snd::playOnce("interface_pause_01", 15);
     else if (!it->second.empty())
-        playMenuSound(it->second.c_str());
+        Snd::playOnce(it->second.c_str(), 15);
 }
 
 void Dialog::addNonActivatingId(int32_t id)

@@ -16,12 +16,6 @@ namespace
 
 constexpr float kCornerSigns[4][2] = {{-1.0f, 1.0f}, {1.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, -1.0f}};
 
-void playAnswerSound(const char* name)
-{
-    Snd::VoiceHandle voice = 0;
-    Snd::playSound(&voice, name, 15, 1, 1.0f, 0.0f, -1.0f);
-}
-
 // Lays the message out centred within the box's width; characters the font lacks
 // show its asterisk.
 void layoutMessage(const char* message, Zentrel::Text::Font* font, Zentrel::Text::Format& out)
@@ -126,7 +120,7 @@ void MessageBoxDialog::answer(int32_t index)
 {
     setResult(index);
     if (!m_answered)
-        playAnswerSound(m_unlockStyle ? "save_successful" : index == 0 ? "interface_pause_02" : "interface_pause_01");
+        Snd::playOnce(m_unlockStyle ? "save_successful" : index == 0 ? "interface_pause_02" : "interface_pause_01", 15);
     m_answered = 1;
 }
 

@@ -60,7 +60,9 @@ class AutoStart
     int32_t entityType = 0;
     uint8_t p0 = 0;
     uint8_t p1 = 0;
-    uint8_t p2 = 0;
+    // A byte in the level file; an NPC keeps the index of its routine here, which
+    // takes 16 bits.
+    uint16_t p2 = 0;
     uint16_t p3 = 0;
     uint8_t group = 0;
     uint16_t p4 = 0;

@@ -640,6 +640,7 @@ private:
         if (hasCells)
             firstPass();
         m_world.waterBaseLevel = static_cast<float>(m_height);
+        m_world.waterArea = {};
         m_fishCountdown =
             static_cast<int32_t>((static_cast<uint32_t>(m_random(45)) + Global::getFrameCount()) % 45u);
         if (hasCells)
@@ -899,6 +900,11 @@ private:
             m_world.waterSurfaceY = m_world.waterLevel = fy + 1.0f;
         if (fy < m_world.waterBaseLevel)
             m_world.waterBaseLevel = fy;
+        World::WaterArea& area = m_world.waterArea;
+        const World::WaterArea cell{static_cast<float>(x), fy, static_cast<float>(x) + 1.0f, fy + 1.0f};
+        area = area.empty() ? cell
+                            : World::WaterArea{std::min(area.left, cell.left), std::min(area.bottom, cell.bottom),
+                                               std::max(area.right, cell.right), std::max(area.top, cell.top)};
         if (at(x, y + 1) != kTile_Water)
             return;
         if (m_fishCountdown < 6 || m_random(std::max(1, 45 - m_fishCountdown)) != 0)

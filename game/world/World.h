@@ -344,6 +344,19 @@ public:
     float waterSurfaceY = 0.0f;
     float waterLevel = 0.0f;
     float waterBaseLevel = 0.0f;
+    // The rectangle the level file's water cells span, in tiles: from the left edge of
+    // the leftmost water column to the right edge of the rightmost, from the bottom of
+    // the lowest water row to the top of the highest. Empty in a room without water.
+    struct WaterArea
+    {
+        float left = 0.0f;
+        float bottom = 0.0f;
+        float right = 0.0f;
+        float top = 0.0f;
+        bool empty() const { return right <= left; }
+        bool operator==(const WaterArea&) const = default;
+    };
+    WaterArea waterArea;
     // Letterbox bar height 0..1, and whether the bars are shown or sliding in.
     Tween letterbox;
     uint8_t letterboxShown = 0;

@@ -6,6 +6,8 @@
 #include "game/npc/NpcScript.h"
 #include "tools/datakit/NpcScriptWriter.h"
 
+#include <stdexcept>
+
 namespace
 {
 
@@ -21,6 +23,25 @@ class EverythingHeld : public NpcConditions
     uint32_t magicCount() const override { return 10; }
 };
 
+// The frame-counting steps end: a camera shake of step 18 lasts no negative number of
+// frames, and a plane fade of steps 39 and 40 reaches its end from either end of the
+// alpha range within 256 frames.
+void checkFramesEnd(const NPC_Step& step)
+{
+    if (step.id == 18 && NpcScript::shakeFrames(step) < 0) throw std::logic_error("a shake of negative length");
+    if (step.id != 39 && step.id != 40) return;
+    const uint8_t limit = uint8_t(step.a & 0xFF);
+    const uint8_t perFrame = uint8_t(step.b & 0xFF);
+    for (const int32_t start : {0, 255})
+    {
+        int32_t value = start;
+        int frames = 0;
+        while (!NpcScript::fadeFrame(value, limit, perFrame, step.id == 39))
+            if (++frames > 256) throw std::logic_error("a plane fade that never ends");
+        if (frames > 0 && value != limit) throw std::logic_error("a plane fade that ends off its limit");
+    }
+}
+
 } // namespace
 
 ZENTREL_FUZZ_TARGET()
@@ -31,14 +52,18 @@ ZENTREL_FUZZ_TARGET()
     if (routines.empty()) return;
     const EverythingHeld game;
     NPC_Routine* first = routines.front().get();
-    uint8_t p2 = 1;
+    // Progress in the last routine, whose index takes 16 bits in a long script.
+    uint16_t p2 = routines.back()->index;
     uint16_t p3 = 2;
     uint16_t p4 = 0xFFFF;
-    NpcScript::restoreProgress(first, {p2, p3, p4}, game);
+    const NPC_Routine* saved = NpcScript::restoreProgress(first, {p2, p3, p4}, game);
+    if (saved && saved != routines.back().get()) throw std::logic_error("progress restored into another routine");
     NPC_Routine* selected = NpcScript::select(first, game);
+    NpcScript::pastRoutines(first, game);
     for (auto& routine : routines)
     {
-        NpcScript::isPast(*routine, selected, game);
+        for (const NPC_Step* step = routine->getFirstStep(); step; step = step->next)
+            checkFramesEnd(*step);
         routine->rewind();
     }
     NpcScript::markDone(first, selected, p4);

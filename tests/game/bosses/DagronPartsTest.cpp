@@ -274,6 +274,23 @@ TEST_F(DagronPartsTest, ABlockCracksOnlyWhileSheStandsOnIt)
     EXPECT_EQ(block(2)->getPlatformMode(), DungeonPlatform::kModeNone);
 }
 
+// Without a sound manager a block lands, crumbles and is smashed without a sound, and
+// without an error.
+TEST_F(DagronPartsTest, ABlockPlaysNothingWithoutASoundManager)
+{
+    withoutSoundManager(
+        [&]
+        {
+            for (const int32_t state : {DagronBlock::kStateFalling, DagronBlock::kStateStanding,
+                                        DagronBlock::kStateBroken})
+            {
+                block(2)->setState(state, true);
+                EXPECT_NO_THROW(block(2)->InitState()) << state;
+            }
+        });
+    EXPECT_EQ(block(2)->getState(), DagronBlock::kStateBroken);
+}
+
 TEST_F(DagronPartsTest, TheTailTipSmashesACrackingBlockIntoDebris)
 {
     standBlock(1);

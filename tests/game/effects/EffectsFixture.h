@@ -21,10 +21,7 @@ protected:
     EffectsTest()
     {
         Zentrel::seedRandom(7);
-        SndSetup setup;
-        setup.audio = &audio;
-        setup.mixTable = sound_test::makeMixTable({});
-        Snd::init(setup);
+        makeSoundManager();
         Snd::setListener(&listener);
     }
     ~EffectsTest() override
@@ -32,6 +29,23 @@ protected:
         world.reset();
         Snd::setListener(nullptr);
         Snd::shutdown();
+    }
+
+    // The sound manager over the recording audio port, with an empty mix table.
+    void makeSoundManager()
+    {
+        SndSetup setup;
+        setup.audio = &audio;
+        setup.mixTable = sound_test::makeMixTable({});
+        Snd::init(setup);
+    }
+    // Runs the body while no sound manager exists, then makes the fixture's again.
+    template <typename Body>
+    void withoutSoundManager(Body body)
+    {
+        Snd::shutdown();
+        body();
+        makeSoundManager();
     }
 
     // A collision map of width x height empty cells on the main layer.

@@ -3,6 +3,7 @@
 // flights, the explosion rhythm of the whiteout, the mortar's blast and white hold,
 // the fixing hops, the ham slide and the ghost waves.
 #include "game/effects/EffectPlayer.h"
+#include "game/effects/EnemySummon.h"
 #include "game/enemies/Ghost.h"
 #include "game/player/Player.h"
 #include "game/props/EndingTwinkle.h"
@@ -247,6 +248,67 @@ TEST_F(GenericNpcScenesTest, CarriedToMarkerWithTheCameraOnMarker5)
     npc.customUpdate();
     EXPECT_FALSE(npc.running105);
     EXPECT_EQ(objectsOf<EndingTwinkle>().size(), 4u) << "no second set";
+    world->setCamera(nullptr);
+}
+
+// Action 107: three tanks at marker 9 drive off one after another and each is gone for
+// good at marker 8; then the action ends. A routine played before replays the action
+// as the NPC loads, and its tanks do not come back.
+TEST_F(GenericNpcScenesTest, TheTanksDriveOffOnceAndDoNotComeBack)
+{
+    writeAnim("Tank_NPC.anim", {{"Walk", 4}}, {});
+    // A summon off screen goes: the camera shows the road.
+    GameCamera camera(world.get(), heroine, 0.0f, 0.0f, 60.0f, 30.0f);
+    world->setCamera(&camera);
+    camera.setFollowDisabled(true);
+    camera.setPosition({27.0f, 6.0f});
+    world->levelMarkers[9] = {30.0f, 6.0f};
+    world->levelMarkers[8] = {24.0f, 6.0f};
+    const auto tanks = [this]
+    {
+        std::vector<EnemySummon*> found;
+        for (EnemySummon* summon : objectsOf<EnemySummon>())
+            if (std::string(summon->getClip()) == "Walk") found.push_back(summon);
+        return found;
+    };
+    GenericNpc& npc = actingNpc();
+    npc.customAction(107);
+    const std::vector<EnemySummon*> made = tanks();
+    ASSERT_EQ(made.size(), 3u);
+    for (const EnemySummon* tank : made)
+    {
+        EXPECT_FLOAT_EQ(tank->getPosition().x, 30.0f);
+        EXPECT_FLOAT_EQ(tank->getPosition().y, 6.0f - 0.1875f);
+        EXPECT_FALSE(tank->isInHitList());
+        EXPECT_EQ(tank->getFacing(), -1.0f);
+        EXPECT_EQ(tank->getGravity(), 0.0f);
+    }
+    std::vector<size_t> left;
+    for (int i = 0; i < 300 && !ended(npc); ++i)
+    {
+        frame();
+        if (left.empty() || left.back() != tanks().size()) left.push_back(tanks().size());
+    }
+    EXPECT_TRUE(ended(npc));
+    EXPECT_EQ(left, (std::vector<size_t>{3, 2, 1, 0})) << "one after another";
+    frame(30);
+    EXPECT_TRUE(tanks().empty());
+    npc.remove();
+    frame();
+
+    // The routine that drove them off, played before: it replays as the NPC loads.
+    datakit::NpcScriptRoutine played = routine({step(3, 107)});
+    played.triggers = {{1, 9}}; // a script event: played, though selection asks for a treasure
+    datakit::NpcScriptRoutine now = routine({step(1)});
+    now.triggers = {{2, 0}};
+    SaveData::getCurrentSlot().addScriptEvent(9);
+    GenericNpc& again = placeNpc(91, 10.0f, 4.0f, {played, now});
+    frame();
+    EXPECT_TRUE(tanks().empty());
+    EXPECT_FALSE(again.running107);
+    EXPECT_EQ(again.queuedActionCount, 0u);
+    frame(30);
+    EXPECT_TRUE(tanks().empty());
     world->setCamera(nullptr);
 }
 

@@ -1,5 +1,6 @@
 // The generic NPC: its construction, the custom-action dispatch and the start of the
 // lasting actions, and what its destruction restores.
+#include "game/app/Global.h"
 #include "tests/game/npc/NpcFixture.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,27 @@ TEST_F(GenericNpcTest, Action26CancelsARunningCountdown)
     npc.customAction(26);
     EXPECT_TRUE(npc.running26);
     EXPECT_EQ(npc.getNpcState(), NPC::kStateCustomAction);
+}
+
+// Without a sound manager the mortar's whistle (action 102) and the tanks' stomp
+// (action 107, every 20th frame) play nothing, and the actions go on.
+TEST_F(GenericNpcTest, ActionsPlayNothingWithoutASoundManager)
+{
+    writeAnim("ScriptProp.anim", {{"cannonMortar", 4}}, {});
+    writeAnim("Tank_NPC.anim", {{"Walk", 4}}, {});
+    while (Global::getFrameCount() % 20 != 0)
+        Global::incrementFrameCount();
+    GenericNpc& mortar = actingNpc();
+    GenericNpc& tanks = actingNpc(81);
+    withoutSoundManager(
+        [&]
+        {
+            EXPECT_NO_THROW(mortar.customAction(102));
+            EXPECT_NO_THROW(tanks.customAction(107));
+            EXPECT_NO_THROW(tanks.customUpdate());
+        });
+    EXPECT_TRUE(mortar.running102);
+    EXPECT_TRUE(tanks.running107);
 }
 
 // Action 11 ends the custom action, hides the letterbox and removes the NPC.

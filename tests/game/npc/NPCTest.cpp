@@ -3,6 +3,7 @@
 // steps, the world's NPC list and destruction.
 #include "game/effects/ControllerButton.h"
 #include "game/world/LevelRecords.h"
+#include "game/world/TileCodes.h"
 #include "tests/game/npc/NpcFixture.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +225,42 @@ TEST_F(NPCTest, StartStepsApplyAtOnce)
     EXPECT_TRUE(npc.noLetterbox);
     EXPECT_TRUE(npc.noHeroineTurn);
     EXPECT_EQ(npc.getAnimSequencer().getRequestedState(), 8);
+}
+
+// Start step 65 of NPC 22 raises the water one row above the water area: both levels
+// to that row's top and its cells across the area's width water, the bottom kept.
+// Another NPC, or NPC 22 in a room without water, raises nothing.
+TEST_F(NPCTest, StartStep65OfNpc22RaisesTheWater)
+{
+    struct Case
+    {
+        uint16_t id;
+        bool hasWater;
+        bool raises;
+    };
+    for (const Case& c : {Case{22, true, true}, Case{23, true, false}, Case{22, false, false}})
+    {
+        SCOPED_TRACE(testing::Message() << "NPC " << c.id << (c.hasWater ? " with water" : " without water"));
+        fillCells(*map, 0, 60, 0, 30, kTile_Empty);
+        fillCells(*map, 3, 7, 1, 4, kTile_Water);
+        world->waterArea = c.hasWater ? World::WaterArea{3.0f, 1.0f, 7.0f, 4.0f} : World::WaterArea{};
+        world->waterSurfaceY = world->waterLevel = 4.0f;
+        world->waterBaseLevel = 1.0f;
+        // Layer 30 does not exist: no picture to swap.
+        writeScript(c.id, {routine({step(65, 30, 0, 0, "Flooded")})});
+        GenericNpc& npc = *new GenericNpc(main, {10.0f, 8.0f}, &record(10.0f, 8.0f, uint8_t(c.id)), 0);
+        const float level = c.raises ? 5.0f : 4.0f;
+        EXPECT_EQ((std::vector<float>{world->waterSurfaceY, world->waterLevel, world->waterBaseLevel}),
+                  (std::vector<float>{level, level, 1.0f}));
+        std::vector<int> row;
+        for (int32_t x = 2; x <= 7; ++x)
+            row.push_back(map->getTile(x, 4));
+        const int w = c.raises ? kTile_Water : kTile_Empty;
+        EXPECT_EQ(row, (std::vector<int>{kTile_Empty, w, w, w, w, kTile_Empty}));
+        EXPECT_EQ(map->getTile(3, 5), kTile_Empty);
+        npc.remove();
+        frame();
+    }
 }
 
 TEST_F(NPCTest, StepQueriesLookAtTheCurrentRoutine)

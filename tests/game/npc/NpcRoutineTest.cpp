@@ -7,6 +7,7 @@
 #include "game/effects/Shards.h"
 #include "game/player/InventoryManager.h"
 #include "game/player/Player.h"
+#include "game/world/CameraShake.h"
 #include "game/world/GameCamera.h"
 #include "game/world/LevelRecords.h"
 #include "game/world/Plane.h"
@@ -242,6 +243,102 @@ TEST_F(NpcRoutineTest, PlaneFadeUp)
     ASSERT_EQ(npc.getNpcState(), NPC::kStatePlaneUp);
     EXPECT_EQ(framesUntil(20, [&] { return main->alpha == 200; }), 7);
     EXPECT_NE(npc.getNpcState(), NPC::kStatePlaneUp);
+}
+
+// A plane fade with a step of 0 ends at its limit at once, in either direction: the
+// routine goes on and the cutscene it held ends with it.
+TEST_F(NpcRoutineTest, PlaneFadesOfStep0EndAtOnce)
+{
+    struct Case
+    {
+        uint8_t id;
+        int32_t start;
+        int16_t limit;
+    };
+    uint16_t npcId = 152;
+    for (const Case& c : {Case{39, 0, 200}, Case{40, 255, 10}})
+    {
+        SCOPED_TRACE(int(c.id));
+        SaveData::getCurrentSlot().setStoryFlag(3, false);
+        main->alpha = c.start;
+        GenericNpc& npc = runningNpc(npcId++, {step(c.id, World::kMainPlane, c.limit, 0), step(0, 3)});
+        frame();
+        ASSERT_EQ(npc.getNpcState(), c.id == 39 ? NPC::kStatePlaneUp : NPC::kStatePlaneDown);
+        EXPECT_LE(framesUntil(10, [] { return flag(3); }), 2);
+        EXPECT_EQ(main->alpha, c.limit);
+        frame(2);
+        EXPECT_EQ(npc.getNpcState(), NPC::kStateIdle);
+        EXPECT_EQ(world->cutsceneCount, 0);
+        npc.remove();
+        frame();
+    }
+}
+
+// A camera shake of negative length shakes for no frame; a positive one shakes for its
+// length.
+TEST_F(NpcRoutineTest, ANegativeShakeLengthShakesForNone)
+{
+    CameraShake& shake = *world->getCameraShake();
+    uint16_t npcId = 154;
+    for (const auto& [length, shakes] : {std::pair{-5, false}, {4, true}})
+    {
+        SCOPED_TRACE(length);
+        shake = CameraShake();
+        GenericNpc& npc = runningNpc(npcId++, {step(18, 0, int16_t(length), 100)});
+        frame(8);
+        EXPECT_EQ(shake.dy != 0.0f, shakes);
+        EXPECT_EQ(npc.shakeFrames, 0);
+        npc.remove();
+        frame();
+    }
+}
+
+// A script of 300 routines: progress in the last one comes back there after the NPC
+// despawns, so the step it ran is not run again.
+TEST_F(NpcRoutineTest, ProgressPastRoutine255ComesBackToItsRoutine)
+{
+    NpcScriptRoutine gated = routine({step(0, 1)});
+    gated.triggers = {{0, 200}}; // never set
+    std::vector<NpcScriptRoutine> routines(299, gated);
+    routines.push_back(routine({step(0, 7), step(11, 30), step(0, 8)}));
+    writeScript(160, routines);
+    AutoStart& r = record(10.0f, 4.0f, 160);
+    auto* first = new GenericNpc(main, {10.0f, 4.0f}, &r, 0);
+    first->beginTalk();
+    frame(2);
+    ASSERT_TRUE(flag(7));
+    ASSERT_EQ(r.p2, 299);
+    first->remove();
+    frame();
+    SaveData::getCurrentSlot().setStoryFlag(7, false);
+    auto* again = new GenericNpc(main, {10.0f, 4.0f}, &r, 0);
+    again->beginTalk();
+    EXPECT_LE(framesUntil(60, [] { return flag(8); }), 60);
+    EXPECT_FALSE(flag(7)) << "the routine's first step ran again";
+}
+
+// On the first frame the routines played already replay in file order: their custom
+// actions are queued (the last runs first) and the last facing step holds.
+TEST_F(NpcRoutineTest, PastRoutinesReplayInFileOrder)
+{
+    NpcScriptRoutine byEvent = routine({step(3, 200), step(34)});
+    byEvent.triggers = {{1, 9}}; // a script event: past, though selection asks for a treasure
+    NpcScriptRoutine selected = routine({step(1)});
+    selected.triggers = {{2, 0}};
+    NpcScriptRoutine flagged = routine({step(3, 201), step(33)});
+    flagged.triggers = {{0, 12}, {2, 0}};
+    NpcScriptRoutine unflagged = routine({step(3, 202), step(34)});
+    unflagged.triggers = {{0, 13}};
+    SaveData::getCurrentSlot().addScriptEvent(9);
+    SaveData::getCurrentSlot().setStoryFlag(12, true);
+    GenericNpc& npc = placeNpc(161, 10.0f, 4.0f, {byEvent, selected, flagged, unflagged});
+    frame();
+    EXPECT_EQ(npc.queuedActions[0], 200u);
+    EXPECT_EQ(npc.queuedActions[1], 201u);
+    EXPECT_EQ(npc.queuedActionCount, 1u) << "201, the last queued, ran first and ended";
+    EXPECT_EQ(npc.getFacing(), 1.0f);
+    frame();
+    EXPECT_EQ(npc.queuedActionCount, 0u);
 }
 
 // During a fade-out only NPC 5 and NPCs in states 5 and 14 go on.

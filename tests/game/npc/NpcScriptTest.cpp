@@ -306,7 +306,7 @@ TEST(NpcScriptTest, ProgressIsRestoredFromThePlacementRecord)
         Read read = readBack(file);
         TableConditions game;
         if (flagSet) game.flags = {30};
-        uint8_t p2 = 3;
+        uint16_t p2 = 3;
         uint16_t p3 = 3;
         uint16_t p4 = 0x0005;
         NPC_Routine* saved = NpcScript::restoreProgress(read.first(), {p2, p3, p4}, game);
@@ -336,7 +336,7 @@ TEST(NpcScriptTest, ProgressIsRestoredFromThePlacementRecord)
     talks.routines = {routineOf({1, 5, 2}, true), routineOf({1, 5, 2}), routineOf({1}), routineOf({1, 5, 2})};
     Read read = readBack(talks);
     TableConditions game;
-    uint8_t p2 = 0;
+    uint16_t p2 = 0;
     uint16_t p3 = 0;
     uint16_t p4 = 0x0005;
     EXPECT_EQ(NpcScript::restoreProgress(read.first(), {p2, p3, p4}, game), nullptr);
@@ -344,6 +344,106 @@ TEST(NpcScriptTest, ProgressIsRestoredFromThePlacementRecord)
     EXPECT_EQ(read.routines[1]->currentStep->index, 1); // bit 0
     EXPECT_EQ(read.routines[2]->currentStep->index, 0); // bit 1 clear
     EXPECT_EQ(read.routines[3]->currentStep->index, 1); // bit 2
+}
+
+// A script of more than 256 routines: each keeps its own index, and progress saved in
+// routine 299 comes back into routine 299, not into routine 43.
+TEST(NpcScriptTest, ARoutineIndexIsAsWideAsTheRoutineCount)
+{
+    NpcScriptFile file;
+    NpcScriptRoutine held = routineOf({1, 2, 3});
+    held.triggers = {{0, 1}};
+    file.routines.assign(300, held);
+    Read read = readBack(file);
+    ASSERT_EQ(read.routines.size(), 300u);
+    EXPECT_EQ(read.routines[43]->index, 43);
+    EXPECT_EQ(read.routines[299]->index, 299);
+    TableConditions game;
+    game.flags = {1};
+    uint16_t p2 = 299;
+    uint16_t p3 = 2;
+    uint16_t p4 = 0;
+    EXPECT_EQ(NpcScript::restoreProgress(read.first(), {p2, p3, p4}, game), read.routines[299].get());
+    EXPECT_EQ(read.routines[299]->currentStep->index, 2);
+    EXPECT_EQ(read.routines[43]->currentStep->index, 0);
+}
+
+// The routines played already, in file order and without the selected one, found with
+// one selection: the game is asked about each trigger a bounded number of times, not
+// once per routine for every routine.
+TEST(NpcScriptTest, PastRoutinesAreFoundInOnePass)
+{
+    NpcScriptFile file;
+    NpcScriptRoutine byEvent = routineOf({1});
+    byEvent.triggers = {{1, 9}};
+    NpcScriptRoutine always = routineOf({1});
+    always.triggers = {{2, 0}};
+    NpcScriptRoutine flagged = routineOf({1});
+    flagged.triggers = {{0, 2}, {2, 0}};
+    NpcScriptRoutine unflagged = routineOf({1});
+    unflagged.triggers = {{0, 3}};
+    file.routines = {byEvent, always, flagged, unflagged};
+    Read read = readBack(file);
+    TableConditions game;
+    game.events = {9};
+    game.flags = {2};
+    EXPECT_EQ(NpcScript::pastRoutines(read.first(), game),
+              (std::vector<NPC_Routine*>{read.routines[0].get(), read.routines[2].get()}));
+
+    class CountingConditions : public TableConditions
+    {
+      public:
+        bool storyFlag(uint8_t id) const override
+        {
+            ++asked;
+            return TableConditions::storyFlag(id);
+        }
+        mutable size_t asked = 0;
+    };
+    NpcScriptFile many;
+    many.routines.assign(2000, unflagged);
+    Read manyRead = readBack(many);
+    CountingConditions counting;
+    EXPECT_TRUE(NpcScript::pastRoutines(manyRead.first(), counting).empty());
+    EXPECT_EQ(counting.asked, 2 * many.routines.size()) << "one selection and one replay test per routine";
+}
+
+// The steps that count frames end: a negative shake length shakes for none, and a
+// plane fade with a step of 0 ends at its limit at once.
+TEST(NpcScriptTest, FrameCountingStepsEnd)
+{
+    for (const auto& [length, frames] : {std::pair{40, 40}, {0, 0}, {-5, 0}, {-32768, 0}})
+    {
+        NPC_Step shake;
+        shake.id = 18;
+        shake.a = int16_t(length);
+        EXPECT_EQ(NpcScript::shakeFrames(shake), frames) << length;
+    }
+    struct Fade
+    {
+        bool up;
+        int32_t start;
+        uint8_t limit;
+        uint8_t step;
+        int frames; // calls until the fade is over, the last one included
+        int32_t end;
+    };
+    const Fade fades[] = {
+        {true, 0, 200, 30, 7, 200},  {true, 0, 200, 0, 1, 200},    {true, 220, 200, 0, 1, 220},
+        {false, 255, 10, 100, 3, 10}, {false, 255, 10, 0, 1, 10}, {false, 5, 10, 0, 1, 5},
+        {false, 3, 0, 1, 3, 0},
+    };
+    for (const Fade& f : fades)
+    {
+        SCOPED_TRACE(testing::Message() << (f.up ? "up" : "down") << " from " << f.start << " to " << int(f.limit)
+                                        << " by " << int(f.step));
+        int32_t value = f.start;
+        int calls = 1;
+        while (!NpcScript::fadeFrame(value, f.limit, f.step, f.up) && calls < 300)
+            ++calls;
+        EXPECT_EQ(calls, f.frames);
+        EXPECT_EQ(value, f.end);
+    }
 }
 
 TEST(NpcScriptTest, MarkingARoutineDoneSetsItsBitAmongTheNonLoopingOnes)

@@ -34,6 +34,31 @@ TEST_F(SndEffects, PlaysTheNamedWaveWithItsParametersAndDropsTheLoadReference)
     EXPECT_FLOAT_EQ(Snd::getSlot(0).baseVolume, 0.75f);
 }
 
+// Once, in the centre, at the pitch and volume given, its voice in out when asked for;
+// without a sound manager nothing plays and out keeps its value.
+TEST_F(SndEffects, PlayOncePlaysOnceInTheCentreAndNothingWithoutAManager)
+{
+    VoiceHandle handle = 0;
+    Snd::playOnce("half", 12, 1.25f, &handle, 0.8f);
+    ASSERT_NE(handle, 0u);
+    const auto& voice = audio.voice(handle);
+    EXPECT_EQ(voice.wave, "half.wave");
+    EXPECT_EQ(voice.params.priority, 12);
+    EXPECT_EQ(voice.params.loops, 1);
+    EXPECT_FLOAT_EQ(voice.params.volume, 0.4f);
+    EXPECT_FLOAT_EQ(voice.params.pan, 0.0f);
+    EXPECT_FLOAT_EQ(voice.params.pitch, 1.25f);
+    Snd::playOnce("door", 10);
+    EXPECT_EQ(audio.playOrder.size(), 2u);
+
+    Snd::shutdown();
+    VoiceHandle kept = 77;
+    EXPECT_NO_THROW(Snd::playOnce("door", 10, -1.0f, &kept));
+    EXPECT_EQ(kept, 77u);
+    EXPECT_EQ(audio.playOrder.size(), 2u);
+    createSnd({});
+}
+
 TEST_F(SndEffects, VolumeIsTheMixCellTimesTheArgumentCappedAtOne)
 {
     struct Case

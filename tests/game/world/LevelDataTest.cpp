@@ -770,3 +770,28 @@ TEST_F(LevelDataTest, WaterLevelsAndFish)
     EXPECT_GE(fish[0]->x, 0.0f);
     EXPECT_LE(fish[0]->x, 1.0f);
 }
+
+// The water area spans every water cell: from the leftmost column's left edge to the
+// rightmost's right edge, from the lowest row's bottom to the highest row's top; two
+// pools share one area, and a room without water has none.
+TEST_F(LevelDataTest, TheWaterAreaSpansTheWaterCells)
+{
+    struct Case
+    {
+        std::vector<std::string> rows;
+        World::WaterArea area;
+    };
+    const Case cases[] = {
+        {{"....", "####"}, {}},
+        {{"......", ".ww...", ".ww.w.", "######"}, {1.0f, 1.0f, 5.0f, 3.0f}},
+        {{"w.", "#."}, {0.0f, 1.0f, 1.0f, 2.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        parse(gridLevel(c.rows));
+        const World::WaterArea& a = world->waterArea;
+        EXPECT_EQ((std::vector<float>{a.left, a.bottom, a.right, a.top}),
+                  (std::vector<float>{c.area.left, c.area.bottom, c.area.right, c.area.top}))
+            << c.rows.front();
+    }
+}
