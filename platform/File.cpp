@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,6 +19,20 @@ namespace
 
 std::mutex g_exeLock;
 std::string g_exeOverride;
+
+// What a temporary of writeFileAtomically adds to its target's name, before the six
+// letters that make it unique.
+constexpr const char* kTemporaryMark = ".tmp-";
+
+// Makes a new file named after the path, the mark and six letters; its descriptor, or
+// -1. The name made is left in name, zero-terminated.
+int makeTemporaryFor(const std::string& path, std::vector<char>& name)
+{
+    const std::string pattern = path + kTemporaryMark + "XXXXXX";
+    name.assign(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    return mkstemp(name.data());
+}
 
 char foldCase(char c)
 {
@@ -201,10 +216,8 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size)
 {
     // The temporary sits beside the target so that the rename never crosses devices;
     // its name starts with the target's, so a stray one is easy to recognise.
-    std::string temporary = path + ".tmp-XXXXXX";
-    std::vector<char> name(temporary.begin(), temporary.end());
-    name.push_back('\0');
-    const int fd = mkstemp(name.data());
+    std::vector<char> name;
+    const int fd = makeTemporaryFor(path, name);
     if (fd < 0)
         return false;
     bool ok = writeFile(fd, data, size) == static_cast<int64_t>(size) && fsync(fd) == 0;
@@ -227,6 +240,38 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size)
         fsync(dfd);
         ::close(dfd);
     }
+    return true;
+}
+
+bool isAtomicWriteTemporary(const std::string& name)
+{
+    const size_t mark = std::strlen(kTemporaryMark);
+    constexpr size_t kUnique = 6; // the letters mkstemp fills in
+    if (name.size() <= mark + kUnique || name.find('/') != std::string::npos)
+        return false;
+    const size_t at = name.size() - kUnique - mark;
+    if (name.compare(at, mark, kTemporaryMark) != 0)
+        return false;
+    for (size_t i = name.size() - kUnique; i < name.size(); ++i)
+    {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+bool canCreateFileIn(const std::string& folder)
+{
+    std::string base = folder;
+    if (base.empty() || base.back() != '/')
+        base += '/';
+    std::vector<char> name;
+    const int fd = makeTemporaryFor(base + "write-check", name);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(name.data());
     return true;
 }
 

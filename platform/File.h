@@ -37,6 +37,14 @@ bool getFileSize(int file, uint64_t& size);
 // flushed and renamed over it, so a failure at any point leaves the old file whole.
 // False on failure (the temporary is removed).
 bool writeFileAtomically(const std::string& path, const void* data, size_t size);
+// Whether a file name is one that writeFileAtomically gives its temporaries (the
+// target's name, ".tmp-" and six letters or digits): one found later was left by a
+// process that ended between making it and the rename.
+bool isAtomicWriteTemporary(const std::string& name);
+// Whether a file can be made in the folder: a temporary named as writeFileAtomically
+// names its own is made there and removed at once. False with the reason in
+// lastErrorCode().
+bool canCreateFileIn(const std::string& folder);
 
 bool isFile(const std::string& path);
 bool isDirectory(const std::string& path);

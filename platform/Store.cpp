@@ -2,6 +2,7 @@
 
 #include "platform/Env.h"
 #include "platform/File.h"
+#include "platform/System.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +48,7 @@ struct State
     bool initialised = false;
     uint32_t appId = 0;
     std::string directory;
+    std::string initFailure;
     std::string language = "english";
     bool overlay = false;
     int nextId = 1;
@@ -63,24 +66,48 @@ State& state()
     return *s;
 }
 
-std::string resolveDirectory()
+// The directory in effect and, for messages, where it comes from.
+std::string resolveDirectory(std::string* origin = nullptr)
 {
     std::string dir;
-    if (!getEnv(kDirectoryVariable, dir) || dir.empty())
+    std::string from;
+    if (getEnv(kDirectoryVariable, dir) && !dir.empty())
+        from = std::string("named by ") + kDirectoryVariable;
+    else
     {
         std::string xdg;
         std::string home;
         if (getEnv("XDG_DATA_HOME", xdg) && !xdg.empty())
+        {
             dir = xdg + "/TavessaMoorn";
+            from = "under XDG_DATA_HOME";
+        }
         else
+        {
             dir = (getEnv("HOME", home) && !home.empty() ? home : std::string(".")) + "/.local/share/TavessaMoorn";
+            from = "under HOME";
+        }
     }
     if (dir.empty() || dir.back() != '/')
         dir += '/';
+    if (origin)
+        *origin = from;
     return dir;
 }
 
-bool makeDirectories(const std::string& path)
+// The system's words for an error number, without a line end.
+std::string reasonFor(int code)
+{
+    std::string text;
+    if (!systemErrorText(code, text))
+        return "error " + std::to_string(code);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+// Makes every missing folder of the path; on failure says which folder and why.
+bool makeDirectories(const std::string& path, std::string* failure = nullptr)
 {
     std::string partial;
     for (size_t i = 0; i < path.size(); ++i)
@@ -89,11 +116,34 @@ bool makeDirectories(const std::string& path)
         if ((path[i] == '/' && partial.size() > 1) || i + 1 == path.size())
         {
             if (mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST)
+            {
+                if (failure)
+                    *failure = "Cannot create the folder \"" + partial + "\" for the saves: " + reasonFor(errno) + ".";
                 return false;
+            }
         }
     }
     struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return true;
+    if (failure)
+        *failure = "\"" + path + "\" is not a folder.";
+    return false;
+}
+
+// Removes what writes cut short left in the folder: temporaries of the atomic write,
+// never a stored file itself.
+void removeStaleTemporaries(const std::string& folder)
+{
+    for (const std::string& name : listDirectory(folder))
+    {
+        if (!isAtomicWriteTemporary(name))
+            continue;
+        const std::string path = folder + name;
+        struct stat info;
+        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            ::unlink(path.c_str());
+    }
 }
 
 // Only plain names: no directories, no hidden or temporary files.
@@ -205,11 +255,26 @@ bool init(uint32_t appId)
 {
     State& s = state();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
+    s.initFailure.clear();
     if (s.faults.initFails)
         return false;
-    std::string dir = resolveDirectory();
-    if (!makeDirectories(dir + kRemoteFolder))
+    std::string origin;
+    std::string dir = resolveDirectory(&origin);
+    const std::string remote = dir + kRemoteFolder;
+    std::string failure;
+    if (makeDirectories(remote, &failure))
+    {
+        // A write cut short by the end of the process left its temporary behind.
+        removeStaleTemporaries(dir);
+        removeStaleTemporaries(remote);
+        if (!canCreateFileIn(remote))
+            failure = "Cannot write in the folder \"" + remote + "\" for the saves: " + reasonFor(errno) + ".";
+    }
+    if (!failure.empty())
+    {
+        s.initFailure = failure + "\nThe store's folder is \"" + dir + "\" (" + origin + ").";
         return false;
+    }
     s.directory = dir;
     s.appId = appId;
     s.initialised = true;
@@ -220,6 +285,12 @@ bool init(uint32_t appId)
     s.fileWrites = 0;
     loadAchievements(s);
     return true;
+}
+
+std::string initFailure()
+{
+    std::lock_guard<std::recursive_mutex> guard(state().lock);
+    return state().initFailure;
 }
 
 void shutdown()
@@ -600,6 +671,17 @@ void removeDirectory(const std::string& path)
 void setEnvironment(const char* name, const char* value)
 {
     setEnv(name, value);
+}
+
+void obeyFilePermissions()
+{
+    // Leaving file-system user 0 takes root's overrides of the permissions from this
+    // thread's effective capabilities; threads it starts inherit both.
+    if (geteuid() == 0)
+    {
+        setfsgid(65534);
+        setfsuid(65534);
+    }
 }
 
 } // namespace platform::store

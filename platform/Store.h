@@ -64,9 +64,13 @@ std::string directory();
 int registerCallback(CallbackKind kind, CallbackFunction function, void* object);
 void unregisterCallback(int id);
 
-// Chooses the directory, creates it and loads the achievements file. False on an
-// injected refusal or when the directory cannot be made.
+// Chooses the directory, creates it, removes the temporaries that writes cut short
+// left there, and loads the achievements file. False on an injected refusal, or when
+// the folder of the remote files cannot be made or written in (initFailure tells why).
 bool init(uint32_t appId);
+// Why the last init failed, for the player: the folder, what is wrong with it, and
+// where the store's folder comes from. Empty after a success or an injected refusal.
+std::string initFailure();
 void shutdown();
 bool isInitialised();
 
@@ -137,5 +141,10 @@ void removeDirectory(const std::string& path);
 
 // Environment helpers: set (or unset with null) a variable of this process.
 void setEnvironment(const char* name, const char* value);
+
+// Tests: file permissions bind the calling thread, and the threads it starts from
+// then on, even in a process run as root (their file-system user becomes an ordinary
+// one). Nothing for an ordinary user.
+void obeyFilePermissions();
 
 } // namespace platform::store

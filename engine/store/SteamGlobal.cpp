@@ -46,7 +46,9 @@ Global_impl::Global_impl() : m_appId(g_creatingAppId)
     {
         for (int id : m_callbackIds)
             platform::store::unregisterCallback(id);
-        throwException("SteamAPI_Init() failed");
+        // The player is told which folder failed and why, below the store's own words.
+        const std::string reason = platform::store::initFailure();
+        throwException(reason.empty() ? std::string("SteamAPI_Init() failed") : "SteamAPI_Init() failed\n" + reason);
     }
     try
     {

@@ -67,6 +67,16 @@ uint32_t pollCloudFile()
     return status;
 }
 
+WriteState pollWrite()
+{
+    switch (pollCloudFile())
+    {
+    case Zentrel::Persist::kCloudWriting: return WriteState::Running;
+    case Zentrel::Persist::kCloudDone: return WriteState::Stored;
+    default: return WriteState::Failed;
+    }
+}
+
 void forgetStoredImage()
 {
     g_storedImage.clear();

@@ -23,6 +23,14 @@ void markLoaded();
 
 // Polls the cloud file; when it is idle after a success, its image is what the store holds.
 uint32_t pollCloudFile();
+// How the write started last stands: still running, stored, or refused by the store.
+enum class WriteState : uint8_t
+{
+    Running,
+    Stored,
+    Failed,
+};
+WriteState pollWrite();
 // The store's image is unknown again (a write that may or may not succeed has started).
 void forgetStoredImage();
 // Whether saving the image can be skipped: it is what the store holds, or what the

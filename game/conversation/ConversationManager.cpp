@@ -273,7 +273,7 @@ void ConversationManager::hideArrows()
 
 void ConversationManager::updateBetweenLines()
 {
-    if (m_holdForSavePoint)
+    if (m_holdForSavePoint || m_heldByCaller)
         return;
     bool done = true;
     if (m_portrait)

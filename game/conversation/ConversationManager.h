@@ -81,6 +81,10 @@ public:
     // A caller may stop the player from skipping while a conversation runs.
     void setSkippable(bool skippable) { m_skippable = skippable ? 1 : 0; }
     bool isSkippable() const { return m_skippable != 0; }
+    // A caller may hold the conversation between two lines: while held, the next line
+    // (or the end) waits; the line on screen can still be read and answered.
+    void holdBetweenLines(bool hold) { m_heldByCaller = hold ? 1 : 0; }
+    bool isHeldBetweenLines() const { return m_heldByCaller != 0; }
 
     // A typed-out text updating in the manager's process list, under the tree's root.
     std::shared_ptr<ConversationText> createText();
@@ -166,6 +170,7 @@ private:
 
     uint8_t m_waitHudMessage = 0;
     uint8_t m_holdForSavePoint = 0;
+    uint8_t m_heldByCaller = 0;
     std::string m_sheetName;
     Zentrel::IntrusivePtr<Zentrel::Process> m_processes;
     Zentrel::IntrusivePtr<Zentrel::Ui::VisibleTree> m_visibleObjects;

@@ -2,6 +2,7 @@
 
 #include "game/app/AppContext.h"
 #include "game/app/PlaySave.h"
+#include "game/app/SaveBoot.h"
 #include "game/app/SaveSlot.h"
 #include "game/conversation/ConversationManager.h"
 #include "game/effects/ControllerButton.h"
@@ -47,6 +48,8 @@ SaveManNPC::~SaveManNPC()
 {
     if (live(talkPrompt)) talkPrompt->kill();
     talkPrompt = nullptr;
+    // The World deletes its objects before its conversation manager.
+    if (holdingTalk && getWorld()->conversationManager) getWorld()->conversationManager->holdBetweenLines(false);
     m_node.assign(nullptr, {});
 }
 
@@ -139,8 +142,9 @@ void SaveManNPC::save()
         slot.setStoryFlag(kFlagFirstSave, true);
     slot.setU8(SaveSlot::SavePointId, static_cast<uint8_t>(savePointIndex));
     slot.setInUse(true);
-    if (AppContext* app = getWorld()->getApp(); app && SaveData::g_playSaveFlow)
-        SaveData::g_playSaveFlow(*app, nullptr, false);
+    AppContext* app = getWorld()->getApp();
+    writeRunning = app && SaveData::g_playSaveFlow && SaveData::g_playSaveFlow(*app, nullptr, false);
+    writeFailed = false;
     saveStarted = true;
     effectRunning = true;
     yesFrames = 0;
@@ -167,6 +171,36 @@ void SaveManNPC::onYes()
     ++yesFrames;
 }
 
+void SaveManNPC::followWrite(ConversationManager* manager, const char* key)
+{
+    const bool running = manager && manager->isRunning();
+    if (!running)
+    {
+        yesLineShown = false;
+        writeFailed = false;
+    }
+    else if (std::strcmp(key, yesKey) == 0 && manager->getState() >= ConversationManager::kOpening)
+        yesLineShown = true;
+
+    bool refused = false;
+    if (writeRunning)
+    {
+        const SaveData::WriteState write = SaveData::pollWrite();
+        writeRunning = write == SaveData::WriteState::Running;
+        refused = write == SaveData::WriteState::Failed;
+        writeFailed = writeFailed || (refused && running);
+    }
+    // The yes line shows while the write runs; what comes after it waits for the write,
+    // and after a refusal it never comes.
+    const bool hold = running && (writeFailed || (writeRunning && yesLineShown));
+    if (manager && hold != holdingTalk) manager->holdBetweenLines(hold);
+    holdingTalk = hold;
+    // The box that tells it stays until the program ends.
+    if (refused)
+        if (AppContext* app = getWorld()->getApp(); app && SaveData::g_playSaveFailed)
+            SaveData::g_playSaveFailed(*app);
+}
+
 void SaveManNPC::update()
 {
     ConversationManager* manager = getWorld()->conversationManager;
@@ -189,6 +223,7 @@ void SaveManNPC::update()
         }
     }
     if (effectRunning) runEffect();
+    followWrite(manager, key);
 
     if (manager && manager->isFinished())
     {
@@ -204,7 +239,8 @@ void SaveManNPC::update()
             energyEmitter->stop();
             energyEmitter = nullptr;
         }
-        if (std::strcmp(key, completeKey) == 0 && !completeSoundPlayed)
+        // Only a save the store has taken is told as done.
+        if (std::strcmp(key, completeKey) == 0 && !completeSoundPlayed && !writeRunning && !writeFailed)
         {
             effectRunning = false;
             Snd::playOnce("save_successful", 15);

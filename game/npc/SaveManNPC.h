@@ -1,9 +1,12 @@
 // The save point character (entity type 6, NPC 100). Its script asks whether to save;
 // the class watches the conversation the room's manager shows: the yes answer saves
 // once per conversation and starts a glow of three emitters with their hums, the
-// complete conversation plays the success sound, the no answer ends the routine. It
-// shows its own talk glyph near the heroine, and after a completed save the World
-// refuses a new talk with it for 150 frames (getTalkWait).
+// complete conversation plays the success sound, the no answer ends the routine. The
+// save's write runs on after the answer: the complete conversation, which says the
+// journey is written down, waits for it, and never comes when the store refuses it
+// (the save flow tells the player instead). It shows its own talk glyph near the
+// heroine, and after a completed save the World refuses a new talk with it for 150
+// frames (getTalkWait).
 #pragma once
 
 #include "engine/Audio/Audio.h"
@@ -13,6 +16,7 @@
 #include <cstdint>
 
 class ControllerButton;
+class ConversationManager;
 class MagicEmitter;
 
 class SaveManNPC : public GenericNpc
@@ -58,12 +62,22 @@ class SaveManNPC : public GenericNpc
     bool effectRunning = false;
     ControllerButton* talkPrompt = nullptr;
     float promptTimer = 0.0f;
+    // The write of this conversation's save still runs, or the store refused it.
+    bool writeRunning = false;
+    bool writeFailed = false;
+    // The yes conversation's line has come up (the next one may wait for the write).
+    bool yesLineShown = false;
+    // This NPC holds the room's conversation between two lines.
+    bool holdingTalk = false;
 
   private:
     void updatePromptGlyph(bool keyEmpty);
     void runEffect();
     void save();
     void onYes();
+    // Follows the save's write and holds the conversation while it decides what the
+    // next line may say.
+    void followWrite(ConversationManager* manager, const char* key);
     // An emitter of the glow on the NPC's plane at its position.
     MagicEmitter* makeEmitter(uint8_t kind, float spreadX, uint16_t interval, uint16_t life, float gravity,
                               uint8_t startAlpha, uint8_t maxAlpha, uint8_t motion, float spin, int16_t duration,

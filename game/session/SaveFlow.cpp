@@ -132,11 +132,21 @@ void saveNow(AppContext& app, Zentrel::ExpiryTracker& uiParent, const char* soun
         waitForCloudFile(app, uiParent, false);
 }
 
-void save(AppContext& app, const char* soundName, bool showProgress)
+bool save(AppContext& app, const char* soundName, bool showProgress)
 {
     ensureLoadedWithFade(app);
-    if (startSave(soundName, false) && showProgress)
-        waitWithFade(app);
+    if (!startSave(soundName, false))
+        return false;
+    if (!showProgress)
+        return true;
+    waitWithFade(app);
+    return false;
+}
+
+void reportPlaySaveFailure(AppContext& app)
+{
+    Zentrel::ExpiryTracker uiParent;
+    waitForCloudFile(app, uiParent, false);
 }
 
 void waitForCloudFile(AppContext& app, Zentrel::ExpiryTracker& uiParent, bool isDelete)
@@ -183,6 +193,7 @@ void registerFlows()
     screens.applyLoadedSave = &applyLoaded;
     screens.startGameAtSavePoint = &startGameAtSavePoint;
     g_playSaveFlow = &save;
+    g_playSaveFailed = &reportPlaySaveFailure;
 }
 
 } // namespace SaveData

@@ -35,8 +35,12 @@ void ensureLoadedWithFade(AppContext& app);
 // already holds (force writes anyway), then waits for the write under the UI parent.
 // The sound (or none) plays when a write starts.
 void saveNow(AppContext& app, Zentrel::ExpiryTracker& uiParent, const char* soundName, bool force);
-// Saves from play; the write's progress is shown (inside a fade) only when asked.
-void save(AppContext& app, const char* soundName, bool showProgress);
+// Saves from play; the write's progress is shown (inside a fade) only when asked. True
+// when a write was started and left running (pollWrite tells how it ends).
+bool save(AppContext& app, const char* soundName, bool showProgress);
+// Tells the player how a write left running by a save from play failed, as the status
+// loop tells it: the store's failure in a box that stays, so the game goes no further.
+void reportPlaySaveFailure(AppContext& app);
 
 // The status loop: runs frames with a busy popup while the cloud file reads or writes,
 // reports a damaged record and writes it anew, and stops the game with a box that never
@@ -47,8 +51,8 @@ void waitForCloudFile(AppContext& app, Zentrel::ExpiryTracker& uiParent, bool is
 // the session's result.
 int32_t startGameAtSavePoint(AppContext& app, int32_t savePointId);
 
-// Registers the flows where the front end reaches them: the save data's loading and
-// re-application and the start at a save point.
+// Registers the flows where the front end and play reach them: the save data's loading
+// and re-application, the start at a save point and the save from play.
 void registerFlows();
 
 } // namespace SaveData

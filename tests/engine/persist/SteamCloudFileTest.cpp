@@ -99,6 +99,23 @@ TEST_F(CloudFile, MissingRecordWithNoCreateIsReportedAndNothingIsWritten)
     EXPECT_EQ(zentrel_test::storedRecord(), "");
 }
 
+TEST_F(CloudFile, AZeroByteRecordIsTakenForNoRecord)
+{
+    // Nothing in it can be read, so nothing is lost: a read asked not to create the
+    // record reports it missing and leaves it; otherwise it is replaced by the default
+    // image, as on a first run, with no report of damage.
+    storeRaw({});
+    EXPECT_EQ(loadDefault(1), kCloudMissing);
+    EXPECT_EQ(store::listDirectory(store::directory() + "remote/"), std::vector<std::string>{"save"});
+    EXPECT_EQ(zentrel_test::storedRecord(), "");
+
+    EXPECT_EQ(loadDefault(), kCloudDone);
+    EXPECT_EQ(currentImage(), defaults);
+    std::vector<uint8_t> stored;
+    ASSERT_TRUE(zentrel_test::decodeIndependently(zentrel_test::storedRecord(), kFileSignature, kSize, stored));
+    EXPECT_EQ(stored, defaults);
+}
+
 TEST_F(CloudFile, DamagedRecordsAreStatusFiveAndStayUntouched)
 {
     const std::vector<uint8_t> good = encodeCloudRecord(imageWith(50).data(), kSize, kFileSignature);

@@ -9,8 +9,13 @@
 #include "engine/Core/MessagePump.h"
 #include "platform/Store.h"
 #include "tests/support/ErrorText.h"
+#include "tests/support/MessageBoxRecorder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <thread>
 
 using Zentrel::Steam::Global;
 namespace store = platform::store;
@@ -43,7 +48,92 @@ protected:
     zentrel_test::StoreDirectory directory;
 };
 
+// The program's start of the store client under its guarded run, on a thread that file
+// permissions bind even when the tests run as root: its result and the boxes it showed.
+int guardedStart(std::vector<zentrel_test::MessageBoxCall>& boxes)
+{
+    zentrel_test::MessageBoxRecorder recorder;
+    int result = -1;
+    std::thread start([&result] {
+        store::obeyFilePermissions();
+        result = Zentrel::runGuarded([] { Global::create(kAppId); });
+    });
+    start.join();
+    boxes = recorder.calls();
+    return result;
+}
+
+// Whether a thread bound by file permissions still writes in the folder (a file system
+// that ignores them).
+bool writesDespitePermissions(const std::string& folder)
+{
+    bool wrote = false;
+    std::thread probe([&] {
+        store::obeyFilePermissions();
+        wrote = store::writeFileAtomically(folder + "probe", "x", 1);
+    });
+    probe.join();
+    std::error_code ignored;
+    std::filesystem::remove(folder + "probe", ignored);
+    return wrote;
+}
+
 } // namespace
+
+TEST_F(StoreClient, AStoreThatCannotBeWrittenStopsTheStartWithABoxNamingTheFolder)
+{
+    // The program shows the box and ends with status 1, as for a missing data file.
+    namespace fs = std::filesystem;
+    const std::string dir = directory.path();
+    const std::string named = "\nThe store's folder is \"" + dir + "\" (named by TAVESSAMOORN_STORE_DIR).";
+    struct Case
+    {
+        const char* name;
+        std::function<void()> spoil;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"the store's folder is read-only", [&] { fs::permissions(dir, fs::perms(0555)); },
+         "Cannot create the folder \"" + dir + "remote/\" for the saves: Permission denied."},
+        {"its remote folder is read-only",
+         [&] {
+             fs::create_directory(dir + "remote");
+             fs::permissions(dir + "remote", fs::perms(0555));
+         },
+         "Cannot write in the folder \"" + dir + "remote/\" for the saves: Permission denied."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        if (writesDespitePermissions(dir) || writesDespitePermissions(dir + "remote/"))
+            GTEST_SKIP() << "file permissions do not bind here (" << c.name << ")";
+        std::vector<zentrel_test::MessageBoxCall> boxes;
+        EXPECT_EQ(guardedStart(boxes), 1);
+        EXPECT_EQ(boxes, (std::vector<zentrel_test::MessageBoxCall>{
+                             {"Exception", "SteamAPI_Init() failed\n" + c.reason + named}}));
+        EXPECT_FALSE(Global::acquire());
+        fs::permissions(dir, fs::perms(0755));
+        std::error_code ignored;
+        fs::permissions(dir + "remote", fs::perms(0755), ignored);
+        fs::remove(dir + "remote", ignored);
+    }
+}
+
+TEST_F(StoreClient, AStoreFolderBelowAFileStopsTheStartWithABoxNamingTheFolder)
+{
+    // Unlike read-only folders, this refuses root as well.
+    const std::string file = directory.path() + "file";
+    ASSERT_TRUE(store::writeFileAtomically(file, "x", 1));
+    std::filesystem::permissions(directory.path(), std::filesystem::perms(0755));
+    store::setEnvironment(store::kDirectoryVariable, (file + "/store").c_str());
+    std::vector<zentrel_test::MessageBoxCall> boxes;
+    EXPECT_EQ(guardedStart(boxes), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "SteamAPI_Init() failed\nCannot create the folder \"" + file +
+                                 "/store/\" for the saves: Not a directory.\nThe store's folder is \"" + file +
+                                 "/store/\" (named by TAVESSAMOORN_STORE_DIR).");
+}
 
 TEST_F(StoreClient, AcquireBeforeCreateIsEmptyAndRefusedInitialisationThrows)
 {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -141,4 +143,35 @@ TEST(StoreStandIn, InitialisationCanBeRefused)
     EXPECT_FALSE(store::init(1));
     EXPECT_FALSE(store::isInitialised());
     EXPECT_FALSE(store::userAvailable());
+}
+
+TEST(StoreStandIn, StartUpRemovesTheTemporariesOfWritesCutShortAndNothingElse)
+{
+    // A write killed between making its temporary and the rename leaves the temporary
+    // whole beside the record; the next start removes it. Names that only look alike,
+    // and folders, stay.
+    zentrel_test::StoreDirectory dir;
+    const std::string remote = dir.path() + "remote/";
+    const std::vector<std::string> stale = {"save.tmp-Ab12Cd", "save.tmp-000000"};
+    const std::vector<std::string> kept = {"save", "save.tmp-", "save.tmp-abc12", "save.tmp-abc1234", "save.tmp-ab_12c",
+                                           "notes.txt"};
+    std::filesystem::create_directories(remote + "folder.tmp-abcdef");
+    for (const std::string& name : stale)
+        ASSERT_TRUE(store::writeFileAtomically(remote + name, "complete record", 15));
+    for (const std::string& name : kept)
+        ASSERT_TRUE(store::writeFileAtomically(remote + name, name.data(), name.size()));
+    ASSERT_TRUE(store::writeFileAtomically(dir.path() + "achievements.txt.tmp-q1W2e3", "HEART 1\n", 8));
+    ASSERT_TRUE(store::writeFileAtomically(remote + "folder.tmp-abcdef/inside", "x", 1));
+    ASSERT_TRUE(store::writeFileAtomically(dir.path() + "notes.txt", "kept", 4));
+
+    ASSERT_TRUE(store::init(7));
+
+    std::vector<std::string> expected = kept;
+    expected.push_back("folder.tmp-abcdef");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(store::listDirectory(remote), expected);
+    EXPECT_EQ(store::listDirectory(dir.path()), (std::vector<std::string>{"notes.txt", "remote"}));
+    std::string record;
+    ASSERT_TRUE(store::readWholeFile(remote + "save", record));
+    EXPECT_EQ(record, "save");
 }

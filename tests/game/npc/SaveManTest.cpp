@@ -20,12 +20,13 @@ struct SaveManSaves
 };
 SaveManSaves g_saveManSaves;
 
-void recordSaveManSave(AppContext&, const char*, bool)
+bool recordSaveManSave(AppContext&, const char*, bool)
 {
     const SaveSlot& slot = SaveData::getCurrentSlot();
     ++g_saveManSaves.count;
     g_saveManSaves.flag26AtSave = slot.getStoryFlag(26);
     g_saveManSaves.savePointAtSave = slot.u8(SaveSlot::SavePointId);
+    return false; // no write is left running
 }
 
 float saveManFrameSeconds()

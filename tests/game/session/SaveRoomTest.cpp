@@ -1,18 +1,38 @@
 // The village's save room played in the real room loop with the island's own files:
-// the shopkeeper's menu opens from its talk and keeps the pause away while it shows.
+// the shopkeeper's menu opens from its talk and keeps the pause away while it shows,
+// and the save point character saves through the real save flow into the store's
+// file-backed stand-in.
+#include "engine/Core/Exception.h"
+#include "engine/Core/Sync.h"
+#include "engine/persist/BitBuffer.h"
+#include "engine/persist/CloudRecord.h"
+#include "engine/persist/Persist.h"
+#include "engine/persist/SteamCloudFile.h"
+#include "game/app/PlaySave.h"
 #include "game/app/SaveSlot.h"
 #include "game/app/Transition.h"
 #include "game/conversation/ConversationManager.h"
 #include "game/conversation/ConversationTextBubble.h"
 #include "game/conversation/ShopBusy.h"
 #include "game/effects/ControllerButton.h"
+#include "game/npc/SaveManNPC.h"
 #include "game/npc/ShopNpc.h"
 #include "game/player/TavessaIds.h"
+#include "game/session/SaveFlow.h"
+#include "platform/Events.h"
+#include "platform/Store.h"
+#include "tests/engine/persist/CloudFileTestSupport.h"
+#include "tests/game/frontend/FrontEndApp.h"
 #include "tests/game/session/VillageRoomFixture.h"
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/ConversationArt.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <thread>
 
 namespace
 {
@@ -22,6 +42,20 @@ constexpr const char* kSaveRoom = "ST_SAVEROOM";
 class SaveRoomTest : public session_test::VillageRoomTest
 {
   protected:
+    void TearDown() override
+    {
+        gate.set();
+        zentrel_test::waitForCloudFile();
+        Zentrel::Persist::SteamCloudFile::setSleepFunction(nullptr);
+        SaveData::g_playSaveFlow = nullptr;
+        SaveData::g_playSaveFailed = nullptr;
+        platform::store::setFaults({});
+        platform::store::shutdown();
+        std::error_code ignored;
+        std::filesystem::permissions(storeDir / "remote", std::filesystem::perms(0755), ignored);
+        session_test::VillageRoomTest::TearDown();
+    }
+
     // With islandTalks the room's talks are the island's own conversation sheet (the
     // save point character's question offers its answers there); otherwise the
     // session's small sheet, where the talks are single lines.
@@ -48,7 +82,134 @@ class SaveRoomTest : public session_test::VillageRoomTest
         for (const char* font : {"UiNormal.font", "UiSmall.font", "UiSmall4.font", "UiSmall5.font"})
             resourceDir.write(font, sample_data::pixelFont(3));
     }
+
+    // The save flows of the game over the store's stand-in, booted as at start-up (the
+    // first run writes the record). Each write waits in its pre-write pause until the
+    // gate opens; onWriter runs there first, on the writer's thread.
+    void useStore(std::function<void()> onWriter = {})
+    {
+        // The message boxes' art and the success sound, which the program has mounted
+        // since start-up.
+        for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
+            if (volume.name == "Startup.vol")
+                for (const sample_data::SampleFile& file : volume.files)
+                    resourceDir.write(file.name, file.make());
+        ASSERT_TRUE(platform::store::init(480));
+        SaveData::beginLoad();
+        ASSERT_EQ(zentrel_test::waitForCloudFile(), Zentrel::Persist::kCloudDone);
+        Zentrel::ExpiryTracker tracker;
+        SaveData::ensureLoaded(*app, tracker);
+        SaveData::g_playSaveFlow = &SaveData::save;
+        SaveData::g_playSaveFailed = &SaveData::reportPlaySaveFailure;
+        gate.reset();
+        Zentrel::Persist::SteamCloudFile::setSleepFunction([this, onWriter](uint32_t) {
+            if (onWriter)
+                onWriter();
+            gate.wait(600000);
+        });
+    }
+
+    // The store's record as it stands now.
+    std::string storedRecord() const { return zentrel_test::storedRecord(); }
+
+    // Puts her beside the save point character once the room shows and answers every
+    // line of its talk, the first answer of its question (to save) included; the talk's
+    // keys are noted as they change. A key of the talk is "shown" once its first line
+    // has opened.
+    void talkToTheScribe(std::function<void(World&, ConversationManager&, SaveManNPC&, int frame)> each)
+    {
+        script = [this, each, placed = false](World& world, int frame) mutable
+        {
+            Tavessa& heroine = heroineOf(world);
+            ConversationManager* talk = world.conversationManager;
+            if (!talk) return;
+            input.pad = 0;
+            if (frame > 2000) world.endingRequest = 1;
+            if (!placed)
+            {
+                if (npcOf(world, 100) && Transition::isFullyVisible() && heroine.getState() == kTavessaState_Idle)
+                {
+                    placeHeroineAt(world, 20.5f);
+                    placed = true;
+                }
+                return;
+            }
+            const std::string key = talk->getConversationKey();
+            if (keys.empty() || keys.back() != key) keys.push_back(key);
+            if (talk->getState() >= ConversationManager::kOpening && !key.empty()) shown.insert(key);
+            if (talk->isRunning())
+            {
+                if (frame % 2 == 0) input.pad = GameControls::PadA;
+            }
+            else if (shown.empty() && frame % 4 == 0 && world.cutsceneCount == 0)
+                input.pad = GameControls::PadB;
+            if (auto* scribe = dynamic_cast<SaveManNPC*>(npcOf(world, 100)))
+                each(world, *talk, *scribe, frame);
+        };
+    }
+
+    // Saves with the save point character while the store refuses the write, which is let
+    // go once the talk has asked for the complete line: the save flow's failure box shows
+    // and stays, the complete line never comes, the success sound never plays, and the
+    // record is the one before the save. Closing the window ends the program from the box.
+    void saveWithTheStoreRefusing()
+    {
+        const std::string bootRecord = storedRecord();
+        // The box's text, read back line after line.
+        std::string fatal = Text::getPcString("save_fatal");
+        std::erase(fatal, '\n');
+        int fatalFrames = 0;
+        bool claimed = false;
+        talkToTheScribe([&](World&, ConversationManager& talk, SaveManNPC& scribe, int) {
+            if (talk.getConversationKey() == std::string("saveManComplete") && talk.isHeldBetweenLines())
+                gate.set();
+            claimed = claimed || scribe.completeSoundPlayed;
+        });
+        int frames = 0;
+        everyFrame = [&] {
+            // The box stays whatever is pressed: a run that never shows it ends too.
+            if (++frames == 4000)
+                platform::pushWindowEvent(app->getWindow().handle(), platform::WindowEventKind::Close);
+            if (!frontend_test::isShown(app->getUiVisibleObjects(), fatal)) return;
+            input.pad = GameControls::PadA; // no button answers it
+            if (++fatalFrames == 30)
+                platform::pushWindowEvent(app->getWindow().handle(), platform::WindowEventKind::Close);
+        };
+        EXPECT_THROW(play(kSaveRoom), Zentrel::ThreadCancellation);
+        everyFrame = nullptr;
+        Text::unload();
+
+        EXPECT_GE(fatalFrames, 30) << keysSeen();
+        EXPECT_NE(std::find(keys.begin(), keys.end(), "saveManComplete"), keys.end()) << keysSeen();
+        EXPECT_EQ(shown.count("saveManComplete"), 0u) << "the journey is not said to be written down";
+        EXPECT_FALSE(claimed);
+        EXPECT_EQ(storedRecord(), bootRecord);
+    }
+
+    std::string keysSeen() const
+    {
+        std::string seen;
+        for (const std::string& key : keys)
+            seen += "[" + key + "]";
+        return seen;
+    }
+
+    Zentrel::Signal gate;
+    std::vector<std::string> keys;
+    std::set<std::string> shown;
 };
+
+// Applies the image of the store's record to the blocks; false when it does not decode.
+bool applyStoredRecord(const std::string& record)
+{
+    std::vector<uint8_t> image(Zentrel::Persist::getTotalSize());
+    if (Zentrel::Persist::decodeCloudRecord(record.data(), record.size(), Zentrel::Persist::getLayoutSignature(),
+                                            image.data(), uint32_t(image.size())) != Zentrel::Persist::kCloudDone)
+        return false;
+    Zentrel::Persist::BitBuffer buffer(image.data(), uint32_t(image.size()));
+    Zentrel::Persist::loadAll(buffer);
+    return true;
+}
 
 } // namespace
 
@@ -206,58 +367,47 @@ TEST_F(SaveRoomTest, RightHeldThroughTheKeysShowingRunsHerOnOnceThePoseEnds)
     EXPECT_GT(endX - startX, 5.0f) << "Right held on runs her once the pose ends";
 }
 
-TEST_F(SaveRoomTest, TheSavePointCharactersFirstAnswerSavesAtTheRoomsSavePoint)
+TEST_F(SaveRoomTest, TheSavePointCharactersFirstAnswerSavesAndTheThanksWaitForTheStore)
 {
     // Beside the save point character, interact starts its own question; the first
     // answer branches to "saveYes", which writes the slot at the room's save point.
+    // The write is held until the talk has asked for the complete line: that line,
+    // which says the journey is written down, waits for the store, and comes once the
+    // record holds the save.
     useSaveRoom(true);
-    bool placed = false;
-    bool yesSeen = false;
-    bool completeSeen = false;
+    useStore();
+    const std::string bootRecord = storedRecord();
+    int heldFrames = 0;
+    bool claimedWhileWriting = false;
+    bool claimed = false;
     int doneFrame = -1;
-    std::vector<std::string> keys;
-    script = [&](World& world, int frame)
-    {
-        Tavessa& heroine = heroineOf(world);
-        ConversationManager* talk = world.conversationManager;
-        if (!talk) return;
-        input.pad = 0;
-        if (frame > 2000) world.endingRequest = 1;
-        if (!placed)
+    talkToTheScribe([&](World& world, ConversationManager& talk, SaveManNPC& scribe, int frame) {
+        const bool claiming = scribe.completeSoundPlayed || shown.count("saveManComplete") != 0;
+        claimed = claimed || claiming;
+        if (storedRecord() == bootRecord)
         {
-            if (npcOf(world, 100) && Transition::isFullyVisible() && heroine.getState() == kTavessaState_Idle)
-            {
-                heroine.setPosition({20.5f, heroine.getPosition().y});
-                heroine.setVelocityXY(0.0f, 0.0f);
-                heroine.havePreviousBox = 0;
-                placed = true;
-            }
-            return;
+            claimedWhileWriting = claimedWhileWriting || claiming;
+            if (talk.getConversationKey() == std::string("saveManComplete") && talk.isHeldBetweenLines() &&
+                ++heldFrames == 30)
+                gate.set();
         }
-        const std::string key = talk->getConversationKey();
-        if (keys.empty() || keys.back() != key) keys.push_back(key);
-        yesSeen = yesSeen || key == "saveYes";
-        completeSeen = completeSeen || key == "saveManComplete";
-        if (talk->isRunning())
-        {
-            if (frame % 2 == 0) input.pad = GameControls::PadA;
-        }
-        else if (completeSeen && talk->isIdle())
+        if (shown.count("saveManComplete") != 0 && talk.isIdle())
         {
             if (doneFrame < 0) doneFrame = frame;
             if (frame == doneFrame + 10) world.endingRequest = 1;
         }
-        else if (!yesSeen && frame % 4 == 0 && world.cutsceneCount == 0)
-            input.pad = GameControls::PadB;
-    };
+    });
     play(kSaveRoom);
     Text::unload();
 
-    std::string seen;
-    for (const std::string& key : keys)
-        seen += "[" + key + "]";
-    EXPECT_TRUE(yesSeen) << "the first answer branches to saveYes; keys: " << seen;
-    EXPECT_TRUE(completeSeen);
+    EXPECT_GE(heldFrames, 30) << "the complete line waits for the write; keys: " << keysSeen();
+    EXPECT_FALSE(claimedWhileWriting);
+    EXPECT_TRUE(claimed);
+    EXPECT_EQ(shown.count("saveManComplete"), 1u) << keysSeen();
+    EXPECT_GE(doneFrame, 0) << "the talk ended";
+    // The record holds the slot as the save made it.
+    SaveData::getCurrentSlot().erase(true);
+    ASSERT_TRUE(applyStoredRecord(storedRecord()));
     EXPECT_EQ(SaveData::getCurrentSlot().u8(SaveSlot::SavePointId), 5);
     EXPECT_TRUE(SaveData::getCurrentSlot().isInUse());
 }
@@ -291,4 +441,32 @@ TEST_F(SaveRoomTest, BesideTheSavePointCharacterOnePromptShowsAboveHisHead)
     play(kSaveRoom);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_GE(shown[0].y, scribeY + 3.0f);
+}
+
+TEST_F(SaveRoomTest, AWriteTheStoreRefusesIsToldAndTheSavePointCharacterNeverClaimsIt)
+{
+    useSaveRoom(true);
+    useStore();
+    platform::store::Faults faults;
+    faults.writeFails = true;
+    platform::store::setFaults(faults);
+    saveWithTheStoreRefusing();
+}
+
+TEST_F(SaveRoomTest, AWriteIntoAReadOnlyFolderIsToldAndTheSavePointCharacterNeverClaimsIt)
+{
+    // The writer's thread obeys file permissions even when the tests run as root.
+    useSaveRoom(true);
+    useStore([] { platform::store::obeyFilePermissions(); });
+    const std::string remote = storeDir / "remote/";
+    std::filesystem::permissions(remote, std::filesystem::perms(0555));
+    bool wrote = false;
+    std::thread probe([&] {
+        platform::store::obeyFilePermissions();
+        wrote = platform::store::writeFileAtomically(remote + "probe", "x", 1);
+    });
+    probe.join();
+    if (wrote)
+        GTEST_SKIP() << "file permissions do not bind here, so no folder is read-only";
+    saveWithTheStoreRefusing();
 }
