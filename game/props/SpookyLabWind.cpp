@@ -175,7 +175,10 @@ void SpookyLabWind::InitState()
     {
         removeFromHitList();
         const Position& p = getPosition();
-        makeGlow(getPlane(), kFieldAnimFile, p.x, p.y + kFieldRise, "Big_Electricity");
+        EnemySummon* field = makeGlow(getPlane(), kFieldAnimFile, p.x, p.y + kFieldRise, "Big_Electricity");
+        // It never moves against the tiles: quicksand alone could give it ground contact,
+        // which would end it for good.
+        field->quicksandOn = 0;
         Global::setSwitch(int(generatorId), true);
         getAnimSequencer().requestState(0, 0);
         SaveData::getCurrentSlot().setSwitchOn(int(generatorId));

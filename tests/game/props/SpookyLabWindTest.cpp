@@ -138,3 +138,18 @@ TEST_F(SpookyLabWindTest, ThePromptShowsOnlyWhileStoppedAndSheIsWithinSixBySixFo
     frame();
     EXPECT_EQ(running->getPrompt()->getAlpha(), 0.0f);
 }
+
+TEST_F(SpookyLabWindTest, ItsFieldTakesNoGroundContactSoItLastsOnAnyTile)
+{
+    // The field is made once, as it starts: a tile under it that counted as ground would
+    // end it for good.
+    for (int x = 0; x < 30; ++x)
+        for (int y = 0; y < 8; ++y)
+            map->setTile(x, y, kTile_Quicksand);
+    pressButtons(3);
+    SaveData::getCurrentSlot().setSwitchOn(kGenerator);
+    generator();
+    ASSERT_EQ(fields(), 1u);
+    frame(60);
+    EXPECT_EQ(fields(), 1u);
+}
