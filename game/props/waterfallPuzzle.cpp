@@ -2,6 +2,7 @@
 
 #include "game/app/Geometry.h"
 #include "game/app/Global.h"
+#include "game/app/NumberText.h"
 #include "game/app/SaveSlot.h"
 #include "game/effects/ChainObj.h"
 #include "game/effects/EffectPlayer.h"
@@ -16,7 +17,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace
 {
@@ -125,7 +125,7 @@ int32_t waterfallPuzzle::cell(const char* row, const char* column) const
 {
     if (!sheet || !sheet->hasKey(row))
         return 0;
-    return int32_t(std::atoi(sheet->getString(row, column)));
+    return parseLeadingInt(sheet->getString(row, column));
 }
 
 bool waterfallPuzzle::stored(int32_t id) const { return SaveData::getCurrentSlot().isWaterfallSwitchOn(id); }

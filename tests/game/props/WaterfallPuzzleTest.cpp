@@ -316,3 +316,17 @@ TEST_F(WaterfallPuzzleTest, InLevelIW09OnlyTheFrontWaterfallKeepsItsPlaneOneSoun
     EXPECT_EQ(voicesOf("waterfall").size(), 1u);
     EXPECT_TRUE(objectsOf<EffectPlayer>().empty());
 }
+
+TEST_F(WaterfallPuzzleTest, ASwitchNumberPastTheIntegersNamesNoSmallSwitch)
+{
+    // 4294967301 is 2^32 + 5: read as a wrapped integer it would name switch 5.
+    datakit::TextSheetSource source;
+    source.columns = {"SwitchNum", "Inverted", "Child1"};
+    source.rows = {{"MAXCHILDREN", {"0", "0", "1"}},
+                   {"waterfall1", {"0", "0", "2"}},
+                   {"waterfall2", {"4294967301", "0", "0"}}};
+    write(waterfallPuzzle::kSheetFile, datakit::writeTextSheet(source));
+    store({1});
+    Global::setSwitch(kSwitch, true);
+    EXPECT_FALSE(fall(2)->isFlowing());
+}
