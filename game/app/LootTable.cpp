@@ -2,8 +2,8 @@
 
 #include "engine/Core/File.h"
 #include "engine/Core/Random.h"
+#include "game/app/NumberText.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace
@@ -25,7 +25,7 @@ public:
         while (end < m_length && m_text[end] != ' ')
             ++end;
         const std::string token(m_text + m_at, end - m_at);
-        value = std::atoi(token.c_str());
+        value = parseLeadingInt(token.c_str());
         m_at = end < m_length ? end + 1 : end;
         return true;
     }

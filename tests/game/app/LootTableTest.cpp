@@ -58,6 +58,8 @@ TEST(LootTable, DamagedTextsStopAtTheEndOfTheData)
         int32_t tables;
     } cases[] = {
         {"", 0}, {"3", 1}, {"2 1 2 57", 2}, {"1 5 -4", 1}, {"999 1", 3}, {"-3 1 1 57 100", 0},
+        // 2^32 + 1: a count past the integers is no wrapped small count.
+        {"4294967297 1", 7},
     };
     for (const auto& c : cases)
     {
