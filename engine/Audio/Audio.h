@@ -56,6 +56,11 @@ void stopAllVoices();
 // be used again. False when a handle operation is running on another thread.
 bool releaseVoiceTable();
 
+// Under stepped time (engine/Core/SystemTime.h), the sound the clock has made due
+// since the last call, rendered on the calling thread: the application calls it once a
+// frame. Nothing otherwise, or without an audio global.
+void renderSteppedAudio();
+
 // The number of voices a handle can reach at once and the size of the handle table.
 constexpr uint32_t kVoiceCount = 48;
 constexpr uint32_t kVoiceSlots = 128;

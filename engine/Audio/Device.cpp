@@ -4,6 +4,7 @@
 #include "engine/Core/Exception.h"
 #include "engine/Core/IntrusiveLinks.h"
 #include "engine/Core/Lifetime.h"
+#include "engine/Core/SystemTime.h"
 #include "platform/AudioBackend.h"
 #include "platform/Clock.h"
 
@@ -364,6 +365,8 @@ void WasapiDevice_impl::watch()
 
 WasapiDevice_impl* getWasapiDevice()
 {
+    if (isTimeStepped())
+        return nullptr;
     SingularResourceRef<DeviceCache, 0>::Ref cache(g_deviceCache);
     CriticalSectionLock lock(cache->lock);
     if (WasapiDevice_impl* device = cache->current)
@@ -396,6 +399,11 @@ NullDevice_impl::NullDevice_impl(uint32_t sampleRate, uint32_t channelCount)
 {
     getFadedEvent().set();
     m_pacer.start(audioTickCount());
+    if (isTimeStepped())
+    {
+        m_threaded = false;
+        return;
+    }
     Thread::Params params;
     params.priority = kThreadPriorityHighest;
     params.name = "Null audio thread";
@@ -404,8 +412,18 @@ NullDevice_impl::NullDevice_impl(uint32_t sampleRate, uint32_t channelCount)
 
 NullDevice_impl::~NullDevice_impl()
 {
+    if (!m_threaded)
+        return;
     m_stop.set();
     m_thread.join();
+}
+
+void NullDevice_impl::renderDue()
+{
+    if (m_threaded)
+        return;
+    for (uint32_t due = m_pacer.advance(audioTickCount()); due > 0; --due)
+        render(kSilentFrames);
 }
 
 void NullDevice_impl::run()
@@ -537,6 +555,16 @@ void LogicalDevice_impl::open()
     if (held)
         held->release();
     device->release();
+}
+
+void LogicalDevice_impl::renderDue()
+{
+    // Rendering takes this device's lock: the device is held outside it.
+    if (Device_impl* device = acquireDevice())
+    {
+        device->renderDue();
+        device->release();
+    }
 }
 
 void LogicalDevice_impl::render(void* context, Device_impl* device, float* const* buffers, uint32_t frames)

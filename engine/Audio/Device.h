@@ -100,6 +100,9 @@ public:
     float getGain();
     // A device whose render has stopped (failed endpoints) is not waited for.
     virtual bool rendersStill() { return !hasFailed(); }
+    // Renders, on the calling thread, what a device without a render thread of its own
+    // owes by the clock (the silent device under stepped time); nothing for the others.
+    virtual void renderDue() {}
 
 protected:
     Device_impl(const char* name, uint32_t sampleRate, uint32_t channelCount, uint32_t bufferFrames);
@@ -183,15 +186,19 @@ private:
 };
 
 // The cached endpoint device with one more reference, else a new one; null when it
-// cannot be built.
+// cannot be built, and under stepped time, which plays on the silent device.
 WasapiDevice_impl* getWasapiDevice();
 
-// A device that renders and discards 1470 frames per 33 ms of the clock.
+// A device that renders and discards 1470 frames per 33 ms of the clock. Under stepped
+// time (engine/Core/SystemTime.h) it has no thread: the frame renders what is due
+// (renderSteppedAudio), so that sounds end after as many frames as in a paced run.
 class NullDevice_impl final : public Device_impl
 {
 public:
     NullDevice_impl(uint32_t sampleRate, uint32_t channelCount);
     ~NullDevice_impl() override;
+    bool rendersStill() override { return m_threaded && Device_impl::rendersStill(); }
+    void renderDue() override;
 
 private:
     void run();
@@ -199,6 +206,7 @@ private:
     SilentPacer m_pacer;
     Signal m_stop;
     Thread m_thread;
+    bool m_threaded = true;
 };
 
 // A new silent device with one reference and its thread running.
@@ -220,6 +228,8 @@ public:
     Device_impl* acquireDevice();
     // Looks for a device again (also done by the device thread).
     void open();
+    // The current device's renderDue.
+    void renderDue();
 
 private:
     friend struct LogicalDevice;

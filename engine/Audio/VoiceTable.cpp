@@ -1,10 +1,12 @@
 // The voice handle table and the handle interface of the game thread.
 #include "engine/Audio/Audio.h"
 
+#include "engine/Audio/Device.h"
 #include "engine/Audio/Global.h"
 #include "engine/Audio/Wave.h"
 #include "engine/Core/IntrusiveLinks.h"
 #include "engine/Core/Lifetime.h"
+#include "engine/Core/SystemTime.h"
 
 namespace Zentrel::Audio
 {
@@ -247,6 +249,18 @@ void stopAllVoices()
     if (!global)
         return;
     global->stopAllVoices();
+    Global::release(global);
+}
+
+void renderSteppedAudio()
+{
+    if (!isTimeStepped())
+        return;
+    Global_impl* global = Global::tryAcquire();
+    if (!global)
+        return;
+    if (LogicalDevice_impl* device = global->getLogicalDevice())
+        device->renderDue();
     Global::release(global);
 }
 

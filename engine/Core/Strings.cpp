@@ -10,7 +10,7 @@ namespace Zentrel
 namespace
 {
 
-bool isBlank(char c)
+bool isWhitespace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -57,9 +57,9 @@ std::string trim(const std::string& s)
 {
     size_t begin = 0;
     size_t end = s.size();
-    while (begin < end && isBlank(s[begin]))
+    while (begin < end && isWhitespace(s[begin]))
         ++begin;
-    while (end > begin && isBlank(s[end - 1]))
+    while (end > begin && isWhitespace(s[end - 1]))
         --end;
     return s.substr(begin, end - begin);
 }
@@ -69,7 +69,7 @@ std::string removeBlanks(const std::string& s)
     std::string out;
     out.reserve(s.size());
     for (char c : s)
-        if (!isBlank(c))
+        if (!isWhitespace(c))
             out.push_back(c);
     return out;
 }

@@ -1,8 +1,16 @@
 #include "engine/Core/SystemTime.h"
 #include "platform/Clock.h"
 
+#include <atomic>
+
 namespace Zentrel
 {
+
+namespace
+{
+std::atomic<bool> g_stepped{false};
+std::atomic<uint32_t> g_holds{0};
+} // namespace
 
 int64_t getPerformanceCounter()
 {
@@ -37,6 +45,45 @@ void ScopedTestClock::advance(int64_t nanoseconds)
 void ScopedTestClock::set(int64_t nanoseconds)
 {
     platform::setTestClock(nanoseconds);
+}
+
+void startSteppedTime()
+{
+    if (g_stepped.exchange(true))
+        return;
+    platform::setTestClock(platform::performanceCounter());
+}
+
+void stopSteppedTime()
+{
+    if (g_stepped.exchange(false))
+        platform::clearTestClock();
+}
+
+bool isTimeStepped()
+{
+    return g_stepped.load();
+}
+
+void stepTime(int64_t nanoseconds)
+{
+    if (g_stepped.load())
+        platform::advanceTestClock(nanoseconds);
+}
+
+SteppedTimeHold::SteppedTimeHold()
+{
+    ++g_holds;
+}
+
+SteppedTimeHold::~SteppedTimeHold()
+{
+    --g_holds;
+}
+
+bool SteppedTimeHold::isHeld()
+{
+    return g_holds.load() != 0;
 }
 
 } // namespace Zentrel

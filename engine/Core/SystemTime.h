@@ -1,6 +1,6 @@
 // The clocks: the performance counter (nanoseconds of a monotonic clock, frequency
 // 1e9) and the tick count (milliseconds, wrapping at 2^32). Tests replace both with
-// a manual clock.
+// a manual clock, and unattended runs step them by the frame.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,32 @@ public:
     void advance(int64_t nanoseconds);
     void advanceMilliseconds(int64_t milliseconds) { advance(milliseconds * 1000000); }
     void set(int64_t nanoseconds);
+};
+
+// Stepped time, for unattended runs (a scripted input's run of the program): while it
+// is on, both clocks read a time that only stepTime moves, from where the real clock
+// stood when it started. The frame pacing moves it by each frame's period in place of
+// waiting for it (engine/gfx/Frame.h), so that what keeps time by the clocks (the
+// silent audio device, timers) follows the frames, and a run takes as long as its
+// frames' work. Set before anything reads the clocks; it stays on until stopped.
+void startSteppedTime();
+void stopSteppedTime();
+bool isTimeStepped();
+void stepTime(int64_t nanoseconds);
+
+// While one lives, the paced frames of stepped time leave it standing and wait their
+// period on the real clock: frames spun while another thread loads come as fast as
+// the loader reads, so counting them would make the run's time hang on the machine's
+// load. Nests.
+class SteppedTimeHold
+{
+public:
+    SteppedTimeHold();
+    ~SteppedTimeHold();
+    SteppedTimeHold(const SteppedTimeHold&) = delete;
+    SteppedTimeHold& operator=(const SteppedTimeHold&) = delete;
+
+    static bool isHeld();
 };
 
 } // namespace Zentrel

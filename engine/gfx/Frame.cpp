@@ -274,8 +274,10 @@ void nextFrame()
     // 3. Yield when in the background.
     if (!foregroundIsCurrentThread(context)) sleepOnce();
 
-    // 4, 5. Present: the first window waits for the display, the others do not.
-    const uint32_t interval = frameSwapInterval(clock);
+    // 4, 5. Present: the first window waits for the display, the others do not. Under
+    // stepped time nothing waits for the display: the counter paces the frame.
+    const bool stepped = isTimeStepped();
+    const uint32_t interval = stepped ? 0 : frameSwapInterval(clock);
     bool first = true;
     for (FrameWindow* window : std::vector<FrameWindow*>(context.windows()))
     {
@@ -283,20 +285,33 @@ void nextFrame()
         first = false;
     }
 
-    // 6. Pacing on the counter.
+    // 6. Pacing on the counter. Stepped time is moved on to the frame's end, unless held,
+    // when the frame waits its period on the real clock and the time stands.
     uint64_t now = counterNow();
     if (clock.frameRate != 0.0f && interval == 0)
     {
         const uint64_t period =
             static_cast<uint64_t>(clock.frequencyF / static_cast<double>(clock.frameRate) + 0.5);
-        uint64_t elapsed = (now - clock.lastStamp) + clock.carry;
-        while (elapsed <= period)
+        if (stepped)
         {
-            sleepTowards(period - elapsed, clock.frequencyF);
+            if (SteppedTimeHold::isHeld())
+                sleepTowards(period, clock.frequencyF);
+            else if (now - clock.lastStamp < period)
+                stepTime(static_cast<int64_t>(period - (now - clock.lastStamp)));
             now = counterNow();
-            elapsed = (now - clock.lastStamp) + clock.carry;
+            clock.carry = 0;
         }
-        clock.carry = std::min(elapsed - period, 2 * period);
+        else
+        {
+            uint64_t elapsed = (now - clock.lastStamp) + clock.carry;
+            while (elapsed <= period)
+            {
+                sleepTowards(period - elapsed, clock.frequencyF);
+                now = counterNow();
+                elapsed = (now - clock.lastStamp) + clock.carry;
+            }
+            clock.carry = std::min(elapsed - period, 2 * period);
+        }
     }
 
     // 7. Measure.

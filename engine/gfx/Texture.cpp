@@ -9,7 +9,7 @@ namespace Zentrel::Gfx
 
 namespace
 {
-void check(gpu::Result result, const char* message)
+void checkTexture(gpu::Result result, const char* message)
 {
     if (gpu::failed(result))
     {
@@ -27,7 +27,7 @@ Texture::Texture(const gpu::Texture2DPtr& texture, uint32_t width, uint32_t heig
                                                          static_cast<float>(height)},
       m_alphaFlags(alphaFlags)
 {
-    check(m_device->getDevice()->createShaderResourceView(m_texture, &m_view),
+    checkTexture(m_device->getDevice()->createShaderResourceView(m_texture, &m_view),
           "Texture : ID3D11Device::CreateShaderResourceView() failed");
 }
 
@@ -54,7 +54,7 @@ IntrusivePtr<Texture> Texture::createFromPixels(uint32_t width, uint32_t height,
         width, height, 1, gpu::Format::B8G8R8A8Unorm, gpu::Usage::Immutable, gpu::kBindShaderResource};
     const gpu::SubresourceData data{pixels, width * 4};
     gpu::Texture2DPtr texture;
-    check(device->getDevice()->createTexture2D(desc, pixels != nullptr ? &data : nullptr, &texture),
+    checkTexture(device->getDevice()->createTexture2D(desc, pixels != nullptr ? &data : nullptr, &texture),
           "Texture : ID3D11Device::CreateTexture2D() failed");
     sourceFileTag("Texture");
     return IntrusivePtr<Texture>(new Texture(texture, width, height, flags));
@@ -81,11 +81,11 @@ RenderTarget::RenderTarget(const gpu::Texture2DPtr& texture)
       m_sizeF{static_cast<float>(texture->desc().width), static_cast<float>(texture->desc().height)}
 {
     const gpu::DevicePtr& device = m_device->getDevice();
-    check(device->createRenderTargetView(m_texture, &m_targetView),
+    checkTexture(device->createRenderTargetView(m_texture, &m_targetView),
           "RenderTarget : ID3D11Device::CreateRenderTargetView() failed");
     if ((texture->desc().bindFlags & gpu::kBindShaderResource) != 0)
     {
-        check(device->createShaderResourceView(m_texture, &m_shaderView),
+        checkTexture(device->createShaderResourceView(m_texture, &m_shaderView),
               "RenderTarget : ID3D11Device::CreateShaderResourceView() failed");
         m_textureObject = Texture::wrap(m_texture);
     }
@@ -106,7 +106,7 @@ IntrusivePtr<RenderTarget> RenderTarget::createColour(uint32_t width, uint32_t h
                                   gpu::Usage::Default,
                                   gpu::kBindRenderTarget | gpu::kBindShaderResource};
     gpu::Texture2DPtr texture;
-    check(device->getDevice()->createTexture2D(desc, nullptr, &texture),
+    checkTexture(device->getDevice()->createTexture2D(desc, nullptr, &texture),
           "RenderTarget : ID3D11Device::CreateTexture2D() failed");
     return create(texture);
 }
@@ -160,9 +160,9 @@ void DepthTarget::init(uint32_t width, uint32_t height)
     const gpu::Texture2DDesc desc{
         width, height, 1, gpu::Format::D24UnormS8Uint, gpu::Usage::Default, gpu::kBindDepthStencil};
     gpu::Texture2DPtr texture;
-    check(device->createTexture2D(desc, nullptr, &texture), "RenderTarget : CreateTexture2D() failed");
+    checkTexture(device->createTexture2D(desc, nullptr, &texture), "RenderTarget : CreateTexture2D() failed");
     gpu::DepthStencilViewPtr view;
-    check(device->createDepthStencilView(texture, &view), "RenderTarget : CreateDepthStencilView() failed");
+    checkTexture(device->createDepthStencilView(texture, &view), "RenderTarget : CreateDepthStencilView() failed");
     m_texture = std::move(texture);
     m_view = std::move(view);
     m_size = {width, height};

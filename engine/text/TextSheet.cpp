@@ -11,7 +11,7 @@ namespace
 {
 
 // Bucket tables of more than 2^24 entries cannot belong to a sheet that fits in memory.
-constexpr unsigned kMaxBucketBits = 24;
+constexpr unsigned kMaxSheetBucketBits = 24;
 
 } // namespace
 
@@ -26,7 +26,7 @@ TextSheet::TextSheet(std::string name, const uint8_t* data, size_t size, std::sh
     const uint32_t columnBuckets = file.u32(16, "header cut short");
     const uint32_t rows = file.u32(24, "header cut short");
     const uint32_t keyBuckets = file.u32(28, "header cut short");
-    if (columnBits > kMaxBucketBits || keyBits > kMaxBucketBits) file.fail("bucket table too large");
+    if (columnBits > kMaxSheetBucketBits || keyBits > kMaxSheetBucketBits) file.fail("bucket table too large");
 
     file.require(columnHashes, uint64_t(columnCount) * 4, "column table outside the file");
     m_columnHashes.resize(columnCount);

@@ -44,6 +44,14 @@ void stepCurrentApplication()
         Gfx::nextFrame();
 }
 
+// The engine frame, then under stepped time the sound of its period, rendered here.
+void endEngineFrame()
+{
+    Gfx::nextFrame();
+    Zentrel::Audio::renderSteppedAudio();
+    g_lastFrameTime = Gfx::getFrameTime();
+}
+
 // x -960..960, y -540..540, z 0..1.
 Gfx::Matrix44 virtualScreenProjection()
 {
@@ -369,8 +377,7 @@ void AppContext::stepFrame()
     update();
     draw();
     drawOverlays();
-    Gfx::nextFrame();
-    g_lastFrameTime = Gfx::getFrameTime();
+    endEngineFrame();
     m_baseLayer->getVisibleObjects()->getRoot()->setPosition(0.0f, 0.0f);
 }
 
@@ -378,14 +385,12 @@ void AppContext::renderFrame()
 {
     draw();
     drawOverlays();
-    Gfx::nextFrame();
-    g_lastFrameTime = Gfx::getFrameTime();
+    endEngineFrame();
 }
 
 void AppContext::endFrame()
 {
-    Gfx::nextFrame();
-    g_lastFrameTime = Gfx::getFrameTime();
+    endEngineFrame();
 }
 
 bool AppContext::fadeOutAndWait()

@@ -260,11 +260,13 @@ void startFromEnvironment()
                                                 kScriptVariable));
     std::vector<Step> steps = parse(text, fileName);
     g_running = std::make_unique<Player>(fileName, std::move(steps));
+    Zentrel::startSteppedTime();
 }
 
 void stop()
 {
     g_running.reset();
+    Zentrel::stopSteppedTime();
 }
 
 bool isRunning()

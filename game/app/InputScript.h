@@ -14,6 +14,8 @@
 // Each step is traced on stderr as it is carried out, and the end of the script too.
 #pragma once
 
+#include "engine/Core/SystemTime.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -88,19 +90,21 @@ private:
 
 // Reads the script that ZENTREL_INPUT_SCRIPT names and plays it from the next
 // application frame on; nothing when the variable is unset or empty. A file that
-// cannot be read or parsed raises a Zentrel::Exception.
+// cannot be read or parsed raises a Zentrel::Exception. A script's run keeps stepped
+// time (engine/Core/SystemTime.h): its frames take no longer than their work, and the
+// sound and the clocks follow the frames as they would at the frame rate.
 void startFromEnvironment();
-// Drops the running script.
+// Drops the running script and ends stepped time.
 void stop();
 bool isRunning();
 // The running script's turn in an application frame (AppContext::update); nothing
 // without a script.
 void runFrame(AppContext& app);
 
-// While one lives, the running script's frames stand still: the frames spun while
-// waiting for volumes to be read come as fast as the loader reads, more of them on a
-// busy machine, so counting them would make a script's timing hang on the machine's
-// load. Nests.
+// While one lives, the running script's frames stand still, and so does stepped time:
+// the frames spun while waiting for volumes to be read come as fast as the loader
+// reads, more of them on a busy machine, so counting them would make a script's timing
+// hang on the machine's load. Nests.
 class LoadingFrames
 {
 public:
@@ -108,6 +112,9 @@ public:
     ~LoadingFrames();
     LoadingFrames(const LoadingFrames&) = delete;
     LoadingFrames& operator=(const LoadingFrames&) = delete;
+
+private:
+    Zentrel::SteppedTimeHold m_time;
 };
 
 } // namespace InputScript

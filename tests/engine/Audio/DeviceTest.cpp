@@ -3,6 +3,7 @@
 #include "engine/Audio/Audio.h"
 #include "engine/Audio/Global.h"
 #include "engine/Core/Exception.h"
+#include "engine/Core/SystemTime.h"
 #include "tests/engine/Audio/AudioTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +239,47 @@ TEST(AudioGlobal, RunsOnTheSilentDeviceWithoutAnEndpointAndItsVoicesEnd)
     EXPECT_TRUE(waitUntil([&] { return !isVoicePlaying(&handle); }));
     wave->release();
     zentrel_test::whileEndpointPulls([global] { Global::release(global); });
+}
+
+TEST(AudioGlobal, UnderSteppedTimeTheFramesRenderTheSilentDeviceAndNothingElseDoes)
+{
+    // The audio global of earlier tests goes with the voice table's hold on it: stepped
+    // time is set before the audio starts, as the program does.
+    zentrel_test::whileEndpointPulls([] { EXPECT_TRUE(releaseVoiceTable()); });
+    Global_impl* earlier = Global::tryAcquire();
+    Global::release(earlier);
+    ASSERT_EQ(earlier, nullptr);
+    // The clocks of stepped time, with an endpoint there to be refused.
+    ManualAudioClock::uninstall();
+    startSteppedTime();
+    fakeAudioBackend().available = true;
+    Global_impl* global = Global::acquire();
+    EXPECT_FALSE(global->getLogicalDevice()->isReal());
+
+    // 4000 frames at the silent device's rate: the third buffer of 1470 ends the voice,
+    // due 99 ms after the device began, at the sixth frame of 60 a second.
+    Wave* wave = zentrel_test::constantWave(1, {4000}, {1000}, 0, 0, kSilentRate);
+    VoiceHandle handle = 0;
+    playWave(&handle, wave, PlayParams());
+    for (int i = 0; i < 100; ++i)
+        renderSteppedAudio(); // no time has passed: nothing is due
+    EXPECT_TRUE(isVoicePlaying(&handle));
+    constexpr int64_t kFrame = 1000000000 / 60;
+    for (int frame = 1; frame <= 5; ++frame)
+    {
+        stepTime(kFrame);
+        renderSteppedAudio();
+        EXPECT_TRUE(isVoicePlaying(&handle)) << frame;
+    }
+    stepTime(kFrame);
+    renderSteppedAudio();
+    EXPECT_FALSE(isVoicePlaying(&handle));
+
+    wave->release();
+    Global::release(global);
+    EXPECT_TRUE(releaseVoiceTable()); // the silent device without a thread goes too
+    stopSteppedTime();
+    ManualAudioClock::install();
 }
 
 } // namespace

@@ -276,4 +276,56 @@ TEST_F(FrameTest, FrameCallbacksRunInOrderAndSurviveChangesDuringIteration)
     late.detach();
 }
 
+// Under stepped time a frame waits for nothing: the clocks move by its period. A held
+// frame waits its period instead, and the clocks stand.
+TEST(SteppedFrameTest, AFrameMovesTheClocksByItsPeriodAndAHeldOneWaitsItsPeriod)
+{
+    struct Stepped
+    {
+        Stepped() { Zentrel::startSteppedTime(); }
+        ~Stepped() { Zentrel::stopSteppedTime(); }
+    } stepped;
+    struct Sleeps
+    {
+        int zero = 0;
+        std::vector<uint32_t> milliseconds;
+    } sleeps;
+    FrameHooks hooks;
+    hooks.sleepZero = [](void* user) { ++static_cast<Sleeps*>(user)->zero; };
+    hooks.sleepMilliseconds = [](void* user, uint32_t ms) { static_cast<Sleeps*>(user)->milliseconds.push_back(ms); };
+    hooks.foregroundIsCurrentThread = [](void*) { return true; };
+    hooks.user = &sleeps;
+    setFrameHooks(hooks);
+    {
+        Context::Ref context; // its frame clock starts on stepped time
+        GfxTest::FakeWindow window; // 60 Hz: would pace by presenting
+        context->addWindow(&window);
+        {
+            FrameRateRequest request(0, 60.0f);
+            const int64_t start = Zentrel::getPerformanceCounter();
+            const uint32_t ticks = Zentrel::getTickCount();
+            for (int i = 0; i < 600; ++i)
+                nextFrame();
+            EXPECT_EQ(Zentrel::getPerformanceCounter() - start, 600 * 16666667LL);
+            EXPECT_NEAR(double(Zentrel::getTickCount() - ticks), 10000.0, 1.0);
+            EXPECT_EQ(sleeps.zero, 0);
+            EXPECT_TRUE(sleeps.milliseconds.empty());
+            EXPECT_EQ(window.presents, std::vector<uint32_t>(600, 0)); // nothing waits for the display
+            EXPECT_NEAR(context->clock().durationF, 1.0f / 60.0f, 1e-6f);
+
+            const int64_t held = Zentrel::getPerformanceCounter();
+            {
+                Zentrel::SteppedTimeHold hold;
+                nextFrame();
+            }
+            EXPECT_EQ(Zentrel::getPerformanceCounter(), held);
+            EXPECT_EQ(sleeps.milliseconds, std::vector<uint32_t>{14});
+            nextFrame();
+            EXPECT_EQ(Zentrel::getPerformanceCounter(), held + 16666667);
+        }
+        context->removeWindow(&window);
+    }
+    setFrameHooks({});
+}
+
 } // namespace

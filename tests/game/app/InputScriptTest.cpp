@@ -193,7 +193,9 @@ TEST(InputScriptStart, ReadsTheFileTheVariableNamesOrRefusesIt)
     Zentrel::setEnvironmentVariable("ZENTREL_INPUT_SCRIPT", (dir / "good.txt").c_str());
     InputScript::startFromEnvironment();
     EXPECT_TRUE(InputScript::isRunning());
+    EXPECT_TRUE(Zentrel::isTimeStepped());
     InputScript::stop();
+    EXPECT_FALSE(Zentrel::isTimeStepped());
 
     Zentrel::setEnvironmentVariable("ZENTREL_INPUT_SCRIPT", (dir / "bad.txt").c_str());
     EXPECT_EQ(errorOf([] { InputScript::startFromEnvironment(); }),
