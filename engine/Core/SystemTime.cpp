@@ -1,5 +1,6 @@
 #include "engine/Core/SystemTime.h"
 #include "platform/Clock.h"
+#include "platform/Thread.h"
 
 #include <atomic>
 
@@ -69,6 +70,18 @@ void stepTime(int64_t nanoseconds)
 {
     if (g_stepped.load())
         platform::advanceTestClock(nanoseconds);
+}
+
+void sleepOnClock(uint32_t milliseconds)
+{
+    if (!g_stepped.load())
+    {
+        platform::sleepMilliseconds(milliseconds);
+        return;
+    }
+    const uint32_t start = getTickCount();
+    while (g_stepped.load() && getTickCount() - start < milliseconds)
+        platform::sleepMilliseconds(1);
 }
 
 SteppedTimeHold::SteppedTimeHold()

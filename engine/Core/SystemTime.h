@@ -37,6 +37,12 @@ void stopSteppedTime();
 bool isTimeStepped();
 void stepTime(int64_t nanoseconds);
 
+// Waits the milliseconds on the clocks: on the real clock, or, while time is stepped,
+// until the stepped time has moved on by as much, so that a worker's delay (the cloud
+// file's wait before a write) lasts as many frames as in play. Never for the thread
+// that steps the time.
+void sleepOnClock(uint32_t milliseconds);
+
 // While one lives, the paced frames of stepped time leave it standing and wait their
 // period on the real clock: frames spun while another thread loads come as fast as
 // the loader reads, so counting them would make the run's time hang on the machine's

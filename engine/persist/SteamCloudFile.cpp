@@ -3,6 +3,7 @@
 #include "engine/Core/ExitHook.h"
 #include "engine/Core/Lifetime.h"
 #include "engine/Core/Sync.h"
+#include "engine/Core/SystemTime.h"
 #include "engine/Core/Thread.h"
 #include "engine/store/SteamGlobal.h"
 
@@ -63,7 +64,7 @@ void sleepBeforeWrite(uint32_t milliseconds)
     if (sleep)
         sleep(milliseconds);
     else if (milliseconds > 0)
-        sleepMilliseconds(milliseconds);
+        sleepOnClock(milliseconds);
 }
 
 } // namespace
