@@ -28,11 +28,7 @@ class SaveRoomTest : public session_test::VillageRoomTest
     {
         useVillageRoom(kSaveRoom);
         loadGameTexts();
-        if (islandTalks)
-            for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
-                for (const sample_data::SampleFile& file : volume.files)
-                    if (file.name == "Conversations.text")
-                        resourceDir.write(file.name, file.make());
+        if (islandTalks) useIslandTalks();
         for (const sample_data::SampleVolume& volume : sample_data::villageVolumes())
         {
             std::vector<datakit::VolumeFile> files;
