@@ -17,6 +17,8 @@ namespace
 {
 
 constexpr const char* kSaveRoom = "ST_SAVEROOM";
+// The room has no player start: she comes in from the village hall by its door 1.
+constexpr int32_t kFromTheHall = 1;
 
 class SaveRoomTest : public session_test::VillageRoomTest
 {
@@ -112,7 +114,7 @@ TEST_F(SaveRoomTest, TheShopsMenuOpensFromItsTalkAndRefusesThePause)
             break;
         }
     };
-    play(kSaveRoom);
+    play(kSaveRoom, kFromTheHall);
     Text::unload();
 
     EXPECT_EQ(phase, kDone);
@@ -190,7 +192,7 @@ TEST_F(SaveRoomTest, RightHeldThroughTheKeysShowingRunsHerOnOnceThePoseEnds)
             break;
         }
     };
-    play(kSaveRoom);
+    play(kSaveRoom, kFromTheHall);
     Text::unload();
 
     ASSERT_EQ(phase, kDone) << "the key's box never closed";
@@ -245,7 +247,7 @@ TEST_F(SaveRoomTest, TheSavePointCharactersFirstAnswerSavesAtTheRoomsSavePoint)
         else if (!yesSeen && frame % 4 == 0 && world.cutsceneCount == 0)
             input.pad = GameControls::PadB;
     };
-    play(kSaveRoom);
+    play(kSaveRoom, kFromTheHall);
     Text::unload();
 
     std::string seen;
