@@ -43,22 +43,19 @@ void ItemTraderNpc::tradeStep()
 {
     ConversationManager* talk = getWorld()->conversationManager;
     if (!talk) return;
-    const char* key = talk->getConversationKey();
-    if (!talk->isFinished())
+    if (talk->isRunning())
     {
-        if (!tradeArmed)
-            for (const Trade& trade : kTrades)
-                if (std::strcmp(key, trade.key) == 0)
-                {
-                    tradeArmed = 1;
-                    break;
-                }
+        const char* key = talk->getConversationKey();
+        endingTrade = nullptr;
+        for (const Trade& trade : kTrades)
+            if (std::strcmp(key, trade.key) == 0) endingTrade = &trade;
+        if (endingTrade) tradeArmed = 1;
         return;
     }
+    // The talk is over, finished or already cleared: it ended on the key it showed last.
     if (!tradeArmed) return;
-    const Trade* found = nullptr;
-    for (const Trade& trade : kTrades)
-        if (std::strcmp(key, trade.key) == 0) found = &trade;
+    const Trade* found = endingTrade;
+    endingTrade = nullptr;
     InventoryManager* items = currentInventory();
     if (found && items)
     {

@@ -25,12 +25,16 @@ class ItemTraderNpc : public GenericNpc
     ItemTraderNpc(Plane* plane, Position position, AutoStart* record);
     ~ItemTraderNpc() override;
 
-    // Once per World frame: arms on a trade branch, trades when the talk has finished.
+    // Once per World frame: arms on a trade branch, trades when the talk is over.
     void tradeStep();
 
     static void registerCreator();
 
     uint8_t tradeArmed = 0;
+    // The row whose key the running talk showed last (the last row of that key), or
+    // none: what the talk ends on, also when the NPC whose talk it was has cleared the
+    // finished talk earlier in the frame.
+    const Trade* endingTrade = nullptr;
 
   private:
     Zentrel::Process::Node tradeNode;

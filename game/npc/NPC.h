@@ -244,6 +244,12 @@ class NPC : public Creature, public TalkTarget
     int32_t npcState = kStateConstructed;
     int32_t previousNpcState = kStateConstructed;
     float talkRadiusSq = 0.0f;
+    // The routine the NPC last started by itself, and whether it has come round to its
+    // start again since: while she stays within the radius it waits for the interact
+    // button rather than starting by itself again, so a routine that ends where it
+    // began never holds her. Leaving the radius clears both. Compared, never read.
+    const NPC_Routine* autoStartedRoutine = nullptr;
+    bool autoStartSpent = false;
     int16_t targetX = 0;
     int16_t targetY = 0;
     uint8_t planeFadeIndex = 0;
@@ -323,6 +329,8 @@ class NPC : public Creature, public TalkTarget
     void runStateHandler();
     void selectRoutineForIdle();
     void offerTalk();
+    // The routine has ended or starts over: note it when the NPC had started it by itself.
+    void noteRoutineRestart(const NPC_Routine* routine);
     void wander();
     void walkToTarget();
     void leapToTarget();

@@ -111,6 +111,7 @@ bool NPC::TriggerAction()
             routine->rewind();
             markRoutineDone();
         }
+        noteRoutineRestart(routine);
         return false;
     }
     if (step->id == 7 || (step->id == 35 && chainedRoutine != routine))

@@ -72,19 +72,40 @@ void NPC::offerTalk()
     const float dy = distanceYToPlayer();
     const bool inBox = dx < talkRangeX && dy < talkRangeY;
     const bool near = talkRadiusSq != 0.0f && distanceSqToPlayer() < talkRadiusSq;
+    if (!near)
+    {
+        autoStartedRoutine = nullptr;
+        autoStartSpent = false;
+    }
     if (!near && !inBox) return;
     NPC_Step* conversation = findConversationStep(currentRoutine);
+    const bool byItself = near && !(autoStartSpent && currentRoutine == autoStartedRoutine);
+    const auto startByItself = [&]
+    {
+        if (autoStartedRoutine != currentRoutine) autoStartSpent = false;
+        autoStartedRoutine = currentRoutine;
+        setNpcState(kStateRunning);
+    };
     if (hasAutoTalkBefore(currentRoutine, conversation))
     {
-        if (near) setNpcState(kStateRunning);
+        if (byItself)
+            startByItself();
+        else if (near && conversation && inBox)
+            world.offerTalkTarget(this, dx, dy);
         return;
     }
-    if (near && currentRoutine && currentRoutine->currentStep && hasEarlierStep7(currentRoutine->currentStep))
+    if (byItself && currentRoutine && currentRoutine->currentStep &&
+        hasEarlierStep7(currentRoutine->currentStep))
     {
-        setNpcState(kStateRunning);
+        startByItself();
         return;
     }
     if (conversation && inBox) world.offerTalkTarget(this, dx, dy);
+}
+
+void NPC::noteRoutineRestart(const NPC_Routine* routine)
+{
+    if (routine && routine == autoStartedRoutine) autoStartSpent = true;
 }
 
 void NPC::updateConversationState()
@@ -149,7 +170,11 @@ void NPC::updateConversationState()
                 if (heroine) heroine->addToHitList();
                 setNpcState(kStateIdle);
                 talk->clear(hideLetterboxOnEnd);
-                if (currentRoutine) currentRoutine->currentStep = currentRoutine->getFirstStep();
+                if (currentRoutine)
+                {
+                    currentRoutine->currentStep = currentRoutine->getFirstStep();
+                    noteRoutineRestart(currentRoutine);
+                }
             }
             else
             {

@@ -122,18 +122,21 @@ bool contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+// From the title into the file select's first file: a new file's intro, or the room a
+// stored file continues in.
+const std::string kIntoTheFirstFile = "wait screen Title\n"
+                                      "wait 40\n"
+                                      "press Enter\n"
+                                      "wait screen FileSelect\n"
+                                      "wait 90\n"
+                                      "press Enter\n";
+
 // From the title through the file select's first (empty) file, skipping the intro, to
 // the island's first room.
-const std::string kIntoANewFilesFirstRoom = "wait screen Title\n"
-                                            "wait 40\n"
-                                            "press Enter\n"
-                                            "wait screen FileSelect\n"
-                                            "wait 90\n"
-                                            "press Enter\n"
-                                            "wait screen IntroSequence\n"
-                                            "wait 20\n"
-                                            "press Escape\n"
-                                            "wait screen Level_LHI_01\n";
+const std::string kIntoANewFilesFirstRoom = kIntoTheFirstFile + "wait screen IntroSequence\n"
+                                                                "wait 20\n"
+                                                                "press Escape\n"
+                                                                "wait screen Level_LHI_01\n";
 
 // From a new file's first room to the works' hall: Right held for 61 frames runs her from
 // the hub's start past the foes' door and the ladder to the works' door.

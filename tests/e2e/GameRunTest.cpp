@@ -891,15 +891,9 @@ TEST_F(VillageRun, ANewFileIsGivenGemsBuysAPotionSavesWithTheScribeAndContinuesI
     EXPECT_EQ(file[4372], 1);
 
     // Continued, the file starts at the scribe's save point.
-    const platform::ChildProcessResult again = run("wait screen Title\n"
-                                                   "wait 40\n"
-                                                   "press Enter\n"
-                                                   "wait screen FileSelect\n"
-                                                   "wait 90\n"
-                                                   "press Enter\n"
-                                                   "wait screen Level_ST_SAVEROOM\n"
-                                                   "wait 30\n"
-                                                   "close\n");
+    const platform::ChildProcessResult again = run(kIntoTheFirstFile + "wait screen Level_ST_SAVEROOM\n"
+                                                                       "wait 30\n"
+                                                                       "close\n");
     expectQuietEnd(again);
     EXPECT_TRUE(contains(again.errorOutput, "script.txt: finished")) << again.errorOutput;
 }

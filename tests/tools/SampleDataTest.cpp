@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -436,9 +437,14 @@ TEST_F(SampleDataTest, TheFirstRoomParsesAndItsPlayFieldIsAsLargeAsItsMap)
         TilemapHolder map;
         world.ParseVeskoData(File::open("LHI_01.kxlb"), map);
         ASSERT_NE(map.get(), nullptr);
-        // The start (4, 5), a pixel up: she settles onto the floor.
-        EXPECT_EQ(world.getPlayerStart(), (Zentrel::Render::Vec2{4.0f, 5.0f + 1.0f / 16.0f}));
-        // The heroine starts in the air above solid ground, inside the room's rectangle 0.
+        // No player start: a new file starts at door 0, where she stands on the floor
+        // (her position a tile above her feet), inside the room's rectangle 0.
+        EXPECT_EQ(world.getPlayerStart(), (Zentrel::Render::Vec2{0.0f, 0.0f}));
+        const SceneRect* start = world.findSceneRect(0);
+        ASSERT_NE(start, nullptr);
+        EXPECT_EQ(start->data[0], 0) << "a door rectangle";
+        EXPECT_FLOAT_EQ((start->left + start->right) / 2.0f, 4.0f);
+        EXPECT_FLOAT_EQ(start->bottom, 4.0f);
         const Tilemap& tiles = *map.get();
         EXPECT_EQ(tiles.getTile(4, 3), kTile_Empty);
         EXPECT_EQ(tiles.getTile(4, 4), kTile_Empty);
@@ -574,6 +580,57 @@ TEST_F(SampleDataTest, TheHubLeadsToEveryRoomAndEveryDoorArrivesAtADoorOfAnIslan
         EXPECT_TRUE(fromHub.count(level)) << "the hub has no way to " << level;
         EXPECT_TRUE(backToHub.count(level)) << level << " has no way back to the hub";
     }
+}
+
+// A continued file starts in a room of "savelist" at its door 50: the room has no player
+// start (which would place her instead), and there, as in every room with a save point
+// character, door 50 stands on the floor beside him, in reach of his talk.
+TEST_F(SampleDataTest, EverySavePointCharacterHasHisDoor50BesideHimWhereAContinuedFileStarts)
+{
+    ASSERT_NO_FATAL_FAILURE(mountAll());
+    Global::create();
+    const std::vector<std::string> savelist = SaveList::load();
+    ASSERT_FALSE(savelist.empty());
+    int savePoints = 0;
+    for (const sample_data::IslandRoom& room : sample_data::islandRooms())
+    {
+        const std::string level = room.level;
+        SCOPED_TRACE(level);
+        World world(nullptr, (level + ".kxlb").c_str(), level.c_str(), nullptr);
+        TilemapHolder holder;
+        world.ParseVeskoData(File::open((level + ".kxlb").c_str()), holder);
+        const bool continuedHere = std::find(savelist.begin(), savelist.end(), level) != savelist.end();
+        if (continuedHere)
+        {
+            EXPECT_EQ(world.getPlayerStart(), (Zentrel::Render::Vec2{0.0f, 0.0f}));
+        }
+        const auto scribe =
+            std::find_if(world.getRecords().begin(), world.getRecords().end(),
+                         [](const auto& record) { return record->entityType == kEntityType_SaveManNPC; });
+        if (scribe == world.getRecords().end())
+        {
+            EXPECT_FALSE(continuedHere) << "no save point character";
+            continue;
+        }
+        ++savePoints;
+        const SceneRect* door = world.findSceneRect(50);
+        ASSERT_NE(door, nullptr);
+        EXPECT_EQ(door->data[0], 0) << "a door rectangle";
+        const float x = (door->left + door->right) / 2.0f;
+        EXPECT_GE(std::abs(x - (*scribe)->x), 1.0f) << "beside him, not in him";
+        EXPECT_LT(std::abs(x - (*scribe)->x), 3.0f) << "within his talk box";
+        EXPECT_FLOAT_EQ(door->bottom, (*scribe)->y) << "on the floor he stands on";
+        const Tilemap& tiles = *holder.get();
+        const auto column = static_cast<int32_t>(x);
+        const auto feet = static_cast<int32_t>(door->bottom) - 1;
+        EXPECT_EQ(tiles.getTile(column, feet), kTile_Empty);
+        EXPECT_NE(tiles.getTile(column, feet - 1), kTile_Empty);
+    }
+    while (Volume::isAnyLoading())
+        std::this_thread::yield();
+    UnloadGameVolumes(false);
+    Snd::unloadSpecialMusicVolumes(false);
+    EXPECT_GE(savePoints, 2) << "the save room's and the story room's";
 }
 
 TEST_F(SampleDataTest, TheSampleTalksNameTheirSpeakersPortraitsAndBranches)

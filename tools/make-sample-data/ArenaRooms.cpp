@@ -12,8 +12,6 @@ namespace
 {
 
 constexpr const char* kHall = "LHI_ARENAS";
-// The hub's up-door to the hall.
-constexpr uint8_t kHubDoor = 16;
 
 } // namespace
 
@@ -46,7 +44,7 @@ IslandRoom arenaHall()
     std::vector<std::string> map = plainFoeMap();
     for (std::string& row : map)
         row = row.front() + std::string(kHallWidth - 2, row[1]) + row.back();
-    IslandRoom hall = foeRoom(kHall, "the bosses' hall: an up-door to each boss's arena", map);
+    IslandRoom hall = hallRoom(kHall, "the bosses' hall: an up-door to each boss's arena", map);
     // Red lights over the doors.
     hall.lights = {{10.0f, 6.0f, 8.0f, 255, 170, 150}, {24.0f, 6.0f, 8.0f, 255, 170, 150}};
     // The lamp's giver, between the first two up-doors (x 6 to 7.5 and 10 to 11.5); the
@@ -62,7 +60,7 @@ std::vector<DoorRow> arenaDoors()
 {
     std::vector<DoorRow> rows;
     const IslandRoom hall = arenaHall();
-    appendStartDoors(rows, hall, "LHI_01", kHubDoor);
+    appendStartDoors(rows, hall, "LHI_01", kHubArrivalFromArenas);
     const std::vector<ArenaGroup>& groups = arenaGroups();
     for (size_t i = 0; i < groups.size(); ++i)
         appendWingRoomDoors(rows, hall, i, groups[i].room);

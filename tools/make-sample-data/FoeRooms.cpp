@@ -1,5 +1,7 @@
 #include "tools/make-sample-data/FoeRooms.h"
 
+#include <utility>
+
 namespace sample_data
 {
 
@@ -27,6 +29,13 @@ IslandRoom foeRoom(const char* level, const char* about, std::vector<std::string
     return {level, about, 0 /* "m_orvelle_land" */, 3.0f, 3.0f, std::move(map), {}, {}};
 }
 
+IslandRoom hallRoom(const char* level, const char* about, std::vector<std::string> map)
+{
+    IslandRoom hall = foeRoom(level, about, std::move(map));
+    hall.arrivesAtDoors = true;
+    return hall;
+}
+
 std::vector<std::string> plainFoeMap()
 {
     return {
@@ -46,7 +55,7 @@ IslandRoom foeHall()
     std::vector<std::string> map = plainFoeMap();
     for (std::string& row : map)
         row = row.front() + std::string(kHallWidth - 2, row[1]) + row.back();
-    IslandRoom hall = foeRoom("LHI_FOES", "the foes' hall: an up-door to each group of enemies' room", map);
+    IslandRoom hall = hallRoom("LHI_FOES", "the foes' hall: an up-door to each group of enemies' room", map);
     // Warm lights over the doors.
     hall.lights = {{17.0f, 6.0f, 8.0f, 255, 214, 160}, {49.0f, 6.0f, 8.0f, 255, 214, 160},
                    {69.0f, 6.0f, 8.0f, 255, 214, 160}, {81.0f, 6.0f, 8.0f, 255, 214, 160}};

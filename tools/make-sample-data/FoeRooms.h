@@ -81,6 +81,9 @@ std::string foeConfig();
 // A room of the wing as the group files start from: the level, what it holds, and
 // its map (the heroine starts at (3, 3) on its floor, by its door back to the hall).
 IslandRoom foeRoom(const char* level, const char* about, std::vector<std::string> map);
+// A wing's hall made the same way, without a player start: from the hub she arrives at
+// its door 1 drawn around the start, and back from a room at the door to that room.
+IslandRoom hallRoom(const char* level, const char* about, std::vector<std::string> map);
 // The map the group rooms start from: 34 tiles wide, a floor two tiles deep.
 std::vector<std::string> plainFoeMap();
 

@@ -127,6 +127,9 @@ const std::vector<IslandRoom>& islandRooms()
     list.push_back(enemyRoom());
     // Placed objects the record pass brings to life: the hub's, and an arena's waves.
     appendHubObjects(list.front().objects);
+    // A new file starts at the hub's door 0, by its start; every way back into the hub
+    // arrives at the door she left it by.
+    list.front().arrivesAtDoors = true;
     list.push_back(arenaRoom());
     // A mine in front of two sleeping bats.
     list.push_back(mineRoom());
@@ -208,11 +211,11 @@ Bytes islandLevelFile(const IslandRoom& room)
                     code = own.code;
             desc.grid.push_back(datakit::editorByteOfTile(code));
         }
-    // A room without a start (0, 0) places her at the door she comes through. The start
+    // A room without a start places her at the door she comes through. The start
     // is a pixel above the height she stands at: she settles onto the floor, so the spot
     // she stands on is not the one she was placed at, and Up there takes the door back
     // (the player part takes Up only once she is off the spot she arrived at).
-    if (room.startX != 0.0f || room.startY != 0.0f)
+    if (!room.arrivesAtDoors && (room.startX != 0.0f || room.startY != 0.0f))
     {
         datakit::LevelObject start;
         start.className = "PLAYER_START_OBJ";

@@ -49,6 +49,10 @@ struct IslandRoom
     std::vector<datakit::LevelSceneRect> sceneRects = {};
     // Where its rectangle 0 is not the whole map: tiles, left to right, bottom to top.
     std::vector<float> ownRect0 = {};
+    // No player start: she arrives at the door she comes through, in a room entered by
+    // several (a hall, the hub, a save point's room); the start only places the doors
+    // drawn around it.
+    bool arrivesAtDoors = false;
 };
 
 const std::vector<IslandRoom>& islandRooms();

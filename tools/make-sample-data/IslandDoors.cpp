@@ -17,13 +17,17 @@ namespace
 constexpr uint16_t kDoorKind = 0;
 constexpr float kPixelsPerTile = 16.0f;
 
-// Rooms without a player start place the heroine at the door she came through; the
-// hub has one, so every door into it arrives at the start.
+// Rooms without a player start place the heroine at the door she came through: the
+// hub and the halls have none, so every way into them arrives at the door to the room
+// she left (the hub's door 0 and the halls' door 1 stand around their starts).
 const DoorRow kDoors[] = {
     // The hub's way right: a walk-through exit 1.9375 tiles wide against the pool's
     // wall, taken once she is past its middle.
     {"LHI_01", 2, 27.0625f, 29.0f, 3.0f, 7.0f, kWalkThrough, "LHI_02", 0},
-    {"LHI_01", 1, 6.0f, 8.0f, 4.0f, 7.0f, kFacingLeft, "", 0},
+    // Back from LHI_02 she stands by the way right, between it and the busy hall's door.
+    {"LHI_01", 1, 26.5f, 27.0f, 4.0f, 7.0f, kPlainDoor, "", 0},
+    // A new file starts here, where she stands by the start.
+    {"LHI_01", 0, 3.0f, 5.0f, 4.0f, 7.0f, kPlainDoor, "", 0},
     // She walks into LHI_02 from its left (from 2 tiles left of the middle, facing right,
     // out of the wall) and leaves by the up-door at its left wall, where the walk-in
     // leaves her.
@@ -42,7 +46,8 @@ const DoorRow kDoors[] = {
     // each on ground she walks or climbs to, away from the ladder's column, the rope,
     // the pool and the way right: three on the floor by the start (the first around
     // the start), one on the blocks after the slope, three on the ledge the ladder
-    // reaches, one on the ice past the updraft and one on the far ledge under the rope.
+    // reaches, one on the ice past the updraft and one on the far ledge under the rope,
+    // in the corner past the quicksand, where she stands on rock.
     {"LHI_01", 9, 3.5f, 5.0f, 4.0f, 7.0f, kPlainDoor, "LHI_EMBERS", 1},
     {"LHI_01", 3, 5.75f, 7.25f, 4.0f, 7.0f, kPlainDoor, "LHI_BATS", 1},
     {"LHI_01", 4, 8.0f, 9.5f, 4.0f, 7.0f, kPlainDoor, "LHI_CHESTS", 1},
@@ -51,7 +56,7 @@ const DoorRow kDoors[] = {
     {"LHI_01", 7, 20.25f, 21.75f, 9.0f, 12.0f, kPlainDoor, "LHI_GROTTO", 1},
     {"LHI_01", 8, 22.25f, 23.75f, 9.0f, 12.0f, kPlainDoor, "LHI_PIT", 1},
     {"LHI_01", 10, 40.0f, 41.5f, 4.0f, 7.0f, kPlainDoor, "LHI_SAND", 1},
-    {"LHI_01", 11, 44.0f, 45.5f, 5.0f, 8.0f, kPlainDoor, "LHI_SNOW", 1},
+    {"LHI_01", 11, 45.5f, 47.0f, 5.0f, 8.0f, kPlainDoor, "LHI_SNOW", 1},
     // The busy hall, on the floor between the conveyors and the way right.
     {"LHI_01", 12, 25.0f, 26.5f, 4.0f, 7.0f, kPlainDoor, "LHI_BUSY", 1},
     // The foes' hall, on the floor between the blocks and the ladder.
@@ -67,6 +72,14 @@ const DoorRow kDoors[] = {
     // The puzzles' hall, on the right-running conveyor between the works' door and the
     // busy hall's (its doors: PuzzleRooms.cpp).
     {"LHI_01", 17, 22.25f, 23.75f, 4.0f, 7.0f, kPlainDoor, "LHI_PUZZLES", 1},
+    // Back from the rooms behind the doors on the one-way ledges (6, 7, 8 and 16) she
+    // arrives at a rectangle without a picture 5 pixels above the door and settles onto
+    // the ledge: a body's first move starts from a quarter tile lower, so placed on the
+    // ledge's top she would drop through it.
+    {"LHI_01", 18, 18.25f, 19.75f, 9.3125f, 12.3125f, kPlainDoor, "", 0},
+    {"LHI_01", 19, 20.25f, 21.75f, 9.3125f, 12.3125f, kPlainDoor, "", 0},
+    {"LHI_01", 20, 22.25f, 23.75f, 9.3125f, 12.3125f, kPlainDoor, "", 0},
+    {"LHI_01", kHubArrivalFromArenas, 27.75f, 29.25f, 13.3125f, 16.3125f, kPlainDoor, "", 0},
 
     // Each of those rooms has a player start, which places her on arrival: door 1 is
     // drawn around it, and door 2 over the same spot leads back to the hub's door.
@@ -82,13 +95,13 @@ const DoorRow kDoors[] = {
     {"LHI_MINES", 2, 2.25f, 3.75f, 4.0f, 7.0f, kPlainDoor, "LHI_01", 5},
     // The arena; its battle area starts at x 8, right of the door.
     {"LHI_ARENA", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
-    {"LHI_ARENA", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 6},
+    {"LHI_ARENA", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 18},
     // The ambient rooms: the grotto, the death pit, embers, sand and snow, all starting
     // her at (3, 3).
     {"LHI_GROTTO", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
-    {"LHI_GROTTO", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 7},
+    {"LHI_GROTTO", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 19},
     {"LHI_PIT", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
-    {"LHI_PIT", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 8},
+    {"LHI_PIT", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 20},
     {"LHI_EMBERS", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},
     {"LHI_EMBERS", 2, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "LHI_01", 9},
     {"LHI_SAND", 1, 2.25f, 3.75f, 3.0f, 6.0f, kPlainDoor, "", 0},

@@ -34,6 +34,10 @@ struct DoorRow
     uint8_t toDoor;
 };
 
+// The hub's rectangle she arrives at back from the bosses' hall, above its door to the
+// hall on a one-way ledge.
+inline constexpr uint8_t kHubArrivalFromArenas = 21;
+
 // A plain up-door 1.5 tiles wide and 3 high standing on the floor at (left, bottom).
 DoorRow plainDoor(const char* room, uint8_t index, float left, float bottom, const char* to, uint8_t toDoor);
 // The doors of a wing's room at its start: door 1 drawn around it, which places her on

@@ -29,8 +29,8 @@ const std::vector<WorksGroup>& puzzleGroups()
 
 IslandRoom puzzleHall()
 {
-    IslandRoom hall =
-        foeRoom(kHall, "the puzzles' hall: an up-door to each room of props, hazards and puzzles", wingHallMap());
+    IslandRoom hall = hallRoom(
+        kHall, "the puzzles' hall: an up-door to each room of props, hazards and puzzles", wingHallMap());
     // Green lights over the doors.
     hall.lights = {{14.0f, 6.0f, 8.0f, 200, 255, 210}, {36.0f, 6.0f, 8.0f, 200, 255, 210}};
     return hall;

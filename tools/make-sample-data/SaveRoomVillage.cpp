@@ -29,9 +29,11 @@ constexpr uint8_t kOpenShop = 131;
 constexpr uint8_t kRoyalGate = 16;
 // The royal gate's number in the slot's unlocked doors.
 constexpr uint16_t kRoyalGateDoor = 1;
-// The rectangle a game continued from this room's save point arrives at.
+// The rectangle a game continued from this room's save point arrives at: on the floor
+// beside the save point character, facing him, within his talk box.
 constexpr uint8_t kSaveManRect = 50;
 constexpr float kSaveManX = 22.0f;
+constexpr float kStandY = 3.0f;
 
 // The characters' places, left to right from her start (x 3).
 constexpr float kInnkeeperX = 8.0f;
@@ -414,8 +416,11 @@ VillageGroup saveRoomVillage()
     datakit::LevelObject royalGate = figure("NPC_DOOR_OBJ", kRoyalGate, kGateX);
     royalGate.p4 = kRoyalGateDoor;
     group.room.objects.push_back(royalGate);
-    // A continued file arrives at the save point character.
-    group.doors = {{kRoom, kSaveManRect, kSaveManX - 1.0f, kSaveManX + 1.0f, 2.0f, 5.0f, kPlainDoor, "", 0}};
+    // A continued file arrives at the save point character: the room has no player
+    // start, so the door she comes through places her.
+    group.room.arrivesAtDoors = true;
+    group.doors = {{kRoom, kSaveManRect, kSaveManX - 2.5f, kSaveManX - 0.5f, kStandY, kStandY + 3.0f,
+                    kPlainDoor, "", 0}};
     group.files = {
         {"244.kxnb", innkeeperScript},
         {"100.kxnb", saveManScript},

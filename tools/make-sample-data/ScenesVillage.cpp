@@ -34,6 +34,14 @@ constexpr uint8_t kFlash = 144;
 constexpr uint8_t kSetCountdown = 28;
 constexpr uint8_t kCredits = 130;
 constexpr uint8_t kCeremony = 140;
+// The ceremony keeper's question is an item quest conversation, and its paying answer
+// that quest's success key: the keys are those the NPCs know as such.
+constexpr const char* kCeremonyQuestion = "Inkwright";
+constexpr const char* kCeremonyPaid = "inkwrightYes";
+// The trader's trade: three ginger gears (loot kind 11) in one backpack slot.
+constexpr uint8_t kGingerGear = 11;
+constexpr uint8_t kGearsTraded = 3;
+constexpr uint8_t kBackpackItemTrigger = 3;
 // The scene NPCs start once she comes this near.
 constexpr uint8_t kStartRadius = 4;
 // The name display speaks once she is this near: where she arrives.
@@ -159,19 +167,27 @@ Bytes creditsScript()
     return script({villageStep(5, 0, "scenesCredits"), villageStep(3, kCredits)}, figureExtra("Folk.anim"));
 }
 
-// NPC 249: asks four heart squids for a heart container, then holds the ceremony (a
-// container only when she paid).
+// NPC 249: asks four heart squids for a heart container, then holds the ceremony. Only
+// the paid answer counts as the quest's success; when she has too few squids or
+// declines, the talk ends on another key and the routine starts over instead of going
+// on to the ceremony.
 Bytes ceremonyScript()
 {
     datakit::NpcScriptExtra extra = figureExtra("Keeper.anim");
     extra.anims = {{"Ceremony", 1, 4}};
-    return script({villageStep(5, 0, "scenesCeremony"), villageStep(3, kCeremony)}, extra);
+    return script({villageStep(5, 0, kCeremonyQuestion), villageStep(3, kCeremony)}, extra);
 }
 
-// NPC 251: offers a pie for three ginger gears.
+// NPC 251: offers a pie for three ginger gears while one backpack slot holds them (a
+// trigger for each gear); without them it only asks for them.
 Bytes traderScript()
 {
-    return script({villageStep(5, 0, "treeTrunksPie")}, figureExtra("Folk.anim"));
+    datakit::NpcScriptRoutine offer = routineOf({villageStep(5, 0, "treeTrunksPie")});
+    offer.triggers.assign(kGearsTraded, {kBackpackItemTrigger, kGingerGear});
+    datakit::NpcScriptFile file;
+    file.routines = {offer, routineOf({villageStep(5, 0, "scenesTraderNoGears")})};
+    file.extra = figureExtra("Folk.anim");
+    return datakit::writeNpcScript(file);
 }
 
 Bytes swordShing()
@@ -187,17 +203,17 @@ std::vector<ArenaTalkLine> roomTalks()
         arenaLine("scenesCredits0", "Mira", "And so the tale ends. Roll the credits!",
                   "Ainsi s’achève l’histoire. Place au générique !", "Así termina la historia. ¡Créditos!",
                   "So endet die Geschichte. Abspann!", "Così finisce la storia. Titoli di coda!"),
-        cellLine(arenaLine("scenesCeremony0", "", "Four heart squids for a heart container?",
+        cellLine(arenaLine("Inkwright0", "", "Four heart squids for a heart container?",
                            "Quatre calmars-cœurs pour un réceptacle ?", "¿Cuatro calamares por un corazón?",
                            "Vier Herzkalmare für ein Herz?", "Quattro calamari per un cuore?"),
                  "Mira", "Option"),
-        cellLine(arenaLine("scenesCeremonyOption0", "", "Here they are", "Les voici", "Aquí están", "Hier",
-                           "Eccoli"),
-                 "scenesCeremonyPay", ""),
-        cellLine(arenaLine("scenesCeremonyOption1", "", "Not now", "Pas maintenant", "Ahora no", "Jetzt nicht",
+        cellLine(
+            arenaLine("InkwrightOption0", "", "Here they are", "Les voici", "Aquí están", "Hier", "Eccoli"),
+            kCeremonyPaid, ""),
+        cellLine(arenaLine("InkwrightOption1", "", "Not now", "Pas maintenant", "Ahora no", "Jetzt nicht",
                            "Non ora"),
                  "scenesCeremonyNo", ""),
-        cellLine(arenaLine("scenesCeremonyPay0", "", "Hold still!", "Ne bouge pas !", "¡Quieta!", "Still halten!",
+        cellLine(arenaLine("inkwrightYes0", "", "Hold still!", "Ne bouge pas !", "¡Quieta!", "Still halten!",
                            "Ferma!"),
                  "-1", "scenesCeremonyPoor"),
         arenaLine("scenesCeremonyPoor0", "Mira", "You have too few heart squids.",
@@ -211,13 +227,18 @@ std::vector<ArenaTalkLine> roomTalks()
                  "Mira", "Option"),
         cellLine(arenaLine("treeTrunksPieOption0", "", "Trade", "Échanger", "Cambiar", "Tauschen", "Scambia"),
                  "treeTrunksPieYes", ""),
-        cellLine(arenaLine("treeTrunksPieOption1", "", "No, thanks", "Non, merci", "No, gracias", "Nein, danke",
-                           "No, grazie"),
+        cellLine(arenaLine("treeTrunksPieOption1", "", "No, thanks", "Non, merci", "No, gracias",
+                           "Nein, danke", "No, grazie"),
                  "treeTrunksPieNo", ""),
         arenaLine("treeTrunksPieYes0", "Mira", "A fine trade!", "Bel échange !", "¡Buen trato!",
                   "Ein guter Tausch!", "Un buon affare!"),
-        arenaLine("treeTrunksPieNo0", "Mira", "Suit yourself.", "Comme tu veux.", "Como quieras.", "Wie du willst.",
-                  "Come vuoi."),
+        arenaLine("treeTrunksPieNo0", "Mira", "Suit yourself.", "Comme tu veux.", "Como quieras.",
+                  "Wie du willst.", "Come vuoi."),
+        arenaLine(
+            "scenesTraderNoGears0", "Mira", "Bring me three ginger gears, and a tree-trunk pie is yours.",
+            "Apporte-moi trois engrenages, et une tourte est à toi.",
+            "Tráeme tres engranajes y tendrás un pastel.", "Bring mir drei Zahnräder, dann gibt es Kuchen.",
+            "Portami tre ingranaggi e avrai una torta."),
     };
 }
 

@@ -263,7 +263,15 @@ WorksGroup storyPuzzle()
 
 DoorRow storySaveSpot()
 {
-    return {kRoom, kSaveManRect, kSaveManX - 1.0f, kSaveManX + 1.0f, kFloor, kFloor + 3.0f, kPlainDoor, "", 0};
+    return {kRoom,
+            kSaveManRect,
+            kSaveManX - 2.5f,
+            kSaveManX - 0.5f,
+            kOnTheFloor,
+            kOnTheFloor + 3.0f,
+            kPlainDoor,
+            "",
+            0};
 }
 
 std::vector<ArenaTalkLine> storyTalks()

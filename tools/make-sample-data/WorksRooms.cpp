@@ -40,8 +40,9 @@ std::vector<std::string> wingHallMap()
 
 IslandRoom worksHall()
 {
-    IslandRoom hall = foeRoom(kHall, "the works' hall: an up-door to each room of platforms, blocks, switches and doors",
-                              wingHallMap());
+    IslandRoom hall =
+        hallRoom(kHall, "the works' hall: an up-door to each room of platforms, blocks, switches and doors",
+                 wingHallMap());
     // Cool lights over the doors.
     hall.lights = {{14.0f, 6.0f, 8.0f, 200, 220, 255}, {36.0f, 6.0f, 8.0f, 200, 220, 255}};
     return hall;

@@ -29,6 +29,17 @@ class ItemTraderTest : public NpcKindsTest
             n += items().getBackpackItem(slot) == kind ? 1 : 0;
         return n;
     }
+    // Three slots of gear, and the trader armed by the talk's trade branch.
+    ItemTraderNpc& armedTrader()
+    {
+        for (int slot = 0; slot < SaveSlot::kBackpackSlots; ++slot)
+            items().putInBackpack(slot, slot < 3 ? kTraderGear : 0);
+        ItemTraderNpc& trader = placeTrader();
+        show("treeTrunksPieYes");
+        frame();
+        EXPECT_EQ(trader.tradeArmed, 1);
+        return trader;
+    }
     // The talk shows the key for a frame of the world, then runs to its end.
     void talk(const char* key)
     {
@@ -73,14 +84,20 @@ TEST_F(ItemTraderTest, TradesByBranch)
 // nothing when it finishes and disarms.
 TEST_F(ItemTraderTest, ABranchNotInTheTableDisarms)
 {
-    for (int slot = 0; slot < SaveSlot::kBackpackSlots; ++slot)
-        items().putInBackpack(slot, slot < 3 ? kTraderGear : 0);
-    ItemTraderNpc& trader = placeTrader();
-    show("treeTrunksPieYes");
-    frame();
-    ASSERT_EQ(trader.tradeArmed, 1);
+    ItemTraderNpc& trader = armedTrader();
     talk("saveNo");
     frame();
     EXPECT_EQ(trader.tradeArmed, 0);
     EXPECT_EQ(slotsOf(kTraderGear), 3);
+}
+
+// The trader's own talk is cleared by its NPC as soon as it has finished, before the
+// trader's step in that frame: the trade branch it showed last still trades.
+TEST_F(ItemTraderTest, ATradeBranchClearedByItsNpcStillTrades)
+{
+    ItemTraderNpc& trader = armedTrader();
+    manager->clear(false);
+    frame();
+    EXPECT_EQ(trader.tradeArmed, 0);
+    EXPECT_EQ(slotsOf(kTraderGear), 0);
 }

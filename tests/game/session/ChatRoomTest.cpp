@@ -146,3 +146,91 @@ TEST_F(ChatRoomTest, TheVillagersTalkGiveGemsAndSendHerToTheIslandSelect)
     EXPECT_LT(wanderHighest, 25.0f) << "the wanderer turns before the drop";
     EXPECT_GT(wanderHighest - wanderLowest, 1.0f) << "the wanderer walks";
 }
+
+// NPC 246's talk rewinds to its start when it ends: while she stays within its radius it
+// waits for the interact button rather than speaking up again, so she can walk away;
+// once she has left and comes back it speaks up by itself again.
+TEST_F(ChatRoomTest, TheVillagerWhoSpeaksUpLetsHerGoAndSpeaksUpAgainOnlyOnceSheHasLeft)
+{
+    useVillageRoom(kChatRoom);
+    enum Phase
+    {
+        kWait,   // until the room shows and the villagers stand
+        kNear,   // beside NPC 246 until it talks by itself
+        kHello,  // its line advanced
+        kStill,  // she stands beside it, touching nothing
+        kButton, // interact
+        kAgain,  // its line advanced
+        kAway,   // out of its radius
+        kBack,   // beside it again until it talks by itself
+        kThird,  // its line advanced
+    };
+    Phase phase = kWait;
+    std::vector<std::string> keys;
+    int talkFramesWhileStill = 0;
+    int phaseFrame = 0;
+    const auto next = [&](Phase to, int frame)
+    {
+        phase = to;
+        phaseFrame = frame;
+    };
+    script = [&](World& world, int frame)
+    {
+        Tavessa& heroine = heroineOf(world);
+        ConversationManager* talk = world.conversationManager;
+        if (!talk) return;
+        input.pad = 0;
+        if (frame > phaseFrame + 300) world.endingRequest = 1;
+        const bool talkOver = talk->isIdle() && world.cutsceneCount == 0;
+        switch (phase)
+        {
+        case kWait:
+            if (npcOf(world, 246) && Transition::isFullyVisible() && heroine.getState() == kTavessaState_Idle)
+            {
+                placeHeroineAt(world, 13.5f);
+                next(kNear, frame);
+            }
+            break;
+        case kNear:
+        case kBack:
+            if (talk->isRunning()) next(phase == kNear ? kHello : kThird, frame);
+            break;
+        case kHello:
+        case kAgain:
+            if (talkOver)
+                next(phase == kHello ? kStill : kAway, frame);
+            else if (talk->isRunning())
+                advanceTalk(world, keys, frame);
+            break;
+        case kStill:
+            talkFramesWhileStill += talk->isIdle() ? 0 : 1;
+            if (frame == phaseFrame + 120) next(kButton, frame);
+            break;
+        case kButton:
+            if (talk->isRunning())
+                next(kAgain, frame);
+            else if (frame % 4 == 0)
+                input.pad = GameControls::PadB;
+            break;
+        case kAway:
+            if (frame == phaseFrame + 1) placeHeroineAt(world, 20.0f);
+            if (frame == phaseFrame + 30)
+            {
+                placeHeroineAt(world, 13.5f);
+                next(kBack, frame);
+            }
+            break;
+        case kThird:
+            if (talkOver)
+                world.endingRequest = 1;
+            else if (talk->isRunning())
+                advanceTalk(world, keys, frame);
+            break;
+        }
+    };
+    play(kChatRoom);
+
+    EXPECT_EQ(phase, kThird) << "three talks: by itself, by the button, by itself again";
+    EXPECT_EQ(talkFramesWhileStill, 0) << "no talk while she stood beside it after the first";
+    EXPECT_EQ(keys, (std::vector<std::string>{"chatHello"}));
+}

@@ -60,7 +60,7 @@ TEST_F(HeroineTest, SheStandsIdleShowingHerAnimFromTheRoomsFirstFrame)
     EXPECT_TRUE(hasBoxes);
 }
 
-TEST_F(HeroineTest, SheFallsFromTheStartOfTheFirstRoomAndSettlesOnTheFloor)
+TEST_F(HeroineTest, SheStartsOnTheFirstRoomsFloorAndFromAboveItFallsAndSettlesThere)
 {
     resourceDir.write("Tavessa.anim", sample_data::heroineAnim());
     resourceDir.write("Tavessa.kxab", sample_data::heroineCollision());
@@ -84,8 +84,17 @@ TEST_F(HeroineTest, SheFallsFromTheStartOfTheFirstRoomAndSettlesOnTheFloor)
     std::vector<float> heights;
     int32_t groundTile = 0;
     bool onGround = false;
+    float startHeight = 0.0f;
     script = [&](World& world, int frame) {
         Tavessa& heroine = heroineOf(world);
+        if (frame == 1)
+        {
+            // A new file's door 0 places her on the floor; from there she is lifted a
+            // tile and a pixel.
+            startHeight = heroine.getPosition().y;
+            heroine.setPosition({heroine.getPosition().x, 5.0f + 1.0f / 16.0f});
+            heroine.havePreviousBox = 0;
+        }
         heights.push_back(heroine.getPosition().y);
         groundTile = heroine.getGroundTile();
         onGround = heroine.isOnGround();
@@ -94,7 +103,8 @@ TEST_F(HeroineTest, SheFallsFromTheStartOfTheFirstRoomAndSettlesOnTheFloor)
     };
     play("LHI_01");
     ASSERT_GE(heights.size(), 60u);
-    EXPECT_EQ(heights.front(), 5.0f + 1.0f / 16.0f) << "at the player start, a pixel above (4, 5)";
+    EXPECT_EQ(startHeight, 4.0f) << "door 0 stands on the floor, by (4, 4)";
+    EXPECT_EQ(heights.front(), 5.0f + 1.0f / 16.0f);
     EXPECT_LT(heights[5], 5.0f) << "falling";
     EXPECT_EQ(heights.back(), 4.0f) << "her body box stands on the floor's top at y = 3";
     EXPECT_EQ(heights[heights.size() - 20], 4.0f) << "and stays there";
@@ -127,7 +137,7 @@ TEST_F(HeroineTest, InTheFirstRoomSheIdlesAndSoonFidgets)
     Global::loadConfigText(config, sizeof config - 1);
     std::vector<int32_t> anims;
     int fidgetFrame = -1;
-    // She starts a tile above the floor: she falls, lands, and idles from then on.
+    // She starts on the floor and idles from then on.
     int settledFrame = -1;
     script = [&](World& world, int frame) {
         const Tavessa& heroine = heroineOf(world);

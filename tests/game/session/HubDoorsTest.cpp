@@ -184,26 +184,39 @@ TEST_F(HubDoorsTest, UpInEveryHubAndHallDoorTakesHerToItsRoomsArrivalDoorAndTheU
         pressUp(player);
         EXPECT_EQ(heroine->getState(), kTavessaState_ExitDoor);
         EXPECT_STREQ(heroine->exitTargetLevel, row.from);
-        EXPECT_EQ(heroine->exitTargetDoor, row.hubDoor) << "the door she left the hub by";
+
+        // Back there she arrives at the door she left by (above it where it stands on a
+        // one-way ledge, onto which she settles), and a new press of Up takes her in again.
+        const std::unique_ptr<World> again = islandWorld(row.from);
+        player.setWorld(again.get(), row.from, heroine->exitTargetDoor);
+        heroine = player.getTavessa();
+        const Drawable::Position at = heroine->getPosition();
+        EXPECT_TRUE(at.x >= door->left && at.x <= door->right && at.y >= door->bottom &&
+                    at.y < door->bottom + 0.5f)
+            << "arrived at " << at.x << ", " << at.y;
+        player.update();
+        pressUp(player);
+        EXPECT_STREQ(heroine->exitTargetLevel, row.room);
         player.leaveWorld();
     }
 }
 
-TEST_F(HubDoorsTest, InTheRoomLoopUpWhereSheStandsAfterArrivingInAHubRoomTakesHerBack)
+TEST_F(HubDoorsTest, InTheRoomLoopUpWhereSheStandsAfterArrivingInAHubRoomTakesHerBackToItsDoor)
 {
     // Each room in turn: she comes in through its arrival door, stands where the room
-    // leaves her, and Up is pressed there, as a player presses it, without a step aside.
+    // leaves her, and Up is pressed there, as a player presses it, without a step aside;
+    // back in the hub she stands in the door she took.
     struct Visit
     {
         const char* room;
         int32_t door;
         const char* back;
+        uint8_t backDoor;
     };
     // Every room and hall of the hub.
     std::vector<Visit> visits;
     for (const DoorRow& row : kRooms)
-        if (std::string(row.from) == kHub)
-            visits.push_back({row.room, kArrivalDoor, row.from});
+        if (std::string(row.from) == kHub) visits.push_back({row.room, kArrivalDoor, row.from, row.hubDoor});
     // The pictures, animations and boxes of every object the rooms make (foes, effects,
     // platforms), as loose files; sounds stay out.
     for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
@@ -229,6 +242,9 @@ TEST_F(HubDoorsTest, InTheRoomLoopUpWhereSheStandsAfterArrivingInAHubRoomTakesHe
         std::string stateAtPress;
         int pressedAt = 0;
         bool inBackDoor = false;
+        int backStillFrames = 0;
+        std::string standingBack;
+        bool inHubDoor = false;
         script = [&](World& world, int frame)
         {
             Tavessa& heroine = heroineOf(world);
@@ -240,8 +256,16 @@ TEST_F(HubDoorsTest, InTheRoomLoopUpWhereSheStandsAfterArrivingInAHubRoomTakesHe
             }
             if (world.getLevelName() != visit.room)
             {
-                // Back where the door leads: done once it shows.
-                if (Transition::isFullyVisible()) world.endingRequest = 1;
+                // Back where the door leads: done once it shows and she has stood a while,
+                // in the door to the room she left.
+                if (!Transition::isFullyVisible()) return;
+                backStillFrames = heroine.getState() == kTavessaState_Idle ? backStillFrames + 1 : 0;
+                if (backStillFrames < 10) return;
+                const SceneRect* door = world.findSceneRect(visit.backDoor);
+                inHubDoor = door && isInside(heroine.getPosition(), *door);
+                standingBack =
+                    std::to_string(heroine.getPosition().x) + ", " + std::to_string(heroine.getPosition().y);
+                world.endingRequest = 1;
                 return;
             }
             if (pressedAt != 0)
@@ -273,5 +297,6 @@ TEST_F(HubDoorsTest, InTheRoomLoopUpWhereSheStandsAfterArrivingInAHubRoomTakesHe
         }
         EXPECT_TRUE(inBackDoor) << "she stands in the door back: " << stateAtPress;
         EXPECT_EQ(levels, (std::vector<std::string>{visit.room, visit.back})) << stateAtPress;
+        EXPECT_TRUE(inHubDoor) << "back in the hub she stands in the door she took: " << standingBack;
     }
 }

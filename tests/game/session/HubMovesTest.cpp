@@ -136,13 +136,15 @@ TEST_F(HubMovesTest, SheRunsToTheLadderClimbsToTheLedgeAndJumpsIntoThePool)
 }
 
 // Right held from the start runs her through the hub's walk-through exit into the next
-// room; there Left takes her back to the up-door at its wall and Up leads into the hub.
-TEST_F(HubMovesTest, TheRightExitLeadsToTheNextRoomWhoseUpDoorLeadsBack)
+// room; there Left takes her back to the up-door at its wall and Up leads into the hub,
+// where she stands by the way right she left by.
+TEST_F(HubMovesTest, TheRightExitLeadsToTheNextRoomWhoseUpDoorLeadsBackToTheWayRight)
 {
     writeSampleRoom("LHI_02");
     std::string trace;
     std::vector<int32_t> arrivalStates;
     bool pressedUp = false;
+    Zentrel::Render::Vec2 backAt{0.0f, 0.0f};
     script = [&](World& world, int frame) {
         Tavessa& heroine = heroineOf(world);
         const Zentrel::Render::Vec2 at = heroine.getPosition();
@@ -171,7 +173,10 @@ TEST_F(HubMovesTest, TheRightExitLeadsToTheNextRoomWhoseUpDoorLeadsBack)
             }
         }
         else if (frame == 60)
+        {
+            backAt = at;
             world.endingRequest = 1;
+        }
         if (frame == 900)
             world.endingRequest = 1;
     };
@@ -179,6 +184,10 @@ TEST_F(HubMovesTest, TheRightExitLeadsToTheNextRoomWhoseUpDoorLeadsBack)
 
     EXPECT_EQ(levels, (std::vector<std::string>{"LHI_01", "LHI_02", "LHI_01"})) << trace;
     EXPECT_TRUE(pressedUp) << trace;
+    // Between the busy hall's door (to x 26.5) and the way right (from x 27.0625), on the floor.
+    EXPECT_GE(backAt.x, 26.5f) << trace;
+    EXPECT_LE(backAt.x, 27.0f) << trace;
+    EXPECT_FLOAT_EQ(backAt.y, 4.0f) << trace;
     ASSERT_EQ(arrivalStates.size(), 3u) << trace;
     EXPECT_EQ(arrivalStates[1], kTavessaState_EnterRun) << "she walks into the next room\n" << trace;
 }

@@ -20,6 +20,8 @@ namespace
 {
 
 constexpr const char* kArenasHall = "LHI_ARENAS";
+// The hall has no player start: she comes in from the hub by its door 1.
+constexpr int32_t kFromTheHub = 1;
 
 class LampGiverRoomTest : public session_test::ArenaRoomTest
 {
@@ -206,7 +208,7 @@ TEST_F(LampGiverRoomTest, TheSpiritGivesTheLampOnceThenOnlyRemindsHerAndTalksNot
             break;
         }
     };
-    play(kArenasHall);
+    play(kArenasHall, kFromTheHub);
 
     ASSERT_EQ(phase, kDone);
     EXPECT_FALSE(flagBefore) << "a new file has no lamp";

@@ -38,6 +38,8 @@ namespace
 {
 
 constexpr const char* kSaveRoom = "ST_SAVEROOM";
+// The room has no player start: she comes in from the village hall by its door 1.
+constexpr int32_t kFromTheHall = 1;
 
 class SaveRoomTest : public session_test::VillageRoomTest
 {
@@ -63,11 +65,7 @@ class SaveRoomTest : public session_test::VillageRoomTest
     {
         useVillageRoom(kSaveRoom);
         loadGameTexts();
-        if (islandTalks)
-            for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
-                for (const sample_data::SampleFile& file : volume.files)
-                    if (file.name == "Conversations.text")
-                        resourceDir.write(file.name, file.make());
+        if (islandTalks) useIslandTalks();
         for (const sample_data::SampleVolume& volume : sample_data::villageVolumes())
         {
             std::vector<datakit::VolumeFile> files;
@@ -175,7 +173,7 @@ class SaveRoomTest : public session_test::VillageRoomTest
             if (++fatalFrames == 30)
                 platform::pushWindowEvent(app->getWindow().handle(), platform::WindowEventKind::Close);
         };
-        EXPECT_THROW(play(kSaveRoom), Zentrel::ThreadCancellation);
+        EXPECT_THROW(play(kSaveRoom, kFromTheHall), Zentrel::ThreadCancellation);
         everyFrame = nullptr;
         Text::unload();
 
@@ -278,7 +276,7 @@ TEST_F(SaveRoomTest, TheShopsMenuOpensFromItsTalkAndRefusesThePause)
             break;
         }
     };
-    play(kSaveRoom);
+    play(kSaveRoom, kFromTheHall);
     Text::unload();
 
     EXPECT_EQ(phase, kDone);
@@ -356,7 +354,7 @@ TEST_F(SaveRoomTest, RightHeldThroughTheKeysShowingRunsHerOnOnceThePoseEnds)
             break;
         }
     };
-    play(kSaveRoom);
+    play(kSaveRoom, kFromTheHall);
     Text::unload();
 
     ASSERT_EQ(phase, kDone) << "the key's box never closed";
@@ -397,7 +395,7 @@ TEST_F(SaveRoomTest, TheSavePointCharactersFirstAnswerSavesAndTheThanksWaitForTh
             if (frame == doneFrame + 10) world.endingRequest = 1;
         }
     });
-    play(kSaveRoom);
+    play(kSaveRoom, kFromTheHall);
     Text::unload();
 
     EXPECT_GE(heldFrames, 30) << "the complete line waits for the write; keys: " << keysSeen();
@@ -438,7 +436,7 @@ TEST_F(SaveRoomTest, BesideTheSavePointCharacterOnePromptShowsAboveHisHead)
         if (frame == placed + 30)
             world.endingRequest = 1;
     };
-    play(kSaveRoom);
+    play(kSaveRoom, kFromTheHall);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_GE(shown[0].y, scribeY + 3.0f);
 }

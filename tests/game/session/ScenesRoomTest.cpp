@@ -6,6 +6,7 @@
 #include "game/app/Transition.h"
 #include "game/bosses/BossTitleCard.h"
 #include "game/conversation/ConversationManager.h"
+#include "game/player/InventoryManager.h"
 #include "game/player/TavessaIds.h"
 #include "game/session/GameSession.h"
 #include "tests/game/frontend/FrontEndFixtures.h"
@@ -32,21 +33,27 @@ class ScenesRoomTest : public session_test::VillageRoomTest
         TitleCard::setMaker(nullptr);
         session_test::VillageRoomTest::TearDown();
     }
+
+    // The room with the town's card: its row and the cards' fonts.
+    void useScenesRoom()
+    {
+        useVillageRoom(kScenesRoom);
+        datakit::TextSheetSource cards;
+        cards.columns = {"English", "red", "green", "blue"};
+        cards.rows = {{"WharrowTown_Name", {"Wharrowtown", "255", "230", "180"}},
+                      {"WharrowTown_Desc", {"", "255", "230", "180"}}};
+        const frontend_test::ResourceFiles files(resourceDir.path());
+        files.write("BossInfo.text", datakit::writeTextSheet(cards));
+        files.font("BossName.font", 20);
+        files.font("BossDesc.font", 20);
+    }
 };
 
 } // namespace
 
 TEST_F(ScenesRoomTest, TheSceneRunsItsActionsAndTheTellerEndsInTheCredits)
 {
-    useVillageRoom(kScenesRoom);
-    // The town's card: its row and the cards' fonts.
-    datakit::TextSheetSource cards;
-    cards.columns = {"English", "red", "green", "blue"};
-    cards.rows = {{"WharrowTown_Name", {"Wharrowtown", "255", "230", "180"}}, {"WharrowTown_Desc", {"", "255", "230", "180"}}};
-    const frontend_test::ResourceFiles files(resourceDir.path());
-    files.write("BossInfo.text", datakit::writeTextSheet(cards));
-    files.font("BossName.font", 20);
-    files.font("BossDesc.font", 20);
+    useScenesRoom();
     enum Phase
     {
         kWait,   // until the room shows, the villagers stand and the card came
@@ -139,4 +146,103 @@ TEST_F(ScenesRoomTest, TheSceneRunsItsActionsAndTheTellerEndsInTheCredits)
     EXPECT_GT(countdownFlagAt, jingleFlagAt);
     EXPECT_GT(flashFlagAt, countdownFlagAt);
     EXPECT_TRUE(visibleAtFlashFlag) << "flag 158 once the flash has faded";
+}
+
+// The ceremony keeper holds the ceremony only when she pays four heart squids, and the
+// trader offers the trade only while a backpack slot holds three ginger gears: each
+// case talks to one of them, answers with the option given, and lets the talk end.
+TEST_F(ScenesRoomTest, TheKeeperHoldsTheCeremonyOnlyWhenSheHasPaidAndTheTraderTradesOnlyForGears)
+{
+    constexpr uint16_t kKeeper = 249;
+    constexpr uint16_t kTrader = 251;
+    constexpr int32_t kGingerGear = 11;
+    struct Case
+    {
+        const char* what;
+        uint16_t npc;
+        uint16_t squids;
+        int32_t gears;
+        int32_t option;
+        std::vector<std::string> keys;
+        bool ceremony;
+    };
+    const Case cases[] = {
+        {"too few squids", kKeeper, 3, 0, 0, {"Inkwright", "scenesCeremonyPoor"}, false},
+        {"paid", kKeeper, 4, 0, 0, {"Inkwright", "inkwrightYes"}, true},
+        {"declined", kKeeper, 4, 0, 1, {"Inkwright", "scenesCeremonyNo"}, false},
+        {"no gears", kTrader, 0, 0, 0, {"scenesTraderNoGears"}, false},
+        {"three gears", kTrader, 0, 3, 0, {"treeTrunksPie", "treeTrunksPieYes"}, false},
+    };
+    useScenesRoom();
+    useIslandTalks();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SaveData::getCurrentSlot().setU16(SaveSlot::HeartSquidCalls, c.squids);
+        SaveData::getCurrentSlot().setU8(SaveSlot::HeartContainers, 0);
+        levels.clear();
+        worldUpdates = 0;
+        std::vector<std::string> keys;
+        bool placed = false;
+        bool talked = false;
+        bool ceremony = false;
+        int32_t gearsLeft = -1;
+        int doneAt = -1;
+        script = [&](World& world, int frame)
+        {
+            ConversationManager* talk = world.conversationManager;
+            NPC* npc = npcOf(world, c.npc);
+            input.pad = 0;
+            if (!talk || !npc) return;
+            if (frame > 900) world.endingRequest = 1;
+            ceremony = ceremony || npc->getNpcState() == NPC::kStateCustomAction;
+            if (!placed)
+            {
+                // Once the room shows, she stands in the talk box.
+                if (!Transition::isFullyVisible() || heroineOf(world).getState() != kTavessaState_Idle)
+                    return;
+                placed = true;
+                placeHeroineAt(world, npc->getPosition().x - 1.5f);
+                if (c.gears != 0)
+                {
+                    InventoryManager& items = playerOf(world).getInventory();
+                    items.putInBackpack(0, kGingerGear);
+                    items.setBackpackCount(0, c.gears);
+                }
+                return;
+            }
+            if (!talked)
+            {
+                talked = talk->isRunning();
+                if (!talked && frame % 4 == 0 && world.cutsceneCount == 0) input.pad = GameControls::PadB;
+                return;
+            }
+            if (talk->isRunning())
+            {
+                if (talk->areOptionsActive() && talk->getSelectedOption() < c.option)
+                    input.pad = frame % 2 == 0 ? uint32_t(GameControls::PadDown) : 0u;
+                else
+                    advanceTalk(world, keys, frame);
+                return;
+            }
+            // Over once the keeper's ceremony, if any, has ended too.
+            if (doneAt < 0 && npc->getNpcState() == NPC::kStateIdle && world.cutsceneCount == 0)
+                doneAt = frame;
+            if (doneAt >= 0 && frame > doneAt + 30)
+            {
+                const InventoryManager& items = playerOf(world).getInventory();
+                gearsLeft = items.getBackpackItem(0) == kGingerGear ? items.getBackpackCount(0) : 0;
+                world.endingRequest = 1;
+            }
+        };
+        play(kScenesRoom);
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_EQ(ceremony, c.ceremony);
+        EXPECT_EQ(SaveData::getCurrentSlot().u8(SaveSlot::HeartContainers), c.ceremony ? 1 : 0);
+        EXPECT_EQ(SaveData::getCurrentSlot().getHeartSquidCount(), c.ceremony ? 0 : c.squids);
+        if (c.npc == kTrader)
+        {
+            EXPECT_EQ(gearsLeft, 0) << "the trade takes the gears' slot";
+        }
+    }
 }

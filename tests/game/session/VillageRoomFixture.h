@@ -27,6 +27,15 @@ class VillageRoomTest : public SampleHeroineTest
             resourceDir.write(file.name, file.make());
     }
 
+    // The island's own conversation sheet in place of the session's small one, where the
+    // talks are single lines: there the talks offer their answers.
+    void useIslandTalks()
+    {
+        for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
+            for (const sample_data::SampleFile& file : volume.files)
+                if (file.name == "Conversations.text") resourceDir.write(file.name, file.make());
+    }
+
     void TearDown() override
     {
         for (int32_t type = 0; type <= kHighestEntityType; ++type)
