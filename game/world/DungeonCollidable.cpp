@@ -270,13 +270,6 @@ bool DungeonCollidable::moveAndCollide()
                                          half, hit, kTile_Damage))
         {
             const Position& p = getPosition();
-            // Below the map's bottom row nothing can hold a body up: it has fallen out of
-            // the room, which ends it as a pit does.
-            if (map && p.y < 0.0f)
-            {
-                onDeathTile();
-                break;
-            }
             for (const uint8_t code : {world.getTileAt(p.x, p.y), world.getTileAt(p.x, p.y - 0.5f)})
                 if (code == kTile_Pit || (code == kTile_Lava && !lavaProof))
                 {

@@ -33,7 +33,7 @@ TEST_F(DungeonCollidableTest, AFallAtFullSpeedLandsOnAWholeTile)
     EXPECT_EQ(body->getPosition().y, 2.0f) << "it stays";
 }
 
-TEST_F(DungeonCollidableTest, PitsLavaAndFallingOutOfTheMapCallOnDeathTileUnlessLavaProof)
+TEST_F(DungeonCollidableTest, PitsAndLavaCallOnDeathTileUnlessLavaProof)
 {
     struct Case
     {
@@ -41,10 +41,7 @@ TEST_F(DungeonCollidableTest, PitsLavaAndFallingOutOfTheMapCallOnDeathTileUnless
         bool lavaProof;
         bool dies;
     };
-    // An empty floor: the body falls through the map's bottom, where nothing can hold
-    // it up, lava-proof or not.
-    const Case cases[] = {{kTile_Pit, false, true},   {kTile_Lava, false, true}, {kTile_Lava, true, false},
-                          {kTile_Empty, false, true}, {kTile_Empty, true, true}};
+    const Case cases[] = {{kTile_Pit, false, true}, {kTile_Lava, false, true}, {kTile_Lava, true, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(static_cast<int>(c.floor));
