@@ -396,7 +396,7 @@ void Player::update()
     const ConversationManager* talk = m_world->conversationManager;
     bool up = false;
     if (!Transition::isFadingIn() && (!talk || talk->isIdle()) && m_world->cutsceneCount == 0 &&
-        !(lastUpArmed && heroine.getPosition() == lastUpPosition))
+        !upHeldSinceArrival && !(lastUpArmed && heroine.getPosition() == lastUpPosition))
         up = (stick.y > kStickUp && previousStickY <= kStickUp) || GameControls::isUpPressed();
     previousStickY = stick.y;
 

@@ -157,10 +157,11 @@ public:
     uint8_t arrivalFacingLeft = 0;
     // Where up was last pressed outside every scene rectangle (and where she spawned).
     Zentrel::Render::Vec2 lastUpPosition;
-    // Up is refused at lastUpPosition while this is set. The spot she spawned at refuses
-    // only an up input held on from the room she came from (a held stick reads as a
-    // fresh push in a new level): upHeldSinceArrival stays set until up is let go.
+    // Up is refused at lastUpPosition while this is set.
     uint8_t lastUpArmed = 0;
+    // Set on arrival and kept until up is let go: an up input held on from the room she
+    // came from takes no door anywhere (a held stick reads as a fresh push in a new
+    // level), so a door takes her through once per press.
     uint8_t upHeldSinceArrival = 0;
     // A vertical exit was taken from a rope; cleared outside every scene rectangle.
     uint8_t ropeExitTaken = 0;

@@ -13,6 +13,7 @@
 #include "game/world/CellIndex.h"
 #include "game/world/EntityTypes.h"
 #include "game/world/GameCamera.h"
+#include "game/world/Plane.h"
 #include "game/world/TileCodes.h"
 #include "game/world/World.h"
 
@@ -388,6 +389,12 @@ bool Tavessa::moveAndCollide()
 {
     const Position v = getVelocity();
     const bool result = Creature::moveAndCollide();
+    // Below the map's bottom row nothing can hold her up, and an exit at the room's
+    // bottom would have taken her while she was inside it: she has fallen out of the
+    // room, which ends as a pit does.
+    const Plane* main = getWorld()->getMainPlane();
+    if (main && main->getTilemap() && getPosition().y < main->getBounds()[1] && !isRespawning(state))
+        onDeathTile();
     if (v.x == 0.0f)
         return result;
     Rect box;

@@ -67,18 +67,19 @@ float feetHeight(Tavessa& t)
     return body.hasArea() ? body.bottom : t.getPosition().y;
 }
 
-// A wall cell half a tile past the front of her body, at the height of her body.
-bool isWallAhead(Tavessa& t)
+// A wall cell half a tile past the front of her body, at the height of her body; the
+// front is the side she moves to: rightward for a direction above 0.
+bool isWallAhead(Tavessa& t, float direction)
 {
     const Tilemap* map = t.getPlane() ? t.getPlane()->getTilemap() : nullptr;
-    if (!map)
+    if (!map || direction == 0.0f)
         return false;
     Rect body;
     t.getCollisionBox(body, Collidable::kBoxBody);
     if (!body.hasArea())
         return false;
-    const float front = t.getFacing() > 0.0f ? body.right : body.left;
-    const int32_t column = cellFloor(front + t.alongFacing(0.5f));
+    const float front = direction > 0.0f ? body.right + 0.5f : body.left - 0.5f;
+    const int32_t column = cellFloor(front);
     const int32_t last = cellFloor(body.top - Tavessa::kPixel);
     for (int32_t row = cellFloor(body.bottom + 0.5f); row <= last; ++row)
         if (isTileInMask(map->getTile(column, row), kWallMask))
@@ -147,7 +148,8 @@ Tavessa::BlockEnd Tavessa::updateEnterRunState()
     const bool crawling = Global::getHeroineFlagA() != 0;
     const uint32_t ticks = getStateTicks();
     const bool done = (ticks > kEnterRunTicks && !crawling) || (ticks > kEnterCrawlTicks && crawling) ||
-                      (inWater && ticks > kEnterSwimTicks) || isLedgeAhead() || isWallAhead(*this);
+                      (inWater && ticks > kEnterSwimTicks) || isLedgeAhead() ||
+                      isWallAhead(*this, getFacing());
     if (done)
     {
         restoreCollision();
@@ -321,6 +323,10 @@ Tavessa::BlockEnd Tavessa::updateExitRunState()
         setVelocityX(-alongFacing(runSpeed)); // she keeps moving backwards
     else
         setVelocityX(alongFacing(runSpeed));
+    // Her collisions are off while she leaves: a wall ahead stops her short of it, where
+    // she waits for the screen to go.
+    if (isWallAhead(*this, getVelocityX()))
+        setVelocityX(0.0f);
     return BlockEnd::Normal;
 }
 

@@ -4,6 +4,7 @@
 #include "game/app/Global.h"
 #include "game/app/PlayerPart.h"
 #include "game/world/Collidable.h"
+#include "game/world/Plane.h"
 #include "game/world/World.h"
 
 #include <algorithm>
@@ -84,6 +85,26 @@ void GameCamera::clampLimits(Vec2& min, Vec2& max) const
 {
     min = {m_minX + kClampHalfWidth, m_minY + kClampHalfHeight};
     max = {m_maxX - kClampHalfWidth, m_maxY - kClampHalfHeight};
+}
+
+GameCamera::Vec2 GameCamera::clampTo(const Vec2& at, const Vec2& min, const Vec2& max)
+{
+    // Where the range is empty (a room smaller than the view) the maximum wins.
+    return {std::min(std::max(at.x, min.x), max.x), std::min(std::max(at.y, min.y), max.y)};
+}
+
+void GameCamera::keepShakeInMap(Vec2& shown, const Vec2& rest) const
+{
+    const Plane* main = m_world->getMainPlane();
+    if (!main)
+        return;
+    const float* map = main->getBounds();
+    // The centres whose view lies on the map; a shake never carries the view further
+    // past the map's edges than where it rests.
+    const Vec2 low{map[0] + kClampHalfWidth, map[1] + kClampHalfHeight};
+    const Vec2 high{map[2] - kClampHalfWidth, map[3] - kClampHalfHeight};
+    shown.x = std::clamp(shown.x, std::min(low.x, rest.x), std::max(high.x, rest.x));
+    shown.y = std::clamp(shown.y, std::min(low.y, rest.y), std::max(high.y, rest.y));
 }
 
 bool GameCamera::heroinePosition(Vec2& out)
@@ -192,6 +213,11 @@ void GameCamera::update()
     Vec2 min;
     Vec2 max;
     clampLimits(min, max);
+    // Put somewhere by another (a respawn, a script), it keeps inside its bounds at
+    // once; new bounds it reaches at its own pace.
+    const Vec2 start{getTransform().tx, getTransform().ty};
+    if (m_initialised && (start.x != m_restPosition.x || start.y != m_restPosition.y))
+        setPosition(clampTo(start, min, max));
     float stepX = m_speed;
     const float stepY = m_speed;
 
@@ -206,8 +232,7 @@ void GameCamera::update()
     applyMagnets(goal);
 
     // In a room smaller than the screen the maximum wins.
-    goal.x = std::min(std::max(goal.x, min.x), max.x);
-    goal.y = std::min(std::max(goal.y, min.y), max.y);
+    goal = clampTo(goal, min, max);
 
     if (!m_initialised)
         m_initialised = 1;
@@ -235,6 +260,7 @@ void GameCamera::update()
     if (std::fabs(shake.dy) >= kSmallestShake)
         shown.y += shake.dy;
     shake.step();
+    keepShakeInMap(shown, goal);
 
     const Vec2 rest = placeAt(goal, c);
     const Vec2 placed = placeAt(shown, c);

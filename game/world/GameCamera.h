@@ -88,6 +88,9 @@ private:
     void restFromShake();
     // The range the view centre keeps to: the bounds less half a 25 x 15 screen.
     void clampLimits(Vec2& min, Vec2& max) const;
+    static Vec2 clampTo(const Vec2& at, const Vec2& min, const Vec2& max);
+    // Takes back the part of a shake that would show past the room's map.
+    void keepShakeInMap(Vec2& shown, const Vec2& rest) const;
     // Where the world's heroine stands; false without one.
     static bool heroinePosition(Vec2& out);
 
@@ -118,7 +121,7 @@ private:
     uint8_t m_blendFrames = 0;
     // A frame shown shaken: where the camera was put and where it rests without the
     // shake. The next update starts from the resting place, so a shake never moves the
-    // camera for good.
+    // camera for good; a camera found elsewhere than it rests was moved by another.
     uint8_t m_shaken = 0;
     Vec2 m_shakenPosition;
     Vec2 m_restPosition;

@@ -170,18 +170,15 @@ void setCell(std::vector<std::string>& map, int x, int y, char cell)
 WorksGroup blocksWorks()
 {
     WorksGroup group;
-    // Left of the start a crumbling ledge spans a hole in the floor. On her way right
+    // Left of the start a crumbling ledge spans a hole in the floor's top row, a tile
+    // deep: she lands in it when the ledge gives way and jumps out. On her way right
     // two small jugs stand on the floor, a respawning rubble tile floats overhead, and a
     // skull block and a steel block hang from the ceiling. At the far end a wall comes
     // down to a large whip block, which walls off the door back; the block and a hidden
     // tile above the way to it stand in a block-memory area.
     std::vector<std::string> map = plainFoeMap();
     for (int x = 2; x <= 4; ++x)
-    {
         setCell(map, x, 1, kLedgeCell);
-        setCell(map, x, 0, '.');
-    }
-    setCell(map, 0, 0, '#');
     for (int y = 9; y <= 10; ++y)
         for (int x = 20; x <= 21; ++x)
             setCell(map, x, y, kSkullCell);

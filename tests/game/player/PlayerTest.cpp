@@ -428,7 +428,10 @@ TEST_F(PlayerRoomTest, UpAtTheRememberedSpotDoesNothingAndALockedDoorTakesItsKey
     pad.pad = GameControls::PadUp;
 
     frames(2);
-    EXPECT_TRUE(player->getInventory().hasTreasure(3)) << "up at the spot she spawned does nothing";
+    EXPECT_TRUE(player->getInventory().hasTreasure(3)) << "up held on at the spot she spawned does nothing";
+    pad.pad = 0;
+    frames(1);
+    pad.pad = GameControls::PadUp;
     moveTo({11.5f, 3.0f});
     frames(1);
     EXPECT_FALSE(player->getInventory().hasTreasure(3)) << "the key is taken";
@@ -443,16 +446,23 @@ TEST_F(PlayerRoomTest, UpAtTheRememberedSpotDoesNothingAndALockedDoorTakesItsKey
     pad.pad = 0;
 }
 
-TEST_F(PlayerRoomTest, AtTheSpotSheArrivedAtOnlyAnUpHeldOnFromTheRoomBeforeIsRefused)
+TEST_F(PlayerRoomTest, AnUpHeldOnFromTheRoomBeforeTakesNoDoorUntilLetGoThenAPressWhereSheArrivedDoes)
 {
-    // She spawns in the door: up held on from the room before never takes it; once up
-    // is let go, a press where she stands does, with no step aside.
+    // She spawns in a door with up held on from the room before, and is carried into
+    // another door (a fall, a walk-in) with up still held: neither takes her, whatever
+    // the controls report as pressed. Back where she arrived, up let go and pressed
+    // again takes that door, with no step aside.
     rect(0, 10.0f, 12.0f, 2.0f, 6.0f, Player::kDoorKind, 1, 0, 0, "Cove");
+    rect(1, 20.0f, 22.0f, 2.0f, 6.0f, Player::kDoorKind, 1, 0, 0, "Reef");
     enter(-1, {11.0f, 3.0f});
     GameControls::setInputSource(&pad);
     pad.pad = GameControls::PadUp;
-    frames(3);
-    EXPECT_NE(heroine->getState(), kTavessaState_ExitDoor) << "up held on since she arrived";
+    for (const P at : {P{11.0f, 3.0f}, P{11.0f, 2.5f}, P{21.0f, 3.0f}, P{11.0f, 3.0f}})
+    {
+        moveTo(at);
+        frames(3);
+        EXPECT_NE(heroine->getState(), kTavessaState_ExitDoor) << "up held on since she arrived, at " << at.x;
+    }
     pad.pad = 0;
     frames(1);
     pad.pad = GameControls::PadUp;

@@ -134,12 +134,19 @@ class HubDoorsTest : public session_test::SampleHeroineTest
         return world;
     }
 
-    // Up pressed through the controls for one update of the player part.
-    void pressUp(Player& player)
+    // Up through the controls for one update of the player part: held on (from the room
+    // before), or freshly pressed after an update with it let go.
+    void holdUp(Player& player)
     {
         input.pad = GameControls::PadUp;
         player.update();
         input.pad = 0;
+    }
+    void pressUp(Player& player)
+    {
+        input.pad = 0;
+        player.update();
+        holdUp(player);
     }
 };
 
@@ -173,8 +180,8 @@ TEST_F(HubDoorsTest, UpInEveryHubAndHallDoorTakesHerToItsRoomsArrivalDoorAndTheU
         ASSERT_NE(arrival, nullptr);
         EXPECT_TRUE(isInside(heroine->getPosition(), *arrival))
             << heroine->getPosition().x << ", " << heroine->getPosition().y;
-        // Up where she arrived is not taken: she would go straight back.
-        pressUp(player);
+        // Up held on from the hub is not taken where she arrived: she would go straight back.
+        holdUp(player);
         EXPECT_EQ(heroine->getState(), kTavessaState_Idle);
 
         const SceneRect* back = upDoorTo(*room, row.from);

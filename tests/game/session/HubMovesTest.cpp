@@ -1,5 +1,7 @@
 // The heroine moved through the sample hub by the controls alone: the pad presses
 // reach her through the player part every frame, as in play.
+#include "game/world/CellIndex.h"
+#include "game/world/TileCodes.h"
 #include "tests/game/session/SampleHeroineFixture.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +135,48 @@ TEST_F(HubMovesTest, SheRunsToTheLadderClimbsToTheLedgeAndJumpsIntoThePool)
     EXPECT_EQ(topFrames, 30) << "she stayed at the top while up was held\n" << trace;
     EXPECT_TRUE(stoodOnLedge) << "she stood on the ledge\n" << trace;
     EXPECT_EQ(swimFrames, 30) << "she swam in the pool\n" << trace;
+}
+
+// Right held from the start runs her to the hub's way right, which lies against the
+// pool's wall: the walk-out (her collisions off) stops her at the wall, and no frame of
+// it shows her inside a solid cell.
+TEST_F(HubMovesTest, TheWalkOutByThePoolsWallNeverTakesHerIntoTheWall)
+{
+    constexpr float kInset = 0.0625f;
+    constexpr uint32_t kWalls = kTileMask_Solid & ~(kTileMask_Slope | kTileMask_OneWay);
+    writeSampleRoom("LHI_02");
+    std::string inWall;
+    bool walkedOut = false;
+    float furthest = 0.0f;
+    script = [&](World& world, int frame) {
+        if (levels.size() > 1)
+        {
+            world.endingRequest = 1;
+            return;
+        }
+        if (frame >= 30)
+            input.pad = GameControls::PadRight;
+        Tavessa& heroine = heroineOf(world);
+        if (heroine.getState() != kTavessaState_ExitRun)
+            return;
+        walkedOut = true;
+        furthest = std::max(furthest, heroine.getPosition().x);
+        Rect body;
+        heroine.getCollisionBox(body, Collidable::kBoxBody);
+        for (int32_t x = cellFloor(body.left + kInset); x <= cellFloor(body.right - kInset); ++x)
+            for (int32_t y = cellFloor(body.bottom + kInset); y <= cellFloor(body.top - kInset); ++y)
+                if (inWall.empty() && isTileInMask(world.getTile(x, y), kWalls))
+                    inWall = "frame " + std::to_string(frame) + ": cell " + std::to_string(x) + ", " +
+                             std::to_string(y) + " at x " + std::to_string(heroine.getPosition().x);
+        if (frame == 600)
+            world.endingRequest = 1;
+    };
+    play("LHI_01");
+
+    EXPECT_TRUE(walkedOut);
+    EXPECT_EQ(levels, (std::vector<std::string>{"LHI_01", "LHI_02"}));
+    EXPECT_EQ(inWall, "");
+    EXPECT_GT(furthest, 28.0f) << "she walked out up to the wall";
 }
 
 // Right held from the start runs her through the hub's walk-through exit into the next

@@ -1,12 +1,17 @@
 // The works' rails room, played in the real room loop with the island's own files: the
-// cloud crosses the pit carrying the heroine, and the sand block slides behind the start.
+// cloud crosses the pit carrying the heroine, the sand block slides behind the start, and
+// a fall into the pit puts her back with the view inside the room.
 #include "game/app/Transition.h"
 #include "game/platforms/BlockPlatform.h"
 #include "game/platforms/TestPlatform2.h"
+#include "game/world/GameCamera.h"
+#include "game/world/Plane.h"
 #include "game/world/TileCodes.h"
 #include "tests/game/session/WorksRoomFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -98,4 +103,46 @@ TEST_F(RailsRoomTest, TheHeroineSetOnTheCloudIsCarriedToTheFarSide)
     EXPECT_LT(landed.x, kFarEdge);
     EXPECT_TRUE(stampedAtRest) << "the block's outline is solid while it rests";
     EXPECT_TRUE(emptiedWhileSliding) << "and open while it slides";
+}
+
+TEST_F(RailsRoomTest, AFallIntoThePitNeverShowsPastTheRoomWhileSheIsPutBack)
+{
+    // She is put back by her door, right of the room's left wall, and the camera with
+    // her: every frame's view keeps half a screen (25 x 15 tiles) inside the map.
+    bool dropped = false;
+    bool fell = false;
+    int standingFrames = 0;
+    Zentrel::Render::Vec2 lowest{1e9f, 1e9f};
+    Zentrel::Render::Vec2 highest{-1e9f, -1e9f};
+    float bounds[4] = {};
+    script = [&](World& world, int) {
+        Tavessa& heroine = heroineOf(world);
+        std::copy_n(world.getMainPlane()->getBounds(), 4, bounds);
+        if (!dropped)
+        {
+            if (Transition::isFullyVisible() && heroine.getState() == kTavessaState_Idle)
+            {
+                dropped = true;
+                heroine.setPosition({20.0f, 1.5f});
+                heroine.setVelocityXY(0.0f, 0.0f);
+                heroine.havePreviousBox = 0;
+            }
+            return;
+        }
+        const GameCamera& camera = *world.getCamera();
+        const Zentrel::Render::Vec2 shown{camera.getTransform().tx, camera.getTransform().ty};
+        lowest = {std::min(lowest.x, shown.x), std::min(lowest.y, shown.y)};
+        highest = {std::max(highest.x, shown.x), std::max(highest.y, shown.y)};
+        fell = fell || heroine.getState() == kTavessaState_PitFall;
+        if (fell && heroine.getState() == kTavessaState_Idle && ++standingFrames == 30)
+            world.endingRequest = 1;
+    };
+    play(kRailsRoom);
+
+    ASSERT_TRUE(fell);
+    ASSERT_EQ(standingFrames, 30) << "she stands again";
+    EXPECT_GE(lowest.x, bounds[0] + 12.5f);
+    EXPECT_GE(lowest.y, bounds[1] + 7.5f);
+    EXPECT_LE(highest.x, bounds[2] - 12.5f);
+    EXPECT_LE(highest.y, bounds[3] - 7.5f);
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -103,11 +104,14 @@ TEST_F(TankRoomTest, StandingWhereTheIntroLeftHerSheIsStruckByTheVolleysShots)
     EXPECT_GE(shotHits, 2) << "its shots struck her where she stood";
 }
 
-TEST_F(TankRoomTest, ACrashShakesTheCameraButLeavesItRestingOnTheSealedArena)
+TEST_F(TankRoomTest, ACrashShakesTheCameraWithinTheRoomButLeavesItRestingOnTheSealedArena)
 {
     // The sample camera's follow step is below the output pixel: a shake that moved it
     // for good would leave it off the arena, where the balls leave the screen and end.
+    // The shake shows the map's margin around the arena, never what lies beyond the map.
     Zentrel::seedRandom(7);
+    Zentrel::Render::Vec2 lowest{1e9f, 1e9f};
+    Zentrel::Render::Vec2 highest{-1e9f, -1e9f};
     TankBoss* tank = nullptr;
     int crashes = 0;
     int32_t lastState = -1;
@@ -128,6 +132,10 @@ TEST_F(TankRoomTest, ACrashShakesTheCameraButLeavesItRestingOnTheSealedArena)
             world.endingRequest = 1;
         if (!tank || !world.isObjectAlive(tank))
             return;
+        // The view the last frame showed.
+        const Zentrel::Render::Vec2 shown{world.getCamera()->getTransform().tx, world.getCamera()->getTransform().ty};
+        lowest = {std::min(lowest.x, shown.x), std::min(lowest.y, shown.y)};
+        highest = {std::max(highest.x, shown.x), std::max(highest.y, shown.y)};
         const int32_t state = tank->getState();
         if (state == TankBoss::kStateCrash && lastState != TankBoss::kStateCrash)
             ++crashes;
@@ -148,4 +156,10 @@ TEST_F(TankRoomTest, ACrashShakesTheCameraButLeavesItRestingOnTheSealedArena)
     // The sealed rect is a screen: the camera rests on its centre.
     EXPECT_NEAR(rest.x, 14.5f, 1.0f / 72.0f);
     EXPECT_NEAR(rest.y, 8.5f, 1.0f / 72.0f);
+    // The map is 29 x 17 tiles: the view's centre keeps half a screen (25 x 15) inside it.
+    EXPECT_GE(lowest.x, 12.5f);
+    EXPECT_GE(lowest.y, 7.5f);
+    EXPECT_LE(highest.x, 29.0f - 12.5f);
+    EXPECT_LE(highest.y, 17.0f - 7.5f);
+    EXPECT_GT(highest.y, rest.y) << "the crash still shakes the view";
 }

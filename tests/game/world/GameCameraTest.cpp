@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -217,6 +218,59 @@ TEST_F(GameCameraTest, ACameraPlacedElsewhereWhileShakenKeepsThatPlace)
     for (int i = 0; i < 30; ++i)
         frame();
     EXPECT_EQ(at(), (P{52.0f, 20.0f}));
+}
+
+TEST_F(GameCameraTest, PutBeyondItsBoundsItIsBackInsideThemInTheSameFrame)
+{
+    // A respawn or a script puts the camera where she is, by the room's left wall: the
+    // next frame shows the room from its wall, not the black beyond it and back at its
+    // follow pace.
+    tunables("camera_3ds_speed = 0.15\n");
+    GameCamera& c = enter(34, 15, 20.0f, 3.0f);
+    for (const P placed : {P{2.0f, 3.0f}, P{40.0f, 30.0f}, P{-6.0f, 7.5f}})
+    {
+        heroine().setPosition({placed.x, 3.0f});
+        c.setPosition(placed);
+        frame();
+        EXPECT_GE(at().x, 12.5f) << placed.x;
+        EXPECT_LE(at().x, 34.0f - 12.5f) << placed.x;
+        EXPECT_EQ(at().y, 7.5f) << placed.x;
+    }
+}
+
+TEST_F(GameCameraTest, AShakeNeverCarriesTheViewPastTheRoomsMap)
+{
+    // A sealed arena a screen large inside a map a little larger (the tank's): a crash
+    // shakes the view into the map's margin around the arena, never beyond the map.
+    GameCamera& c = enter(29, 17, 14.5f, 8.5f);
+    c.setBounds({2.0f, 1.0f}, {27.0f, 16.0f});
+    frame();
+    ASSERT_EQ(at(), (P{14.5f, 8.5f}));
+    CameraShake& shake = *world.getCameraShake();
+    float lowest = at().y;
+    float highest = at().y;
+    float leftmost = at().x;
+    float rightmost = at().x;
+    for (int crash = 0; crash < 3; ++crash)
+    {
+        shake.dx += 4.0f;
+        shake.dy += 4.0f;
+        for (int i = 0; i < 20; ++i)
+        {
+            frame();
+            lowest = std::min(lowest, at().y);
+            highest = std::max(highest, at().y);
+            leftmost = std::min(leftmost, at().x);
+            rightmost = std::max(rightmost, at().x);
+        }
+    }
+    EXPECT_EQ(lowest, 7.5f);
+    EXPECT_EQ(highest, 17.0f - 7.5f);
+    EXPECT_EQ(leftmost, 12.5f);
+    EXPECT_EQ(rightmost, 29.0f - 12.5f);
+    for (int i = 0; i < 40; ++i)
+        frame();
+    EXPECT_EQ(at(), (P{14.5f, 8.5f})) << "resting where it was";
 }
 
 TEST_F(GameCameraTest, AtHealthZeroItStopsFollowingButStillClampsPushesAndShakes)
