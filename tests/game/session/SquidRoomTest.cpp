@@ -254,12 +254,8 @@ protected:
             jumpSteer = toward;
             return GameControls::PadA | toward;
         }
-        if (dist < 2.7f)
-            return away;
-        if (dist > 3.3f)
-            return toward;
-        if (her.getFacing() * dx < 0.0f)
-            return toward;
+        if (const uint32_t step = keepAtReach(her, sx, 2.7f, 3.3f))
+            return step;
         if (squid.armoured)
         {
             jumpHold = 10;
@@ -267,16 +263,6 @@ protected:
             return GameControls::PadA | toward;
         }
         return frame % 2 == 0 ? uint32_t(GameControls::PadX) : 0u;
-    }
-
-    // Toward x, facing the way she goes; nothing within a third of a tile.
-    static uint32_t walkTo(const Tavessa& her, float x)
-    {
-        if (x > her.getPosition().x + 0.3f)
-            return GameControls::PadRight;
-        if (x < her.getPosition().x - 0.3f)
-            return GameControls::PadLeft;
-        return 0;
     }
 };
 
