@@ -163,12 +163,11 @@ protected:
         if (!grounded)
             return thrust ? uint32_t(GameControls::LeftTrigger) : steer;
         jumpSteer = 0;
-        // The charge: clear of its back-step, then over the roll as it comes at her.
+        // The charge: clear of its back-step, then over the roll as it comes at her; to
+        // the arena's middle while it rolls elsewhere, from where it comes back from a wall
+        // only after she has landed.
         const float vx = squid.getVelocity().x;
-        // To the arena's middle while it rolls elsewhere: from there it comes back from a
-        // wall only after she has landed.
-        const uint32_t toMiddle = std::fabs(x - 14.5f) < 0.5f ? 0u : x < 14.5f ? uint32_t(GameControls::PadRight)
-                                                                             : uint32_t(GameControls::PadLeft);
+        const uint32_t toMiddle = walkTo(her, 14.5f);
         if (s == SquidVarlot::kStateBackStep && vx * dx >= 0.0f)
             return dist < 3.5f ? away : toMiddle;
         if (s == SquidVarlot::kStateCharge || s == SquidVarlot::kStateBackStep)
@@ -232,9 +231,7 @@ protected:
         if (s == SquidVarlot::kStateArmourBreak || s == SquidVarlot::kStateArmourUp)
         {
             const float front = std::fabs(sx - 14.5f) < 1.0f ? (dx > 0.0f ? -1.0f : 1.0f) : (sx > 14.5f ? -1.0f : 1.0f);
-            const float spot = sx + front * 3.0f;
-            return std::fabs(spot - x) < 0.3f ? 0u : spot > x ? uint32_t(GameControls::PadRight)
-                                                               : uint32_t(GameControls::PadLeft);
+            return walkTo(her, sx + front * 3.0f);
         }
         if (!still)
             return dist < 3.0f ? away : 0u;
@@ -282,6 +279,9 @@ TEST_F(SquidFromTheHallTest, APlayerTakesTheScimitarOnTheWayAndWinsWithTheKeysAl
     int32_t lastState = -1;
     int lowestHealth = 8;
     bool defeated = false;
+    int hits = 0;
+    int shownHits = 0;
+    int16_t lastHp = SquidVarlot::kHitPoints;
     script = [&](World& world, int frame) {
         if (world.getLevelName() == "LAB_DE2_BOSS2")
         {
@@ -305,6 +305,14 @@ TEST_F(SquidFromTheHallTest, APlayerTakesTheScimitarOnTheWayAndWinsWithTheKeysAl
         SquidVarlot& squid = *squids[0];
         scimitarBeforeTheFight = scimitarBeforeTheFight || SaveData::ownsTreasure(kTreasure_Scimitar);
         lowestHealth = std::min(lowestHealth, int(playerOf(world).getHealth()));
+        // A blow shows: it blinks white and its number rises over it.
+        if (squid.getHp() < lastHp)
+        {
+            ++hits;
+            if (squid.damageBlinkTicks > 0 && world.getFloatingNumberCount() > 0)
+                ++shownHits;
+        }
+        lastHp = squid.getHp();
         const int32_t state = squid.getState();
         enraged = enraged || squid.enraged != 0;
         if (state == SquidVarlot::kStateArmourBreak && lastState != state)
@@ -317,6 +325,8 @@ TEST_F(SquidFromTheHallTest, APlayerTakesTheScimitarOnTheWayAndWinsWithTheKeysAl
     EXPECT_TRUE(scimitarBeforeTheFight) << "the hall's chest gave her the Scimitar";
     EXPECT_TRUE(enraged) << "it reached its armoured half";
     EXPECT_GE(armourBreaks, 1) << "her downward thrust broke its armour";
+    EXPECT_GE(hits, SquidVarlot::kHitPoints / 5) << "five hit points a blow";
+    EXPECT_EQ(shownHits, hits) << "every blow showed";
     EXPECT_GT(lowestHealth, 0);
     EXPECT_TRUE(defeated);
     EXPECT_EQ(levels.back(), "LAB_DE2_BOSS2") << "its exit warp took her on";
