@@ -12,6 +12,10 @@ namespace
 {
 
 constexpr const char* kHall = "LHI_ARENAS";
+// The chest past the squid's door: the Scimitar (a treasure is 2 + its id; the
+// Scimitar is 2), whose downward thrust breaks the squid's armour, and its bit.
+constexpr uint8_t kScimitarContent = 2 + 2;
+constexpr uint8_t kScimitarChest = 42;
 
 } // namespace
 
@@ -52,7 +56,11 @@ IslandRoom arenaHall()
     // villager's.
     datakit::LevelObject giver = figure("GENERIC_NPC_OBJ", kLampGiverNpc, 8.75f);
     giver.y = int16_t(giver.y + 8);
-    hall.objects = {giver};
+    // Between the squid's and the spider's up-doors (x 10 to 11.5 and 14 to 15.5).
+    datakit::LevelObject scimitar = placedObject("CHEST_PICKUPSPAWN_OBJ", 12.75f, 2.0f);
+    scimitar.p0 = kScimitarContent;
+    scimitar.p2 = kScimitarChest;
+    hall.objects = {giver, scimitar};
     return hall;
 }
 

@@ -19,6 +19,12 @@ constexpr int kHeight = 26;
 constexpr float kFloorY = 3.0f;
 constexpr float kPlantX = 14.5f;
 constexpr float kPlantY = 12.5f;
+// The platforms' starts, half a tile over the floor beside the plant, and their height
+// raised (7.5 tiles up), where her whip swings level with the plant's eye.
+constexpr float kPlatformLeftX = 11.0f;
+constexpr float kPlatformRightX = 18.0f;
+constexpr float kPlatformY = kFloorY + 0.5f;
+constexpr float kRaisedPlatformY = kPlatformY + 7.5f;
 
 const Rgba kLeaf = rgb(0x2D6A4F);
 const Rgba kLeafLight = rgb(0x52B788);
@@ -188,12 +194,23 @@ std::vector<ArenaSound> plantSounds()
 // beam's sparks land a tile in from rect 0's sides and bottom, so rect 0 lies a tile
 // behind those faces; the floor is three tiles thick so that the sealed arena's camera,
 // which keeps half a tile of its bounds out of view, still shows a tile and a half of it.
+// By each wall a stack of one-way ledges, three tiles wide and two apart, climbs from
+// the floor to the wall eyes: from the ledge at 15 a blow reaches an eye at height 18,
+// from the one at 21 an eye at height 23. The ledge at 11 runs on to within half a tile
+// of the raised platform beside it, so that she steps onto the platform from it.
 std::vector<std::string> arenaMap()
 {
     std::vector<std::string> map(size_t(kHeight), "##" + std::string(25, '.') + "###");
     map.front() = std::string(kWidth, '#');
     for (int y = 0; y < int(kFloorY); ++y)
         map[size_t(kHeight - 1 - y)] = std::string(kWidth, '#');
+    for (int top = int(kFloorY) + 2; top <= 21; top += 2)
+    {
+        std::string& row = map[size_t(kHeight - top)];
+        const bool toPlatforms = top == int(kRaisedPlatformY);
+        row.replace(2, toPlatforms ? 7 : 3, toPlatforms ? "=======" : "===");
+        row.replace(toPlatforms ? 20 : 24, toPlatforms ? 7 : 3, toPlatforms ? "=======" : "===");
+    }
     return map;
 }
 
@@ -204,11 +221,12 @@ ArenaGroup eyePlantArena()
     ArenaGroup group;
     group.room = foeRoom("LHI_EYEPLANT",
                          "the eye plant's arena: the plant drops from the ceiling, sweeps its beam and drips slimes; "
-                         "strike the wall eyes to raise the platforms up to its eye, then chase the freed eye",
+                         "climb the ledges by the walls, strike the wall eyes to raise the platforms up to its eye, "
+                         "then chase the freed eye",
                          arenaMap());
     // She arrives a few tiles left of the plant, close enough to wake it (her position
     // is a tile above her feet).
-    group.room.startX = 11.0f;
+    group.room.startX = 7.5f;
     group.room.startY = kFloorY + 1.0f;
     group.room.objects = {placedObject("BOSS_EYEPLANT_OBJ", kPlantX, kPlantY),
                           arenaMarker(0, 4.0f, kFloorY),
@@ -217,8 +235,8 @@ ArenaGroup eyePlantArena()
                           arenaMarker(3, 26.0f, 9.0f),
                           arenaMarker(4, 8.0f, 15.0f),
                           arenaMarker(5, 21.0f, 15.0f),
-                          arenaMarker(6, 6.0f, 8.0f),
-                          arenaMarker(7, 23.0f, 8.0f)};
+                          arenaMarker(6, kPlatformLeftX, kPlatformY),
+                          arenaMarker(7, kPlatformRightX, kPlatformY)};
     group.room.ownRect0 = {1.0f, 28.0f, kFloorY - 1.0f, float(kHeight)};
     // The sealed arena's camera keeps to the room a tile in from each wall's face and
     // down to the floor's middle row.

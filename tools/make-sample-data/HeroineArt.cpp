@@ -59,6 +59,7 @@ struct Pose
     bool hat = false;
     bool pistol = false;
     bool tub = false;
+    bool blade = false; // the scimitar held point down below her feet
 };
 
 Point along(Point from, float degrees, float length, bool up)
@@ -100,6 +101,11 @@ Canvas drawPose(const Pose& p, Palette palette)
         c.fillEllipse(head.x, head.y - 5.0f, 7.0f, 2.0f, kNavy);
     if (p.tub)
         c.fillRoundRect(1.0f, kFeet - 10.0f, 22.0f, 10.0f, 3.0f, kCream);
+    if (p.blade)
+    {
+        c.line(hand, {hand.x + 1.0f, kFeet + 6.0f}, 2.0f, kCream);
+        c.line({hand.x - 2.5f, hand.y + 1.0f}, {hand.x + 2.5f, hand.y + 1.0f}, 1.5f, kGold);
+    }
     Canvas outlined = c.dilated(1, withAlpha(kInk, 220));
     outlined.draw(c, 0, 0);
     return outlined;
@@ -139,6 +145,7 @@ enum PoseId
     kKick,
     kTwirl,
     kDashBack,
+    kThrust,
     kPoseCount,
 };
 
@@ -281,6 +288,11 @@ Pose poseOf(int id)
         p.backArm = -90.0f;
         p.frontLeg = 10.0f;
         break;
+    case kThrust:
+        p = poseOf(kTuck);
+        p.frontArm = 10.0f;
+        p.blade = true;
+        break;
     case kDashBack:
         p.lean = -20.0f;
         p.frontLeg = 20.0f;
@@ -339,7 +351,7 @@ std::vector<ClipSpec> plainClips()
         {"Rope_Idle", kPlain, 4, {kClimb0}},
         {"Rope_Down", kPlain, 4, {kClimb0, kClimb1}},
         {"Rope_ClimbNormal", kPlain, 12, {kClimb0, kClimb0, kClimb1, kClimb1}},
-        {"DownThrust", kPlain, 4, {kTuck}},
+        {"DownThrust", kPlain, 4, {kThrust}},
         {"Swim_TreadWater", kPlain, 4, {kSwim0, kSwim1}},
         {"Swim_Paddle", kPlain, 4, {kSwim0, kSwim1}},
         {"Swim_Surface", kPlain, 4, {kSwim1}},
@@ -450,7 +462,8 @@ int poseAt(const ClipSpec& clip, uint32_t frame)
 }
 
 // The boxes of a frame: the body about a tile wide and two and a half tall, a hurt
-// box inside it, box 3 around the chest, and the whip's reach on the whip frames.
+// box inside it, box 3 around the chest, and the reach of the whip and of the other
+// blows on their frames.
 datakit::CollisionFrame boxesOf(int pose)
 {
     datakit::CollisionFrame frame{};
@@ -467,6 +480,8 @@ datakit::CollisionFrame boxesOf(int pose)
         frame[1] = {4, 34, 6, -4};
     else if (pose == kKick)
         frame[1] = {4, 20, 2, -8};
+    else if (pose == kThrust)
+        frame[1] = {-5, 7, -8, -22}; // the scimitar's blade, down to its point below her feet
     return frame;
 }
 

@@ -17,7 +17,7 @@ namespace
 
 constexpr float kTurn = 6.2831853f;
 constexpr float kFloorY = 2.0f;
-constexpr float kSpiderX = 9.0f;
+constexpr float kSpiderX = 12.0f;
 constexpr float kHangY = 13.0f; // 11 above marker 1
 constexpr int kNodes = 34;
 constexpr int kPartFrame = 80;
@@ -57,9 +57,10 @@ std::vector<ClipArt> spiderClips()
 
 BoxSet spiderBoxes(const std::string& clip)
 {
-    // Its legs sweep 6 tiles to each side as it lands; it is struck on its body.
+    // It stamps on what lies under it and beside its body, down to the floor when it
+    // drops; it is struck on its body, from a step beyond the stamp's reach.
     if (clip == "SLOW_IDLE")
-        return {{-22, 22, 18, -18}, {-96, 96, 16, -40}, {-24, 24, 20, -20}};
+        return {{-22, 22, 18, -18}, {-26, 26, 4, -36}, {-24, 24, 20, -20}};
     return {};
 }
 
@@ -106,14 +107,18 @@ Bytes spiderPuppet()
         return list;
     };
     const uint16_t loop = datakit::kMultiAnimLoop;
+    // The crouches before a drop, an egg or a spit, and the death throes, end: even
+    // played looping they finish, which ends the egg and the spit (and restarts the
+    // throes a little faster each time).
+    const uint16_t end = datakit::kMultiAnimEnd;
     desc.sequences = {
         {"SLOW_IDLE", keys({0, 3}, 40), loop},
         {"IDLE", keys({0, 3}, 20), loop},
         {"GET_HIT", keys({5, 5, 0}, 6), loop},
-        {"DEATH", keys({5, 3, 5, 0}, 8), loop},
+        {"DEATH", keys({5, 3, 5, 0}, 8), end},
         {"SKITTER", keys({1, 0, 2, 0}, 5), loop},
-        {"ANTICIPATE1", keys({0, 3, 0, 3, 0, 3, 0, 3, 0, 3, 0, 3}, 4), loop},
-        {"ANTICIPATE2", keys({3, 0, 3, 0, 3, 0, 3, 0, 3, 0, 3, 0}, 4), loop},
+        {"ANTICIPATE1", keys({0, 3, 0, 3, 0, 3, 0, 3, 0, 3, 0, 3}, 4), end},
+        {"ANTICIPATE2", keys({3, 0, 3, 0, 3, 0, 3, 0, 3, 0, 3, 0}, 4), end},
         {"UNFOLD", keys({4, 4, 4, 3, 3, 3, 0, 0, 0, 0}, 6), loop},
         {"FIRE", keys({3, 3, 0, 0, 3, 0}, 6), loop},
     };
@@ -122,20 +127,25 @@ Bytes spiderPuppet()
 
 // ---- The brood: eggs and minions, the fireball, the plumes ----
 
+// A hatchling stands a tile tall, as high as her ducking whip swings.
 void minion(Canvas& c, float legs, bool egg, float crack)
 {
     const float ground = 16.0f, cx = 16.0f;
     if (egg)
     {
-        c.fillEllipse(cx, ground - 6, 5, 6, kCream);
+        c.fillEllipse(cx, ground - 7, 6, 7, kCream);
         if (crack > 0)
-            c.line({cx - 3, ground - 7}, {cx + 3 * crack, ground - 4}, 1, kInk);
+            c.line({cx - 3, ground - 8}, {cx + 3 * crack, ground - 4}, 1, kInk);
         return;
     }
     for (int l = -1; l <= 1; l += 2)
-        c.line({cx, ground - 4}, {cx + l * (7 + legs), ground}, 1.5f, kChitinDark);
-    c.fillEllipse(cx, ground - 5, 5, 4, kChitin);
-    c.fillCircle(cx + 3, ground - 6, 1, kEye);
+    {
+        c.line({cx + l * 3, ground - 8}, {cx + l * (8 + legs), ground - 11}, 1.5f, kChitinDark);
+        c.line({cx + l * (8 + legs), ground - 11}, {cx + l * (10 + legs), ground}, 1.5f, kChitinDark);
+    }
+    c.fillEllipse(cx, ground - 9, 6, 6, kChitin);
+    c.fillCircle(cx + 3, ground - 11, 1.2f, kEye);
+    c.fillCircle(cx - 1, ground - 11, 1.2f, kEye);
 }
 
 std::vector<ClipArt> minionClips()
@@ -200,13 +210,19 @@ ArenaGroup spiderArena()
     std::vector<std::string> map(18, "#" + std::string(24, '.') + "#");
     map.front() = map[16] = map[17] = std::string(26, '#');
     group.room = foeRoom("LHI_SPIDER",
-                         "the spider's arena: the spider hangs in the dark close by the door, brightens with the hall "
+                         "the spider's arena: the spider hangs in the dark over the door, brightens with the hall "
                          "as she arrives, then drops on her, lays eggs and spits the fire wave",
                          map);
+    // She comes in under it, in the middle of the hall, where half its drops come down
+    // (markers 1, 4 and 5 stand within its stamp's reach of her). Markers 0 and 2 bound
+    // its fire wave to the floor from x 5 to 19, so that the two tiles and more by each
+    // wall stay cool; every place it drops, lays or spits from (markers 1, 3 to 6) lies
+    // inside those bounds.
+    group.room.startX = kSpiderX;
     group.room.objects = {placedObject("BOSS_SPIDER_OBJ", kSpiderX, kHangY),
-                          arenaMarker(0, 2.0f, kFloorY + 1.0f), arenaMarker(1, kSpiderX, kFloorY),
-                          arenaMarker(2, 23.0f, kFloorY + 1.0f), arenaMarker(3, 4.0f, kFloorY),
-                          arenaMarker(4, 6.5f, kFloorY), arenaMarker(5, 13.0f, kFloorY),
+                          arenaMarker(0, 6.5f, kFloorY + 1.0f), arenaMarker(1, kSpiderX, kFloorY),
+                          arenaMarker(2, 17.5f, kFloorY + 1.0f), arenaMarker(3, 7.0f, kFloorY),
+                          arenaMarker(4, 10.5f, kFloorY), arenaMarker(5, 13.5f, kFloorY),
                           arenaMarker(6, 17.0f, kFloorY)};
     datakit::LevelSceneRect arena = sceneRectOverTiles(254, 2, 24, 2, 16);
     arena.index = 254;
@@ -230,7 +246,7 @@ ArenaGroup spiderArena()
                               {"SpiderBoss.anim", [parts] { return enemyAnim(kPartFrame, kPartFrame, parts); }},
                               {"SpiderBoss.kxab", [parts] { return enemyCollision(parts, spiderBoxes); }}}});
     addArenaAnim(group, "SpiderBossMinion", 32, 32, minionClips(),
-                 [](const std::string&) { return BoxSet{{-6, 6, 10, 0}, {-6, 6, 10, 0}, {-6, 6, 10, 0}}; });
+                 [](const std::string&) { return BoxSet{{-7, 7, 16, 0}, {-7, 7, 15, 0}, {-7, 7, 16, 0}}; });
     addArenaAnim(group, "SpiderBoss_Bullet", 32, 32, bulletClips(),
                  [](const std::string&) { return BoxSet{{-6, 6, 6, -6}, {-6, 6, 6, -6}, {}}; });
     // The fire plumes draw with the crushers' room's "FirePlume.anim", which the game

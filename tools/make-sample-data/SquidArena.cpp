@@ -24,6 +24,9 @@ const Rgba kArmour = rgb(0x8D99AE);
 const Rgba kArmourDark = rgb(0x4A4E69);
 
 // ---- The squid: 112 x 128 frames, its feet on the middle line (y 64) ----
+// It stands two tiles tall and three wide, so a jump carries her over its rolling
+// charge; the fin on its crown is where it is hurt but hurts no one, so that her
+// downward thrust strikes it before her feet meet its body.
 
 void squid(Canvas& c, float squash, float lean, float wave, bool armour, float glow = 0)
 {
@@ -31,18 +34,20 @@ void squid(Canvas& c, float squash, float lean, float wave, bool armour, float g
     const Rgba body = armour ? kArmour : kMantle;
     for (int t = 0; t < 6; ++t)
     {
-        const float x = cx - 25.0f + 10.0f * float(t);
-        c.line({x, ground - 14}, {x + 4.0f * std::sin(wave + float(t)), ground}, 4, kMantleDark);
+        const float x = cx - 17.5f + 7.0f * float(t);
+        c.line({x, ground - 10}, {x + 3.0f * std::sin(wave + float(t)), ground}, 3, kMantleDark);
     }
-    c.fillEllipse(cx, ground - 30 + squash * 6, 28 + squash * 6, 22 - squash * 6, body);
+    const float crown = ground - 33 + squash * 8;
+    c.fillPolygon({{cx - 6, crown + 2}, {cx, crown - 6}, {cx + 6, crown + 2}}, armour ? kArmourDark : kMantleDark);
+    c.fillEllipse(cx, ground - 19 + squash * 4, 22 + squash * 4, 14 - squash * 4, body);
     if (armour)
-        c.fillRect(int(cx - 26), int(ground - 34 + squash * 6), 52, 5, kArmourDark);
-    c.fillCircle(cx - 9, ground - 34, 4, kCream);
-    c.fillCircle(cx + 9, ground - 34, 4, kCream);
-    c.fillCircle(cx - 9 + lean * 0.3f, ground - 34, 2, kInk);
-    c.fillCircle(cx + 9 + lean * 0.3f, ground - 34, 2, kInk);
+        c.fillRect(int(cx - 20), int(ground - 22 + squash * 4), 40, 4, kArmourDark);
+    c.fillCircle(cx - 7, ground - 22, 3, kCream);
+    c.fillCircle(cx + 7, ground - 22, 3, kCream);
+    c.fillCircle(cx - 7 + lean * 0.3f, ground - 22, 1.5f, kInk);
+    c.fillCircle(cx + 7 + lean * 0.3f, ground - 22, 1.5f, kInk);
     if (glow > 0)
-        c.ring(cx, ground - 30, 34 + glow, 30 + glow, kGold);
+        c.ring(cx, ground - 19, 26 + glow, 23 + glow, kGold);
 }
 
 void wave(Canvas& c, float size, float f)
@@ -78,8 +83,8 @@ std::vector<ClipArt> squidClips()
                          c.line({20, 0}, {20, 64}, 3, kGrey);
                          c.fillPolygon({{22, 4}, {92, 10.0f + float(f) * 3.0f}, {22, 36}}, kGold);
                      }});
-    clips.push_back({"ArmorUp_L", 1, [](Canvas& c, int, int) { c.fillEllipse(44, 34, 20, 22, kArmour); }});
-    clips.push_back({"ArmorUp_R", 1, [](Canvas& c, int, int) { c.fillEllipse(68, 34, 20, 22, kArmour); }});
+    clips.push_back({"ArmorUp_L", 1, [](Canvas& c, int, int) { c.fillEllipse(46, 45, 12, 14, kArmour); }});
+    clips.push_back({"ArmorUp_R", 1, [](Canvas& c, int, int) { c.fillEllipse(66, 45, 12, 14, kArmour); }});
     clips.push_back({"Food", 9, [](Canvas& c, int f, int) {
                          c.fillEllipse(56, 62, 20, 4, kCream);
                          for (int i = 0; i < 8 - f; ++i)
@@ -96,7 +101,7 @@ BoxSet squidBoxes(const std::string& clip)
         return {{-18, 18, 20, 0}, {-18, 18, 20, 0}, {-18, 18, 20, 0}};
     if (clip == "Banner" || clip == "ArmorUp_L" || clip == "ArmorUp_R" || clip == "Food")
         return {};
-    return {{-32, 32, 52, 0}, {-32, 32, 52, 0}, {-30, 30, 50, 4}};
+    return {{-24, 24, 33, 0}, {-24, 24, 33, 0}, {-22, 22, 39, 2}};
 }
 
 std::vector<ArenaSound> squidSounds()
@@ -144,8 +149,10 @@ ArenaGroup squidArena()
                          map);
     datakit::LevelObject boss = placedObject("BOSS_SQUIDVARLOT_OBJ", kSquidX, kFloorY);
     boss.mirrorX = 1;
-    group.room.objects = {boss, arenaMarker(0, 6.0f, kLeapY), arenaMarker(1, 14.5f, kLeapY),
-                          arenaMarker(2, 23.0f, kLeapY), arenaMarker(3, 14.5f, kFloorY)};
+    // Five tiles and more between an outer leap target and its wall: room for her on
+    // either side of every landing, beyond the reach of its waves' start.
+    group.room.objects = {boss, arenaMarker(0, 7.5f, kLeapY), arenaMarker(1, 14.5f, kLeapY),
+                          arenaMarker(2, 21.5f, kLeapY), arenaMarker(3, 14.5f, kFloorY)};
     datakit::LevelSceneRect arena = sceneRectOverTiles(254, 2, 27, 2, 14);
     arena.index = 254;
     // Behind the squid, the way on to the room its defeat leads to.

@@ -49,22 +49,42 @@ std::vector<ClipArt> tankClips()
         {"Dead_Idle", 2, [](Canvas& c, int f, int) { tank(c, 0, -4.0f + float(f), rgb(0x3C3C3C), true); }},
         {"Walk", 4, [wave](Canvas& c, int f, int n) { tank(c, 1.0f + wave(f, n), 0, kHull, false); }},
         {"Backup", 4, [wave](Canvas& c, int f, int n) { tank(c, 1.0f - wave(f, n), 0, kHull, false); }},
-        {"Rev_Up", 8, [](Canvas& c, int f, int) { tank(c, float(f % 2) * 2.0f, float(f) * 0.5f, kHull, false); }},
+        // The shot leaves on frame 4: from the first frame the barrel rises and glows, a
+        // warning to jump, and it drops back after the shot.
+        {"Rev_Up", 8,
+         [](Canvas& c, int f, int)
+         {
+             const float bob = float(f % 2) * 2.0f;
+             const float tilt = float(f <= 4 ? f : 8 - f) * 2.0f;
+             tank(c, bob, tilt, kHull, false);
+             if (f <= 4)
+                 c.fillCircle(88.0f + 72.0f, 56.0f - 36.0f - bob - tilt, 3.0f + float(f), kGold);
+         }},
         {"Empty", 2, [](Canvas& c, int f, int) { tank(c, float(f), 0, kHullDark, true); }},
         {"IdleRev", 2, [](Canvas& c, int f, int) { tank(c, float(f) * 2.0f, 2, kHull, false); }},
     };
 }
 
-// ---- The driver: 48 x 48, a round blue imp ----
+// ---- The driver: 48 x 80, a blue imp two tiles tall, its feet on the middle line ----
+// He stands as high as her hair whip swings (a tile and a half to two and a quarter
+// above her feet), so that a standing blow finds him as well as a ducking one.
 
 void imp(Canvas& c, float squash, float arms, float lean)
 {
-    const float ground = 24.0f, cx = 24.0f + lean;
-    c.fillEllipse(cx, ground - 8 + squash * 3, 9 + squash * 3, 8 - squash * 3, kSkin);
-    c.line({cx - 8, ground - 10}, {cx - 13, ground - 14 - arms}, 2, kSkin);
-    c.line({cx + 8, ground - 10}, {cx + 13, ground - 14 - arms}, 2, kSkin);
-    c.fillCircle(cx + 3, ground - 11 + squash * 3, 1.5f, kInk);
-    c.fillCircle(cx - 3, ground - 11 + squash * 3, 1.5f, kInk);
+    const float ground = 40.0f, cx = 24.0f + lean;
+    const float sink = squash * 8.0f;
+    // Legs, belly, head with horns, arms.
+    c.line({cx - 4, ground - 8}, {cx - 5, ground}, 3, kSkin);
+    c.line({cx + 4, ground - 8}, {cx + 5, ground}, 3, kSkin);
+    c.fillEllipse(cx, ground - 14 + sink * 0.5f, 10 + squash * 3, 9 - squash * 2, kSkin);
+    const float head = ground - 27 + sink;
+    c.line({cx - 5, head - 4}, {cx - 8, head - 9}, 2, kInk);
+    c.line({cx + 5, head - 4}, {cx + 8, head - 9}, 2, kInk);
+    c.fillCircle(cx, head, 7, kSkin);
+    c.line({cx - 9, ground - 17 + sink * 0.5f}, {cx - 14, ground - 21 - arms + sink * 0.5f}, 2, kSkin);
+    c.line({cx + 9, ground - 17 + sink * 0.5f}, {cx + 14, ground - 21 - arms + sink * 0.5f}, 2, kSkin);
+    c.fillCircle(cx + 3, head - 1, 1.5f, kInk);
+    c.fillCircle(cx - 3, head - 1, 1.5f, kInk);
 }
 
 std::vector<ClipArt> impClips()
@@ -229,19 +249,23 @@ ArenaGroup tankArena()
     group.room.sceneRects = {arena};
 
     const BoxSet tankBoxes{{-40, 40, 48, 0}, {-40, 40, 48, 0}, {-40, 40, 48, 0}, {56, 72, 40, 28}};
-    const BoxSet impBoxes{{-8, 8, 16, 0}, {}, {-8, 8, 16, 0}};
-    // A ball ends as it touches her body, which is wider than her hurt box: its attack
-    // reaches a full step of its flight (half a tile) past its body, so that the attack
-    // meets her hurt box no later than the body meets hers.
-    const BoxSet ballBoxes{{-8, 8, 8, -8}, {-20, 20, 20, -20}, {-8, 8, 8, -8}};
+    const BoxSet impBoxes{{-10, 10, 34, 0}, {}, {-10, 10, 34, 0}};
+    // A ball ends as it touches her body, which is 2 pixels wider than her hurt box on
+    // every side: across, its attack reaches a full step of its flight and those 2 past
+    // its body, so that a shot meets her hurt box no later than it meets her body; up and
+    // down only 3, so that a jump that clears the ball's body clears its attack too.
+    const BoxSet ballBoxes{{-8, 8, 8, -8}, {-18, 18, 11, -11}, {-8, 8, 8, -8}};
+    // Where a ball ends, its burst hurts as far as its ring is drawn.
+    const BoxSet burstBoxes{{-8, 8, 8, -8}, {-13, 13, 13, -13}, {}};
     const BoxSet personBoxes{{-8, 8, 32, 0}, {}, {}};
     const auto add = [&group](const std::string& anim, int w, int h, std::vector<ClipArt> clips, BoxSet boxes) {
         group.files.push_back({anim + ".anim", [=] { return enemyAnim(w, h, clips); }});
         group.files.push_back({anim + ".kxab", [=] { return enemyCollision(clips, boxes); }});
     };
     add("Tank", 176, 112, tankClips(), tankBoxes);
-    add("Varlot", 48, 48, impClips(), impBoxes);
-    add("CannonballBig", 32, 32, ballClips(), ballBoxes);
+    add("Varlot", 48, 80, impClips(), impBoxes);
+    addArenaAnim(group, "CannonballBig", 32, 32, ballClips(),
+                 [=](const std::string& clip) { return clip == "Impact" ? burstBoxes : ballBoxes; });
     add("Ondrel", 48, 64, personClips(rgb(0x2A9D8F), rgb(0x264653)), personBoxes);
     add("Turvik", 48, 64, personClips(rgb(0xE76F51), rgb(0x6D2E46)), personBoxes);
     add("Tobbin", 48, 64, personClips(rgb(0xF4A261), rgb(0x8D5524)), personBoxes);

@@ -3,6 +3,7 @@
 // title card, with the boss creators registered.
 #pragma once
 
+#include "game/app/GameControls.h"
 #include "game/bosses/BossRegistry.h"
 #include "game/world/EntityFactory.h"
 #include "tests/game/conversation/ConversationFiles.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,6 +72,30 @@ protected:
         for (int32_t type = 0; type <= kHighestEntityType; ++type)
             registerEntityCreator(type, {});
         SampleHeroineTest::TearDown();
+    }
+
+    // The pad's direction toward x from where she stands; none within a third of a tile.
+    static uint32_t walkTo(const Tavessa& her, float x)
+    {
+        if (x > her.getPosition().x + 0.3f)
+            return GameControls::PadRight;
+        if (x < her.getPosition().x - 0.3f)
+            return GameControls::PadLeft;
+        return 0;
+    }
+
+    // The pad's direction that brings her between nearest and farthest tiles from x,
+    // facing it; none once she stands there facing it.
+    static uint32_t keepAtReach(const Tavessa& her, float x, float nearest, float farthest)
+    {
+        const float dx = x - her.getPosition().x;
+        const uint32_t toward = dx > 0.0f ? GameControls::PadRight : GameControls::PadLeft;
+        const uint32_t away = dx > 0.0f ? GameControls::PadLeft : GameControls::PadRight;
+        if (std::fabs(dx) < nearest)
+            return away;
+        if (std::fabs(dx) > farthest || her.getFacing() * dx < 0.0f)
+            return toward;
+        return 0;
     }
 
     // The run-wide effects a fight shows (explosions, puffs, shots and their boxes),

@@ -2,6 +2,9 @@
 // own files: the tank waits at the right, the encounter starts as she arrives, seals
 // the arena, walks her toward the tank and starts the intro conversation.
 #include "game/bosses/TankBoss.h"
+#include "game/bosses/AmmoVarlot.h"
+#include "game/effects/EnemySummon.h"
+#include "game/player/TavessaIds.h"
 #include "engine/Core/Random.h"
 #include "game/conversation/ConversationManager.h"
 #include "game/world/GameCamera.h"
@@ -12,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -22,6 +27,57 @@ class TankRoomTest : public session_test::ArenaRoomTest
 {
 protected:
     TankRoomTest() : ArenaRoomTest(kTankRoom) {}
+
+    // What a player does in the tank's arena, judged from what the screen shows: she reads
+    // the talks through; she stands a step ahead of where the intro left her and jumps as
+    // the barrel glows, so the black shots roll under her; she backs off to that spot while
+    // the tank winds up a charge; she keeps two tiles short of the grey dud and whips it back
+    // as it comes down into reach (ducking for a low one); and she whips the driver while he
+    // sulks on the floor.
+    static uint32_t playerKeys(World& world, TankBoss& tank, int frame)
+    {
+        Tavessa& her = *world.getPlayer();
+        const float x = her.getPosition().x;
+        const int32_t state = tank.getState();
+        if (state != TankBoss::kStateIdle && (state < TankBoss::kStateCharge || state > TankBoss::kStateAwaitDud))
+            return 0;
+        const AnimSequencer& anim = tank.getAnimSequencer();
+        if (state == TankBoss::kStateVolley && anim.getState() == TankBoss::kAnimRevUp && anim.getStateTicks() == 8)
+            return GameControls::PadA;
+        float goal = tank.home.x - 9.5f;
+        if (state == TankBoss::kStateWindUp || state == TankBoss::kStateCharge || state == TankBoss::kStateCrash)
+            goal = tank.home.x - 10.0f;
+        bool strike = false;
+        bool duck = false;
+        for (AmmoVarlot* driver : all<AmmoVarlot>(world))
+            if (driver->getState() == AmmoVarlot::kStateLanded || driver->getState() == AmmoVarlot::kStateTantrum)
+            {
+                const float dx = driver->getPosition().x - x;
+                goal = driver->getPosition().x - 1.0f;
+                strike = dx > 0.2f && dx < 1.6f;
+            }
+        if (EnemySummon* dud = tank.cannonball; dud && world.isObjectAlive(dud) && dud->getVelocity().x < 0.0f)
+        {
+            const float dx = dud->getPosition().x - x;
+            const float dy = dud->getPosition().y - her.getPosition().y;
+            goal = std::min(goal, std::max(dud->getPosition().x - 2.0f, 3.0f));
+            if (dx > 1.2f && dx < 2.6f && dy > -0.75f && dy < 1.75f)
+            {
+                strike = true;
+                duck = dy < 0.5f;
+            }
+        }
+        uint32_t pad = 0;
+        if (strike)
+            pad = (duck ? uint32_t(GameControls::PadDown) : 0u) | (frame % 6 == 0 ? uint32_t(GameControls::PadX) : 0u);
+        else if (goal > x + 0.3f)
+            pad = GameControls::PadRight;
+        else if (goal < x - 0.3f)
+            pad = GameControls::PadLeft;
+        else if (her.getFacing() < 0.0f)
+            pad = GameControls::PadRight;
+        return pad;
+    }
 };
 
 } // namespace
@@ -162,4 +218,70 @@ TEST_F(TankRoomTest, ACrashShakesTheCameraWithinTheRoomButLeavesItRestingOnTheSe
     EXPECT_LE(highest.x, 29.0f - 12.5f);
     EXPECT_LE(highest.y, 17.0f - 7.5f);
     EXPECT_GT(highest.y, rest.y) << "the crash still shakes the view";
+}
+
+
+TEST_F(TankRoomTest, APlayerWinsWithTheKeysAloneAndTheOutroLeavesForTheNextRoom)
+{
+    // From the hall's door: the keys only (no call hurts the tank or moves her), until
+    // the tank is beaten, its outro has run and its warp has taken her on.
+    Zentrel::seedRandom(7);
+    writeSampleRoom("LHI_02");
+    maxWorldUpdates = 8000;
+    TankBoss* tank = nullptr;
+    int driverHits = 0;
+    int seenHits = 0;
+    int dudReturns = 0;
+    int lowestHealth = 8;
+    int32_t lastState = -1;
+    int16_t lastHp = TankBoss::kHitPoints;
+    bool defeated = false;
+    bool treasure = false;
+    std::vector<std::string> talks;
+    script = [&](World& world, int frame) {
+        if (world.getLevelName() == "LHI_02")
+        {
+            world.endingRequest = 1;
+            return;
+        }
+        if (!tank)
+        {
+            const auto tanks = all<TankBoss>(world);
+            tank = tanks.empty() ? nullptr : tanks[0];
+        }
+        if (!tank || !world.isObjectAlive(tank))
+            return;
+        lowestHealth = std::min(lowestHealth, int(playerOf(world).getHealth()));
+        const int32_t state = tank->getState();
+        if (lastState == TankBoss::kStateAwaitDud && (state == TankBoss::kStateEmpty || state == TankBoss::kStateKilled))
+            ++dudReturns;
+        if (tank->getHp() < lastHp)
+        {
+            ++driverHits;
+            // The driver shows the hit: he blinks and a number rises from him.
+            for (AmmoVarlot* driver : all<AmmoVarlot>(world))
+                if (driver->damageBlinkTicks > 0 && world.getFloatingNumberCount() > 0)
+                    ++seenHits;
+        }
+        lastState = state;
+        lastHp = tank->getHp();
+        defeated = defeated || state == Boss::kStageDefeated;
+        treasure = treasure || heroineOf(world).getState() == kTavessaState_ItemGet;
+        const ConversationManager* talk = world.conversationManager;
+        if (talk && talk->isRunning())
+            advanceTalk(world, talks, frame);
+        else
+            input.pad = playerKeys(world, *tank, frame);
+    };
+    play(kTankRoom, 1);
+    ASSERT_NE(tank, nullptr);
+    EXPECT_GE(dudReturns, 3) << "each driver came out of a dud she struck back";
+    EXPECT_GE(driverHits, 20) << "a hundred hit points, five to a blow";
+    EXPECT_EQ(seenHits, driverHits) << "every blow on the driver showed";
+    EXPECT_GT(lowestHealth, 0);
+    EXPECT_TRUE(defeated);
+    EXPECT_TRUE(treasure) << "the outro gave her the summons";
+    EXPECT_EQ(levels.back(), "LHI_02") << "the exit warp took her on";
+    EXPECT_NE(std::find(talks.begin(), talks.end(), "TankBossComplete_TavessaLament"), talks.end())
+        << "the outro ran to its last talk";
 }
