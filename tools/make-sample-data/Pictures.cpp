@@ -315,14 +315,17 @@ Bytes splashColours()
 
 Bytes bracketCorner()
 {
-    // The lower left corner of a frame; the others are this one flipped about its origin.
+    // The lower left corner of a frame, standing outside its point (the origin, at the
+    // picture's upper right): on the items page the corners frame the selected button
+    // from outside and leave its count, at the button's lower right, in view. The
+    // others are this one flipped about its origin.
     Canvas c(16, 16);
     Canvas shape(16, 16);
     shape.fillRoundRect(1, 1, 4, 14, 1.5f, kGold);
     shape.fillRoundRect(1, 11, 14, 4, 1.5f, kGold);
     c.draw(shape.dilated(1, kInk), 0, 0);
     c.draw(shape, 0, 0);
-    return datakit::writeImage(makeImage(c, 2, 0, 0));
+    return datakit::writeImage(makeImage(c, 2, 32, 32));
 }
 
 Bytes textButton(Look look)

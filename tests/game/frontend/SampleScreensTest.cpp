@@ -417,13 +417,16 @@ protected:
 
 TEST_F(SampleScreensTest, TheTitleFileSelectRoomAndPauseMenuKeepTheirTextsInsideOnTheWayToTheSubScreensPages)
 {
-    // The potions' count, a 2, stands on the button it counts, whole.
+    // The potions' count, a 2, stands on the button it counts, whole, and the cursor's
+    // bracket round the button leaves it in view.
     std::vector<ScreenRect> countDigits;
     std::vector<ScreenRect> buttons;
+    std::vector<ScreenRect> brackets;
     onCheck = [&](const std::string& screen) {
         if (screen != "SubScreen_Inventory")
             return;
         countDigits = pictures.of("dmgcounter_02.image");
+        brackets = pictures.of("Bracket.image");
         buttons = pictures.of("Inventory_Button.image");
         const std::vector<ScreenRect> pressed = pictures.of("Inventory_Button_Pressed.image");
         buttons.insert(buttons.end(), pressed.begin(), pressed.end());
@@ -453,6 +456,10 @@ TEST_F(SampleScreensTest, TheTitleFileSelectRoomAndPauseMenuKeepTheirTextsInside
     ASSERT_EQ(buttons.size(), 1u);
     EXPECT_TRUE(holds(buttons[0], countDigits[0]))
         << "the count at " << describe(countDigits[0]) << ", its button at " << describe(buttons[0]);
+    EXPECT_EQ(brackets.size(), 4u);
+    for (const ScreenRect& corner : brackets)
+        EXPECT_FALSE(meets(corner, countDigits[0]))
+            << "the count at " << describe(countDigits[0]) << " lies under the bracket's corner at " << describe(corner);
 }
 
 TEST_F(SampleScreensTest, TheScreensOfTheFlowsOtherStatesKeepTheirTextsInside)
