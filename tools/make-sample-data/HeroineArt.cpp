@@ -357,7 +357,8 @@ std::vector<ClipSpec> plainClips()
         {"Knockdown", kPlain, 24, {kHurt, kHurt, kLying, kLying, kLying, kLying, kKneel, kKneel}},
         {"Recover", kPlain, 4, {kTuck, kLand}},
         {"Exp_Angry", kPlain, 4, {kStand0, kHurt}},
-        {"Exp_Cheer", kPlain, 10, {kStand0, kCheer}},
+        // Her arms go up and stay up: what she has found is shown between her hands.
+        {"Exp_Cheer", kPlain, 10, {kStand0, kCheer, kCheer, kCheer, kCheer, kCheer, kCheer, kCheer, kCheer, kCheer}},
         {"Heavy_Kick", kPlain, 6, {kStand0, kKick, kKick}},
         {"LampDance", kPlain, 4, {kCheer, kTwirl}},
         {"LampSuck", kPlain, 12, {kShoot, kCheer}},
@@ -450,7 +451,9 @@ int poseAt(const ClipSpec& clip, uint32_t frame)
 }
 
 // The boxes of a frame: the body about a tile wide and two and a half tall, a hurt
-// box inside it, box 3 around the chest, and the whip's reach on the whip frames.
+// box inside it, box 3 around the chest (above her head, between her raised hands, in
+// the cheering pose: what she shows stands there), and the whip's reach on the whip
+// frames.
 datakit::CollisionFrame boxesOf(int pose)
 {
     datakit::CollisionFrame frame{};
@@ -461,6 +464,8 @@ datakit::CollisionFrame boxesOf(int pose)
     frame[0] = {-8, 8, top, -16};
     frame[2] = {-6, 6, int16_t(top - 2), -14};
     frame[3] = {-5, 5, int16_t(top - 6), int16_t(top - 16)};
+    if (pose == kCheer)
+        frame[3] = {-5, 5, int16_t(top + 16), int16_t(top + 6)};
     if (pose == kWhipOut)
         frame[1] = {4, 34, 20, 8};
     else if (pose == kDuckWhip)

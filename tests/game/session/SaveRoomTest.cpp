@@ -14,6 +14,7 @@
 #include "game/conversation/ConversationManager.h"
 #include "game/conversation/ConversationTextBubble.h"
 #include "game/conversation/ShopBusy.h"
+#include "game/effects/GameEntityServices.h"
 #include "game/effects/ControllerButton.h"
 #include "game/npc/SaveManNPC.h"
 #include "game/npc/ShopNpc.h"
@@ -26,6 +27,7 @@
 #include "tests/game/session/VillageRoomFixture.h"
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/ConversationArt.h"
+#include "tools/make-sample-data/PickupArt.h"
 
 #include <gtest/gtest.h>
 
@@ -287,13 +289,21 @@ TEST_F(SaveRoomTest, TheShopsMenuOpensFromItsTalkAndRefusesThePause)
     EXPECT_GT(cooldownAfterClose, 0) << "the press that closed the menu is not hers";
 }
 
-TEST_F(SaveRoomTest, RightHeldThroughTheKeysShowingRunsHerOnOnceThePoseEnds)
+TEST_F(SaveRoomTest, TheKeysShowingStandsOverHerHeadAndRightHeldRunsHerOnOnceThePoseEnds)
 {
     // The innkeeper's talk gives the gems and the key: the key's showing holds her in
-    // the cheering pose for the jingle's 211 ticks, past the closing of its box. Right
-    // pressed as the box closes does nothing until then; held on, it runs her once
-    // the pose has ended and the innkeeper has let the room out of its talk.
+    // the cheering pose for the jingle's 211 ticks, past the closing of its box, the key
+    // shown above her head, clear of her face. Right pressed as the box closes does
+    // nothing until then; held on, it runs her once the pose has ended and the
+    // innkeeper has let the room out of its talk.
     useSaveRoom();
+    // What she shows is made through the game's entity services, in the pickups' anim.
+    std::vector<sample_data::SampleFile> pickups;
+    sample_data::appendPickupFiles(pickups);
+    for (const sample_data::SampleFile& file : pickups)
+        resourceDir.write(file.name, file.make());
+    GameEntityServices gameServices;
+    const ScopedEntityServices services(gameServices);
     enum Phase
     {
         kWait,
@@ -307,6 +317,9 @@ TEST_F(SaveRoomTest, RightHeldThroughTheKeysShowingRunsHerOnOnceThePoseEnds)
     float startX = 0.0f;
     float endX = 0.0f;
     unsigned cutscenesAtEnd = 99;
+    // The shown key's lowest picture row and her head's top, in tiles.
+    float keyBottom = -1.0f;
+    float headTop = 0.0f;
     script = [&](World& world, int frame)
     {
         Tavessa& heroine = heroineOf(world);
@@ -343,6 +356,16 @@ TEST_F(SaveRoomTest, RightHeldThroughTheKeysShowingRunsHerOnOnceThePoseEnds)
             break;
         case kRight:
             input.pad = GameControls::PadRight;
+            if (auto* shown = dynamic_cast<Drawable*>(heroine.itemGetObjects[0]);
+                keyBottom < 0.0f && shown && world.isObjectAlive(shown) && shown->getAnim())
+            {
+                int32_t left = 0, low = 0, right = 0, high = 0;
+                shown->getAnim()->getFrameBounds(shown->getVisible().getFrameIndex(), left, low, right, high);
+                keyBottom = shown->getPosition().y + float(std::min(low, high)) / 16.0f;
+                Rect body;
+                heroine.getCollisionBox(body, 0);
+                headTop = body.top;
+            }
             if (poseEnd < 0 && heroine.getState() != kTavessaState_ItemGet) poseEnd = frame - phaseFrame;
             if (frame == phaseFrame + 300)
             {
@@ -361,6 +384,8 @@ TEST_F(SaveRoomTest, RightHeldThroughTheKeysShowingRunsHerOnOnceThePoseEnds)
 
     ASSERT_EQ(phase, kDone) << "the key's box never closed";
     EXPECT_TRUE(SaveData::getCurrentSlot().getStoryFlag(159));
+    ASSERT_GE(keyBottom, 0.0f) << "no key shown";
+    EXPECT_GE(keyBottom, headTop) << "the key's picture reaches down over her head";
     EXPECT_GT(poseEnd, 0) << "the pose outlasts the box";
     EXPECT_LT(poseEnd, 260) << "the pose ends with the jingle";
     EXPECT_EQ(cutscenesAtEnd, 0u) << "the talk left the room in a scripted sequence";
