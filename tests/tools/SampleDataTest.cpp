@@ -22,6 +22,7 @@
 #include "tools/make-sample-data/PixelFont.h"
 #include "tools/make-sample-data/HeroineData.h"
 #include "tools/make-sample-data/Island.h"
+#include "tools/make-sample-data/LevelArt.h"
 #include "tools/make-sample-data/PickupArt.h"
 #include "tools/make-sample-data/Pictures.h"
 #include "tools/make-sample-data/SampleData.h"
@@ -450,6 +451,23 @@ TEST_F(SampleDataTest, TheHudsDigitsAreDigitsNotBars)
             ASSERT_FALSE(columns.empty()) << name;
             EXPECT_GE(std::count(columns.begin(), columns.end(), true), 3) << name;
         }
+}
+
+TEST(SampleRoomPictures, EachDoorShowsOnePictureItsDoorObjects)
+{
+    // The level parser makes a door object of every door rectangle that leads to a
+    // room; its picture is the door's only one. A room's play field is the same with
+    // or without its doors, so that no door is drawn twice, side by side or overlapping.
+    for (const sample_data::IslandRoom& room : sample_data::islandRooms())
+    {
+        sample_data::IslandRoom doorless = room;
+        std::erase_if(doorless.sceneRects, [](const datakit::LevelSceneRect& rect) {
+            return rect.data[0] == 0 && !rect.sceneName.empty();
+        });
+        if (doorless.sceneRects.size() == room.sceneRects.size())
+            continue;
+        EXPECT_TRUE(sample_data::playFieldPicture(room) == sample_data::playFieldPicture(doorless)) << room.level;
+    }
 }
 
 TEST_F(SampleDataTest, TheIslandStripsTileAndTheIslandNamesFitTheirField)
