@@ -16,6 +16,8 @@
 #include "game/conversation/ShopBusy.h"
 #include "game/effects/GameEntityServices.h"
 #include "game/effects/ControllerButton.h"
+#include "game/npc/NPCDoor.h"
+#include "game/player/InventoryManager.h"
 #include "game/npc/SaveManNPC.h"
 #include "game/npc/ShopNpc.h"
 #include "game/player/TavessaIds.h"
@@ -466,6 +468,80 @@ TEST_F(SaveRoomTest, BesideTheSavePointCharacterOnePromptShowsAboveHisHead)
     play(kSaveRoom);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_GE(shown[0].y, scribeY + 3.0f);
+}
+
+TEST_F(SaveRoomTest, TheShutRoyalGateStopsHerItsPromptStandsAboveItAndOnceOpenItOffersNoTalk)
+{
+    // With the key she walks up to the gate against the right wall, which stops her at
+    // its bars, and talks to it: its prompt stands above the arch, the first answer uses
+    // the key and the gate rises. Open, it has nothing more to say: beside it no prompt
+    // shows, and interact starts no talk.
+    useSaveRoom(true);
+    int placed = -1;
+    float walkedTo = 0.0f;
+    float gateX = 0.0f;
+    int openedAt = -1;
+    bool promptAboveGate = false;
+    std::vector<std::string> talkKeys;
+    std::vector<float> promptsAfter;
+    script = [&](World& world, int frame) {
+        NPC* gate = npcOf(world, NPCDoor::kRoyalGate);
+        ConversationManager* talk = world.conversationManager;
+        input.pad = 0;
+        if (!gate || !talk || !Transition::isFullyVisible())
+            return;
+        if (frame > 3000)
+            world.endingRequest = 1;
+        if (placed < 0)
+        {
+            playerOf(world).getInventory().setTreasureOwned(kTreasure_RoyalGateKey, true, false);
+            placeHeroineAt(world, gate->getPosition().x - 2.0f);
+            placed = frame;
+            return;
+        }
+        for (ControllerButton* prompt : all<ControllerButton>(world))
+            if (prompt->getAlpha() > 0.0f)
+            {
+                if (openedAt < 0)
+                    promptAboveGate = promptAboveGate || prompt->getPosition().y >= gate->getPosition().y + 4.5f;
+                else
+                    promptsAfter.push_back(prompt->getPosition().y);
+            }
+        if (frame < placed + 40)
+        {
+            gateX = gate->getPosition().x;
+            input.pad = GameControls::PadRight;
+            walkedTo = world.getPlayer()->getPosition().x;
+            return;
+        }
+        if (openedAt < 0)
+        {
+            if (talk->isRunning())
+                advanceTalk(world, talkKeys, frame);
+            else if (SaveData::getCurrentSlot().getStoryFlag(32) && talk->isIdle() && world.cutsceneCount == 0)
+                openedAt = frame;
+            else if (talkKeys.empty() && frame % 4 == 0)
+                input.pad = GameControls::PadB;
+            return;
+        }
+        // Open: interact beside it now and then.
+        if (frame % 20 == 0)
+            input.pad = GameControls::PadB;
+        if (talk->isRunning())
+            talkKeys.push_back("after: " + std::string(talk->getConversationKey()));
+        if (frame == openedAt + 120)
+            world.endingRequest = 1;
+    };
+    play(kSaveRoom);
+    Text::unload();
+
+    ASSERT_GE(openedAt, 0) << "the gate never opened";
+    EXPECT_LE(walkedTo, gateX - 1.0f) << "she walked into the shut gate at " << gateX;
+    EXPECT_TRUE(promptAboveGate) << "the gate's prompt stands on its arch";
+    EXPECT_NE(std::find(talkKeys.begin(), talkKeys.end(), "royalGateKeyYes"), talkKeys.end());
+    EXPECT_TRUE(promptsAfter.empty()) << promptsAfter.size() << " frames of a prompt beside the open gate";
+    for (const std::string& key : talkKeys)
+        EXPECT_EQ(key.rfind("after: ", 0), std::string::npos) << key;
 }
 
 TEST_F(SaveRoomTest, AWriteTheStoreRefusesIsToldAndTheSavePointCharacterNeverClaimsIt)
