@@ -139,6 +139,8 @@ enum PoseId
     kKick,
     kTwirl,
     kDashBack,
+    // The cheering pose while she shows what she has found, held over her head.
+    kShowItem,
     kPoseCount,
 };
 
@@ -255,6 +257,7 @@ Pose poseOf(int id)
         p.backLeg = -100.0f;
         break;
     case kCheer:
+    case kShowItem:
         p.frontArm = 160.0f;
         p.backArm = -160.0f;
         break;
@@ -358,7 +361,8 @@ std::vector<ClipSpec> plainClips()
         {"Recover", kPlain, 4, {kTuck, kLand}},
         {"Exp_Angry", kPlain, 4, {kStand0, kHurt}},
         // Her arms go up and stay up: what she has found is shown between her hands.
-        {"Exp_Cheer", kPlain, 10, {kStand0, kCheer, kCheer, kCheer, kCheer, kCheer, kCheer, kCheer, kCheer, kCheer}},
+        {"Exp_Cheer", kPlain, 10,
+         {kStand0, kShowItem, kShowItem, kShowItem, kShowItem, kShowItem, kShowItem, kShowItem, kShowItem, kShowItem}},
         {"Heavy_Kick", kPlain, 6, {kStand0, kKick, kKick}},
         {"LampDance", kPlain, 4, {kCheer, kTwirl}},
         {"LampSuck", kPlain, 12, {kShoot, kCheer}},
@@ -451,9 +455,9 @@ int poseAt(const ClipSpec& clip, uint32_t frame)
 }
 
 // The boxes of a frame: the body about a tile wide and two and a half tall, a hurt
-// box inside it, box 3 around the chest (above her head, between her raised hands, in
-// the cheering pose: what she shows stands there), and the whip's reach on the whip
-// frames.
+// box inside it, box 3 around the chest (above her head, between her raised hands, while
+// she shows what she has found: the item stands there), and the whip's reach on the
+// whip frames.
 datakit::CollisionFrame boxesOf(int pose)
 {
     datakit::CollisionFrame frame{};
@@ -464,7 +468,7 @@ datakit::CollisionFrame boxesOf(int pose)
     frame[0] = {-8, 8, top, -16};
     frame[2] = {-6, 6, int16_t(top - 2), -14};
     frame[3] = {-5, 5, int16_t(top - 6), int16_t(top - 16)};
-    if (pose == kCheer)
+    if (pose == kShowItem)
         frame[3] = {-5, 5, int16_t(top + 16), int16_t(top + 6)};
     if (pose == kWhipOut)
         frame[1] = {4, 34, 20, 8};
