@@ -18,7 +18,9 @@ constexpr int kWidth = 30;
 constexpr int kHeight = 26;
 constexpr float kFloorY = 3.0f;
 constexpr float kPlantX = 14.5f;
-constexpr float kPlantY = 12.5f;
+// Where it hangs once it has dropped in, its lowest petals clear above its title card,
+// which stands a little above the middle of the view while she is on the floor.
+constexpr float kPlantY = 14.0f;
 
 const Rgba kLeaf = rgb(0x2D6A4F);
 const Rgba kLeafLight = rgb(0x52B788);

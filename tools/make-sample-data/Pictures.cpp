@@ -248,10 +248,11 @@ Canvas lookPanel(int w, int h, float radius, Look look)
 
 } // namespace
 
-Bytes pixelFont(int scale)
+Bytes pixelFont(int scale, int outline)
 {
     FontStyle style;
     style.scale = scale;
+    style.outline = outline;
     return datakit::writeFont(makeFontSource(style));
 }
 
@@ -387,20 +388,35 @@ Bytes windowFrameTexture()
 
 Bytes controllerButtonsAnim()
 {
-    // The A button: clip 0 up, clip 1 pressed.
+    // The pad's interact button, B, up (clip "up") and pressed ("down"); then the
+    // keyboard's blank key cap, up and pressed, on whose face the game writes the key's
+    // name: its face stays centred on the frame's middle, only its edge shows the press.
+    const Rgba buttonB = rgb(0xC8553D);
+    const Rgba keyFace = rgb(0xECE6D8);
+    const Rgba keyEdge = rgb(0xA79F8F);
     std::vector<Canvas> frames;
     for (int pressed = 0; pressed < 2; ++pressed)
     {
-        Canvas c(32, 32);
+        Canvas c(64, 32);
         const float y = pressed ? 17.0f : 15.0f;
         if (!pressed)
-            c.fillCircle(16, 18, 13, withAlpha(kInk, 150));
-        c.fillCircle(16, y, 13, pressed ? rgb(0x1D6F66) : kTeal);
-        c.ring(16, y, 13, 11.5f, kInk);
-        drawText(c, "A", 14, int(y) + 4, 1, kCream);
+            c.fillCircle(32, 18, 13, withAlpha(kInk, 150));
+        c.fillCircle(32, y, 13, pressed ? mix(buttonB, kInk, 0.3f) : buttonB);
+        c.ring(32, y, 13, 11.5f, kInk);
+        drawText(c, "B", 30, int(y) + 4, 1, kCream);
         frames.push_back(std::move(c));
     }
-    return datakit::writeAnim(makeAnim(frames, 2, {{"up", 0, 1}, {"down", 1, 2}}));
+    for (int pressed = 0; pressed < 2; ++pressed)
+    {
+        Canvas c(64, 32);
+        const int edge = pressed ? 1 : 3;
+        c.fillRoundRect(3, 5, 58, float(22 + edge), 5, kInk);
+        c.fillRoundRect(4, 6, 56, float(20 + edge), 4, keyEdge);
+        c.fillRoundRect(4, 6, 56, 20, 4, pressed ? mix(keyFace, keyEdge, 0.35f) : keyFace);
+        frames.push_back(std::move(c));
+    }
+    return datakit::writeAnim(
+        makeAnim(frames, 2, {{"up", 0, 1}, {"down", 1, 2}, {"key_up", 2, 3}, {"key_down", 3, 4}}));
 }
 
 Bytes titleBackground()
