@@ -110,6 +110,7 @@ void SwitchBlock::applySwitchState(bool immediate)
             solidity = 0.0f;
             setDepth(kOpenDepth);
             greyTint = kOpenTint;
+            setAlpha(kOpenAlpha);
         }
     }
     else
@@ -124,6 +125,7 @@ void SwitchBlock::applySwitchState(bool immediate)
             solidity = 1.0f;
             setDepth(kClosedDepth);
             greyTint = 0xFFFFFF;
+            setAlpha(1.0f);
         }
     }
 }
@@ -161,7 +163,7 @@ void SwitchBlock::tick()
         solidity = (3.0f * solidity + target) / 4.0f;
         if (std::fabs(solidity - target) < kSnap)
             solidity = target;
-        setAlpha(0.9f + 0.1f * solidity);
+        setAlpha(kOpenAlpha + (1.0f - kOpenAlpha) * solidity);
         setDepth(kOpenDepth + 850.0f * solidity);
         greyTint = greyOf(uint32_t(191.0f + 64.0f * solidity));
     }

@@ -26,6 +26,9 @@ public:
     static constexpr float kOpenDepth = 5000.0f;
     static constexpr float kClosedDepth = 5850.0f;
     static constexpr uint32_t kOpenTint = 0xBFBFBF;
+    // Open, the block shows as a faint ghost of itself: at nine tenths of its alpha
+    // and three quarters of its brightness a block reads as closed still.
+    static constexpr float kOpenAlpha = 0.3f;
     static constexpr int32_t kCrushDamage = 1000;
 
     // Variant 1 to 7 (any other has no size, no cells and no look).

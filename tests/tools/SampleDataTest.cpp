@@ -2,6 +2,7 @@
 #include "engine/Core/Config.h"
 #include "engine/Core/Environment.h"
 #include "engine/Core/Exception.h"
+#include "engine/Core/Format.h"
 #include "engine/Core/File.h"
 #include "engine/Core/Volume.h"
 #include "engine/render/formats/PictureFiles.h"
@@ -21,6 +22,7 @@
 #include "tools/make-sample-data/PixelFont.h"
 #include "tools/make-sample-data/HeroineData.h"
 #include "tools/make-sample-data/Island.h"
+#include "tools/make-sample-data/LevelArt.h"
 #include "tools/make-sample-data/PickupArt.h"
 #include "tools/make-sample-data/Pictures.h"
 #include "tools/make-sample-data/SampleData.h"
@@ -400,6 +402,72 @@ TEST_F(SampleDataTest, TheIntroTilesMeetAndItsCaptionsFitTheirBuffers)
             EXPECT_LE(std::string(sheet->getString(key.c_str(), language.column)).size(),
                       caption == 0 || caption == 7 ? 63u : 127u)
                 << key << " " << language.column;
+    }
+}
+
+namespace
+{
+
+// The columns of the picture, left to right, in which a light pixel (a digit's fill,
+// not its dark outline) stands.
+std::vector<bool> lightColumns(const File& file, const std::string& name)
+{
+    const auto image = Zentrel::Render::ImageFile::parse(file.getData(), file.getSize(), name);
+    std::vector<bool> columns;
+    if (image.atlas.pages.empty() || image.mesh.ranges.empty() ||
+        image.atlas.pages[0].format != Zentrel::Render::PixelFormat::Rgba8)
+        return columns;
+    const Zentrel::Render::AtlasPageData& page = image.atlas.pages[0];
+    const uint32_t side = page.side();
+    const uint8_t* pixels = file.getData() + page.dataOffset;
+    const std::vector<float>& uv = image.mesh.ranges[0].texCoords;
+    float u0 = 1.0f, u1 = 0.0f, v0 = 1.0f, v1 = 0.0f;
+    for (size_t i = 0; i + 1 < uv.size(); i += 2)
+        u0 = std::min(u0, uv[i]), u1 = std::max(u1, uv[i]), v0 = std::min(v0, uv[i + 1]), v1 = std::max(v1, uv[i + 1]);
+    for (uint32_t x = uint32_t(u0 * float(side) + 0.5f); x < uint32_t(u1 * float(side) + 0.5f); ++x)
+    {
+        bool light = false;
+        for (uint32_t y = uint32_t(v0 * float(side) + 0.5f); y < uint32_t(v1 * float(side) + 0.5f); ++y)
+        {
+            const uint8_t* p = pixels + (size_t(y) * side + x) * 4;
+            light = light || (p[3] > 128 && p[0] + p[1] + p[2] > 360);
+        }
+        columns.push_back(light);
+    }
+    return columns;
+}
+
+} // namespace
+
+TEST_F(SampleDataTest, TheHudsDigitsAreDigitsNotBars)
+{
+    // A count of 1 on the items page reads as a 1: each digit's fill spans three
+    // columns or more, never a single bar.
+    ASSERT_NO_FATAL_FAILURE(mountAll());
+    for (const char* kind : {"dmgcounter", "gemcounter"})
+        for (int digit = 0; digit <= 9; ++digit)
+        {
+            const std::string name = Zentrel::format("%s_%02d.image", kind, digit);
+            const std::vector<bool> columns = lightColumns(File::open(name.c_str()), name);
+            ASSERT_FALSE(columns.empty()) << name;
+            EXPECT_GE(std::count(columns.begin(), columns.end(), true), 3) << name;
+        }
+}
+
+TEST(SampleRoomPictures, EachDoorShowsOnePictureItsDoorObjects)
+{
+    // The level parser makes a door object of every door rectangle that leads to a
+    // room; its picture is the door's only one. A room's play field is the same with
+    // or without its doors, so that no door is drawn twice, side by side or overlapping.
+    for (const sample_data::IslandRoom& room : sample_data::islandRooms())
+    {
+        sample_data::IslandRoom doorless = room;
+        std::erase_if(doorless.sceneRects, [](const datakit::LevelSceneRect& rect) {
+            return rect.data[0] == 0 && !rect.sceneName.empty();
+        });
+        if (doorless.sceneRects.size() == room.sceneRects.size())
+            continue;
+        EXPECT_TRUE(sample_data::playFieldPicture(room) == sample_data::playFieldPicture(doorless)) << room.level;
     }
 }
 

@@ -148,10 +148,11 @@ const std::vector<Card>& cards()
          {"Queen of the Tomb Webs", "Reine des toiles du tombeau", "Reina de las telarañas", "Königin der Grabnetze",
           "Regina delle ragnatele"},
          0xF25F5C},
+        // The town's name is announced over the sky: a warm orange stands out on blue.
         {"WharrowTown",
          {"A quiet harbour town", "Un port tranquille", "Un puerto tranquilo", "Eine ruhige Hafenstadt",
           "Un porto tranquillo"},
-         0xF4D35E},
+         0xFF9F1C},
         {"WaterfallIsland",
          {"Where the rivers fall", "Là où tombent les rivières", "Donde caen los ríos", "Wo die Flüsse fallen",
           "Dove cadono i fiumi"},
@@ -375,7 +376,8 @@ void appendConversationFiles(std::vector<SampleFile>& files)
     files.push_back({"textbox_arrow.image", optionArrow});
     files.push_back({"advance_arrow.image", advanceArrow});
     files.push_back({"Conversation.font", [] { return pixelFont(4); }});
-    files.push_back({"BossDesc.font", [] { return pixelFont(5); }});
+    // The title cards' descriptions, smaller than their names.
+    files.push_back({"BossDesc.font", [] { return pixelFont(4, 2); }});
     for (const char* speaker : kSpeakers)
         for (const char* emotionName : {"", "happy", "angry"})
         {

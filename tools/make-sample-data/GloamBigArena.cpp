@@ -349,8 +349,10 @@ ArenaGroup gloamBigArena()
     group.room.startX = 4.0f;
     group.room.startY = kFloorY + 1.0f;
     group.room.objects = gloamArenaMarkers();
+    // It stands right of the middle of the view she arrives in, its head clear of its
+    // title card in the middle.
     group.room.objects.insert(group.room.objects.begin(),
-                              placedObject("BOSS_GLOAMLORDBIG_OBJ", 15.0f, kFloorY + 4.0f));
+                              placedObject("BOSS_GLOAMLORDBIG_OBJ", 20.0f, kFloorY + 4.0f));
     datakit::LevelSceneRect arena = sceneRectOverTiles(254, 1, kWidth - 2, 2, kHeight - 2);
     arena.index = 254;
     group.room.sceneRects = {arena};

@@ -146,6 +146,8 @@ enum PoseId
     kTwirl,
     kDashBack,
     kThrust,
+    // The cheering pose while she shows what she has found, held over her head.
+    kShowItem,
     kPoseCount,
 };
 
@@ -262,6 +264,7 @@ Pose poseOf(int id)
         p.backLeg = -100.0f;
         break;
     case kCheer:
+    case kShowItem:
         p.frontArm = 160.0f;
         p.backArm = -160.0f;
         break;
@@ -369,7 +372,9 @@ std::vector<ClipSpec> plainClips()
         {"Knockdown", kPlain, 24, {kHurt, kHurt, kLying, kLying, kLying, kLying, kKneel, kKneel}},
         {"Recover", kPlain, 4, {kTuck, kLand}},
         {"Exp_Angry", kPlain, 4, {kStand0, kHurt}},
-        {"Exp_Cheer", kPlain, 10, {kStand0, kCheer}},
+        // Her arms go up and stay up: what she has found is shown between her hands.
+        {"Exp_Cheer", kPlain, 10,
+         {kStand0, kShowItem, kShowItem, kShowItem, kShowItem, kShowItem, kShowItem, kShowItem, kShowItem, kShowItem}},
         {"Heavy_Kick", kPlain, 6, {kStand0, kKick, kKick}},
         {"LampDance", kPlain, 4, {kCheer, kTwirl}},
         {"LampSuck", kPlain, 12, {kShoot, kCheer}},
@@ -462,8 +467,9 @@ int poseAt(const ClipSpec& clip, uint32_t frame)
 }
 
 // The boxes of a frame: the body about a tile wide and two and a half tall, a hurt
-// box inside it, box 3 around the chest, and the reach of the whip and of the other
-// blows on their frames.
+// box inside it, box 3 around the chest (above her head, between her raised hands, while
+// she shows what she has found: the item stands there), and the reach of the whip and of
+// the other blows on their frames.
 datakit::CollisionFrame boxesOf(int pose)
 {
     datakit::CollisionFrame frame{};
@@ -474,6 +480,8 @@ datakit::CollisionFrame boxesOf(int pose)
     frame[0] = {-8, 8, top, -16};
     frame[2] = {-6, 6, int16_t(top - 2), -14};
     frame[3] = {-5, 5, int16_t(top - 6), int16_t(top - 16)};
+    if (pose == kShowItem)
+        frame[3] = {-5, 5, int16_t(top + 16), int16_t(top + 6)};
     if (pose == kWhipOut)
         frame[1] = {4, 34, 20, 8};
     else if (pose == kDuckWhip)

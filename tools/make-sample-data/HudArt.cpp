@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace sample_data
 {
@@ -63,35 +64,19 @@ Bytes heartCap()
     return datakit::writeImage(makeImage(c, 4, 0, 32));
 }
 
-// Seven-segment digits (0-9), a minus (10) and a plus (11).
+// Digits (0-9) in the sample font's glyphs, so that a 1 keeps its flag and foot and
+// reads as a 1, a minus (10) and a plus (11).
 Bytes digit(int value, Rgba colour, int scale)
 {
-    static const uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-    Canvas c(8, 12);
-    Canvas ink(8, 12);
-    auto seg = [&](int s) {
-        switch (s)
-        {
-        case 0: ink.fillRect(2, 1, 4, 1, colour); break;  // top
-        case 1: ink.fillRect(6, 2, 1, 3, colour); break;  // top right
-        case 2: ink.fillRect(6, 7, 1, 3, colour); break;  // bottom right
-        case 3: ink.fillRect(2, 10, 4, 1, colour); break; // bottom
-        case 4: ink.fillRect(1, 7, 1, 3, colour); break;  // bottom left
-        case 5: ink.fillRect(1, 2, 1, 3, colour); break;  // top left
-        default: ink.fillRect(2, 5, 4, 1, colour); break; // middle
-        }
-    };
+    Canvas c(7, 11);
+    Canvas ink(7, 11);
     if (value < 10)
-    {
-        for (int s = 0; s < 7; ++s)
-            if (kSegments[value] >> s & 1)
-                seg(s);
-    }
+        drawText(ink, std::to_string(value), 1, 9, 1, colour);
     else
     {
-        ink.fillRect(1, 5, 6, 2, colour);
+        ink.fillRect(1, 5, 5, 1, colour);
         if (value == 11)
-            ink.fillRect(3, 3, 2, 6, colour);
+            ink.fillRect(3, 3, 1, 5, colour);
     }
     c.draw(ink.dilated(1, kInk), 0, 0);
     c.draw(ink, 0, 0);

@@ -3,9 +3,6 @@
 #include "tools/make-sample-data/Canvas.h"
 #include "tools/make-sample-data/Terrain.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace sample_data
 {
 namespace
@@ -80,37 +77,6 @@ void drawTile(Canvas& c, const IslandRoom& room, int column, int row)
     }
 }
 
-// An up-door: a plain door rectangle (kind 0, data3 0) that leads to a room.
-bool isUpDoor(const datakit::LevelSceneRect& rect)
-{
-    return rect.data[0] == 0 && rect.data[3] == 0 && !rect.sceneName.empty();
-}
-
-// A wooden door with a round top in a stone frame, as wide as the rectangle, standing
-// on the floor a tile below the rectangle's bottom (her position is a tile above her
-// feet), so the player sees where Up takes her through.
-void drawUpDoor(Canvas& c, const datakit::LevelSceneRect& rect)
-{
-    constexpr int kHeight = 36;
-    const int floor = c.height() - (rect.bottom - kTile);
-    const int left = rect.left;
-    const int width = rect.right - rect.left;
-    const Rgba stone = rgb(0x8A8A96);
-    const Rgba wood = rgb(0x7A4A22);
-    const float half = float(width) / 2.0f;
-    const float middle = float(left) + half;
-    // A door wider than it is tall has a flatter top, which stays above the floor.
-    const float rise = std::min(half, float(kHeight) / 2.0f);
-    const float shoulder = float(floor - kHeight) + rise;
-    c.fillEllipse(middle, shoulder, half, rise, stone);
-    c.fillRect(left, int(shoulder), width, floor - int(shoulder), stone);
-    c.fillEllipse(middle, shoulder + 2.0f, half - 3.0f, rise - 3.0f, wood);
-    c.fillRect(left + 3, int(shoulder) + 2, width - 6, floor - int(shoulder) - 2, wood);
-    for (int plank = left + 3 + 5; plank < left + width - 4; plank += 5)
-        c.fillRect(plank, floor - kHeight + 6, 1, kHeight - 6, mix(wood, kInk, 0.35f));
-    c.fillCircle(float(left + width - 7), float(floor - kHeight / 2 + 2), 1.5f, rgb(0xE8C547));
-}
-
 } // namespace
 
 Bytes playFieldPicture(const IslandRoom& room)
@@ -119,9 +85,8 @@ Bytes playFieldPicture(const IslandRoom& room)
     for (int row = 0; row < static_cast<int>(room.map.size()); ++row)
         for (int column = 0; column < static_cast<int>(room.map[size_t(row)].size()); ++column)
             drawTile(c, room, column, row);
-    for (const datakit::LevelSceneRect& rect : room.sceneRects)
-        if (isUpDoor(rect))
-            drawUpDoor(c, rect);
+    // No doors: the level parser makes a door object of every door rectangle, whose
+    // picture shows the door and whether it is locked.
     return roomImage(c, false);
 }
 

@@ -248,10 +248,11 @@ Canvas lookPanel(int w, int h, float radius, Look look)
 
 } // namespace
 
-Bytes pixelFont(int scale)
+Bytes pixelFont(int scale, int outline)
 {
     FontStyle style;
     style.scale = scale;
+    style.outline = outline;
     return datakit::writeFont(makeFontSource(style));
 }
 
@@ -315,14 +316,17 @@ Bytes splashColours()
 
 Bytes bracketCorner()
 {
-    // The lower left corner of a frame; the others are this one flipped about its origin.
+    // The lower left corner of a frame, standing outside its point (the origin, at the
+    // picture's upper right): on the items page the corners frame the selected button
+    // from outside and leave its count, at the button's lower right, in view. The
+    // others are this one flipped about its origin.
     Canvas c(16, 16);
     Canvas shape(16, 16);
     shape.fillRoundRect(1, 1, 4, 14, 1.5f, kGold);
     shape.fillRoundRect(1, 11, 14, 4, 1.5f, kGold);
     c.draw(shape.dilated(1, kInk), 0, 0);
     c.draw(shape, 0, 0);
-    return datakit::writeImage(makeImage(c, 2, 0, 0));
+    return datakit::writeImage(makeImage(c, 2, 32, 32));
 }
 
 Bytes textButton(Look look)
@@ -384,20 +388,35 @@ Bytes windowFrameTexture()
 
 Bytes controllerButtonsAnim()
 {
-    // The A button: clip 0 up, clip 1 pressed.
+    // The pad's interact button, B, up (clip "up") and pressed ("down"); then the
+    // keyboard's blank key cap, up and pressed, on whose face the game writes the key's
+    // name: its face stays centred on the frame's middle, only its edge shows the press.
+    const Rgba buttonB = rgb(0xC8553D);
+    const Rgba keyFace = rgb(0xECE6D8);
+    const Rgba keyEdge = rgb(0xA79F8F);
     std::vector<Canvas> frames;
     for (int pressed = 0; pressed < 2; ++pressed)
     {
-        Canvas c(32, 32);
+        Canvas c(64, 32);
         const float y = pressed ? 17.0f : 15.0f;
         if (!pressed)
-            c.fillCircle(16, 18, 13, withAlpha(kInk, 150));
-        c.fillCircle(16, y, 13, pressed ? rgb(0x1D6F66) : kTeal);
-        c.ring(16, y, 13, 11.5f, kInk);
-        drawText(c, "A", 14, int(y) + 4, 1, kCream);
+            c.fillCircle(32, 18, 13, withAlpha(kInk, 150));
+        c.fillCircle(32, y, 13, pressed ? mix(buttonB, kInk, 0.3f) : buttonB);
+        c.ring(32, y, 13, 11.5f, kInk);
+        drawText(c, "B", 30, int(y) + 4, 1, kCream);
         frames.push_back(std::move(c));
     }
-    return datakit::writeAnim(makeAnim(frames, 2, {{"up", 0, 1}, {"down", 1, 2}}));
+    for (int pressed = 0; pressed < 2; ++pressed)
+    {
+        Canvas c(64, 32);
+        const int edge = pressed ? 1 : 3;
+        c.fillRoundRect(3, 5, 58, float(22 + edge), 5, kInk);
+        c.fillRoundRect(4, 6, 56, float(20 + edge), 4, keyEdge);
+        c.fillRoundRect(4, 6, 56, 20, 4, pressed ? mix(keyFace, keyEdge, 0.35f) : keyFace);
+        frames.push_back(std::move(c));
+    }
+    return datakit::writeAnim(
+        makeAnim(frames, 2, {{"up", 0, 1}, {"down", 1, 2}, {"key_up", 2, 3}, {"key_down", 3, 4}}));
 }
 
 Bytes titleBackground()

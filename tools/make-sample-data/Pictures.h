@@ -12,8 +12,9 @@ namespace sample_data
 
 using Bytes = std::vector<uint8_t>;
 
-// Fonts, by the size of their pixels in virtual-screen units.
-Bytes pixelFont(int scale);
+// Fonts, by the size of their pixels in virtual-screen units, with an outline of the
+// units given (-1: about a third of a pixel).
+Bytes pixelFont(int scale, int outline = -1);
 
 // Start-up and the maker's splash.
 Bytes mouseCursor();

@@ -578,7 +578,10 @@ std::vector<SampleVolume> buildVolumes()
                         {
                             {"ButtonBG_Wide.image", [] { return wideButton(Look::Normal); }},
                             {"ButtonBg_Wide_HL.image", [] { return wideButton(Look::Highlighted); }},
-                            fontFile("BossName.font", 4),
+                            // The title cards' names, large and boldly outlined over any
+                            // room; the pause menu's title too, whose top it brings to
+                            // the screen's top edge.
+                            {"BossName.font", [] { return pixelFont(6, 3); }},
                             soundFile("interface_pause_04"),
                             {"ControllerButtons.anim", controllerButtonsAnim},
                             {"GameOver_Bot_LYR1.image", [] { return bottomScreen(0x1B1B2F, 0x0B0B14); }},

@@ -39,7 +39,11 @@ constexpr float kStandY = 3.0f;
 constexpr float kInnkeeperX = 8.0f;
 constexpr float kVendorX = 13.0f;
 constexpr float kShopX = 17.0f;
-constexpr float kGateX = 29.0f;
+// The royal gate stands against the room's right wall, whose face is at x 31.
+constexpr int kWallFace = 31;
+constexpr float kGateX = 30.0f;
+// The story flag the gate sets once it is open.
+constexpr uint8_t kGateOpenFlag = 32;
 
 // ---- The save point character: a hooded scribe with a glowing quill, 32 x 96 frames
 // standing on the frame's middle ----
@@ -75,19 +79,34 @@ std::vector<ClipArt> saveManClips()
              }}};
 }
 
-// ---- The royal gate: a barred gate 32 x 64 over the middle of a 32 x 128 frame, shut
-// (Idle) or raised (Open) ----
+// ---- The royal gate: an arch 32 x 64 in the wall, a portcullis over its dark passage,
+// standing on the floor in the top half of a 32 x 128 frame; shut (Idle) or raised into
+// the arch's lintel (Open) ----
 
 const Rgba kBars = rgb(0x8D99AE);
 const Rgba kGold = rgb(0xE9C46A);
+const Rgba kArch = rgb(0x6B6F7A);
+const Rgba kPassage = rgb(0x1B1B24);
 
 void gate(Canvas& c, float raised)
 {
-    const float lift = 46.0f * raised;
-    c.fillRect(0, 0, 32, 4, kGold);
-    for (int bar = 0; bar < 5; ++bar)
-        c.fillRect(3 + bar * 6, 4, 3, int(60.0f - lift), kBars);
-    c.fillRect(1, int(30.0f - lift * 0.5f), 30, 3, kGold);
+    c.fillRect(4, 6, 24, 58, kPassage);
+    // The portcullis: bars and cross bars hanging from the lintel, spiked at the foot.
+    const int foot = 64 - int(50.0f * raised);
+    for (int bar = 0; bar < 4; ++bar)
+    {
+        const int x = 6 + bar * 6;
+        c.fillRect(x, 6, 3, foot - 6, kBars);
+        c.fillPolygon({{float(x), float(foot)}, {float(x + 3), float(foot)}, {float(x) + 1.5f, float(foot + 3)}}, kBars);
+    }
+    for (const int row : {22, 44})
+        if (row - (64 - foot) > 6)
+            c.fillRect(4, row - (64 - foot), 24, 3, kGold);
+    // The arch: two posts from the floor to the lintel.
+    c.fillRect(0, 0, 4, 64, kArch);
+    c.fillRect(28, 0, 4, 64, kArch);
+    c.fillRect(0, 0, 32, 6, kArch);
+    c.fillRect(2, 2, 28, 2, kGold);
 }
 
 std::vector<ClipArt> gateClips()
@@ -142,14 +161,25 @@ Bytes vendorScript()
 }
 
 // NPC 16: with the key she is asked whether to use it; without, the gate is locked.
+// Shut, it is a wall for her (step 59); once open it has nothing to say, and so shows
+// no prompt, and lets her into its arch. The prompt stands above the arch.
 Bytes gateScript()
 {
-    datakit::NpcScriptRoutine ask = talk("royalGate");
+    datakit::NpcScriptRoutine open;
+    open.triggers = {{0, kGateOpenFlag}};
+    open.steps = {villageStep(0, kGateOpenFlag)};
+    const auto shut = [](const char* key) {
+        datakit::NpcScriptRoutine routine = talk(key);
+        routine.steps.insert(routine.steps.begin(), villageStep(59));
+        return routine;
+    };
+    datakit::NpcScriptRoutine ask = shut("royalGate");
     ask.triggers = {{1, kRoyalGateKey}};
     datakit::NpcScriptExtra extra = figureExtra("RoyalGate.anim");
     extra.facesHeroine = 0;
+    extra.promptY = 84;
     extra.anims = {{"Open", 255, 4}};
-    return script({ask, talk("royalGateLocked")}, extra);
+    return script({open, ask, shut("royalGateLocked")}, extra);
 }
 
 // NPC 245: a greeting, then the item list (step 23 with the open action).
@@ -407,6 +437,9 @@ VillageGroup saveRoomVillage()
                 "vendor, the shopkeeper's item list, the save point character (where a continued file "
                 "arrives) and the royal gate",
                 plainFoeMap());
+    for (size_t row = 1; row + 2 < group.room.map.size(); ++row)
+        group.room.map[row].replace(size_t(kWallFace), group.room.map[row].size() - size_t(kWallFace) - 1,
+                                    group.room.map[row].size() - size_t(kWallFace) - 1, '#');
     group.room.objects = {
         figure("GENERIC_NPC_OBJ", kInnkeeper, kInnkeeperX),
         figure("VENDOR_NPC_OBJ", kPotionVendor, kVendorX),

@@ -286,8 +286,9 @@ WorksGroup switchWorks()
     std::vector<std::string> map = plainFoeMap();
     for (std::string& row : map)
         row = row.substr(0, 17) + std::string(12, row[1]) + row.substr(17);
+    // The wall's cells ('S', which the play field leaves empty: the blocks draw the wall).
     for (size_t row = 1; row <= 9; ++row)
-        map[row].replace(9, 2, "ss");
+        map[row].replace(9, 2, "SS");
     for (size_t row = 1; row <= 5; ++row)
         map[row].replace(20, 2, "##");
     group.room = foeRoom("LHI_SWITCHES",
@@ -295,7 +296,7 @@ WorksGroup switchWorks()
                          "lab door whose key lies in a chest before it, and a battle area with a bat between two "
                          "ambush grates",
                          map);
-    group.room.tiles = {{'s', kSwitchBlockCode}};
+    group.room.tiles = {{'S', kSwitchBlockCode}};
     group.doorsBack = {{12.0f, 13.5f, 3.0f, 6.0f}, {42.0f, 43.5f, 3.0f, 6.0f}};
     datakit::LevelObject chest = placedObject("CHEST_PICKUPSPAWN_OBJ", 17.0f, kOnTheFloor);
     chest.p0 = kLabKeyContent;

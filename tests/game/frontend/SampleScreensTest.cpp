@@ -8,9 +8,15 @@
 #include "engine/render/Anim.h"
 #include "engine/render/PictureDraw.h"
 #include "engine/render/formats/PictureFiles.h"
+#include "engine/text/Font.h"
+#include "engine/text/GlyphTexture.h"
 #include "game/app/Analytics.h"
 #include "game/app/SaveBoot.h"
 #include "game/app/Transition.h"
+#include "game/effects/ControllerButton.h"
+#include "game/bosses/Boss.h"
+#include "game/bosses/BossTitleCard.h"
+#include "game/bosses/MultiAnimBoss.h"
 #include "game/frontend/ConfigControlsMenu.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/GameParts.h"
@@ -21,6 +27,7 @@
 #include "game/npc/ShopNpc.h"
 #include "game/widgets/ConversationText.h"
 #include "engine/Ui/PictureSources.h"
+#include "game/world/GameCamera.h"
 #include "game/world/World.h"
 #include "game/session/PlayServices.h"
 #include "game/widgets/FrontEndScreens.h"
@@ -34,6 +41,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -274,6 +282,52 @@ private:
     std::vector<Draw> m_current;
 };
 
+// The glyphs drawn in each frame straight through the thread's glyph sink, by where they
+// lie on the screen: a title card draws its glyphs so, in screen units with the origin
+// at the centre. Every glyph goes on to the sink that draws it.
+class GlyphDraws : public Zentrel::Text::GlyphSink
+{
+public:
+    GlyphDraws() : m_previous(Zentrel::Text::setGlyphSink(this)) {}
+    ~GlyphDraws() { Zentrel::Text::setGlyphSink(m_previous); }
+    GlyphDraws(const GlyphDraws&) = delete;
+    GlyphDraws& operator=(const GlyphDraws&) = delete;
+
+    // Called as a frame starts: the frame before's glyphs become the last frame's.
+    void nextFrame()
+    {
+        lastFrame.swap(m_current);
+        m_current.clear();
+    }
+    struct Draw
+    {
+        const Zentrel::Text::GlyphTexture* texture;
+        ScreenRect rect;
+    };
+    std::vector<Draw> lastFrame;
+
+    void drawGlyph(Zentrel::Text::GlyphTexture& texture, const Corner corners[4], bool depthTest,
+                   uint32_t colourWord) override
+    {
+        ScreenRect rect{1e9f, 1e9f, -1e9f, -1e9f};
+        for (int i = 0; i < 4; ++i)
+            rect = {std::min(rect.minX, corners[i].x), std::min(rect.minY, corners[i].y),
+                    std::max(rect.maxX, corners[i].x), std::max(rect.maxY, corners[i].y)};
+        m_current.push_back({&texture, rect});
+        if (m_previous)
+            m_previous->drawGlyph(texture, corners, depthTest, colourWord);
+    }
+    void retain(Zentrel::Text::GlyphTexture& texture) override
+    {
+        if (m_previous)
+            m_previous->retain(texture);
+    }
+
+private:
+    Zentrel::Text::GlyphSink* m_previous;
+    std::vector<Draw> m_current;
+};
+
 // A step of a screen's visit: on the named screen, once it has shown for the frames,
 // look at it (when `check`), then tap the key or pad buttons.
 struct Visit
@@ -315,6 +369,7 @@ protected:
     }
     void TearDown() override
     {
+        glyphs.reset();
         frontEndScreens() = FrontEndScreens();
         playServices() = PlayServices();
         zentrel_test::waitForCloudFile();
@@ -346,6 +401,8 @@ protected:
                 while (Zentrel::Volume::isAnyLoading())
                     std::this_thread::yield();
                 pictures.nextFrame();
+                if (glyphs)
+                    glyphs->nextFrame();
                 const std::string& screen = Analytics::getCurrentScreen();
                 shown = screen == last ? shown + 1 : 0;
                 last = screen;
@@ -406,6 +463,9 @@ protected:
     Zentrel::VolumeRef boot;
     Zentrel::VolumeRef startup;
     PictureDraws pictures;
+    // Installed by a test that looks at glyphs drawn straight (after the application's
+    // own sink exists).
+    std::unique_ptr<GlyphDraws> glyphs;
     // Called as each screen is looked at, after the common checks.
     std::function<void(const std::string& screen)> onCheck;
     std::vector<std::string> looked;
@@ -417,13 +477,16 @@ protected:
 
 TEST_F(SampleScreensTest, TheTitleFileSelectRoomAndPauseMenuKeepTheirTextsInsideOnTheWayToTheSubScreensPages)
 {
-    // The potions' count, a 2, stands on the button it counts, whole.
+    // The potions' count, a 2, stands on the button it counts, whole, and the cursor's
+    // bracket round the button leaves it in view.
     std::vector<ScreenRect> countDigits;
     std::vector<ScreenRect> buttons;
+    std::vector<ScreenRect> brackets;
     onCheck = [&](const std::string& screen) {
         if (screen != "SubScreen_Inventory")
             return;
         countDigits = pictures.of("dmgcounter_02.image");
+        brackets = pictures.of("Bracket.image");
         buttons = pictures.of("Inventory_Button.image");
         const std::vector<ScreenRect> pressed = pictures.of("Inventory_Button_Pressed.image");
         buttons.insert(buttons.end(), pressed.begin(), pressed.end());
@@ -453,6 +516,10 @@ TEST_F(SampleScreensTest, TheTitleFileSelectRoomAndPauseMenuKeepTheirTextsInside
     ASSERT_EQ(buttons.size(), 1u);
     EXPECT_TRUE(holds(buttons[0], countDigits[0]))
         << "the count at " << describe(countDigits[0]) << ", its button at " << describe(buttons[0]);
+    EXPECT_EQ(brackets.size(), 4u);
+    for (const ScreenRect& corner : brackets)
+        EXPECT_FALSE(meets(corner, countDigits[0]))
+            << "the count at " << describe(countDigits[0]) << " lies under the bracket's corner at " << describe(corner);
 }
 
 TEST_F(SampleScreensTest, TheScreensOfTheFlowsOtherStatesKeepTheirTextsInside)
@@ -652,4 +719,147 @@ TEST_F(SampleScreensTest, TheScribesQuestionShowsItsTextsInTheirBoxesAndItsPoint
     visitScreens([&] { RunFrontEnd(*app, FrontEnd::kTitle); }, visits);
     EXPECT_TRUE(faults.empty()) << faultList();
     EXPECT_EQ(pointed, (std::vector<size_t>{0, 1}));
+}
+
+namespace
+{
+
+// Where the world's title card drew its glyphs in the last frame; false while no card
+// shows.
+bool titleCardRects(const GlyphDraws& glyphs, std::vector<ScreenRect>& out)
+{
+    const World* world = Global::getWorld();
+    const auto* card = world ? dynamic_cast<const BossTitleCard*>(world->titleCard) : nullptr;
+    if (!card)
+        return false;
+    std::vector<const Zentrel::Text::GlyphTexture*> textures;
+    for (const std::vector<BossTitleCard::GlyphQuad>* line : {&card->nameGlyphs, &card->descGlyphs})
+        for (const BossTitleCard::GlyphQuad& quad : *line)
+            textures.insert(textures.end(), {quad.fill.get(), quad.outline.get()});
+    for (const GlyphDraws::Draw& draw : glyphs.lastFrame)
+        if (std::find(textures.begin(), textures.end(), draw.texture) != textures.end())
+            out.push_back(draw.rect);
+    return !out.empty();
+}
+
+// Where the boss's body (its box 0) and its hurt box (box 2) lie on the screen, as the
+// camera shows them: the view is GameCamera::kViewWidth tiles across the screen's 1920
+// units, centred on the camera.
+std::vector<ScreenRect> bossRects()
+{
+    std::vector<ScreenRect> rects;
+    World* world = Global::getWorld();
+    const GameCamera* camera = world ? world->getCamera() : nullptr;
+    if (!camera)
+        return rects;
+    const float scale = 1920.0f / GameCamera::kViewWidth;
+    const float cx = camera->getTransform().tx;
+    const float cy = camera->getTransform().ty;
+    for (Drawable* d = world->getFirstDrawable(); d; d = d->getDrawableNext())
+    {
+        auto* boss = dynamic_cast<Collidable*>(d);
+        if (!boss || (!dynamic_cast<Boss*>(d) && !dynamic_cast<MultiAnimBoss*>(d)))
+            continue;
+        for (uint32_t kind : {0u, 2u})
+        {
+            Rect box;
+            boss->getCollisionBox(box, kind);
+            if (box.hasArea())
+                rects.push_back({(std::min(box.left, box.right) - cx) * scale, (std::min(box.bottom, box.top) - cy) * scale,
+                                 (std::max(box.left, box.right) - cx) * scale, (std::max(box.bottom, box.top) - cy) * scale});
+        }
+    }
+    return rects;
+}
+
+// A visit's action: on to the level's start.
+std::function<void()> warpTo(const char* level)
+{
+    return [level] {
+        World& world = *Global::getWorld();
+        world.requestWarp(level, 0, -1);
+        world.warp.door = 0;
+    };
+}
+
+} // namespace
+
+TEST_F(SampleScreensTest, TheAreasNameAndTheBossesTitleCardsLieInsideTheScreenAndOffTheBoss)
+{
+    // The town's name shows as she arrives in the scenes room; the eye plant, once it has
+    // dropped in, and the final boss's second form, at once, show their titles as she
+    // arrives in their arenas, clear of the boss's body.
+    glyphs = std::make_unique<GlyphDraws>();
+    std::vector<std::string> carded;
+    onCheck = [&](const std::string& screen) {
+        std::vector<ScreenRect> rects;
+        if (!titleCardRects(*glyphs, rects))
+            return;
+        carded.push_back(screen);
+        const std::vector<ScreenRect> bodies = bossRects();
+        for (const ScreenRect& rect : rects)
+        {
+            if (!holds(kScreen, rect))
+                faults.push_back(screen + ": a title card's glyph at " + describe(rect) + " leaves the screen");
+            for (const ScreenRect& body : bodies)
+                if (meets(body, rect))
+                    faults.push_back(screen + ": a title card's glyph at " + describe(rect) + " lies over the boss at " +
+                                     describe(body));
+        }
+    };
+    visitScreens([&] { RunFrontEnd(*app, FrontEnd::kTitle); },
+                 {{"Title", 40, false, GameControls::kKeyEnter},
+                  {"FileSelect", 90, false, GameControls::kKeyEnter},
+                  {"IntroSequence", 20, false, GameControls::kKeyEscape},
+                  {"Level_LHI_01", 30, false, 0, 0, warpTo("LHI_SCENES")},
+                  {"Level_LHI_SCENES", 40, true, 0, 0, warpTo("LHI_EYEPLANT")},
+                  {"Level_LHI_EYEPLANT", 300, true, 0, 0, warpTo("LHI_GLOAM_BIG")},
+                  {"Level_LHI_GLOAM_BIG", 120, true}});
+    EXPECT_EQ(carded, (std::vector<std::string>{"Level_LHI_SCENES", "Level_LHI_EYEPLANT", "Level_LHI_GLOAM_BIG"}));
+    EXPECT_TRUE(faults.empty()) << faultList();
+}
+
+TEST_F(SampleScreensTest, ATalkPromptShowsAKeyboardPlayerTheBoundKeyAndAPadPlayerItsButton)
+{
+    // Beside the scribe, his prompt follows the device the player used last: the pad's
+    // button, with no name, until a key is pressed, then the cap of the key that talks
+    // (the shoot control's, Space by default) with its name written on the cap, and
+    // the pad's button again once a controller's button is pressed.
+    ControllerButton::setKeyboardInUse(false);
+    glyphs = std::make_unique<GlyphDraws>();
+    std::vector<std::string> shown;
+    std::vector<size_t> written;
+    onCheck = [&](const std::string& screen) {
+        std::vector<ScreenRect> caps;
+        for (Drawable* d = Global::getWorld()->getFirstDrawable(); d; d = d->getDrawableNext())
+        {
+            const auto* prompt = dynamic_cast<ControllerButton*>(d);
+            if (!prompt || prompt->getAlpha() == 0.0f)
+                continue;
+            shown.push_back(prompt->isShowingKey() ? prompt->getKeyName() : "pad");
+            for (const PictureDraws::Draw& draw : pictures.lastFrame)
+                if (draw.picture == prompt->getAnim())
+                    caps.push_back(draw.rect);
+        }
+        // The name's letters, drawn in the prompt's font, stand on the cap.
+        const auto font = Zentrel::Text::FontRef::adopt(Zentrel::Text::Font::load(ControllerButton::kKeyFont));
+        size_t letters = 0;
+        for (const GlyphDraws::Draw& draw : glyphs->lastFrame)
+            if (draw.texture->getFontKey() == font->getKey())
+            {
+                ++letters;
+                if (caps.size() != 1 || !holds(caps[0], draw.rect))
+                    faults.push_back(screen + ": a letter of the key's name at " + describe(draw.rect) +
+                                     " is off its cap");
+            }
+        written.push_back(letters);
+    };
+    std::vector<Visit> visits = intoTheSaveRoomBeside(kScribeX);
+    visits.insert(visits.end(), {{"Level_ST_SAVEROOM", 40, true, GameControls::kKeyLeft},
+                                 {"Level_ST_SAVEROOM", 20, true, 0, GameControls::PadLB},
+                                 {"Level_ST_SAVEROOM", 20, true}});
+    visitScreens([&] { RunFrontEnd(*app, FrontEnd::kTitle); }, visits);
+    EXPECT_EQ(shown, (std::vector<std::string>{"pad", "Space", "pad"}));
+    EXPECT_EQ(written, (std::vector<size_t>{0, 5, 0}));
+    EXPECT_TRUE(faults.empty()) << faultList();
 }

@@ -100,6 +100,7 @@ TEST_F(SwitchBlockTest, EachVariantOpensItsOwnCellsOnTheFirstTickWhenTheRoomStar
         map->setTile(10, 5 + c.height, kTile_Block);
         EXPECT_TRUE(b->isOpen());
         EXPECT_EQ(b->getDepth(), SwitchBlock::kOpenDepth);
+        EXPECT_LE(b->getAlpha(), 0.5f) << "it starts with the open look, a faint ghost";
         frame();
         EXPECT_EQ(solidCells(), 3) << int(c.variant) << ": only its own cells are cleared";
         EXPECT_FALSE(b->isInHitList());
@@ -162,7 +163,7 @@ TEST_F(SwitchBlockTest, TheLookReachesItsStateInSeventeenFrames)
     EXPECT_EQ(b->getSolidity(), 0.0f) << "snapped";
     EXPECT_EQ(b->getGreyTint(), 0xBFBFBFu);
     EXPECT_EQ(b->getTint(), 0xBFBFBFu);
-    EXPECT_FLOAT_EQ(b->getAlpha(), 0.9f);
+    EXPECT_LE(b->getAlpha(), 0.5f) << "a faint ghost, plainly open";
     EXPECT_EQ(b->getDepth(), SwitchBlock::kOpenDepth);
 
     world->clearEventFlags(SwitchBlock::kOpenFlag);
@@ -171,6 +172,7 @@ TEST_F(SwitchBlockTest, TheLookReachesItsStateInSeventeenFrames)
     frame(16);
     EXPECT_EQ(b->getSolidity(), 1.0f);
     EXPECT_EQ(b->getTint(), 0xFFFFFFu);
+    EXPECT_FLOAT_EQ(b->getAlpha(), 1.0f);
     EXPECT_EQ(b->getDepth(), SwitchBlock::kClosedDepth);
 }
 

@@ -14,7 +14,10 @@
 #include "game/conversation/ConversationManager.h"
 #include "game/conversation/ConversationTextBubble.h"
 #include "game/conversation/ShopBusy.h"
+#include "game/effects/GameEntityServices.h"
 #include "game/effects/ControllerButton.h"
+#include "game/npc/NPCDoor.h"
+#include "game/player/InventoryManager.h"
 #include "game/npc/SaveManNPC.h"
 #include "game/npc/ShopNpc.h"
 #include "game/player/TavessaIds.h"
@@ -26,6 +29,7 @@
 #include "tests/game/session/VillageRoomFixture.h"
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/ConversationArt.h"
+#include "tools/make-sample-data/PickupArt.h"
 
 #include <gtest/gtest.h>
 
@@ -285,13 +289,21 @@ TEST_F(SaveRoomTest, TheShopsMenuOpensFromItsTalkAndRefusesThePause)
     EXPECT_GT(cooldownAfterClose, 0) << "the press that closed the menu is not hers";
 }
 
-TEST_F(SaveRoomTest, RightHeldThroughTheKeysShowingRunsHerOnOnceThePoseEnds)
+TEST_F(SaveRoomTest, TheKeysShowingStandsOverHerHeadAndRightHeldRunsHerOnOnceThePoseEnds)
 {
     // The innkeeper's talk gives the gems and the key: the key's showing holds her in
-    // the cheering pose for the jingle's 211 ticks, past the closing of its box. Right
-    // pressed as the box closes does nothing until then; held on, it runs her once
-    // the pose has ended and the innkeeper has let the room out of its talk.
+    // the cheering pose for the jingle's 211 ticks, past the closing of its box, the key
+    // shown above her head, clear of her face. Right pressed as the box closes does
+    // nothing until then; held on, it runs her once the pose has ended and the
+    // innkeeper has let the room out of its talk.
     useSaveRoom();
+    // What she shows is made through the game's entity services, in the pickups' anim.
+    std::vector<sample_data::SampleFile> pickups;
+    sample_data::appendPickupFiles(pickups);
+    for (const sample_data::SampleFile& file : pickups)
+        resourceDir.write(file.name, file.make());
+    GameEntityServices gameServices;
+    const ScopedEntityServices services(gameServices);
     enum Phase
     {
         kWait,
@@ -305,6 +317,9 @@ TEST_F(SaveRoomTest, RightHeldThroughTheKeysShowingRunsHerOnOnceThePoseEnds)
     float startX = 0.0f;
     float endX = 0.0f;
     unsigned cutscenesAtEnd = 99;
+    // The shown key's lowest picture row and her head's top, in tiles.
+    float keyBottom = -1.0f;
+    float headTop = 0.0f;
     script = [&](World& world, int frame)
     {
         Tavessa& heroine = heroineOf(world);
@@ -341,6 +356,16 @@ TEST_F(SaveRoomTest, RightHeldThroughTheKeysShowingRunsHerOnOnceThePoseEnds)
             break;
         case kRight:
             input.pad = GameControls::PadRight;
+            if (auto* shown = dynamic_cast<Drawable*>(heroine.itemGetObjects[0]);
+                keyBottom < 0.0f && shown && world.isObjectAlive(shown) && shown->getAnim())
+            {
+                int32_t left = 0, low = 0, right = 0, high = 0;
+                shown->getAnim()->getFrameBounds(shown->getVisible().getFrameIndex(), left, low, right, high);
+                keyBottom = shown->getPosition().y + float(std::min(low, high)) / 16.0f;
+                Rect body;
+                heroine.getCollisionBox(body, 0);
+                headTop = body.top;
+            }
             if (poseEnd < 0 && heroine.getState() != kTavessaState_ItemGet) poseEnd = frame - phaseFrame;
             if (frame == phaseFrame + 300)
             {
@@ -359,6 +384,8 @@ TEST_F(SaveRoomTest, RightHeldThroughTheKeysShowingRunsHerOnOnceThePoseEnds)
 
     ASSERT_EQ(phase, kDone) << "the key's box never closed";
     EXPECT_TRUE(SaveData::getCurrentSlot().getStoryFlag(159));
+    ASSERT_GE(keyBottom, 0.0f) << "no key shown";
+    EXPECT_GE(keyBottom, headTop) << "the key's picture reaches down over her head";
     EXPECT_GT(poseEnd, 0) << "the pose outlasts the box";
     EXPECT_LT(poseEnd, 260) << "the pose ends with the jingle";
     EXPECT_EQ(cutscenesAtEnd, 0u) << "the talk left the room in a scripted sequence";
@@ -439,6 +466,80 @@ TEST_F(SaveRoomTest, BesideTheSavePointCharacterOnePromptShowsAboveHisHead)
     play(kSaveRoom, kFromTheHall);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_GE(shown[0].y, scribeY + 3.0f);
+}
+
+TEST_F(SaveRoomTest, TheShutRoyalGateStopsHerItsPromptStandsAboveItAndOnceOpenItOffersNoTalk)
+{
+    // With the key she walks up to the gate against the right wall, which stops her at
+    // its bars, and talks to it: its prompt stands above the arch, the first answer uses
+    // the key and the gate rises. Open, it has nothing more to say: beside it no prompt
+    // shows, and interact starts no talk.
+    useSaveRoom(true);
+    int placed = -1;
+    float walkedTo = 0.0f;
+    float gateX = 0.0f;
+    int openedAt = -1;
+    bool promptAboveGate = false;
+    std::vector<std::string> talkKeys;
+    std::vector<float> promptsAfter;
+    script = [&](World& world, int frame) {
+        NPC* gate = npcOf(world, NPCDoor::kRoyalGate);
+        ConversationManager* talk = world.conversationManager;
+        input.pad = 0;
+        if (!gate || !talk || !Transition::isFullyVisible())
+            return;
+        if (frame > 3000)
+            world.endingRequest = 1;
+        if (placed < 0)
+        {
+            playerOf(world).getInventory().setTreasureOwned(kTreasure_RoyalGateKey, true, false);
+            placeHeroineAt(world, gate->getPosition().x - 2.0f);
+            placed = frame;
+            return;
+        }
+        for (ControllerButton* prompt : all<ControllerButton>(world))
+            if (prompt->getAlpha() > 0.0f)
+            {
+                if (openedAt < 0)
+                    promptAboveGate = promptAboveGate || prompt->getPosition().y >= gate->getPosition().y + 4.5f;
+                else
+                    promptsAfter.push_back(prompt->getPosition().y);
+            }
+        if (frame < placed + 40)
+        {
+            gateX = gate->getPosition().x;
+            input.pad = GameControls::PadRight;
+            walkedTo = world.getPlayer()->getPosition().x;
+            return;
+        }
+        if (openedAt < 0)
+        {
+            if (talk->isRunning())
+                advanceTalk(world, talkKeys, frame);
+            else if (SaveData::getCurrentSlot().getStoryFlag(32) && talk->isIdle() && world.cutsceneCount == 0)
+                openedAt = frame;
+            else if (talkKeys.empty() && frame % 4 == 0)
+                input.pad = GameControls::PadB;
+            return;
+        }
+        // Open: interact beside it now and then.
+        if (frame % 20 == 0)
+            input.pad = GameControls::PadB;
+        if (talk->isRunning())
+            talkKeys.push_back("after: " + std::string(talk->getConversationKey()));
+        if (frame == openedAt + 120)
+            world.endingRequest = 1;
+    };
+    play(kSaveRoom);
+    Text::unload();
+
+    ASSERT_GE(openedAt, 0) << "the gate never opened";
+    EXPECT_LE(walkedTo, gateX - 1.0f) << "she walked into the shut gate at " << gateX;
+    EXPECT_TRUE(promptAboveGate) << "the gate's prompt stands on its arch";
+    EXPECT_NE(std::find(talkKeys.begin(), talkKeys.end(), "royalGateKeyYes"), talkKeys.end());
+    EXPECT_TRUE(promptsAfter.empty()) << promptsAfter.size() << " frames of a prompt beside the open gate";
+    for (const std::string& key : talkKeys)
+        EXPECT_EQ(key.rfind("after: ", 0), std::string::npos) << key;
 }
 
 TEST_F(SaveRoomTest, AWriteTheStoreRefusesIsToldAndTheSavePointCharacterNeverClaimsIt)
