@@ -18,7 +18,9 @@ constexpr int kWidth = 30;
 constexpr int kHeight = 26;
 constexpr float kFloorY = 3.0f;
 constexpr float kPlantX = 14.5f;
-constexpr float kPlantY = 12.5f;
+// Where it hangs once it has dropped in: its eye within her whip's reach from the raised
+// platforms, its body clear above its title card while she stands on the floor.
+constexpr float kPlantY = 13.0f;
 // The platforms' starts, half a tile over the floor beside the plant, and their height
 // raised (7.5 tiles up), where her whip swings level with the plant's eye.
 constexpr float kPlatformLeftX = 11.0f;
