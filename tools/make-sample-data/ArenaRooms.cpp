@@ -55,6 +55,17 @@ IslandRoom arenaHall()
     datakit::LevelObject giver = figure("GENERIC_NPC_OBJ", kLampGiverNpc, 8.75f);
     giver.y = int16_t(giver.y + 8);
     hall.objects = {giver};
+    // The gear two arenas need, in chests before their doors: the Boots, whose charged
+    // run strikes the dragon's switches, and the Cannon, whose balls strike the steel
+    // maggot's (a chest's content is 2 + the treasure's id).
+    const auto chest = [](float x, uint8_t treasure, uint8_t bit) {
+        datakit::LevelObject object = placedObject("CHEST_PICKUPSPAWN_OBJ", x, 2.0f);
+        object.p0 = uint8_t(2 + treasure);
+        object.p2 = bit;
+        return object;
+    };
+    hall.objects.push_back(chest(20.75f, 4, 44));
+    hall.objects.push_back(chest(24.75f, 5, 43));
     return hall;
 }
 

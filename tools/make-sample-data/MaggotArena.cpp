@@ -1,6 +1,6 @@
 // The steel maggot's arena: a long, low hall whose floor runs on past the arena's walls
 // on both sides, so that the machine can crawl out of the arena, turn and come back;
-// the four markers of its crawl, a chest with the Cannon, the machine's segments
+// the four markers of its crawl (the Cannon waits in the hall), the machine's segments
 // drawn from shapes, its sounds, its title card and the room its defeat leads to.
 #include "tools/make-sample-data/ArenaRooms.h"
 #include "tools/make-sample-data/FoeRooms.h"
@@ -21,9 +21,6 @@ constexpr float kOuterLeft = 20.0f;
 constexpr float kOuterRight = 44.0f;
 constexpr float kInnerLeft = 24.0f;
 constexpr float kInnerRight = 40.0f;
-// The chest's contents (a treasure is 2 + its id; the Cannon is 5) and its bit.
-constexpr uint8_t kCannonContent = 2 + 5;
-constexpr uint8_t kCannonChest = 43;
 
 const Rgba kSteel = rgb(0x8D99AE);
 const Rgba kSteelDark = rgb(0x4A5568);
@@ -135,15 +132,11 @@ ArenaGroup maggotArena()
     // She arrives right of the middle, within reach of the machine's waking.
     group.room.startX = 34.0f;
     group.room.startY = kFloorY + 1.0f;
-    datakit::LevelObject chest = placedObject("CHEST_PICKUPSPAWN_OBJ", 27.0f, kFloorY);
-    chest.p0 = kCannonContent;
-    chest.p2 = kCannonChest;
     group.room.objects = {placedObject("BOSS_STEELMAGGOT_OBJ", 32.0f, kFloorY),
                           arenaMarker(0, kOuterLeft, kFloorY),
                           arenaMarker(1, kOuterRight, kFloorY),
                           arenaMarker(2, kInnerLeft, kFloorY),
-                          arenaMarker(3, kInnerRight, kFloorY),
-                          chest};
+                          arenaMarker(3, kInnerRight, kFloorY)};
     datakit::LevelSceneRect arena = sceneRectOverTiles(254, int32_t(kOuterLeft) - 1, int32_t(kOuterRight) + 1, 2,
                                                        kHeight - 2);
     arena.index = 254;
