@@ -148,6 +148,13 @@ std::vector<std::string> walledArenaMap(int width, int height, int wallThickness
     return map;
 }
 
+void layArenaLedge(std::vector<std::string>& map, float floorY, int up, int from, int to)
+{
+    std::string& row = map.at(map.size() - size_t(floorY) - size_t(up));
+    for (int x = from; x < to; ++x)
+        row.at(size_t(x)) = '=';
+}
+
 void addArenaSceneMusic(ArenaGroup& group, const char* track)
 {
     group.room.sceneLines.push_back(std::string("_MUSIC_VOL:MUSIC_") + track + ".vol");

@@ -277,11 +277,8 @@ std::vector<std::string> arenaMap()
     // within reach of a jump and a lash from the ledge: her jump (3 tiles) takes her up
     // onto them from the floor.
     std::vector<std::string> map = walledArenaMap(kWidth, kHeight, 2);
-    const size_t ledgeRow = size_t(kHeight) - size_t(kFloorY) - 2;
-    for (int x = 16; x < 20; ++x)
-        map[ledgeRow][size_t(x)] = '=';
-    for (int x = 28; x < 32; ++x)
-        map[ledgeRow][size_t(x)] = '=';
+    layArenaLedge(map, kFloorY, 2, 16, 20);
+    layArenaLedge(map, kFloorY, 2, 28, 32);
     return map;
 }
 
