@@ -55,17 +55,18 @@ IslandRoom arenaHall()
     datakit::LevelObject giver = figure("GENERIC_NPC_OBJ", kLampGiverNpc, 8.75f);
     giver.y = int16_t(giver.y + 8);
     hall.objects = {giver};
-    // The gear two arenas need, in chests before their doors: the Boots, whose charged
-    // run strikes the dragon's switches, and the Cannon, whose balls strike the steel
-    // maggot's (a chest's content is 2 + the treasure's id).
+    // The gear two arenas need, in chests on the way to their doors (x 22 and 26): the
+    // Cannon, whose balls strike the steel maggot's switches and whose air jump lifts her
+    // to the dragon's head, and the Boots, whose charged run strikes the dragon's switches
+    // (a chest's content is 2 + the treasure's id).
     const auto chest = [](float x, uint8_t treasure, uint8_t bit) {
         datakit::LevelObject object = placedObject("CHEST_PICKUPSPAWN_OBJ", x, 2.0f);
         object.p0 = uint8_t(2 + treasure);
         object.p2 = bit;
         return object;
     };
+    hall.objects.push_back(chest(16.75f, 5, 43));
     hall.objects.push_back(chest(20.75f, 4, 44));
-    hall.objects.push_back(chest(24.75f, 5, 43));
     return hall;
 }
 

@@ -4,6 +4,7 @@
 // the heroine moved by pad presses alone.
 #pragma once
 
+#include "game/app/SaveSlot.h"
 #include "game/bosses/BossRegistry.h"
 #include "game/effects/GameEntityServices.h"
 #include "game/enemies/EnemyRegistry.h"
@@ -58,7 +59,7 @@ private:
 class ArenaWinTest : public ArenaRoomTest
 {
 protected:
-    explicit ArenaWinTest(const char* room) : ArenaRoomTest(room) {}
+    ArenaWinTest(const char* room, const char* exitRoom) : ArenaRoomTest(room), m_exit(exitRoom) {}
 
     void SetUp() override
     {
@@ -71,6 +72,7 @@ protected:
         registerPlatformCreators();
         registerPropCreators();
         registerBossCreators();
+        writeSampleRoom(m_exit);
         // The doors' art, which the room asks for with its doors.
         writeSampleVolume("ANIM_Door.vol");
         // The run-wide volume's files the arena's own set leaves out.
@@ -128,9 +130,31 @@ protected:
         return std::find(names.begin(), names.end(), name) != names.end();
     }
 
+    // The file after her walk through the bosses' hall: the treasure taken from its chest
+    // there, which puts it on.
+    static void takeFromHall(int32_t treasure, uint32_t equipment)
+    {
+        SaveData::getCurrentSlot().setItemOwned(treasure, true);
+        SaveData::getCurrentSlot().setToggleFlags(equipment, true);
+    }
+
+    // In the room the boss's exit leads to: the run ends there.
+    bool reachedExit(World& world)
+    {
+        if (world.getLevelName() != m_exit)
+            return false;
+        exitLoaded = true;
+        world.endingRequest = 1;
+        return true;
+    }
+
+    bool exitLoaded = false;
     GameEntityServices gameServices;
     std::unique_ptr<ScopedEntityServices> services;
     PadHands hands;
+
+private:
+    std::string m_exit;
 };
 
 } // namespace session_test

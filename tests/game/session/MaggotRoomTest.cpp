@@ -493,13 +493,7 @@ private:
 class MaggotWinTest : public session_test::ArenaWinTest
 {
 protected:
-    MaggotWinTest() : ArenaWinTest(kMaggotRoom) {}
-
-    void SetUp() override
-    {
-        ArenaWinTest::SetUp();
-        writeSampleRoom(kMaggotExit);
-    }
+    MaggotWinTest() : ArenaWinTest(kMaggotRoom, kMaggotExit) {}
 };
 
 } // namespace
@@ -513,8 +507,7 @@ TEST_F(MaggotWinTest, APlayerLearnsTheOrderFromTheLampsAndWhipsTheOpenTailTillTh
     maxWorldUpdates = 20000;
     SaveSlot& slot = SaveData::getCurrentSlot();
     slot.setStoryFlag(int32_t(SteelMaggot::kDefeatFlag), false);
-    slot.setItemOwned(heroine::kTreasureCannon, true);
-    slot.setToggleFlags(heroine::kEquipCannon, true);
+    takeFromHall(heroine::kTreasureCannon, heroine::kEquipCannon);
     SteelMaggot* maggot = nullptr;
     MaggotPlayer player(hands);
     int openings = 0;
@@ -522,15 +515,10 @@ TEST_F(MaggotWinTest, APlayerLearnsTheOrderFromTheLampsAndWhipsTheOpenTailTillTh
     int lastTailMode = SteelMaggot::kTailClosed;
     int16_t lastHp = 400;
     bool died = false;
-    bool exitLoaded = false;
     script = [&](World& world, int frame) {
         endShortSounds();
-        if (world.getLevelName() == std::string(kMaggotExit))
-        {
-            exitLoaded = true;
-            world.endingRequest = 1;
+        if (reachedExit(world))
             return;
-        }
         Tavessa& heroine = heroineOf(world);
         died = died || heroine.getState() == kTavessaState_Dead;
         if (!maggot)
