@@ -12,10 +12,13 @@ namespace
 {
 
 constexpr const char* kHall = "LHI_ARENAS";
-// The chest past the squid's door: the Scimitar (a treasure is 2 + its id; the
-// Scimitar is 2), whose downward thrust breaks the squid's armour, and its bit.
-constexpr uint8_t kScimitarContent = 2 + 2;
+// The treasures' ids and the chests' bits.
+constexpr uint8_t kScimitar = 2;
 constexpr uint8_t kScimitarChest = 42;
+constexpr uint8_t kBoots = 4;
+constexpr uint8_t kBootsChest = 44;
+constexpr uint8_t kCannon = 5;
+constexpr uint8_t kCannonChest = 43;
 
 } // namespace
 
@@ -56,11 +59,20 @@ IslandRoom arenaHall()
     // villager's.
     datakit::LevelObject giver = figure("GENERIC_NPC_OBJ", kLampGiverNpc, 8.75f);
     giver.y = int16_t(giver.y + 8);
-    // Between the squid's and the spider's up-doors (x 10 to 11.5 and 14 to 15.5).
-    datakit::LevelObject scimitar = placedObject("CHEST_PICKUPSPAWN_OBJ", 12.75f, 2.0f);
-    scimitar.p0 = kScimitarContent;
-    scimitar.p2 = kScimitarChest;
-    hall.objects = {giver, scimitar};
+    // The gear the arenas need, in chests on the way to their doors (a chest's content is
+    // 2 + the treasure's id): between the squid's and the spider's up-doors (x 10 to 11.5
+    // and 14 to 15.5) the Scimitar, whose downward thrust breaks the squid's armour; on the
+    // way to the dragon's and the maggot's (x 22 and 26) the Cannon, whose balls strike the
+    // steel maggot's switches and whose air jump lifts her to the dragon's head, and the
+    // Boots, whose charged run strikes the dragon's switches.
+    const auto chest = [](float x, uint8_t treasure, uint8_t bit) {
+        datakit::LevelObject object = placedObject("CHEST_PICKUPSPAWN_OBJ", x, 2.0f);
+        object.p0 = uint8_t(2 + treasure);
+        object.p2 = bit;
+        return object;
+    };
+    hall.objects = {giver, chest(12.75f, kScimitar, kScimitarChest), chest(16.75f, kCannon, kCannonChest),
+                    chest(20.75f, kBoots, kBootsChest)};
     return hall;
 }
 
@@ -141,6 +153,13 @@ std::vector<std::string> walledArenaMap(int width, int height, int wallThickness
     std::vector<std::string> map(size_t(height), wall + std::string(size_t(width - 2 * wallThickness), '.') + wall);
     map.front() = map[size_t(height - 2)] = map.back() = std::string(size_t(width), '#');
     return map;
+}
+
+void layArenaLedge(std::vector<std::string>& map, float floorY, int up, int from, int to)
+{
+    std::string& row = map.at(map.size() - size_t(floorY) - size_t(up));
+    for (int x = from; x < to; ++x)
+        row.at(size_t(x)) = '=';
 }
 
 void addArenaSceneMusic(ArenaGroup& group, const char* track)

@@ -85,6 +85,9 @@ void addArenaSceneMusic(ArenaGroup& group, const char* track);
 // A plain arena's tiles: a box whose side walls are the given tiles thick (one unless
 // said), its ceiling one row, its floor the two bottom rows.
 std::vector<std::string> walledArenaMap(int width, int height, int wallThickness = 1);
+// One-way ledge tiles over x from `from` up to `to`, their tops `up` tiles over the floor
+// whose top is at `floorY` (rows counted from the map's top).
+void layArenaLedge(std::vector<std::string>& map, float floorY, int up, int from, int to);
 
 // "LHI_TANK": the tank's arena.
 ArenaGroup tankArena();

@@ -1,9 +1,9 @@
 // The dragon's arena: a hall one screen high with a long floor, the five block spots
-// (markers 0 to 4) along it, a dash switch at each end (markers 5 and 6), two ledges
-// from which the heroine's whip reaches the dragon's head, a chest with the Boots on
-// her way in from the door, the dragon waiting above the middle, its body parts,
-// flames, blocks and switches drawn from shapes, its sounds, its title card and the
-// room its exit leads to.
+// (markers 0 to 4) along it, a dash switch against each wall (markers 5 and 6), two low
+// ledges from which a jump and a lash of her whip reach the dragon's head as a swoop
+// brings it down, the dragon waiting above the middle, its body parts, flames, blocks
+// and switches drawn from shapes, its sounds, its title card and the room its exit
+// leads to. The Boots, whose charged run strikes the switches, wait in the hall.
 #include "tools/make-sample-data/ArenaRooms.h"
 #include "tools/make-sample-data/FoeRooms.h"
 
@@ -22,15 +22,16 @@ constexpr int kHeight = 16;
 constexpr float kFloorY = 2.0f;
 constexpr float kMarkerY = kFloorY + 1.9f;
 constexpr float kSwitchY = kFloorY + 1.0f;
+// The switches stand against the walls (two tiles thick), where a charged run ends in
+// her blow against the wall: its box reaches the switch's.
+constexpr float kLeftSwitchX = 2.5f;
+constexpr float kRightSwitchX = float(kWidth) - 2.5f;
 constexpr float kFirstSpot = 12.0f;
 constexpr float kSpotSpacing = 6.0f;
 // The dragon's home: its head hangs about 4 tiles below, in reach of her whip from the
 // ledges and the blocks.
 constexpr float kHomeX = 24.0f;
 constexpr float kHomeY = kFloorY + 9.0f;
-// The chest's contents (a treasure is 2 + its id; the Boots are 4) and its bit.
-constexpr uint8_t kBootsContent = 2 + 4;
-constexpr uint8_t kBootsChest = 44;
 
 const Rgba kScale = rgb(0x2D6A4F);
 const Rgba kScaleDark = rgb(0x1B4332);
@@ -67,8 +68,13 @@ void head(Canvas& c)
     c.fillCircle(kC - 6, kC + 50, 2, kScaleDark);
 }
 
+// The lower jaw, its pivot 3.3 tiles under the head's, with a horned beard that hangs
+// another 1.6 tiles (26 pixels) below it: the lowest part of the head.
 void jaw(Canvas& c)
 {
+    c.fillPolygon({{kC - 7, kC - 2}, {kC + 5, kC - 2}, {kC + 1, kC + 26}}, kHorn);
+    c.fillPolygon({{kC - 9, kC - 4}, {kC - 4, kC}, {kC - 10, kC + 14}}, kHorn);
+    c.fillPolygon({{kC + 7, kC - 4}, {kC + 2, kC}, {kC + 8, kC + 12}}, kHorn);
     c.fillEllipse(kC, kC - 10, 7, 13, kScaleDark);
     for (int t = 0; t < 3; ++t)
         c.fillPolygon({{kC - 5, kC - 18 + 7.0f * float(t)}, {kC - 10, kC - 15 + 7.0f * float(t)},
@@ -132,14 +138,15 @@ std::vector<ClipArt> bodyClips()
     };
 }
 
-// Frame 1 (the head) holds the hurt box and the bite; frame 13 (the tail tip) the
-// tail's attack box.
+// Frame 1 (the head) holds the hurt box, from over the eyes down to the tip of the
+// jaw's beard (5 tiles), and the bite around the mouth; frame 13 (the tail tip) the
+// tail's attack box, over the spike's core.
 BoxSet bodyBoxes(const std::string& clip)
 {
     if (clip == "Head")
-        return {{}, {-14, 10, -30, -62}, {-18, 16, 8, -56}};
+        return {{}, {-14, 10, -30, -62}, {-18, 16, 8, -80}};
     if (clip == "TailTip")
-        return {{}, {-16, 16, 18, -18}, {}};
+        return {{}, {-6, 6, 6, -6}, {}};
     return {};
 }
 
@@ -265,13 +272,13 @@ std::vector<ArenaSound> dragonSounds()
 
 std::vector<std::string> arenaMap()
 {
-    // Walls and floor two tiles thick; two ledges near the outer block spots.
+    // Walls and floor two tiles thick; two ledges 2 tiles up over the second and fourth
+    // block spots, where a swoop onto a spot beyond them brings the dragon's head to rest
+    // within reach of a jump and a lash from the ledge: her jump (3 tiles) takes her up
+    // onto them from the floor.
     std::vector<std::string> map = walledArenaMap(kWidth, kHeight, 2);
-    const size_t ledgeRow = size_t(kHeight) - 1 - size_t(kFloorY) - 3;
-    for (int x = 16; x < 20; ++x)
-        map[ledgeRow][size_t(x)] = '=';
-    for (int x = 28; x < 32; ++x)
-        map[ledgeRow][size_t(x)] = '=';
+    layArenaLedge(map, kFloorY, 2, 16, 20);
+    layArenaLedge(map, kFloorY, 2, 28, 32);
     return map;
 }
 
@@ -288,15 +295,14 @@ ArenaGroup dagronArena()
     // (her position is a tile above her feet).
     group.room.startX = 14.5f;
     group.room.startY = kFloorY + 1.0f;
-    datakit::LevelObject chest = placedObject("CHEST_PICKUPSPAWN_OBJ", 9.0f, kFloorY);
-    chest.p0 = kBootsContent;
-    chest.p2 = kBootsChest;
-    group.room.objects = {placedObject("BOSS_DAGRON_OBJ", kHomeX, kHomeY), chest};
+    group.room.objects = {placedObject("BOSS_DAGRON_OBJ", kHomeX, kHomeY)};
     for (uint8_t i = 0; i < 5; ++i)
         group.room.objects.push_back(arenaMarker(i, kFirstSpot + kSpotSpacing * float(i), kMarkerY));
-    group.room.objects.push_back(arenaMarker(5, 4.5f, kSwitchY));
-    group.room.objects.push_back(arenaMarker(6, float(kWidth) - 4.5f, kSwitchY));
-    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 2, kWidth - 3, 2, kHeight - 2);
+    group.room.objects.push_back(arenaMarker(5, kLeftSwitchX, kSwitchY));
+    group.room.objects.push_back(arenaMarker(6, kRightSwitchX, kSwitchY));
+    // The sealed arena takes in the walls' inner tiles: the camera's edge lies a tile
+    // beyond their faces, so that a charged run ends against a wall, in her blow.
+    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 1, kWidth - 2, 2, kHeight - 2);
     arena.index = 254;
     // By the right wall, the way on to the room its defeat leads to.
     datakit::LevelSceneRect onward = sceneRectOverTiles(0, kWidth - 4, kWidth - 3, 2, 5);

@@ -1,6 +1,6 @@
 // The steel maggot's arena: a long, low hall whose floor runs on past the arena's walls
 // on both sides, so that the machine can crawl out of the arena, turn and come back;
-// the four markers of its crawl, a chest with the Cannon, the machine's segments
+// the four markers of its crawl (the Cannon waits in the hall), the machine's segments
 // drawn from shapes, its sounds, its title card and the room its defeat leads to.
 #include "tools/make-sample-data/ArenaRooms.h"
 #include "tools/make-sample-data/FoeRooms.h"
@@ -21,9 +21,6 @@ constexpr float kOuterLeft = 20.0f;
 constexpr float kOuterRight = 44.0f;
 constexpr float kInnerLeft = 24.0f;
 constexpr float kInnerRight = 40.0f;
-// The chest's contents (a treasure is 2 + its id; the Cannon is 5) and its bit.
-constexpr uint8_t kCannonContent = 2 + 5;
-constexpr uint8_t kCannonChest = 43;
 
 const Rgba kSteel = rgb(0x8D99AE);
 const Rgba kSteelDark = rgb(0x4A5568);
@@ -70,9 +67,10 @@ void switchSegment(Canvas& c, int number, Rgba lamp)
     c.fillEllipse(kCx, kBase - 27.0f, 6.0f, 4.0f, lamp);
 }
 
-// The tail: a tapering cone around its glowing core.
+// The tail: a tapering cone around its glowing core, a fin standing up from its root.
 void tail(Canvas& c)
 {
+    c.fillPolygon({{kCx - 16.0f, kBase - 32.0f}, {kCx - 4.0f, kBase - 18.0f}, {kCx - 16.0f, kBase - 18.0f}}, kSteelDark);
     c.fillPolygon({{kCx - 16.0f, kBase - 24.0f}, {kCx + 20.0f, kBase - 10.0f}, {kCx - 16.0f, kBase}}, kSteelDark);
     c.fillPolygon({{kCx - 14.0f, kBase - 21.0f}, {kCx + 16.0f, kBase - 10.0f}, {kCx - 14.0f, kBase - 2.0f}}, kSteel);
     c.fillCircle(kCx - 8.0f, kBase - 11.0f, 5.0f, kCore);
@@ -80,6 +78,7 @@ void tail(Canvas& c)
 
 // "MaggotMain": the front (0), each switch unlit then lit (1 to 6), the segment before
 // the tail (7), the tail (8) and each switch struck out of order (9 to 11).
+constexpr int kMaggotFrames = 12;
 void maggotFrame(Canvas& c, int f)
 {
     if (f == 0)
@@ -96,14 +95,28 @@ void maggotFrame(Canvas& c, int f)
 
 std::vector<ClipArt> maggotClips()
 {
-    return {{"MaggotMain", 12, [](Canvas& c, int f, int) { maggotFrame(c, f); }}};
+    return {{"MaggotMain", kMaggotFrames, [](Canvas& c, int f, int) { maggotFrame(c, f); }}};
 }
 
-// Every frame: a body from the floor up, an attack box a little inside it (its centre
-// is where the bullets and the damage numbers come from) and the same hurt box.
-BoxSet maggotBoxes(const std::string&)
+// Every frame: a body from the floor up and an attack box a little inside it (its centre
+// is where the bullets and the damage numbers come from). A switch is hurt on its lamp
+// alone, narrower than the gap between two lamps, so that a ball dropped on one lamp
+// never strikes its neighbour; the tail is hurt over its whole height, fin included,
+// where her whip reaches it from the floor.
+Bytes maggotCollision()
 {
-    return {{-20, 20, 26, 0}, {-18, 18, 24, 0}, {-20, 20, 26, 0}};
+    const datakit::CollisionBox body{-20, 20, 26, 0};
+    std::vector<datakit::CollisionFrame> frames;
+    for (int f = 0; f < kMaggotFrames; ++f)
+    {
+        const bool isSwitch = (f >= 1 && f <= 6) || f >= 9;
+        datakit::CollisionFrame frame{};
+        frame[0] = body;
+        frame[1] = {-18, 18, 24, 0};
+        frame[2] = isSwitch ? datakit::CollisionBox{-8, 8, 32, 20} : f == 8 ? datakit::CollisionBox{-20, 20, 32, 0} : body;
+        frames.push_back(frame);
+    }
+    return datakit::writeAnimCollision({{"MaggotMain", frames, 0}});
 }
 
 std::vector<ArenaSound> maggotSounds()
@@ -122,7 +135,18 @@ std::vector<ArenaSound> maggotSounds()
 }
 
 // The room, top row first: a floor two tiles thick under the whole length, the side
-// walls at the room's ends.
+// walls at the room's ends, and over each half of the arena a long ledge 2 tiles up, above
+// the machine's back: she waits there while it crawls by under her, and from a ledge's
+// inner end hops out over the gap between them and drops her cannon balls on its switches.
+// Ducked on a ledge well away from the machine's middle, or on the floor clear of it,
+// she is out of the fan of bullets a wrong strike brings.
+std::vector<std::string> maggotMap()
+{
+    std::vector<std::string> map = walledArenaMap(kWidth, kHeight);
+    layArenaLedge(map, kFloorY, 2, 20, 29);
+    layArenaLedge(map, kFloorY, 2, 36, 45);
+    return map;
+}
 } // namespace
 
 ArenaGroup maggotArena()
@@ -131,19 +155,16 @@ ArenaGroup maggotArena()
     group.room = foeRoom("LHI_MAGGOT",
                          "the steel maggot's arena: the machine crawls across and out past the walls, then back; "
                          "strike its three switches with cannon balls in the right order to open its tail",
-                         walledArenaMap(kWidth, kHeight));
-    // She arrives right of the middle, within reach of the machine's waking.
-    group.room.startX = 34.0f;
+                         maggotMap());
+    // She arrives by the right wall, within reach of the machine's waking and ahead of
+    // where its crawl in ends.
+    group.room.startX = 44.5f;
     group.room.startY = kFloorY + 1.0f;
-    datakit::LevelObject chest = placedObject("CHEST_PICKUPSPAWN_OBJ", 27.0f, kFloorY);
-    chest.p0 = kCannonContent;
-    chest.p2 = kCannonChest;
     group.room.objects = {placedObject("BOSS_STEELMAGGOT_OBJ", 32.0f, kFloorY),
                           arenaMarker(0, kOuterLeft, kFloorY),
                           arenaMarker(1, kOuterRight, kFloorY),
                           arenaMarker(2, kInnerLeft, kFloorY),
-                          arenaMarker(3, kInnerRight, kFloorY),
-                          chest};
+                          arenaMarker(3, kInnerRight, kFloorY)};
     datakit::LevelSceneRect arena = sceneRectOverTiles(254, int32_t(kOuterLeft) - 1, int32_t(kOuterRight) + 1, 2,
                                                        kHeight - 2);
     arena.index = 254;
@@ -158,7 +179,8 @@ ArenaGroup maggotArena()
                                       "where the steel maggot's defeat leads: an up-door back to its arena",
                                       "LHI_MAGGOT", 1)};
 
-    addArenaAnim(group, "SteelMaggot", 48, 64, maggotClips(), maggotBoxes);
+    group.files.push_back({"SteelMaggot.anim", [] { return enemyAnim(48, 64, maggotClips()); }});
+    group.files.push_back({"SteelMaggot.kxab", [] { return maggotCollision(); }});
     addArenaSounds(group, maggotSounds());
     group.cards = {{"SteelMaggot",
                     {"Steel Maggot", "Asticot d'Acier", "Gusano de Acero", "Stahlmade", "Larva d'Acciaio"},

@@ -428,6 +428,8 @@ Tavessa_CrawlSpeed = 1.28
 Tavessa_DashSpeed = 7.2
 Tavessa_DashTriggerDistInPixels = 24
 Tavessa_JumpVelocity = 6.4
+; The cannon's air jump: each shot lifts her again.
+Tavessa_Cannon_VelY = 5.6
 Tavessa_JumpTransitionVelocity = 1.6
 Tavessa_AnalogJumpBoostVelocity = 0.8
 Tavessa_AnalogJumpMinTicks = 4

@@ -98,6 +98,24 @@ protected:
         return 0;
     }
 
+    // The voices of the wave started so far.
+    size_t started(const char* wave) const
+    {
+        size_t count = 0;
+        const std::string prefix = std::string(wave) + ".";
+        for (const auto& [handle, voice] : audio.voices)
+            count += voice.wave.rfind(prefix, 0) == 0 ? 1 : 0;
+        return count;
+    }
+
+    // Every sound but a loop lasts a frame: the sound slots come free again.
+    void endShortSounds()
+    {
+        for (auto& [handle, voice] : audio.voices)
+            if (voice.params.loops > 0)
+                voice.playing = false;
+    }
+
     // The run-wide effects a fight shows (explosions, puffs, shots and their boxes),
     // without the sounds and without the foes' rooms' own files.
     void writeRunWideEffects()

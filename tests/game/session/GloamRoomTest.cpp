@@ -422,23 +422,6 @@ protected:
                               {sample_data::tone(0, 0.1f, 520, sample_data::Timbre::Square, 0.3f)}, 0.1f)));
     }
 
-    // The voices of the wave started so far.
-    size_t started(const char* wave) const
-    {
-        size_t count = 0;
-        const std::string prefix = std::string(wave) + ".";
-        for (const auto& [handle, voice] : audio.voices)
-            count += voice.wave.rfind(prefix, 0) == 0 ? 1 : 0;
-        return count;
-    }
-
-    // Every sound but a loop lasts a frame: the sound slots come free again.
-    void endShortSounds()
-    {
-        for (auto& [handle, voice] : audio.voices)
-            if (voice.params.loops > 0)
-                voice.playing = false;
-    }
 
     // Among its pillars, once they stand, the blow that takes its hit points.
     static bool strikeAmongPillars(GloamlordBig& boss)

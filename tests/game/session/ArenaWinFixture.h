@@ -1,0 +1,160 @@
+// A boss arena of the bosses' wing played as a player plays it: the room loop with every
+// class the program builds from a room's records (chests and the treasures they give,
+// the heroine's shots, effects), the island's run-wide files (its sounds among them) and
+// the heroine moved by pad presses alone.
+#pragma once
+
+#include "game/app/SaveSlot.h"
+#include "game/bosses/BossRegistry.h"
+#include "game/effects/GameEntityServices.h"
+#include "game/enemies/EnemyRegistry.h"
+#include "game/npc/NpcRegistry.h"
+#include "game/platforms/PlatformRegistry.h"
+#include "game/props/PropRegistry.h"
+#include "tests/game/session/ArenaRoomFixture.h"
+#include "tools/make-sample-data/DeathArt.h"
+#include "tools/make-sample-data/HudArt.h"
+#include "tools/make-sample-data/PickupArt.h"
+#include "tools/make-sample-data/SampleData.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace session_test
+{
+
+// The pad in a player's hands: what is held this frame, and presses that come only
+// after the button was up for a frame.
+class PadHands
+{
+public:
+    void hold(uint32_t buttons) { m_held |= buttons; }
+    // Down this frame, unless it was down in the frame before: then it is let go first.
+    bool press(uint32_t buttons)
+    {
+        if (m_last & buttons)
+            return false;
+        m_held |= buttons;
+        return true;
+    }
+    // The frame's buttons, for the controls; the next frame starts with none held.
+    uint32_t take()
+    {
+        m_last = m_held;
+        m_held = 0;
+        return m_last;
+    }
+
+private:
+    uint32_t m_held = 0;
+    uint32_t m_last = 0;
+};
+
+class ArenaWinTest : public ArenaRoomTest
+{
+protected:
+    ArenaWinTest(const char* room, const char* exitRoom) : ArenaRoomTest(room), m_exit(exitRoom) {}
+
+    void SetUp() override
+    {
+        ArenaRoomTest::SetUp();
+        loadGameTexts();
+        services = std::make_unique<ScopedEntityServices>(gameServices);
+        registerEffectCreators();
+        registerEnemyCreators();
+        registerNpcCreators();
+        registerPlatformCreators();
+        registerPropCreators();
+        registerBossCreators();
+        writeSampleRoom(m_exit);
+        // The doors' art, which the room asks for with its doors.
+        writeSampleVolume("ANIM_Door.vol");
+        // The run-wide volume's files the arena's own set leaves out.
+        for (const auto& [name, bytes] : runWideFiles())
+            if (!std::filesystem::exists(std::filesystem::path(resourceDir.path()) / name))
+                resourceDir.write(name, bytes);
+    }
+
+    void TearDown() override
+    {
+        ArenaRoomTest::TearDown();
+        services.reset();
+        Text::unload();
+    }
+
+    // The island's run-wide volume, made once for the test program.
+    static const std::vector<std::pair<std::string, std::vector<uint8_t>>>& runWideFiles()
+    {
+        static const std::vector<std::pair<std::string, std::vector<uint8_t>>> files = [] {
+            std::vector<std::pair<std::string, std::vector<uint8_t>>> made;
+            for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
+                if (volume.name == "Global.vol")
+                    for (const sample_data::SampleFile& file : volume.files)
+                        if (file.name.find(".wave") != std::string::npos || isPlayFile(file.name))
+                            made.emplace_back(file.name, file.make());
+            return made;
+        }();
+        return files;
+    }
+
+    void writeSampleVolume(const std::string& name)
+    {
+        for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
+            if (volume.name == name)
+            {
+                std::vector<datakit::VolumeFile> files;
+                for (const sample_data::SampleFile& file : volume.files)
+                    files.push_back({file.name, file.make(), {}});
+                resourceDir.write(volume.name, datakit::writeVolume(files).file);
+            }
+    }
+
+    static bool isPlayFile(const std::string& name)
+    {
+        static const std::vector<std::string> names = [] {
+            std::vector<sample_data::SampleFile> files;
+            sample_data::appendPickupFiles(files);
+            sample_data::appendDeathFiles(files);
+            sample_data::appendHudFiles(files);
+            std::vector<std::string> out;
+            for (const sample_data::SampleFile& file : files)
+                out.push_back(file.name);
+            return out;
+        }();
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+
+    // The file after her walk through the bosses' hall: the treasure taken from its chest
+    // there, which puts it on.
+    static void takeFromHall(int32_t treasure, uint32_t equipment)
+    {
+        SaveData::getCurrentSlot().setItemOwned(treasure, true);
+        SaveData::getCurrentSlot().setToggleFlags(equipment, true);
+    }
+
+    // In the room the boss's exit leads to: the run ends there.
+    bool reachedExit(World& world)
+    {
+        if (world.getLevelName() != m_exit)
+            return false;
+        exitLoaded = true;
+        world.endingRequest = 1;
+        return true;
+    }
+
+    bool exitLoaded = false;
+    GameEntityServices gameServices;
+    std::unique_ptr<ScopedEntityServices> services;
+    PadHands hands;
+
+private:
+    std::string m_exit;
+};
+
+} // namespace session_test
