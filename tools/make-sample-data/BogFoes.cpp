@@ -218,13 +218,14 @@ const char* const kBogSounds[] = {"whoosh_very_short", "gesture_faceslap1", "imp
 FoeGroup bogFoes()
 {
     FoeGroup group;
-    // By the door a muck pile; then a sunken floor under a low ceiling where the muck
+    // A muck pile on the floor past the door, beyond the distance it rises at while she
+    // stands in the door she arrived by; then a sunken floor under a low ceiling where the muck
     // gal hangs; a floor with a one-way ledge and a hanging wall around the muck man;
     // and a one-way shelf a tile over the floor, with an edge at each end, where the
     // warble flop patrols: the heroine's position is a tile above her feet, so on the
     // floor under the shelf she is level with it and it can swallow her.
     group.room = foeRoom("LHI_BOG",
-                         "the bog: a muck pile rising by the door, a muck gal hanging from a low ceiling over a sunken "
+                         "the bog: a muck pile rising on the floor past the door, a muck gal hanging from a low ceiling over a sunken "
                          "floor, a muck man leaping between a one-way ledge and a hanging wall, and a warble flop "
                          "patrolling a low shelf over the floor",
                          {
@@ -246,7 +247,7 @@ FoeGroup bogFoes()
                              "############################################################",
                          });
     group.room.objects = {
-        placedObject("ENEMY_MUCKPILE_OBJ", 6.5f, 2.0f),
+        placedObject("ENEMY_MUCKPILE_OBJ", 10.5f, 2.0f),
         placedObject("ENEMY_MUCKGAL_OBJ", 18.0f, 5.0f),
         placedObject("ENEMY_MUCKMAN_OBJ", 31.0f, 2.0f),
         placedObject("ENEMY_WARBLEFLOP_OBJ", 50.0f, 3.0f),

@@ -1,7 +1,8 @@
 // The bog's sample room, played in the real room loop with the island's own files and
-// tunables: the muck pile rises by the door and slaps, the muck gal drops and lashes,
-// the muck man leaps with its drip stopped in flight, the warble flop chases the
-// heroine and squeezes her until her presses free her, and blows bring them all down.
+// tunables: the muck pile rises and slaps when she comes near (never while she stands at
+// her arrival door), the muck gal drops and lashes, the muck man leaps with its drip
+// stopped in flight, the warble flop chases the heroine and squeezes her until her
+// presses free her, and blows bring them all down.
 #include "game/effects/WaterDrip.h"
 #include "game/enemies/MuckGal.h"
 #include "game/enemies/MuckMan.h"
@@ -95,7 +96,9 @@ TEST_F(BogRoomTest, EachMuckAttacksInItsPlaceTheFlopSqueezesHerUntilSheWrigglesF
         switch (phase)
         {
         case kPile:
-            // Left by the door, the pile rises and slaps to her side.
+            // Two tiles left of the pile, it rises and slaps to her side.
+            if (since == 0 && pile)
+                her.setPosition({pile->getPosition().x - 2.0f, 2.0f});
             if (pileStates.count(MuckPile::kStateAttackLeft))
             {
                 phase = kGal;
@@ -164,4 +167,11 @@ TEST_F(BogRoomTest, EachMuckAttacksInItsPlaceTheFlopSqueezesHerUntilSheWrigglesF
     EXPECT_TRUE(hidden);
     EXPECT_TRUE(freed) << "her presses free her";
     EXPECT_EQ(phase, kDone) << "blows bring them all down";
+}
+
+TEST_F(BogRoomTest, SheStandsUnhurtAtTheDoorSheArrivedByUntilSheMoves)
+{
+    // A player who has just come in may look around, or leave at once: nothing rises or
+    // strikes while she stands still in her arrival door.
+    EXPECT_EQ(hpLostStandingAtArrival(kBogRoom, 240), 0);
 }

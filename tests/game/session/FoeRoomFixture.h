@@ -6,11 +6,13 @@
 #include "game/app/Global.h"
 #include "game/app/Transition.h"
 #include "game/enemies/Enemy.h"
+#include "game/player/Tavessa.h"
 #include "game/world/AutoStart.h"
 #include "game/world/Collidable.h"
 #include "tests/game/session/SampleRoomFixture.h"
 #include "tools/make-sample-data/FoeRooms.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -110,6 +112,28 @@ class FoeRoomTest : public SampleRoomTest
         };
         play(room);
         return downed;
+    }
+
+    // Plays the room for the frames given from the spawn on, with her standing still where
+    // she arrived: the health she lost meanwhile.
+    int hpLostStandingAtArrival(const char* room, int frames)
+    {
+        int16_t startHp = -1, lowestHp = 0;
+        script = [&](World& world, int frame)
+        {
+            const int since = framesSinceSpawn(world, frame);
+            if (since < 0)
+                return;
+            const int16_t hp = world.getPlayer()->getHp();
+            if (since == 0)
+                startHp = lowestHp = hp;
+            lowestHp = std::min(lowestHp, hp);
+            if (since == frames)
+                world.endingRequest = 1;
+        };
+        play(room);
+        EXPECT_GT(startHp, 0) << "the room showed and she stood in it";
+        return startHp - lowestHp;
     }
 
     int spawnedAt = -1;
