@@ -168,9 +168,9 @@ ArenaGroup maggotArena()
     datakit::LevelSceneRect arena = sceneRectOverTiles(254, int32_t(kOuterLeft) - 1, int32_t(kOuterRight) + 1, 2,
                                                        kHeight - 2);
     arena.index = 254;
-    // By the arena's right wall, the way on to the room its defeat leads to.
-    datakit::LevelSceneRect onward =
-        sceneRectOverTiles(0, int32_t(kOuterRight) - 1, int32_t(kOuterRight), 2, 5);
+    // By the arena's left wall, the way on to the room its defeat leads to (the up-door back
+    // to the hall stands where she arrives, by the right wall).
+    datakit::LevelSceneRect onward = sceneRectOverTiles(0, int32_t(kOuterLeft), int32_t(kOuterLeft) + 1, 2, 5);
     onward.index = 3;
     onward.data[1] = 1;
     onward.sceneName = "LAB_IF_BOSS2";

@@ -4,6 +4,7 @@
 // the heroine moved by pad presses alone.
 #pragma once
 
+#include "engine/Core/Random.h"
 #include "game/app/SaveSlot.h"
 #include "game/bosses/BossRegistry.h"
 #include "game/effects/GameEntityServices.h"
@@ -84,6 +85,8 @@ protected:
 
     void SetUp() override
     {
+        // The game's random draws as a fresh program starts them, whatever ran before.
+        Zentrel::seedRandom(0);
         ArenaRoomTest::SetUp();
         loadGameTexts();
         services = std::make_unique<ScopedEntityServices>(gameServices);
