@@ -25,12 +25,6 @@ constexpr float kFallSpeedStep = 0.01875f;
 constexpr float kFallSpeedMost = -0.625f;
 constexpr float kFallSpin = 4.0f * kDegrees;
 
-void playPillarSound(const char* name, float pitch)
-{
-    Snd::VoiceHandle voice = 0;
-    Snd::playSound(&voice, name, 10, 1, 1.0f, 0.0f, pitch);
-}
-
 // A phase in degrees a step on, kept below 360.
 float advancePhase(float phase, float step)
 {
@@ -230,7 +224,7 @@ void GloamlordPillar::InitState()
     {
     case kStateRise:
     {
-        playPillarSound("break_rubble", 0.75f);
+        Snd::playOnce("break_rubble", 10, 0.75f);
         restartMove(Tween::QuadOut);
         usedStones = countUsedStones();
         float d = 0.0f;
@@ -255,7 +249,7 @@ void GloamlordPillar::InitState()
     }
     case kStateAssemble:
     {
-        playPillarSound("maw_chew", 0.75f);
+        Snd::playOnce("maw_chew", 10, 0.75f);
         restartMove(Tween::QuadInOut);
         const float length = path.getLength();
         float d = 0.0f;
@@ -277,7 +271,7 @@ void GloamlordPillar::InitState()
             rider->setState(GloamlordPuppet::kStateAppear, false);
         break;
     case kStateCollapse:
-        playPillarSound("break_stones", 0.75f);
+        Snd::playOnce("break_stones", 10, 0.75f);
         if (GloamlordPuppet* rider = getPuppet(); rider && rider->getState() != GloamlordPuppet::kStateGone)
             rider->setState(GloamlordPuppet::kStateDissolve, false);
         unregisterPlatform();
@@ -332,7 +326,7 @@ void GloamlordPillar::tick()
         topYPhase = advancePhase(topYPhase, kTopStep);
         if ((passes(before, topXPhase, 90.0f) || passes(before, topXPhase, 270.0f)) &&
             Zentrel::randomIntRange(0, 100) > 25)
-            playPillarSound("break_rubble", 1.25f + Zentrel::randomFloat(0.25f));
+            Snd::playOnce("break_rubble", 10, 1.25f + Zentrel::randomFloat(0.25f));
         layoutStones();
         updatePath();
         break;

@@ -21,12 +21,6 @@ constexpr float kSinkLoss = 0.2f;
 constexpr float kSinkTop = 0.5f;
 constexpr float kLandingShake = 0.3f;
 
-void playSwordSound(const char* name)
-{
-    Snd::VoiceHandle voice = 0;
-    Snd::playSound(&voice, name, 10, 1, 1.0f, 0.0f, -1.0f);
-}
-
 } // namespace
 
 const HitInfo GloamlordSword::kAttack{120, 10, 0, 1, 0, kEntityType_Gloamlord, {0.0f, 0.0f}, {0.125f, 0.0f}, 0, 0, -1};
@@ -70,24 +64,24 @@ void GloamlordSword::InitState()
         baseY = getPosition().y;
         bobAngle = 0.0f;
         break;
-    case kStateAppear: playSwordSound("env_energy_lowhum"); break;
+    case kStateAppear: Snd::playOnce("env_energy_lowhum", 10); break;
     case kStateHover:
         timer = kHoverTicks;
         addToHitList();
         break;
     case kStateDrop:
         fallSpeed = 0.0f;
-        playSwordSound("gesture_faceslap2");
+        Snd::playOnce("gesture_faceslap2", 10);
         break;
     case kStateStuck:
         timer = kStuckTicks;
         if (CameraShake* shake = getWorld()->getCameraShake())
             shake->dy += kLandingShake;
-        playSwordSound("scorpgal_slice");
+        Snd::playOnce("scorpgal_slice", 10);
         break;
     case kStateVanish:
         removeFromHitList();
-        playSwordSound("impact_energy_med");
+        Snd::playOnce("impact_energy_med", 10);
         break;
     default: break;
     }

@@ -168,12 +168,14 @@ std::vector<ClipArt> fireballClips()
     };
 }
 
-// The ball's attack reaches past its body: it ends as its body touches hers.
+// The ball's attack is the fire drawn (a radius of 7 pixels), past its body: it ends as
+// its body touches hers. A fan's level ball flies over her ducked, the balls of a fan
+// falling from above leave gaps she fits in.
 BoxSet fireballBoxes(const std::string& clip)
 {
     if (clip == "Impact")
         return {};
-    return {{-5, 5, 5, -5}, {-12, 12, 12, -12}, {-5, 5, 5, -5}};
+    return {{-5, 5, 5, -5}, {-7, 7, 7, -7}, {-5, 5, 5, -5}};
 }
 
 // ---- The beam: canvases of 64 x 64 pixels drawn 16 times as large (1024 units),

@@ -4,6 +4,7 @@
 // the heroine moved by pad presses alone.
 #pragma once
 
+#include "engine/Core/Random.h"
 #include "game/app/SaveSlot.h"
 #include "game/bosses/BossRegistry.h"
 #include "game/effects/GameEntityServices.h"
@@ -43,6 +44,27 @@ public:
         m_held |= buttons;
         return true;
     }
+    // Along the floor from x toward the target; true once within the slack of it.
+    bool walk(float x, float target, float slack)
+    {
+        if (x < target - slack)
+        {
+            hold(GameControls::Pad::PadRight);
+            return false;
+        }
+        if (x > target + slack)
+        {
+            hold(GameControls::Pad::PadLeft);
+            return false;
+        }
+        return true;
+    }
+    // Turned to the side of dir from the way she faces.
+    void turn(float dir, float facing)
+    {
+        if (dir * facing < 0.0f)
+            hold(dir > 0.0f ? GameControls::Pad::PadRight : GameControls::Pad::PadLeft);
+    }
     // The frame's buttons, for the controls; the next frame starts with none held.
     uint32_t take()
     {
@@ -63,6 +85,8 @@ protected:
 
     void SetUp() override
     {
+        // The game's random draws as a fresh program starts them, whatever ran before.
+        Zentrel::seedRandom(0);
         ArenaRoomTest::SetUp();
         loadGameTexts();
         services = std::make_unique<ScopedEntityServices>(gameServices);

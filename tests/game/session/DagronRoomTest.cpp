@@ -227,24 +227,9 @@ private:
 
     bool walkTo(float tx, float slack = 0.15f)
     {
-        tx = std::clamp(tx, 2.6f, 45.4f);
-        if (x < tx - slack)
-        {
-            hands.hold(GC::PadRight);
-            return false;
-        }
-        if (x > tx + slack)
-        {
-            hands.hold(GC::PadLeft);
-            return false;
-        }
-        return true;
+        return hands.walk(x, std::clamp(tx, 2.6f, 45.4f), slack);
     }
-    void face(float dir)
-    {
-        if (dir * h->getFacing() < 0.0f)
-            hands.hold(dir > 0 ? GC::PadRight : GC::PadLeft);
-    }
+    void face(float dir) { hands.turn(dir, h->getFacing()); }
     // A jump with a lash at the head: the cannon's air jump at the top of it, and the whip
     // as she comes up to the head.
     void leap()
