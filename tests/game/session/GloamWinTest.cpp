@@ -10,6 +10,7 @@
 #include "game/player/Player.h"
 #include "tests/game/session/ArenaWinFixture.h"
 #include "tools/make-sample-data/PickupArt.h"
+#include "tools/make-sample-data/Pictures.h"
 
 #include <gtest/gtest.h>
 
