@@ -19,7 +19,10 @@ namespace
 
 constexpr float kTurn = 6.2831853f;
 constexpr int kWidth = 30;
-constexpr int kHeight = 16;
+// Tall enough for the middle pillar and the puppet on it: its top sways up to 20 tiles
+// over the floor (a base on the floor, a height of 16 and a sway of 2), and she may
+// stand on it and jump.
+constexpr int kHeight = 28;
 constexpr float kFloorY = 2.0f;
 constexpr int kPart = 64;
 constexpr int kHead = 48;
