@@ -26,6 +26,12 @@ constexpr int kHeight = 28;
 constexpr float kFloorY = 2.0f;
 constexpr int kPart = 64;
 constexpr int kHead = 48;
+// The stair's ledges stand two tiles apart, well within her jump, in a column by the left
+// wall up to its top ledge, this high over the floor, reaching on to the middle.
+constexpr int kLedgeRise = 2;
+constexpr int kStairRight = 5;
+constexpr int kTopLedgeUp = 19;
+constexpr int kTopLedgeRight = 14;
 
 const Rgba kRobe = rgb(0x240046);
 const Rgba kRobeLight = rgb(0x5A189A);
@@ -58,10 +64,12 @@ std::vector<ClipArt> partClips()
     };
 }
 
-// The hood is where it is struck: box 2 of frame 2.
+// The head is where it is struck: box 2 of frame 2 (the hood), which the fight places at
+// the head point, and the same box on the collar, the node at the head point, so that the
+// whole of that box can be struck.
 BoxSet partBoxes(const std::string& clip)
 {
-    if (clip == "Hood")
+    if (clip == "Hood" || clip == "Collar")
         return {{}, {}, {-24, 24, 24, -24}};
     return {};
 }
@@ -340,6 +348,18 @@ std::vector<ArenaTalkLine> bigTalks()
     };
 }
 
+// The arena's tiles: a column of one-way ledges by the left wall, up to a long top ledge
+// reaching under the middle, from which the whip strikes the head where it hangs while the
+// pillars stand.
+std::vector<std::string> gloamBigMap()
+{
+    std::vector<std::string> map = walledArenaMap(kWidth, kHeight);
+    for (int up = kTopLedgeUp - kLedgeRise; up > 1; up -= kLedgeRise)
+        layArenaLedge(map, kFloorY, up, 1, kStairRight);
+    layArenaLedge(map, kFloorY, kTopLedgeUp, 1, kTopLedgeRight);
+    return map;
+}
+
 } // namespace
 
 ArenaGroup gloamBigArena()
@@ -348,7 +368,7 @@ ArenaGroup gloamBigArena()
     group.room = foeRoom("LHI_GLOAM_BIG",
                          "the final boss's second form, placed at once: the huge figure stands over the arena "
                          "with its three pillars hidden below it, shows its title card and begins",
-                         walledArenaMap(kWidth, kHeight));
+                         gloamBigMap());
     group.room.startX = 4.0f;
     group.room.startY = kFloorY + 1.0f;
     group.room.objects = gloamArenaMarkers();

@@ -28,6 +28,25 @@ protected:
         ArenaWinTest::SetUp();
         resourceDir.write("ControllerButtons.anim", sample_data::controllerButtonsAnim());
     }
+
+    // The boss while it lives, its cycle's first attack cut short so the pillars rise at
+    // once; null before it is made and once it is gone.
+    GloamlordBig* bossRaisingPillars(World& world)
+    {
+        if (!m_boss)
+        {
+            const auto found = all<GloamlordBig>(world);
+            m_boss = found.empty() ? nullptr : found[0];
+        }
+        if (!m_boss || !world.isObjectAlive(m_boss))
+            return nullptr;
+        if (m_boss->getState() == GloamlordBig::kStateCannonVolley)
+            m_boss->setState(GloamlordBig::kStatePillarPhase, false);
+        return m_boss;
+    }
+
+private:
+    GloamlordBig* m_boss = nullptr;
 };
 
 } // namespace
@@ -38,7 +57,6 @@ protected:
 TEST_F(GloamBigWinTest, ItsPillarsAndTheirPuppetsStandInsideTheArena)
 {
     maxWorldUpdates = 1000;
-    GloamlordBig* boss = nullptr;
     float ceiling = 0.0f;
     float highestTop = 0.0f;
     float highestPuppet = 0.0f;
@@ -47,15 +65,9 @@ TEST_F(GloamBigWinTest, ItsPillarsAndTheirPuppetsStandInsideTheArena)
         endShortSounds();
         if (frame >= 900)
             world.endingRequest = 1;
+        GloamlordBig* boss = bossRaisingPillars(world);
         if (!boss)
-        {
-            const auto found = all<GloamlordBig>(world);
-            boss = found.empty() ? nullptr : found[0];
-        }
-        if (!boss || !world.isObjectAlive(boss))
             return;
-        if (boss->getState() == GloamlordBig::kStateCannonVolley)
-            boss->setState(GloamlordBig::kStatePillarPhase, false);
         if (boss->getState() != GloamlordBig::kStatePillarPhase || boss->step != 2)
             return;
         ++standingFrames;
@@ -78,4 +90,58 @@ TEST_F(GloamBigWinTest, ItsPillarsAndTheirPuppetsStandInsideTheArena)
     EXPECT_LT(highestTop, ceiling);
     EXPECT_GT(highestPuppet, highestTop);
     EXPECT_LT(highestPuppet, ceiling);
+}
+
+// From the floor she climbs the stair of ledges by the left wall, a jump a ledge, walks out
+// along its top ledge and, while the pillars stand, strikes the head with the whip from
+// where she stands, lash after lash. (The cycle's first attack is cut short so the pillars
+// rise at once.)
+TEST_F(GloamBigWinTest, HerStairLeadsUpToWhereTheHeadIsStruck)
+{
+    // Her position stands a tile over her feet: on the top ledge, 21 tiles up.
+    constexpr float kOnTopLedge = 22.0f;
+    maxWorldUpdates = 1500;
+    float highestStand = 0.0f;
+    int jumpAt = -100;
+    int struck = 0;
+    int16_t hp = 0;
+    script = [&](World& world, int frame) {
+        endShortSounds();
+        if (frame >= 1450)
+        {
+            world.endingRequest = 1;
+            return;
+        }
+        GloamlordBig* boss = bossRaisingPillars(world);
+        if (!boss)
+            return;
+        Tavessa& heroine = heroineOf(world);
+        const auto me = heroine.getPosition();
+        const bool standing = heroine.isOnGround();
+        if (standing)
+            highestStand = std::max(highestStand, me.y);
+        if (hp != 0 && boss->getHp() < hp)
+            ++struck;
+        hp = boss->getHp();
+        if (me.y < kOnTopLedge - 0.5f)
+        {
+            // Up the column: under it, a full jump whenever she stands.
+            if (hands.walk(me.x, 3.0f, 0.5f) && standing && frame - jumpAt > 30)
+                jumpAt = frame;
+            if (frame - jumpAt < 20)
+                hands.hold(GameControls::PadA);
+        }
+        else if (hands.walk(me.x, 13.0f, 0.3f) && standing && boss->getState() == GloamlordBig::kStatePillarPhase &&
+                 boss->step == 2)
+        {
+            // At the top ledge's end while the head hangs over it: lash up at it.
+            hands.turn(1.0f, heroine.getFacing());
+            hands.press(GameControls::PadX);
+        }
+        input.pad = hands.take();
+    };
+    play(kDemonArena, 1);
+    EXPECT_GE(highestStand, kOnTopLedge - 0.1f) << "she stood on the top ledge";
+    // A lash takes some 20 frames, and she stands there for some 800 while the head hangs.
+    EXPECT_GT(struck, 25) << "lash after lash from the top ledge strikes the head";
 }
