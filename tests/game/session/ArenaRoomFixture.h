@@ -25,6 +25,16 @@
 namespace session_test
 {
 
+// The pad's direction along the floor from x toward the target; none within the slack.
+inline uint32_t padToward(float x, float target, float slack)
+{
+    if (x < target - slack)
+        return GameControls::PadRight;
+    if (x > target + slack)
+        return GameControls::PadLeft;
+    return 0;
+}
+
 class ArenaRoomTest : public SampleHeroineTest
 {
 protected:
@@ -75,14 +85,7 @@ protected:
     }
 
     // The pad's direction toward x from where she stands; none within a third of a tile.
-    static uint32_t walkTo(const Tavessa& her, float x)
-    {
-        if (x > her.getPosition().x + 0.3f)
-            return GameControls::PadRight;
-        if (x < her.getPosition().x - 0.3f)
-            return GameControls::PadLeft;
-        return 0;
-    }
+    static uint32_t walkTo(const Tavessa& her, float x) { return padToward(her.getPosition().x, x, 0.3f); }
 
     // The pad's direction that brings her between nearest and farthest tiles from x,
     // facing it; none once she stands there facing it.

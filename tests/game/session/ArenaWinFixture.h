@@ -47,17 +47,9 @@ public:
     // Along the floor from x toward the target; true once within the slack of it.
     bool walk(float x, float target, float slack)
     {
-        if (x < target - slack)
-        {
-            hold(GameControls::Pad::PadRight);
-            return false;
-        }
-        if (x > target + slack)
-        {
-            hold(GameControls::Pad::PadLeft);
-            return false;
-        }
-        return true;
+        const uint32_t toward = padToward(x, target, slack);
+        hold(toward);
+        return toward == 0;
     }
     // Turned to the side of dir from the way she faces.
     void turn(float dir, float facing)
