@@ -81,6 +81,11 @@ protected:
         EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("control_key_cancel = "), std::string::npos);
     }
 
+    // A quiet end after the script ran to its last line, having waited for the screen the
+    // given number of times.
+    void expectFinishedAfter(const platform::ChildProcessResult& result, const std::string& screen,
+                             size_t times) const;
+
     // Stores a save whose slot 0 holds a file in use (written here: the game must
     // accept the record), with the other two slots empty; returns its image.
     std::vector<uint8_t> storeFileInUse() const
@@ -204,6 +209,14 @@ std::string intoTheFoesRoom(int frames, const std::string& level)
 const std::string kFromTheGameOverOut = "wait 60\n"
                                         "press Escape\n" +
                                         kToTheExitQuestion + "press Enter\nwait 600\nclose\n";
+
+void GameRun::expectFinishedAfter(const platform::ChildProcessResult& result, const std::string& screen,
+                                  size_t times) const
+{
+    expectQuietEnd(result);
+    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen " + screen + " ("), times) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+}
 
 // The run reached the game over and ended at the exit question's answer on the title
 // it went back to, before the script did.

@@ -302,9 +302,7 @@ TEST_F(GameRun, UpWhereTheWalkInLeavesHerInTheNextRoomTakesHerBackToTheHub)
                                "wait 30\n"
                                "close\n";
     const platform::ChildProcessResult result = run(script);
-    expectQuietEnd(result);
-    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_01 ("), 2u) << result.errorOutput;
-    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+    expectFinishedAfter(result, "Level_LHI_01", 2);
 }
 
 TEST_F(GameRun, FallingIntoTheNextRoomsPitUntilTheGameIsOverThenQuitting)
@@ -357,9 +355,7 @@ TEST_F(WorksRun, ANewFileWalksToTheWorksRidesTheCloudOverThePitAndLeavesByTheFar
                                "wait 30\n"
                                "close\n";
     const platform::ChildProcessResult result = run(script);
-    expectQuietEnd(result);
-    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_WORKS ("), 2u) << result.errorOutput;
-    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+    expectFinishedAfter(result, "Level_LHI_WORKS", 2);
 }
 
 TEST_F(WorksRun, ANewFileStrikesAnElevatorSwitchRidesUpAndLeavesByTheTopDoor)
@@ -393,9 +389,7 @@ TEST_F(WorksRun, ANewFileStrikesAnElevatorSwitchRidesUpAndLeavesByTheTopDoor)
                                "wait 30\n"
                                "close\n";
     const platform::ChildProcessResult result = run(script);
-    expectQuietEnd(result);
-    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_WORKS ("), 2u) << result.errorOutput;
-    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+    expectFinishedAfter(result, "Level_LHI_WORKS", 2);
 }
 
 TEST_F(PuzzlesRun, ANewFileRunsThePuzzlesCrushersCorridorPastItsHazardsAndLeavesByTheFarDoor)
@@ -422,9 +416,7 @@ TEST_F(PuzzlesRun, ANewFileRunsThePuzzlesCrushersCorridorPastItsHazardsAndLeaves
                                "wait 30\n"
                                "close\n";
     const platform::ChildProcessResult result = run(script);
-    expectQuietEnd(result);
-    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_PUZZLES ("), 2u) << result.errorOutput;
-    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+    expectFinishedAfter(result, "Level_LHI_PUZZLES", 2);
 }
 
 TEST_F(WorksRun, ANewFileBreaksAJugWhipsTheWhipBlockAndLeavesByTheDoorBehindIt)
@@ -642,9 +634,7 @@ TEST_F(WorksRun, ANewFileStrikesTheSwitchInTheWorksPassesTheOpenedWallAndLeavesB
                                "wait 30\n"
                                "close\n";
     const platform::ChildProcessResult result = run(script);
-    expectQuietEnd(result);
-    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_WORKS ("), 2u) << result.errorOutput;
-    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+    expectFinishedAfter(result, "Level_LHI_WORKS", 2);
 }
 
 
@@ -750,9 +740,7 @@ TEST_F(PuzzlesRun, AStoredFileStrikesTheFacesIntoTheCombinationAndLeavesThroughT
                                "wait 30\n"
                                "close\n";
     const platform::ChildProcessResult result = run(script);
-    expectQuietEnd(result);
-    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_PUZZLES ("), 2u) << result.errorOutput;
-    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+    expectFinishedAfter(result, "Level_LHI_PUZZLES", 2);
 }
 
 TEST_F(FoesRun, ANewFileRunsIntoTheArmoryWhereTheGuardCatchesHerOnItsLitStretch)

@@ -43,9 +43,7 @@ TEST_F(HallsRun, ANewFileStandsOnTheCrumblingLedgeLandsInItsHoleJumpsOutAndLeave
                                "wait 10\n"
                                "close\n";
     const platform::ChildProcessResult result = run(script);
-    expectQuietEnd(result);
-    EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_WORKS ("), 2u) << result.errorOutput;
-    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+    expectFinishedAfter(result, "Level_LHI_WORKS", 2);
 }
 
 TEST_F(HallsRun, UpHeldThroughTheWorksDoorTakesHerThroughOnceAndShePlaysOnInTheHall)
