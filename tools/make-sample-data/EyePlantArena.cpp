@@ -48,14 +48,15 @@ void eye(Canvas& c, float open, float dx = 0.0f)
         c.fillEllipse(kCx + dx, kCy - 13.0f * open, 14, 13.0f * (1.0f - open) + 1.0f, kLeafLight);
 }
 
-// The pod around the eye: petals that close over it as shut goes from 0 to 1.
+// The pod around the eye: petals that close over it as shut goes from 0 to 1. Open, they
+// reach a little past the body, short of the title card under the hanging plant.
 void body(Canvas& c, float shut, float sway)
 {
     for (int p = 0; p < 6; ++p)
     {
         const float a = kTurn * float(p) / 6.0f + sway;
-        const float reach = 38.0f - 16.0f * shut;
-        c.fillEllipse(kCx + std::cos(a) * reach * 0.8f, kCy + std::sin(a) * reach * 0.8f, 18, 14, kPetal);
+        const float reach = 32.0f - 10.0f * shut;
+        c.fillEllipse(kCx + std::cos(a) * reach * 0.8f, kCy + std::sin(a) * reach * 0.8f, 17, 11, kPetal);
     }
     c.fillCircle(kCx, kCy, 30, kLeaf);
     if (shut < 0.5f)
