@@ -19,7 +19,7 @@ public:
     uint32_t padDown() const override { return pad; }
     uint32_t padPressed() const override { return pad; }
     uint32_t padReleased() const override { return 0; }
-    uint32_t padRepeated(uint32_t, uint32_t) override { return 0; }
+    uint32_t padRepeated(uint32_t, uint32_t) override { return pad; }
     Vec2 leftStick() const override { return {}; }
     uint32_t mouseDown() const override { return 0; }
     uint32_t mousePressed() const override { return 0; }
