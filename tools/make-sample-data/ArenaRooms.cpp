@@ -71,8 +71,9 @@ IslandRoom arenaHall()
         object.p2 = bit;
         return object;
     };
+    // Between the maggot's and the final boss's up-doors (x 26 and 30) the shopkeeper.
     hall.objects = {giver, chest(12.75f, kScimitar, kScimitarChest), chest(16.75f, kCannon, kCannonChest),
-                    chest(20.75f, kBoots, kBootsChest)};
+                    chest(20.75f, kBoots, kBootsChest), figure("SHOP_NPC_OBJ", kHallShopNpc, 28.75f)};
     return hall;
 }
 

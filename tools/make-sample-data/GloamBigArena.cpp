@@ -17,6 +17,11 @@ namespace sample_data
 namespace
 {
 
+// The shopkeeper's custom action that opens the item list.
+constexpr uint8_t kOpenShopAction = 131;
+// The frames a gift's message shows at the top of the screen.
+constexpr uint8_t kGiftMessageFrames = 180;
+
 constexpr float kTurn = 6.2831853f;
 constexpr int kWidth = 30;
 // Tall enough for the middle pillar and the puppet on it: its top sways up to 20 tiles
@@ -120,8 +125,17 @@ Bytes bigPuppet()
     datakit::MultiAnimDesc desc;
     for (int n = 0; n < 22; ++n)
         desc.nodes.push_back("part" + std::to_string(n));
-    // 0 rest, 1 breath, 2 arms up, 3 hunched.
-    desc.frames = {figure(0.0f, 0.0f), figure(0.15f, 0.1f), figure(1.0f, 0.0f), figure(0.3f, 1.0f)};
+    // 0 rest, 1 breath, 2 arms up, 3 hunched, 4 and 5 hunched with the head sunk low
+    // (as it flies in the last phase: low enough at the bottom of its flight that her
+    // whip reaches it from the floor, where the Finishball lands).
+    const auto sunk = [](float drop) {
+        std::vector<datakit::MultiAnimPose> nodes = figure(0.3f, 1.0f);
+        for (int n = 0; n < 3; ++n)
+            nodes[size_t(n)].y = int16_t(nodes[size_t(n)].y + std::lround(drop));
+        return nodes;
+    };
+    desc.frames = {figure(0.0f, 0.0f), figure(0.15f, 0.1f), figure(1.0f, 0.0f), figure(0.3f, 1.0f), sunk(20.0f),
+                   sunk(14.0f)};
     const auto keys = [](std::vector<int> frames, int16_t ticks) {
         std::vector<datakit::MultiAnimKey> list;
         for (const int frame : frames)
@@ -139,7 +153,7 @@ Bytes bigPuppet()
         {"zip", keys({3, 3}, 6), loop},
         // The flinch plays once: the pillar phase waits for its end.
         {"get_hit", keys({3, 0}, 8), datakit::kMultiAnimEnd},
-        {"move_down", keys({3, 1}, 12), loop},
+        {"move_down", keys({4, 5}, 12), loop},
         {"big_hit", keys({3, 3, 0}, 10), loop},
     };
     return datakit::writeMultiAnim(desc);
@@ -280,6 +294,33 @@ Bytes lampGiverScript()
     return datakit::writeNpcScript(file);
 }
 
+// NPC 239 of the bosses' hall: a gift of 500 gems at each of the first two talks (the
+// wallet holds 999), then the item list every time; after a gift the list waits until the
+// gift's message has gone from the top of the screen.
+Bytes hallShopScript()
+{
+    const auto routine = [](const char* key, uint8_t flag) {
+        datakit::NpcScriptRoutine made;
+        made.steps = {villageStep(5, 0, key)};
+        if (flag != 0)
+            made.steps.insert(made.steps.end(), {villageStep(55, 250), villageStep(55, 250), villageStep(0, flag),
+                                                 villageStep(11, kGiftMessageFrames)});
+        made.steps.push_back(villageStep(23, kOpenShopAction));
+        return made;
+    };
+    datakit::NpcScriptRoutine shop = routine("shopHello", 0);
+    shop.triggers = {{0, kHallShopSecondGiftFlag}};
+    datakit::NpcScriptRoutine second = routine("hallShopGift", kHallShopSecondGiftFlag);
+    second.triggers = {{0, kHallShopFirstGiftFlag}};
+    const datakit::NpcScriptRoutine first = routine("hallShopGift", kHallShopFirstGiftFlag);
+    datakit::NpcScriptFile file;
+    file.routines = {shop, second, first};
+    file.extra = figureExtra("Folk.anim");
+    // She talks to it standing beside it, not at the hall's doors on either side.
+    file.extra.talkHalfWidth = 16;
+    return datakit::writeNpcScript(file);
+}
+
 std::vector<ArenaSound> bigSounds()
 {
     return {{"env_energy_charge",
@@ -306,6 +347,11 @@ std::vector<ArenaSound> bigSounds()
 std::vector<ArenaTalkLine> bigTalks()
 {
     return {
+        arenaLine("hallShopGift0", "Mira", "Take these gems: a sharp whip is what beats the demon.",
+                  "Prends ces gemmes : un fouet affûté vient à bout du démon.",
+                  "Toma estas gemas: un látigo afilado vence al demonio.",
+                  "Nimm diese Edelsteine: eine scharfe Peitsche besiegt den Dämon.",
+                  "Prendi queste gemme: una frusta affilata batte il demone."),
         arenaLine("gloamlordTransform0", "Gloamlord", "You carry the island's magic. I will have it.",
                   "Tu portes la magie de l'île. Je la prendrai.", "Llevas la magia de la isla. Será mía.",
                   "Du trägst die Magie der Insel. Ich nehme sie mir.",
@@ -393,6 +439,7 @@ ArenaGroup gloamBigArena()
     group.files.push_back({"501.kxnb", freedShadeScript});
     group.files.push_back({"82.kxnb", lampSpiritScript});
     group.files.push_back({std::to_string(kLampGiverNpc) + ".kxnb", lampGiverScript});
+    group.files.push_back({std::to_string(kHallShopNpc) + ".kxnb", hallShopScript});
     addArenaAnim(group, "FreedShade", 32, 48, shadeClips(), [](const std::string&) { return BoxSet{}; });
     // Its body reaches down to the robe's hem, so it stands on the floor wherever it is made.
     addArenaAnim(group, "LampSpirit", 32, 48, spiritClips(),

@@ -10,10 +10,14 @@
 #include "tests/game/session/SampleHeroineFixture.h"
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/ArenaRooms.h"
+#include "tools/make-sample-data/ConversationArt.h"
 #include "tools/make-sample-data/EffectArt.h"
 #include "tools/make-sample-data/EnemyArt.h"
 #include "tools/make-sample-data/FoeRooms.h"
+#include "tools/make-sample-data/Pictures.h"
 #include "tools/make-sample-data/ProjectileArt.h"
+#include "tools/make-sample-data/SampleData.h"
+#include "tools/make-sample-data/VillageRooms.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +79,8 @@ protected:
         files.write("BossInfo.text", datakit::writeTextSheet(cards));
         files.font("BossName.font", 20);
         files.font("BossDesc.font", 20);
+        if (std::string(m_room) == "LHI_ARENAS")
+            writeHallShopFiles();
     }
 
     void TearDown() override
@@ -82,6 +88,7 @@ protected:
         for (int32_t type = 0; type <= kHighestEntityType; ++type)
             registerEntityCreator(type, {});
         SampleHeroineTest::TearDown();
+        Text::unload();
     }
 
     // The pad's direction toward x from where she stands; none within a third of a tile.
@@ -117,6 +124,31 @@ protected:
         for (auto& [handle, voice] : audio.voices)
             if (voice.params.loops > 0)
                 voice.playing = false;
+    }
+
+    // The bosses' hall's shopkeeper: its figure, its list's art, fonts and sounds, the
+    // game's texts and the island's own conversation sheet.
+    void writeHallShopFiles()
+    {
+        std::vector<sample_data::SampleFile> shared;
+        sample_data::appendVillageFiles(shared);
+        sample_data::appendConversationFiles(shared);
+        for (const sample_data::SampleFile& file : shared)
+            resourceDir.write(file.name, file.make());
+        for (const sample_data::SampleVolume& volume : sample_data::villageVolumes())
+        {
+            std::vector<datakit::VolumeFile> files;
+            for (const sample_data::SampleFile& file : volume.files)
+                files.push_back({file.name, file.make(), {}});
+            resourceDir.write(volume.name, datakit::writeVolume(files).file);
+        }
+        for (const char* font : {"UiNormal.font", "UiSmall.font", "UiSmall4.font", "UiSmall5.font"})
+            resourceDir.write(font, sample_data::pixelFont(3));
+        for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
+            for (const sample_data::SampleFile& file : volume.files)
+                if (file.name == "Conversations.text")
+                    resourceDir.write(file.name, file.make());
+        loadGameTexts();
     }
 
     // The run-wide effects a fight shows (explosions, puffs, shots and their boxes),

@@ -5,11 +5,13 @@
 #pragma once
 
 #include "engine/Core/Random.h"
+#include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
 #include "game/bosses/BossRegistry.h"
 #include "game/effects/GameEntityServices.h"
 #include "game/enemies/EnemyRegistry.h"
 #include "game/npc/NpcRegistry.h"
+#include "game/player/InventoryManager.h"
 #include "game/platforms/PlatformRegistry.h"
 #include "game/props/PropRegistry.h"
 #include "tests/game/session/ArenaRoomFixture.h"
@@ -101,7 +103,6 @@ protected:
     {
         ArenaRoomTest::TearDown();
         services.reset();
-        Text::unload();
     }
 
     // The island's run-wide volume, made once for the test program.
@@ -153,6 +154,39 @@ protected:
         SaveData::getCurrentSlot().setItemOwned(treasure, true);
         SaveData::getCurrentSlot().setToggleFlags(equipment, true);
     }
+
+    // The file after she bought the whip's hair upgrades from the hall's shopkeeper, all
+    // three levels of each, as its gifts pay for.
+    static void buyHairUpgradesInHall()
+    {
+        SaveSlot& slot = SaveData::getCurrentSlot();
+        for (int level = 0; level < 3; ++level)
+        {
+            slot.incHairUpgradeLevel();
+            slot.incHairSpeedLevel();
+        }
+        slot.setItemOwned(kTreasure_HairUpgrade, true);
+        slot.setItemOwned(kTreasure_HairSpeed, true);
+    }
+
+    // The file of the final fights: the island's eight heart containers found (five hearts,
+    // so a fireball takes two), her health whole.
+    static void findEveryHeartContainer()
+    {
+        SaveData::getCurrentSlot().setU8(SaveSlot::HeartContainers, kEveryHeartContainer);
+        Global::setHealth(uint8_t((kEveryHeartContainer + 2) * 4), false);
+    }
+
+    // The two emergency potions she carries into the final fights, put in her backpack as
+    // she arrives.
+    static void carryEmergencyPotions(Tavessa& heroine)
+    {
+        for (int slotIndex = 0; slotIndex < kEmergencyPotions; ++slotIndex)
+            heroine.getOwner()->getInventory().putInBackpack(slotIndex, int32_t(kLoot_EmergencyPotion));
+    }
+
+    static constexpr uint8_t kEveryHeartContainer = 8;
+    static constexpr int kEmergencyPotions = 2;
 
     // In the room the boss's exit leads to: the run ends there.
     bool reachedExit(World& world)

@@ -26,10 +26,6 @@ constexpr const char* kSorcererArena = "LHI_GLOAM";
 constexpr const char* kSorcererOutro = "OUTRO_BOSS2";
 // The fight, its vanishing and the warp, with a margin.
 constexpr int kSorcererFrames = 12000;
-// A file at the last boss: the island's eight heart containers (five hearts, so a fireball
-// takes two) and two emergency potions in the backpack.
-constexpr uint8_t kHeartContainers = 8;
-constexpr int kPotions = 2;
 
 // A player in the first form's arena: what she sees each frame, and the pad.
 class GloamPlayer
@@ -359,8 +355,7 @@ TEST_F(GloamWinTest, APlayerDodgesTheFansAndBeamsAndWhipsTheSorcererTillItVanish
 {
     maxWorldUpdates = kSorcererFrames;
     SaveSlot& slot = SaveData::getCurrentSlot();
-    slot.setU8(SaveSlot::HeartContainers, kHeartContainers);
-    Global::setHealth(uint8_t((kHeartContainers + 2) * 4), false);
+    findEveryHeartContainer();
     GloamlordSmall* boss = nullptr;
     GloamPlayer player(hands);
     int hits = 0;
@@ -373,8 +368,7 @@ TEST_F(GloamWinTest, APlayerDodgesTheFansAndBeamsAndWhipsTheSorcererTillItVanish
             return;
         Tavessa& heroine = heroineOf(world);
         if (frame == 1)
-            for (int slotIndex = 0; slotIndex < kPotions; ++slotIndex)
-                heroine.getOwner()->getInventory().putInBackpack(slotIndex, int32_t(kLoot_EmergencyPotion));
+            carryEmergencyPotions(heroine);
         died = died || heroine.getState() == kTavessaState_Dead;
         if (!boss)
         {

@@ -1,0 +1,196 @@
+// The bosses' hall played in the real room loop with the island's own files: its
+// shopkeeper gives a new file 500 gems at each of her first two talks and sells the
+// whip's hair upgrades, so that with the pad alone she leaves the hall with both at their
+// top level: the whip then strikes for 8 and a new lash may start every 10 ticks.
+#include "game/app/SaveSlot.h"
+#include "game/app/Transition.h"
+#include "game/conversation/ConversationManager.h"
+#include "game/npc/NpcRegistry.h"
+#include "game/npc/ShopNpc.h"
+#include "game/player/TavessaIds.h"
+#include "tests/game/session/ArenaRoomFixture.h"
+#include "tools/make-sample-data/Pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr const char* kHallOfShop = "LHI_ARENAS";
+// The hall has no player start: she comes in from the hub by its door 1.
+constexpr int32_t kHallFromTheHub = 1;
+// The item table's rows of the two hair upgrades.
+constexpr int32_t kShampooRow = 16;
+constexpr int32_t kSilkyCreamRow = 17;
+
+class HallShopRoomTest : public session_test::ArenaRoomTest
+{
+  protected:
+    HallShopRoomTest() : ArenaRoomTest(kHallOfShop) {}
+
+    void SetUp() override
+    {
+        ArenaRoomTest::SetUp();
+        registerNpcCreators();
+        resourceDir.write("ControllerButtons.anim", sample_data::controllerButtonsAnim());
+    }
+};
+
+// The listed row that shows a table row, or -1.
+int32_t hallShopListedRow(const ShopNpc& shop, int32_t tableIndex)
+{
+    for (int32_t row = 0; row < shop.rowCount; ++row)
+        if (shop.rowTableIndex[size_t(row)] == tableIndex)
+            return row;
+    return -1;
+}
+
+} // namespace
+
+TEST_F(HallShopRoomTest, TwoTalksWithTheShopkeeperBuyTheWhipsTopLevelsWhichStrikeForEightEveryTenTicks)
+{
+    enum Phase
+    {
+        kWait,  // until the room shows and the shopkeeper stands
+        kTalk,  // interact beside it, its lines advanced, until the list shows
+        kMenu,  // the list: down to an upgrade she can pay, buy it; back when she cannot
+        kWhip,  // both upgrades bought: the whip button pressed on and on
+        kDone,
+    };
+    Phase phase = kWait;
+    int phaseFrame = 0;
+    int talks = 0;
+    std::vector<std::string> keys;
+    std::vector<uint32_t> gemsAtMenu;
+    std::vector<uint32_t> paid;
+    uint32_t gemsBefore = 0;
+    std::vector<int> lashStarts;
+    std::vector<int32_t> lashDamage;
+    int32_t lastAttackId = -1;
+    maxWorldUpdates = 3100;
+    script = [&](World& world, int frame)
+    {
+        Tavessa& heroine = heroineOf(world);
+        ConversationManager* talk = world.conversationManager;
+        if (!talk)
+            return;
+        input.pad = 0;
+        auto* shop = dynamic_cast<ShopNpc*>(NPC::findNpc(world, sample_data::kHallShopNpc));
+        SaveSlot& slot = SaveData::getCurrentSlot();
+        const bool standing = heroine.getState() == kTavessaState_Idle && heroine.isOnGround();
+        const bool bought = slot.getHairUpgradeLevel() == 3 && slot.getHairSpeedLevel() == 3;
+        if (frame > 3000)
+            world.endingRequest = 1;
+        switch (phase)
+        {
+        case kWait:
+            if (shop && Transition::isFullyVisible() && standing)
+            {
+                gemsBefore = slot.getGems();
+                phase = kTalk;
+            }
+            break;
+        case kTalk:
+            if (shop->menuOpen)
+            {
+                ++talks;
+                gemsAtMenu.push_back(slot.getGems());
+                phase = kMenu;
+            }
+            else if (talk->isRunning())
+                advanceTalk(world, keys, frame);
+            else if (const uint32_t toward =
+                         session_test::padToward(heroine.getPosition().x, shop->getPosition().x - 0.6f, 0.3f))
+                input.pad = toward;
+            else if (frame % 4 == 0 && world.cutsceneCount == 0 && shop->getNpcState() == NPC::kStateIdle)
+                input.pad = GameControls::PadB;
+            break;
+        case kMenu:
+        {
+            if (!shop->menuOpen)
+            {
+                phase = bought ? kWhip : kTalk;
+                phaseFrame = frame;
+                break;
+            }
+            // One press every other frame, so that each is a fresh one.
+            if (frame % 2 != 0)
+                break;
+            const int32_t table = slot.getHairUpgradeLevel() < 3 ? kShampooRow : kSilkyCreamRow;
+            const int32_t row = hallShopListedRow(*shop, table);
+            ASSERT_GE(row, 0);
+            switch (shop->menuState)
+            {
+            case ShopNpc::kList:
+                if (bought || shop->rowPrice[size_t(row)] > slot.getGems())
+                    input.pad = GameControls::PadB;
+                else if (shop->selectedRow() < row)
+                    input.pad = GameControls::PadDown;
+                else if (shop->selectedRow() > row)
+                    input.pad = GameControls::PadUp;
+                else
+                    input.pad = GameControls::PadA;
+                break;
+            case ShopNpc::kQuestion:
+                if (!shop->yesSelected)
+                    input.pad = GameControls::PadLeft;
+                else
+                {
+                    paid.push_back(shop->rowPrice[size_t(row)]);
+                    input.pad = GameControls::PadA;
+                }
+                break;
+            default:
+                input.pad = GameControls::PadA;
+                break;
+            }
+            break;
+        }
+        case kWhip:
+        {
+            if (frame > phaseFrame + 120)
+            {
+                phase = kDone;
+                world.endingRequest = 1;
+                break;
+            }
+            input.pad = frame % 2 == 0 ? uint32_t(GameControls::PadX) : 0u;
+            const bool whipping = heroine.getState() == kTavessaState_Whip;
+            HitInfo hit;
+            heroine.getAttack(hit, nullptr);
+            // A lash's attack is set a frame after she enters the whip.
+            if (whipping && hit.damage != 0 && hit.attackId != lastAttackId)
+            {
+                lastAttackId = hit.attackId;
+                lashStarts.push_back(frame);
+                lashDamage.push_back(hit.damage);
+            }
+            break;
+        }
+        case kDone:
+            break;
+        }
+    };
+    play(kHallOfShop, kHallFromTheHub);
+
+    ASSERT_EQ(phase, kDone);
+    EXPECT_EQ(gemsBefore, 0u) << "a new file walks in without gems";
+    // Both gifts say the same line (a key is noted when it changes).
+    EXPECT_EQ(keys, (std::vector<std::string>{"hallShopGift"}));
+    EXPECT_EQ(talks, 2);
+    EXPECT_EQ(gemsAtMenu, (std::vector<uint32_t>{500, 500}));
+    EXPECT_EQ(paid, (std::vector<uint32_t>{50, 150, 300, 50, 150, 300}));
+    EXPECT_EQ(SaveData::getCurrentSlot().getGems(), 0u);
+    EXPECT_EQ(SaveData::getCurrentSlot().getHairUpgradeLevel(), 3);
+    EXPECT_EQ(SaveData::getCurrentSlot().getHairSpeedLevel(), 3);
+    ASSERT_GE(lashStarts.size(), 4u);
+    EXPECT_TRUE(std::all_of(lashDamage.begin(), lashDamage.end(), [](int32_t d) { return d == 8; }));
+    int shortest = 1000;
+    for (size_t i = 1; i < lashStarts.size(); ++i)
+        shortest = std::min(shortest, lashStarts[i] - lashStarts[i - 1]);
+    EXPECT_EQ(shortest, 10) << "a new lash starts 10 ticks after the last";
+}
