@@ -5,8 +5,10 @@
 
 #include "game/app/GameControls.h"
 #include "game/bosses/BossRegistry.h"
+#include "game/npc/NpcRegistry.h"
 #include "game/world/EntityFactory.h"
 #include "tests/game/conversation/ConversationFiles.h"
+#include "tests/game/session/IslandRoomFiles.h"
 #include "tests/game/session/SampleHeroineFixture.h"
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/ArenaRooms.h"
@@ -50,12 +52,7 @@ protected:
         registerBossCreators();
         writeSampleRoom(m_room);
         for (const sample_data::SampleVolume& volume : sample_data::arenaVolumes())
-        {
-            std::vector<datakit::VolumeFile> files;
-            for (const sample_data::SampleFile& file : volume.files)
-                files.push_back({file.name, file.make(), {}});
-            resourceDir.write(volume.name, datakit::writeVolume(files).file);
-        }
+            writeSampleVolume(resourceDir, volume);
         std::vector<sample_data::SampleFile> shared;
         sample_data::appendArenaFiles(shared);
         for (const sample_data::SampleFile& file : shared)
@@ -79,8 +76,6 @@ protected:
         files.write("BossInfo.text", datakit::writeTextSheet(cards));
         files.font("BossName.font", 20);
         files.font("BossDesc.font", 20);
-        if (std::string(m_room) == "LHI_ARENAS")
-            writeHallShopFiles();
     }
 
     void TearDown() override
@@ -126,31 +121,6 @@ protected:
                 voice.playing = false;
     }
 
-    // The bosses' hall's shopkeeper: its figure, its list's art, fonts and sounds, the
-    // game's texts and the island's own conversation sheet.
-    void writeHallShopFiles()
-    {
-        std::vector<sample_data::SampleFile> shared;
-        sample_data::appendVillageFiles(shared);
-        sample_data::appendConversationFiles(shared);
-        for (const sample_data::SampleFile& file : shared)
-            resourceDir.write(file.name, file.make());
-        for (const sample_data::SampleVolume& volume : sample_data::villageVolumes())
-        {
-            std::vector<datakit::VolumeFile> files;
-            for (const sample_data::SampleFile& file : volume.files)
-                files.push_back({file.name, file.make(), {}});
-            resourceDir.write(volume.name, datakit::writeVolume(files).file);
-        }
-        for (const char* font : {"UiNormal.font", "UiSmall.font", "UiSmall4.font", "UiSmall5.font"})
-            resourceDir.write(font, sample_data::pixelFont(3));
-        for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
-            for (const sample_data::SampleFile& file : volume.files)
-                if (file.name == "Conversations.text")
-                    resourceDir.write(file.name, file.make());
-        loadGameTexts();
-    }
-
     // The run-wide effects a fight shows (explosions, puffs, shots and their boxes),
     // without the sounds and without the foes' rooms' own files.
     void writeRunWideEffects()
@@ -169,6 +139,43 @@ protected:
     }
 
     const char* m_room;
+};
+
+// The bosses' hall, which she enters from the hub, with its characters: the lamp's spirit
+// and the shopkeeper (its figure, its list's art, fonts and sounds, the game's texts and
+// the island's own conversation sheet).
+class BossesHallTest : public ArenaRoomTest
+{
+protected:
+    static constexpr const char* kHall = "LHI_ARENAS";
+    // The hall has no player start: she comes in from the hub by its door 1.
+    static constexpr int32_t kFromTheHub = 1;
+
+    BossesHallTest() : ArenaRoomTest(kHall) {}
+
+    void SetUp() override
+    {
+        ArenaRoomTest::SetUp();
+        registerNpcCreators();
+        resourceDir.write("ControllerButtons.anim", sample_data::controllerButtonsAnim());
+        std::vector<sample_data::SampleFile> shared;
+        sample_data::appendVillageFiles(shared);
+        sample_data::appendConversationFiles(shared);
+        for (const sample_data::SampleFile& file : shared)
+            resourceDir.write(file.name, file.make());
+        for (const sample_data::SampleVolume& volume : sample_data::villageVolumes())
+            writeSampleVolume(resourceDir, volume);
+        for (const char* font : {"UiNormal.font", "UiSmall.font", "UiSmall4.font", "UiSmall5.font"})
+            resourceDir.write(font, sample_data::pixelFont(3));
+        for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
+            for (const sample_data::SampleFile& file : volume.files)
+                if (file.name == "Conversations.text")
+                    resourceDir.write(file.name, file.make());
+        loadGameTexts();
+    }
+
+    // Plays the hall from her arrival by the hub's door.
+    int32_t playFromTheHub() { return play(kHall, kFromTheHub); }
 };
 
 } // namespace session_test

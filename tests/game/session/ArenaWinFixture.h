@@ -93,6 +93,8 @@ protected:
         writeSampleRoom(m_exit);
         // The doors' art, which the room asks for with its doors.
         writeSampleVolume("ANIM_Door.vol");
+        // The talk prompt's button, a run-wide file of the island.
+        resourceDir.write("ControllerButtons.anim", sample_data::controllerButtonsAnim());
         // The run-wide volume's files the arena's own set leaves out.
         for (const auto& [name, bytes] : runWideFiles())
             if (!std::filesystem::exists(std::filesystem::path(resourceDir.path()) / name))
@@ -124,12 +126,7 @@ protected:
     {
         for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
             if (volume.name == name)
-            {
-                std::vector<datakit::VolumeFile> files;
-                for (const sample_data::SampleFile& file : volume.files)
-                    files.push_back({file.name, file.make(), {}});
-                resourceDir.write(volume.name, datakit::writeVolume(files).file);
-            }
+                session_test::writeSampleVolume(resourceDir, volume);
     }
 
     static bool isPlayFile(const std::string& name)

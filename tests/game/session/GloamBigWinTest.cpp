@@ -13,7 +13,6 @@
 #include "game/world/Plane.h"
 #include "game/world/Tilemap.h"
 #include "tests/game/session/ArenaWinFixture.h"
-#include "tools/make-sample-data/Pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +32,6 @@ class GloamBigWinTest : public session_test::ArenaWinTest
 {
 protected:
     GloamBigWinTest() : ArenaWinTest(kDemonArena, kDemonOutro) {}
-
-    void SetUp() override
-    {
-        ArenaWinTest::SetUp();
-        resourceDir.write("ControllerButtons.anim", sample_data::controllerButtonsAnim());
-    }
 
     // The boss while it lives, its cycle's first attack cut short so the pillars rise at
     // once; null before it is made and once it is gone.

@@ -1,16 +1,11 @@
 // The final boss's first arena of the bosses' wing won with the pad alone, in the real room
 // loop with the island's own files.
-#include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
 #include "game/bosses/GloamlordBeam.h"
 #include "game/bosses/GloamlordBullet.h"
 #include "game/bosses/GloamlordSmall.h"
 #include "game/conversation/ConversationManager.h"
-#include "game/player/InventoryManager.h"
-#include "game/player/Player.h"
 #include "tests/game/session/ArenaWinFixture.h"
-#include "tools/make-sample-data/PickupArt.h"
-#include "tools/make-sample-data/Pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -334,13 +329,6 @@ class GloamWinTest : public session_test::ArenaWinTest
 {
 protected:
     GloamWinTest() : ArenaWinTest(kSorcererArena, kSorcererOutro) {}
-
-    void SetUp() override
-    {
-        ArenaWinTest::SetUp();
-        // The script NPC's talk prompt, a run-wide file of the island.
-        resourceDir.write("ControllerButtons.anim", sample_data::controllerButtonsAnim());
-    }
 };
 
 } // namespace

@@ -5,11 +5,9 @@
 #include "game/app/SaveSlot.h"
 #include "game/app/Transition.h"
 #include "game/conversation/ConversationManager.h"
-#include "game/npc/NpcRegistry.h"
 #include "game/npc/ShopNpc.h"
 #include "game/player/TavessaIds.h"
 #include "tests/game/session/ArenaRoomFixture.h"
-#include "tools/make-sample-data/Pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -20,25 +18,11 @@
 namespace
 {
 
-constexpr const char* kHallOfShop = "LHI_ARENAS";
-// The hall has no player start: she comes in from the hub by its door 1.
-constexpr int32_t kHallFromTheHub = 1;
 // The item table's rows of the two hair upgrades.
 constexpr int32_t kShampooRow = 16;
 constexpr int32_t kSilkyCreamRow = 17;
 
-class HallShopRoomTest : public session_test::ArenaRoomTest
-{
-  protected:
-    HallShopRoomTest() : ArenaRoomTest(kHallOfShop) {}
-
-    void SetUp() override
-    {
-        ArenaRoomTest::SetUp();
-        registerNpcCreators();
-        resourceDir.write("ControllerButtons.anim", sample_data::controllerButtonsAnim());
-    }
-};
+using HallShopRoomTest = session_test::BossesHallTest;
 
 // The listed row that shows a table row, or -1.
 int32_t hallShopListedRow(const ShopNpc& shop, int32_t tableIndex)
@@ -175,7 +159,7 @@ TEST_F(HallShopRoomTest, TwoTalksWithTheShopkeeperBuyTheWhipsTopLevelsWhichStrik
             break;
         }
     };
-    play(kHallOfShop, kHallFromTheHub);
+    playFromTheHub();
 
     ASSERT_EQ(phase, kDone);
     EXPECT_EQ(gemsBefore, 0u) << "a new file walks in without gems";

@@ -1,5 +1,5 @@
-// Writes a sample island room's scene volume, as the sample data holds it, into a
-// test's resource directory.
+// Writes a sample data volume, or a sample island room's scene volume, as the sample data
+// holds it, into a test's resource directory.
 #pragma once
 
 #include "tests/engine/Core/ResourceTestSupport.h"
@@ -14,16 +14,21 @@
 namespace session_test
 {
 
+inline void writeSampleVolume(resource_test::TempDir& dir, const sample_data::SampleVolume& volume)
+{
+    std::vector<datakit::VolumeFile> files;
+    for (const sample_data::SampleFile& file : volume.files)
+        files.push_back({file.name, file.make(), {}});
+    dir.write(volume.name, datakit::writeVolume(files).file);
+}
+
 inline void writeIslandRoom(resource_test::TempDir& dir, const std::string& level)
 {
     for (const sample_data::SampleVolume& volume : sample_data::islandVolumes())
     {
         if (volume.name != "SCENE_" + level + ".vol")
             continue;
-        std::vector<datakit::VolumeFile> files;
-        for (const sample_data::SampleFile& file : volume.files)
-            files.push_back({file.name, file.make(), {}});
-        dir.write(volume.name, datakit::writeVolume(files).file);
+        writeSampleVolume(dir, volume);
         return;
     }
     ADD_FAILURE() << "no sample room " << level;

@@ -6,10 +6,8 @@
 #include "game/app/Transition.h"
 #include "game/conversation/ConversationManager.h"
 #include "game/npc/NPC.h"
-#include "game/npc/NpcRegistry.h"
 #include "game/player/TavessaIds.h"
 #include "tests/game/session/ArenaRoomFixture.h"
-#include "tools/make-sample-data/Pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -19,22 +17,7 @@
 namespace
 {
 
-constexpr const char* kArenasHall = "LHI_ARENAS";
-// The hall has no player start: she comes in from the hub by its door 1.
-constexpr int32_t kFromTheHub = 1;
-
-class LampGiverRoomTest : public session_test::ArenaRoomTest
-{
-  protected:
-    LampGiverRoomTest() : ArenaRoomTest(kArenasHall) {}
-
-    void SetUp() override
-    {
-        ArenaRoomTest::SetUp();
-        registerNpcCreators();
-        resourceDir.write("ControllerButtons.anim", sample_data::controllerButtonsAnim());
-    }
-};
+using LampGiverRoomTest = session_test::BossesHallTest;
 
 // The hall's up-door rectangles.
 std::vector<const SceneRect*> lampGiverHallDoors(const World& world)
@@ -208,7 +191,7 @@ TEST_F(LampGiverRoomTest, TheSpiritGivesTheLampOnceThenOnlyRemindsHerAndTalksNot
             break;
         }
     };
-    play(kArenasHall, kFromTheHub);
+    playFromTheHub();
 
     ASSERT_EQ(phase, kDone);
     EXPECT_FALSE(flagBefore) << "a new file has no lamp";

@@ -88,22 +88,18 @@ namespace
 {
 
 // From the bosses' hall: its chest past the squid's door, then that door.
-class SquidFromTheHallTest : public session_test::ArenaRoomTest
+class SquidFromTheHallTest : public session_test::BossesHallTest
 {
 protected:
-    SquidFromTheHallTest() : ArenaRoomTest("LHI_ARENAS") {}
-
     void SetUp() override
     {
-        ArenaRoomTest::SetUp();
-        registerNpcCreators();
+        BossesHallTest::SetUp();
         registerEffectCreators();
         std::vector<sample_data::SampleFile> pickups;
         sample_data::appendPickupFiles(pickups);
         for (const sample_data::SampleFile& file : pickups)
             if (file.name.find(".wave") == std::string::npos)
                 resourceDir.write(file.name, file.make());
-        resourceDir.write("ControllerButtons.anim", sample_data::controllerButtonsAnim());
         writeSampleRoom(kSquidRoom);
         writeSampleRoom("LAB_DE2_BOSS2");
     }
@@ -294,7 +290,7 @@ TEST_F(SquidFromTheHallTest, APlayerTakesTheScimitarOnTheWayAndWinsWithTheKeysAl
             advanceTalk(world, talks, frame);
             return;
         }
-        if (world.getLevelName() == "LHI_ARENAS")
+        if (world.getLevelName() == kHall)
         {
             input.pad = hallKeys(world, frame);
             return;
@@ -321,7 +317,7 @@ TEST_F(SquidFromTheHallTest, APlayerTakesTheScimitarOnTheWayAndWinsWithTheKeysAl
         defeated = defeated || state == Boss::kStageDefeated;
         input.pad = fightKeys(world, squid, frame);
     };
-    play("LHI_ARENAS", 1);
+    playFromTheHub();
     EXPECT_TRUE(scimitarBeforeTheFight) << "the hall's chest gave her the Scimitar";
     EXPECT_TRUE(enraged) << "it reached its armoured half";
     EXPECT_GE(armourBreaks, 1) << "her downward thrust broke its armour";
