@@ -72,6 +72,37 @@ private:
     uint32_t m_last = 0;
 };
 
+// Her hurt box with her feet at the height, standing or ducked, at x.
+inline Rect heroineHurtBoxAt(float x, float feet, bool ducked)
+{
+    return {x - 0.375f, x + 0.375f, feet + (ducked ? 0.75f : 2.375f), feet + 0.125f};
+}
+
+// An attack box going straight on at its velocity, as a shot does.
+struct MovingBox
+{
+    Rect box;
+    float vx = 0.0f, vy = 0.0f;
+
+    // Its attack box (box 1) and velocity now.
+    static MovingBox of(Collidable& c)
+    {
+        MovingBox moving;
+        c.getCollisionBox(moving.box, 1);
+        moving.vx = c.getVelocityX();
+        moving.vy = c.getVelocityY();
+        return moving;
+    }
+
+    // Whether it meets the box, grown by the margin, t frames on.
+    bool meets(const Rect& r, int t, float margin = 0.0f) const
+    {
+        const float dx = vx * float(t), dy = vy * float(t);
+        return box.hasArea() && box.left + dx < r.right + margin && box.right + dx > r.left - margin &&
+               box.bottom + dy < r.top + margin && box.top + dy > r.bottom - margin;
+    }
+};
+
 class ArenaWinTest : public ArenaRoomTest
 {
 protected:

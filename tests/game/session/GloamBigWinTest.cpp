@@ -57,12 +57,7 @@ private:
 // go straight on; a ball rolling along the floor passes over her ducked, not standing.
 struct DemonHazards
 {
-    struct Mover
-    {
-        Rect box;
-        float vx = 0.0f, vy = 0.0f;
-    };
-    std::vector<Mover> movers;
+    std::vector<session_test::MovingBox> movers;
     std::vector<float> rollingBallsX;
     std::vector<float> rollingBallsVx;
 
@@ -87,42 +82,33 @@ struct DemonHazards
             }
             if (!bullet && !(pistol && pistol->getState() == 10))
                 continue;
-            Mover m;
-            c->getCollisionBox(m.box, 1);
-            if (!m.box.hasArea())
-                continue;
-            m.vx = d->getVelocityX();
-            m.vy = d->getVelocityY();
-            movers.push_back(m);
+            const session_test::MovingBox moving = session_test::MovingBox::of(*c);
+            if (moving.box.hasArea())
+                movers.push_back(moving);
         }
-    }
-
-    // Her hurt box with her feet at the height, standing or ducked, at x.
-    static Rect body(float x, float feet, bool ducked)
-    {
-        return {x - 0.375f, x + 0.375f, feet + (ducked ? 0.75f : 2.375f), feet + 0.125f};
     }
 
     // The first frame something meets her on her way from x to the spot (walking a fifth
     // of a tile a frame, then ducked there when asked, a crouch showing nine frames after
-    // she gets there); past the frames when nothing does.
+    // she gets there, at once when she is crouched there already); past the frames when
+    // nothing does.
     int firstMet(float x, float to, float feet, bool duck, int frames, bool crouched = false) const
     {
         float px = x;
-        int arrivedAt = std::fabs(x - to) < 0.01f ? (crouched ? -9 : 0) : -1;
+        bool arrived = std::fabs(x - to) < 0.01f;
+        int arrivedAt = arrived && crouched ? -9 : 0;
         for (int t = 0; t <= frames; ++t)
         {
-            if (arrivedAt == -1 && std::fabs(px - to) < 0.01f)
-                arrivedAt = t;
-            const bool low = duck && arrivedAt >= 0 && t - arrivedAt >= 9;
-            const Rect me = body(px, feet, low);
-            for (const Mover& m : movers)
+            if (!arrived && std::fabs(px - to) < 0.01f)
             {
-                const float dx = m.vx * float(t), dy = m.vy * float(t);
-                if (m.box.left + dx < me.right + 0.05f && m.box.right + dx > me.left - 0.05f &&
-                    m.box.bottom + dy < me.top + 0.05f && m.box.top + dy > me.bottom - 0.05f)
-                    return t;
+                arrived = true;
+                arrivedAt = t;
             }
+            const bool low = duck && arrived && t - arrivedAt >= 9;
+            const Rect me = session_test::heroineHurtBoxAt(px, feet, low);
+            for (const session_test::MovingBox& m : movers)
+                if (m.meets(me, t, 0.05f))
+                    return t;
             px += std::clamp(to - px, -0.2f, 0.2f);
         }
         return frames + 1;

@@ -60,27 +60,14 @@ private:
     using GC = GameControls::Pad;
 
     // Her hurt box, standing or ducked, at x.
-    Rect body(float at, bool ducked) const
-    {
-        Rect r;
-        r.left = at - 0.375f;
-        r.right = at + 0.375f;
-        r.bottom = feet + 0.125f;
-        r.top = feet + (ducked ? 0.75f : 2.375f);
-        return r;
-    }
+    Rect body(float at, bool ducked) const { return session_test::heroineHurtBoxAt(at, feet, ducked); }
     // Whether a fireball meets her box within the frames, standing or ducked at x, or on
     // a jump from x started now.
     bool bulletHits(float at, bool ducked, int frames, bool jumping = false) const
     {
         for (GloamlordBullet* b : bullets)
         {
-            Rect box;
-            b->getCollisionBox(box, 1);
-            if (!box.hasArea())
-                continue;
-            const float vx = b->getVelocityX();
-            const float vy = b->getVelocityY();
+            const session_test::MovingBox shot = session_test::MovingBox::of(*b);
             for (int t = 0; t <= frames; ++t)
             {
                 Rect me = body(at, ducked);
@@ -90,9 +77,7 @@ private:
                     me.bottom += rise;
                     me.top += rise;
                 }
-                const float dx = vx * float(t), dy = vy * float(t);
-                if (box.left + dx < me.right && box.right + dx > me.left && box.bottom + dy < me.top &&
-                    box.top + dy > me.bottom)
+                if (shot.meets(me, t))
                     return true;
             }
         }
@@ -130,14 +115,8 @@ private:
             if (t >= beamsFrom && beamHits(px, low))
                 return t;
             for (GloamlordBullet* b : bullets)
-            {
-                Rect box;
-                b->getCollisionBox(box, 1);
-                const float dx = b->getVelocityX() * float(t), dy = b->getVelocityY() * float(t);
-                if (box.hasArea() && box.left + dx < me.right && box.right + dx > me.left && box.bottom + dy < me.top &&
-                    box.top + dy > me.bottom)
+                if (session_test::MovingBox::of(*b).meets(me, t))
                     return t;
-            }
             // A turn stands her still a few frames.
             if (!jump && (t >= 3 || (to - x) * h->getFacing() >= 0.0f))
                 px += std::clamp(to - px, -0.25f, 0.25f);
