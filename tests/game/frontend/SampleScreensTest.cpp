@@ -482,7 +482,26 @@ TEST_F(SampleScreensTest, TheTitleFileSelectRoomAndPauseMenuKeepTheirTextsInside
     std::vector<ScreenRect> countDigits;
     std::vector<ScreenRect> buttons;
     std::vector<ScreenRect> brackets;
+    // The pause menu's title stands clear of the window's top edge: its ink, with the
+    // title font's outline (3 units), at least 6 units (three pixels of a 960 x 540
+    // window) below it.
+    std::vector<ScreenRect> pauseTitle;
     onCheck = [&](const std::string& screen) {
+        if (screen == "Pause")
+        {
+            std::function<void(const Visible&)> find = [&](const Visible& parent) {
+                for (const Visible* child = parent.getFirstChild(); child; child = child->getNextSibling())
+                {
+                    ScreenRect rect;
+                    if (const Zentrel::Ui::VisibleText* text = asText(*child);
+                        text && textRect(*text, rect) && frontend_test::textOf(text->getFormat()) == "Paused")
+                        pauseTitle.push_back(rect);
+                    find(*child);
+                }
+            };
+            find(*app->getVisibleObjects()->getRoot());
+            find(*app->getPauseVisibleObjects()->getRoot());
+        }
         if (screen != "SubScreen_Inventory")
             return;
         countDigits = pictures.of("dmgcounter_02.image");
@@ -512,6 +531,8 @@ TEST_F(SampleScreensTest, TheTitleFileSelectRoomAndPauseMenuKeepTheirTextsInside
     // The titles the check walked over, as the sample sheet words them.
     EXPECT_TRUE(sawText("Pause", "Paused"));
     EXPECT_TRUE(sawText("Pause", "Leave the game"));
+    ASSERT_EQ(pauseTitle.size(), 1u);
+    EXPECT_LE(pauseTitle[0].maxY + 3.0f, kScreen.maxY - 6.0f) << "the title at " << describe(pauseTitle[0]);
     ASSERT_EQ(countDigits.size(), 1u);
     ASSERT_EQ(buttons.size(), 1u);
     EXPECT_TRUE(holds(buttons[0], countDigits[0]))
