@@ -49,17 +49,6 @@ class GenericNpcScenesTest : public npc_test::NpcTest
         settleFade();
     }
 
-    // The world again under another level and data file name, the heroine in it.
-    void renameWorld(const char* dataFile, const char* level)
-    {
-        heroine = nullptr;
-        world = std::make_unique<World>(nullptr, dataFile, level, nullptr);
-        world->setPlaneAt(World::kMainPlane, std::make_unique<Plane>(world.get(), World::kMainPlane));
-        main = world->getMainPlane();
-        makeMap(60, 30);
-        placeHeroine(5.0f, 4.0f);
-    }
-
     size_t effectCount() const { return objectsOf<EffectPlayer>().size(); }
 };
 

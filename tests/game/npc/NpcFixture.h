@@ -6,9 +6,12 @@
 #include "game/app/Transition.h"
 #include "game/npc/GenericNpc.h"
 #include "game/world/AutoStart.h"
+#include "game/world/Plane.h"
+#include "game/world/World.h"
 #include "tests/game/enemies/EnemyFixture.h"
 #include "tools/datakit/NpcScriptWriter.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,18 @@ class NpcTest : public enemy_test::EnemyTest
         writeAnim("Plain.anim", {{"Idle", 4}, {"Wave", 4}}, {box(-8, 8, 32, 0), {}, box(-8, 8, 32, 0)});
     }
     ~NpcTest() override { SaveData::getCurrentSlot() = SaveSlot(); }
+
+    // The world again under another level and data file name, with an empty map and the
+    // heroine in it.
+    void renameWorld(const char* dataFile, const char* level)
+    {
+        heroine = nullptr;
+        world = std::make_unique<World>(nullptr, dataFile, level, nullptr);
+        world->setPlaneAt(World::kMainPlane, std::make_unique<Plane>(world.get(), World::kMainPlane));
+        main = world->getMainPlane();
+        map = &makeMap(60, 30);
+        placeHeroine(5.0f, 4.0f);
+    }
 
     // The script of the NPC id: the routines, the anim and the custom table.
     void writeScript(uint16_t id, const std::vector<datakit::NpcScriptRoutine>& routines,
