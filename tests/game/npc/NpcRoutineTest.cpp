@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace
@@ -40,8 +39,6 @@ class NpcRoutineTest : public npc_test::NpcTest
         return npc;
     }
     static bool flag(int id) { return SaveData::getCurrentSlot().getStoryFlag(id); }
-    // The floor: rows 0 to 3 solid, the feet of a body at y 4 on it.
-    void floor() { fillCells(*map, 0, 60, 0, 4, kTile_Block); }
 };
 
 } // namespace
@@ -176,9 +173,6 @@ TEST_F(NpcRoutineTest, Step5TalkSpotOnTheFreeSide)
 // nobody turns and she stays hittable.
 TEST_F(NpcRoutineTest, AfterTheWalkToTheTalkSpotTheNpcTurnsToHer)
 {
-    // Her gravity and grip on the ground, so that her scripted walk moves her.
-    const char* tunables = "Tavessa_Gravity = -0.4\nTavessa_MaxFallVelocity = 12.0\nTavessa_Friction = 0.5\n";
-    Global::loadConfigText(tunables, std::strlen(tunables));
     struct Case
     {
         const char* name;
@@ -196,11 +190,9 @@ TEST_F(NpcRoutineTest, AfterTheWalkToTheTalkSpotTheNpcTurnsToHer)
     for (const Case& c : cases)
     {
         renameWorld((std::string(c.level) + ".kxlb").c_str(), c.level);
-        heroine->enableGravity();
-        heroine->setCollisionMask(0x5d); // her own mask: she moves against the tiles
-        // A floor with a gap left of the NPC: only the right side is free, the talk
+        // A gap in the floor left of the NPC: only the right side is free, the talk
         // spot is x + 2.
-        floor();
+        heroineOnFloor();
         fillCells(*map, 9, 10, 3, 4, kTile_Empty);
         std::vector<NpcScriptStep> steps = c.setUp;
         steps.push_back(step(5, 0, 0, 0, "talk"));
@@ -221,7 +213,6 @@ TEST_F(NpcRoutineTest, AfterTheWalkToTheTalkSpotTheNpcTurnsToHer)
         EXPECT_EQ(heroine->isInHitList(), c.hittable) << c.name;
         EXPECT_EQ(npc.getNpcState(), NPC::kStateConversation) << c.name;
     }
-    Global::loadConfigText("\n", 1);
 }
 
 // The wander turns at origin +- (range / 2 + jitter), or earlier at a drop ahead; a turn
