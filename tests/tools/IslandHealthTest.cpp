@@ -12,12 +12,12 @@
 #include "game/world/World.h"
 #include "tests/engine/Core/ResourceTestSupport.h"
 #include "tests/support/IslandHealth.h"
+#include "tests/tools/SampleVolumes.h"
 #include "tools/make-sample-data/Island.h"
 #include "tools/make-sample-data/SampleData.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -66,14 +66,7 @@ protected:
         const std::string data = ZENTREL_SAMPLE_DATA;
         ASSERT_TRUE(std::filesystem::exists(data + "/sample-data.txt")) << "the build makes the sample data set";
         Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", data.c_str());
-        for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
-            volumes.push_back(Volume::mount(volume.name.c_str()));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (Volume::isAnyLoading())
-        {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "volumes still loading";
-            std::this_thread::yield();
-        }
+        ASSERT_NO_FATAL_FAILURE(sample_volumes::mountAll(volumes));
         Global::create();
         for (const sample_data::IslandRoom& room : sample_data::islandRooms())
         {
