@@ -19,6 +19,7 @@
 #include "game/world/World.h"
 #include "tests/engine/Core/ResourceTestSupport.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/tools/SampleVolumes.h"
 #include "tools/make-sample-data/PixelFont.h"
 #include "tools/make-sample-data/HeroineData.h"
 #include "tools/make-sample-data/Island.h"
@@ -30,7 +31,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -98,17 +98,7 @@ protected:
     }
 
     // Mounts every volume of the set and waits for them, as start-up does with frames.
-    void mountAll()
-    {
-        for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
-            volumes.push_back(Volume::mount(volume.name.c_str()));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (Volume::isAnyLoading())
-        {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "volumes still loading";
-            std::this_thread::yield();
-        }
-    }
+    void mountAll() { sample_volumes::mountAll(volumes); }
 
     static const BuiltSampleData* const s_data;
     ExeResourcesScope resources; // no data library: only the volumes count
