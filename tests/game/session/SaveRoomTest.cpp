@@ -569,3 +569,42 @@ TEST_F(SaveRoomTest, AWriteIntoAReadOnlyFolderIsToldAndTheSavePointCharacterNeve
         GTEST_SKIP() << "file permissions do not bind here, so no folder is read-only";
     saveWithTheStoreRefusing();
 }
+
+TEST_F(SaveRoomTest, WalkingFromTheInnkeeperToTheVendorAndBackShowsOnePromptAtATime)
+{
+    // From left of the innkeeper she walks right past her and the vendor beside her, and
+    // back: each turns to face her as she passes, and only the nearer one's prompt shows.
+    useSaveRoom();
+    int placed = -1;
+    size_t most = 0;
+    int framesWithTwo = 0;
+    int framesWithOne = 0;
+    script = [&](World& world, int frame) {
+        NPC* innkeeper = npcOf(world, 244);
+        NPC* vendor = npcOf(world, 95);
+        input.pad = 0;
+        if (!innkeeper || !vendor || !Transition::isFullyVisible())
+            return;
+        if (placed < 0)
+        {
+            placeHeroineAt(world, innkeeper->getPosition().x - 2.0f);
+            placed = frame;
+            return;
+        }
+        size_t shown = 0;
+        for (ControllerButton* prompt : all<ControllerButton>(world))
+            shown += prompt->getAlpha() > 0.0f ? 1 : 0;
+        most = std::max(most, shown);
+        framesWithTwo += shown > 1 ? 1 : 0;
+        framesWithOne += shown == 1 ? 1 : 0;
+        // Slowly, a step every other frame, right to beyond the vendor and back.
+        const int walked = frame - placed;
+        if (walked % 2 == 0)
+            input.pad = walked < 140 ? GameControls::PadRight : GameControls::PadLeft;
+        if (walked == 280)
+            world.endingRequest = 1;
+    };
+    play(kSaveRoom, kFromTheHall);
+    EXPECT_GT(framesWithOne, 0);
+    EXPECT_EQ(most, 1u) << framesWithTwo << " frames with two prompts";
+}
