@@ -17,6 +17,9 @@ namespace
 
 constexpr float kTurn = 6.2831853f;
 constexpr int kItemSide = 16;
+// The treasures are drawn larger than the loot: a chest's treasure stands out on it.
+constexpr int kTreasureSide = 24;
+const std::string kClipPrefix = "Item_Treasure_";
 
 using Painter = std::function<void(Canvas&, int index)>;
 
@@ -198,6 +201,72 @@ Bytes lootTables()
 
 } // namespace
 
+Canvas treasurePicture(const std::string& item, int index, int count)
+{
+    Canvas c(kTreasureSide, kTreasureSide);
+    const Rgba steel = rgb(0xD8DEE9), iron = rgb(0x3A3A46), wood = rgb(0x7A5A3A), leather = rgb(0x6B3E26),
+               dark = rgb(0x2B2118), brass = rgb(0xE9C46A);
+    if (item == "Scimitar")
+    {
+        // A curved blade rising to the right from a gold guard and a dark hilt.
+        c.fillPolygon({{6, 16}, {10, 10}, {15, 5}, {21, 2}, {18, 7}, {13, 13}, {8, 18}}, steel);
+        c.line({4, 14}, {10, 20}, 2.5f, brass);
+        c.line({3, 21}, {6, 18}, 3.0f, dark);
+    }
+    else if (item == "Cannon")
+    {
+        // A barrel on a wooden carriage with one wheel.
+        c.fillRoundRect(3, 6, 18, 7, 3, iron);
+        c.fillCircle(20, 9.5f, 2.5f, rgb(0x16161C));
+        c.fillRect(5, 13, 12, 4, wood);
+        c.fillCircle(10, 18, 4.5f, wood);
+        c.fillCircle(10, 18, 1.5f, dark);
+    }
+    else if (item == "Boots")
+    {
+        // A tall boot, its toe to the right, with a turned-down cuff.
+        c.fillRect(7, 5, 8, 13, leather);
+        c.fillRoundRect(7, 15, 14, 6, 3, leather);
+        c.fillRect(6, 3, 10, 4, dark);
+        c.fillRect(7, 20, 14, 2, dark);
+    }
+    else if (item == "Pistol")
+    {
+        c.fillRoundRect(4, 6, 17, 5, 2, iron);
+        c.fillPolygon({{6, 10}, {11, 10}, {9, 20}, {4, 20}}, wood);
+    }
+    else if (item == "Hat")
+    {
+        c.fillEllipse(12, 16, 11, 4, dark);
+        c.fillRoundRect(5, 6, 14, 11, 5, dark);
+        c.fillCircle(12, 11, 2.5f, kCream);
+    }
+    else if (item.find("Key") != std::string::npos)
+    {
+        // A ring, a shaft and two teeth.
+        c.ring(7, 12, 5, 2.5f, brass);
+        c.fillRect(11, 11, 11, 3, brass);
+        c.fillRect(17, 14, 2, 4, brass);
+        c.fillRect(20, 14, 2, 3, brass);
+    }
+    else if (item == "Fossil")
+    {
+        // A spiral shell in stone.
+        c.fillCircle(12, 12, 9, rgb(0xB8A98C));
+        for (int k = 0; k < 3; ++k)
+            c.ring(12.0f + float(k), 12.0f, 8.0f - 2.5f * float(k), 7.0f - 2.5f * float(k), rgb(0x6E6250));
+    }
+    else
+    {
+        // Any other treasure: a star in its own tint of gold.
+        const auto at = [](float x, float y) { return Point{x * 1.5f, y * 1.5f}; };
+        c.fillPolygon({at(8, 1), at(10, 6), at(15, 6), at(11, 9), at(13, 15), at(8, 11), at(3, 15), at(5, 9),
+                       at(1, 6), at(6, 6)},
+                      mix(kGold, hue(index, count), 0.4f));
+    }
+    return c;
+}
+
 void appendPickupFiles(std::vector<SampleFile>& files)
 {
     const std::vector<std::string> treasures = itemClips(true), loot = itemClips(false);
@@ -205,10 +274,10 @@ void appendPickupFiles(std::vector<SampleFile>& files)
                  {
                      {"Treasure.anim",
                       [=] {
-                          return clipAnim(treasures, kItemSide, [&](Canvas& c, int i) {
-                              c.fillPolygon({{8, 1}, {10, 6}, {15, 6}, {11, 9}, {13, 15}, {8, 11}, {3, 15}, {5, 9},
-                                             {1, 6}, {6, 6}},
-                                            mix(kGold, hue(i, int(treasures.size())), 0.4f));
+                          return clipAnim(treasures, kTreasureSide, [&](Canvas& c, int i) {
+                              c.draw(treasurePicture(treasures[size_t(i)].substr(kClipPrefix.size()), i,
+                                                     int(treasures.size())),
+                                     0, 0);
                           });
                       }},
                      {"Treasure.kxab", [=] { return clipBoxes(treasures, kItemBody); }},
