@@ -120,9 +120,10 @@ constexpr uint8_t kLampGiverNpc = 254;
 // each) are all hers before the last doors; its script is made with the second form's
 // arena, whose fight needs them most.
 constexpr uint8_t kHallShopNpc = 239;
-// The story flags of her first and second gift.
-constexpr uint8_t kHallShopFirstGiftFlag = 160;
-constexpr uint8_t kHallShopSecondGiftFlag = 161;
+// The story flags of her first and second gift (a save slot keeps story flags 0 to 159:
+// a higher one is never set, and the gifts would come at every talk).
+constexpr uint8_t kHallShopFirstGiftFlag = 153;
+constexpr uint8_t kHallShopSecondGiftFlag = 154;
 // The treasures of the hair upgrades, which the shop gives with their first levels.
 constexpr uint8_t kHallShopShampooTreasure = 47;
 constexpr uint8_t kHallShopCreamTreasure = 48;

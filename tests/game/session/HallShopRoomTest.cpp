@@ -227,7 +227,6 @@ TEST_F(HallShopRoomTest, TalkingAgainBeforeBuyingBeginsWhereTheFirstTalkDidAndTh
             {
                 ++talks;
                 talkedAt.push_back(heroine.getPosition().x);
-                std::printf("DIAG talk %d key %s gems %u frame %d\n", talks, talk->getConversationKey(), slot.getGems(), frame);
                 gemsAtMenu.push_back(slot.getGems());
                 phase = kMenu;
             }
