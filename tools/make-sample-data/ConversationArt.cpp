@@ -442,11 +442,11 @@ void addDataColumns(const std::string& sheetName, datakit::TextSheetSource& sour
 
 void appendConversationFiles(std::vector<SampleFile>& files)
 {
-    // The line's box, 1000 units wide and 256 high: a right-hand speaker's box stands at
+    // The line's box, 1040 units wide and 272 high: a right-hand speaker's box stands at
     // x -192 and its continue arrow 472 units left of that, a left-hand speaker's at 420
     // with the arrow 240 right of it; 100 units under the box's middle, bobbing 8 either
-    // way, the arrow stays inside the box on either side.
-    files.push_back({"textbox_main.image", [] { return textBox(500, 128); }});
+    // way, the arrow stays inside the box's border on either side.
+    files.push_back({"textbox_main.image", [] { return textBox(520, 136); }});
     // An answer's box reaches to a few units short of where its pointer stands, 536 units
     // from the box's middle on either side.
     files.push_back({"textbox_option.image", [] { return textBox(500, 64); }});
