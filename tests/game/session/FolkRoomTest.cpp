@@ -5,7 +5,9 @@
 #include "game/platforms/Door.h"
 #include "game/player/Player.h"
 #include "game/player/TavessaIds.h"
+#include "tests/game/session/IslandRoomFiles.h"
 #include "tests/game/session/VillageRoomFixture.h"
+#include "tools/make-sample-data/WorksRooms.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,9 @@ TEST_F(FolkRoomTest, TheVillagersLoadAndTheScriptedDoorLeadsToTheSecondRoom)
 {
     useVillageRoom(kFolkRoom);
     writeSampleRoom("LHI_02");
+    // The island's doors, as the game makes them from the level's door rectangles.
+    Door::registerCreator();
+    session_test::writeSampleVolume(resourceDir, sample_data::doorVolume());
     enum Phase
     {
         kWaitForVillagers, // until both have stood in the shown room for 10 frames
