@@ -34,6 +34,33 @@ int32_t hallShopListedRow(const ShopNpc& shop, int32_t tableIndex)
     return -1;
 }
 
+// The pad's press in the shop's list that buys the next level of the hair upgrades,
+// Shampoo first: down or up to its row, confirm, yes; back once both are at the top, when
+// she cannot pay or when she is to leave. The price of a level bought is noted.
+uint32_t padToBuyAHairLevel(const ShopNpc& shop, const SaveSlot& slot, bool leave, std::vector<uint32_t>& paid)
+{
+    const int32_t row = hallShopListedRow(shop, slot.getHairUpgradeLevel() < 3 ? kShampooRow : kSilkyCreamRow);
+    const bool bought = slot.getHairUpgradeLevel() == 3 && slot.getHairSpeedLevel() == 3;
+    if (row < 0)
+        return GameControls::PadB;
+    switch (shop.menuState)
+    {
+    case ShopNpc::kList:
+        if (leave || bought || shop.rowPrice[size_t(row)] > slot.getGems())
+            return GameControls::PadB;
+        if (shop.selectedRow() != row)
+            return shop.selectedRow() < row ? GameControls::PadDown : GameControls::PadUp;
+        return GameControls::PadA;
+    case ShopNpc::kQuestion:
+        if (!shop.yesSelected)
+            return GameControls::PadLeft;
+        paid.push_back(shop.rowPrice[size_t(row)]);
+        return GameControls::PadA;
+    default:
+        return GameControls::PadA;
+    }
+}
+
 } // namespace
 
 TEST_F(HallShopRoomTest, TwoTalksWithTheShopkeeperBuyTheWhipsTopLevelsWhichStrikeForEightEveryTenTicks)
@@ -105,34 +132,7 @@ TEST_F(HallShopRoomTest, TwoTalksWithTheShopkeeperBuyTheWhipsTopLevelsWhichStrik
             // One press every other frame, so that each is a fresh one.
             if (frame % 2 != 0)
                 break;
-            const int32_t table = slot.getHairUpgradeLevel() < 3 ? kShampooRow : kSilkyCreamRow;
-            const int32_t row = hallShopListedRow(*shop, table);
-            ASSERT_GE(row, 0);
-            switch (shop->menuState)
-            {
-            case ShopNpc::kList:
-                if (bought || shop->rowPrice[size_t(row)] > slot.getGems())
-                    input.pad = GameControls::PadB;
-                else if (shop->selectedRow() < row)
-                    input.pad = GameControls::PadDown;
-                else if (shop->selectedRow() > row)
-                    input.pad = GameControls::PadUp;
-                else
-                    input.pad = GameControls::PadA;
-                break;
-            case ShopNpc::kQuestion:
-                if (!shop->yesSelected)
-                    input.pad = GameControls::PadLeft;
-                else
-                {
-                    paid.push_back(shop->rowPrice[size_t(row)]);
-                    input.pad = GameControls::PadA;
-                }
-                break;
-            default:
-                input.pad = GameControls::PadA;
-                break;
-            }
+            input.pad = padToBuyAHairLevel(*shop, slot, false, paid);
             break;
         }
         case kWhip:
@@ -246,28 +246,7 @@ TEST_F(HallShopRoomTest, TalkingAgainBeforeBuyingBeginsWhereTheFirstTalkDidAndTh
             }
             if (frame % 2 != 0)
                 break;
-            const int32_t row =
-                hallShopListedRow(*shop, slot.getHairUpgradeLevel() < 3 ? kShampooRow : kSilkyCreamRow);
-            ASSERT_GE(row, 0);
-            switch (shop->menuState)
-            {
-            case ShopNpc::kList:
-                if (talks == 1 || bought || shop->rowPrice[size_t(row)] > slot.getGems())
-                    input.pad = GameControls::PadB;
-                else if (shop->selectedRow() != row)
-                    input.pad = shop->selectedRow() < row ? GameControls::PadDown : GameControls::PadUp;
-                else
-                    input.pad = GameControls::PadA;
-                break;
-            case ShopNpc::kQuestion:
-                if (shop->yesSelected)
-                    paid.push_back(shop->rowPrice[size_t(row)]);
-                input.pad = shop->yesSelected ? GameControls::PadA : GameControls::PadLeft;
-                break;
-            default:
-                input.pad = GameControls::PadA;
-                break;
-            }
+            input.pad = padToBuyAHairLevel(*shop, slot, talks == 1, paid);
             break;
         }
         case kDone:
