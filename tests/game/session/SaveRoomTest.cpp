@@ -295,7 +295,8 @@ TEST_F(SaveRoomTest, TheKeysShowingStandsOverHerHeadAndRightHeldRunsHerOnOnceThe
     // the cheering pose for the jingle's 211 ticks, past the closing of its box, the key
     // shown above her head, clear of her face. Right pressed as the box closes does
     // nothing until then; held on, it runs her once the pose has ended and the
-    // innkeeper has let the room out of its talk.
+    // innkeeper has let the room out of its talk, past the vendor beside her: one
+    // prompt at most shows at a time.
     useSaveRoom();
     // What she shows is made through the game's entity services, in the pickups' anim.
     std::vector<sample_data::SampleFile> pickups;
@@ -320,6 +321,7 @@ TEST_F(SaveRoomTest, TheKeysShowingStandsOverHerHeadAndRightHeldRunsHerOnOnceThe
     // The shown key's lowest picture row and her head's top, in tiles.
     float keyBottom = -1.0f;
     float headTop = 0.0f;
+    size_t mostPrompts = 0;
     script = [&](World& world, int frame)
     {
         Tavessa& heroine = heroineOf(world);
@@ -327,6 +329,10 @@ TEST_F(SaveRoomTest, TheKeysShowingStandsOverHerHeadAndRightHeldRunsHerOnOnceThe
         if (!talk) return;
         input.pad = 0;
         if (frame > phaseFrame + 1500) world.endingRequest = 1;
+        size_t prompts = 0;
+        for (ControllerButton* prompt : all<ControllerButton>(world))
+            prompts += prompt->getAlpha() > 0.0f ? 1 : 0;
+        mostPrompts = std::max(mostPrompts, prompts);
         switch (phase)
         {
         case kWait:
@@ -390,6 +396,7 @@ TEST_F(SaveRoomTest, TheKeysShowingStandsOverHerHeadAndRightHeldRunsHerOnOnceThe
     EXPECT_LT(poseEnd, 260) << "the pose ends with the jingle";
     EXPECT_EQ(cutscenesAtEnd, 0u) << "the talk left the room in a scripted sequence";
     EXPECT_GT(endX - startX, 5.0f) << "Right held on runs her once the pose ends";
+    EXPECT_EQ(mostPrompts, 1u) << "two characters' prompts at once";
 }
 
 TEST_F(SaveRoomTest, TheSavePointCharactersFirstAnswerSavesAndTheThanksWaitForTheStore)
@@ -568,43 +575,4 @@ TEST_F(SaveRoomTest, AWriteIntoAReadOnlyFolderIsToldAndTheSavePointCharacterNeve
     if (wrote)
         GTEST_SKIP() << "file permissions do not bind here, so no folder is read-only";
     saveWithTheStoreRefusing();
-}
-
-TEST_F(SaveRoomTest, WalkingFromTheInnkeeperToTheVendorAndBackShowsOnePromptAtATime)
-{
-    // From left of the innkeeper she walks right past her and the vendor beside her, and
-    // back: each turns to face her as she passes, and only the nearer one's prompt shows.
-    useSaveRoom();
-    int placed = -1;
-    size_t most = 0;
-    int framesWithTwo = 0;
-    int framesWithOne = 0;
-    script = [&](World& world, int frame) {
-        NPC* innkeeper = npcOf(world, 244);
-        NPC* vendor = npcOf(world, 95);
-        input.pad = 0;
-        if (!innkeeper || !vendor || !Transition::isFullyVisible())
-            return;
-        if (placed < 0)
-        {
-            placeHeroineAt(world, innkeeper->getPosition().x - 2.0f);
-            placed = frame;
-            return;
-        }
-        size_t shown = 0;
-        for (ControllerButton* prompt : all<ControllerButton>(world))
-            shown += prompt->getAlpha() > 0.0f ? 1 : 0;
-        most = std::max(most, shown);
-        framesWithTwo += shown > 1 ? 1 : 0;
-        framesWithOne += shown == 1 ? 1 : 0;
-        // Slowly, a step every other frame, right to beyond the vendor and back.
-        const int walked = frame - placed;
-        if (walked % 2 == 0)
-            input.pad = walked < 140 ? GameControls::PadRight : GameControls::PadLeft;
-        if (walked == 280)
-            world.endingRequest = 1;
-    };
-    play(kSaveRoom, kFromTheHall);
-    EXPECT_GT(framesWithOne, 0);
-    EXPECT_EQ(most, 1u) << framesWithTwo << " frames with two prompts";
 }
