@@ -33,6 +33,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -757,6 +758,16 @@ TEST_F(SampleDataTest, TheSampleTalksNameTheirSpeakersPortraitsAndBranches)
         EXPECT_STREQ(cards->getString((base + "_NameStroke").c_str(), "green"), "11") << key;
         EXPECT_STREQ(cards->getString((base + "_DescStroke").c_str(), "blue"), "20") << key;
     }
+    // The spider's description crosses its arena's pale blue sky and purple pillars: its
+    // fill is a strong warm colour, which neither hides, not a near-white the sky fades.
+    const auto channel = [&](const char* column) {
+        return float(std::atoi(cards->getString("SpiderBoss_Desc", column))) / 255.0f;
+    };
+    const float red = channel("red"), green = channel("green"), blue = channel("blue");
+    const float brightest = std::max({red, green, blue});
+    const float dimmest = std::min({red, green, blue});
+    EXPECT_GE((brightest - dimmest) / std::max(brightest, 0.01f), 0.6f) << "a pale, washed-out subtitle";
+    EXPECT_GT(red, blue + 0.4f) << "a cold subtitle, like the sky and the pillars";
 }
 
 // The guarded start-up of a program whose data lacks a volume: mounts the boot

@@ -141,16 +141,20 @@ struct Card
     std::string key;
     std::string description[kLanguageCount];
     uint32_t fill;
+    // The description's fill; 0 for the common near-white one.
+    uint32_t descFill = 0;
 };
 
 const std::vector<Card>& cards()
 {
     static const std::vector<Card> list = [] {
         std::vector<Card> all = {
+        // Its description crosses the arena's pale sky and purple pillars: a warm orange
+        // stands out on both, where the near-white of the others fades into the sky.
         {"SpiderBoss",
          {"Queen of the Tomb Webs", "Reine des toiles du tombeau", "Reina de las telarañas", "Königin der Grabnetze",
           "Regina delle ragnatele"},
-         0xF25F5C},
+         0xF25F5C, 0xFF9F1C},
         // The town's name is announced over the sky: a warm orange stands out on blue.
         {"WharrowTown",
          {"A quiet harbour town", "Un port tranquille", "Un puerto tranquilo", "Eine ruhige Hafenstadt",
@@ -428,7 +432,7 @@ void addDataColumns(const std::string& sheetName, datakit::TextSheetSource& sour
         for (const Card& card : cards())
         {
             fills[card.key + "_Name"] = card.fill;
-            fills[card.key + "_Desc"] = kDescFill;
+            fills[card.key + "_Desc"] = card.descFill != 0 ? card.descFill : kDescFill;
         }
         fillColumns(source, {"red", "green", "blue"}, [&](const std::string& key) -> std::vector<std::string> {
             const auto found = fills.find(key);
