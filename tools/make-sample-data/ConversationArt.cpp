@@ -282,32 +282,29 @@ struct Look
 
 // The village's folk share the figure of "Folk.anim" (brown hair, a green tunic and a
 // cream apron); the save room's three keep its colours and differ by what they wear.
+// Any speaker not listed is Mira, grey-haired.
 Look lookOf(const std::string& speaker)
 {
     const Rgba folkSkin = rgb(0xE2B48C), folkHair = rgb(0x6B4226), folkTunic = rgb(0x4F7A3A);
-    if (speaker == "Tavessa")
-        return {rgb(0xE8B796), rgb(0x7B2D26), kTeal, withAlpha(rgb(0x2A9D8F), 120)};
-    if (speaker == "Innkeeper")
-        return {folkSkin, folkHair, folkTunic, withAlpha(rgb(0xE9C46A), 120), Headwear::Cap, rgb(0xF4F1DE)};
-    if (speaker == "Vendor")
-        return {folkSkin, folkHair, folkTunic, withAlpha(rgb(0x52B788), 120), Headwear::Scarf, rgb(0x3F7FE0)};
-    if (speaker == "Shopkeeper")
-        return {folkSkin, folkHair, folkTunic, withAlpha(rgb(0xF4A261), 120), Headwear::Scarf, rgb(0xC8553D)};
-    if (speaker == "Villager")
-        return {folkSkin, folkHair, folkTunic, withAlpha(rgb(0x8AB17D), 120)};
-    if (speaker == "Scribe")
-        return {rgb(0xE2B48C), rgb(0x2A3566), rgb(0x3B4B8C), withAlpha(rgb(0x9BE7FF), 120), Headwear::Hood,
-                rgb(0x2A3566)};
-    if (speaker == "Keeper")
-        return {rgb(0xE8BFA0), rgb(0x4A1838), rgb(0x7A2E5C), withAlpha(rgb(0xFFB0C0), 120), Headwear::Hood,
-                rgb(0x7A2E5C)};
-    if (speaker == "Spirit")
-        return {rgb(0xE0FBFC), rgb(0x90E0EF), rgb(0x90E0EF), withAlpha(rgb(0x48CAE4), 110), Headwear::Glow,
-                rgb(0xE0FBFC)};
-    if (speaker == "Gloamlord")
-        return {rgb(0xC8B6FF), rgb(0x10002B), rgb(0x3C096C), withAlpha(rgb(0x5A189A), 140), Headwear::Horns,
-                rgb(0x240046)};
-    return {rgb(0xC68B59), kGrey, kFlag, withAlpha(rgb(0x7B4BB7), 120)};
+    const std::map<std::string, Look> looks = {
+        {"Tavessa", {rgb(0xE8B796), rgb(0x7B2D26), kTeal, withAlpha(rgb(0x2A9D8F), 120)}},
+        {"Innkeeper",
+         {folkSkin, folkHair, folkTunic, withAlpha(rgb(0xE9C46A), 120), Headwear::Cap, rgb(0xF4F1DE)}},
+        {"Vendor", {folkSkin, folkHair, folkTunic, withAlpha(rgb(0x52B788), 120), Headwear::Scarf, rgb(0x3F7FE0)}},
+        {"Shopkeeper",
+         {folkSkin, folkHair, folkTunic, withAlpha(rgb(0xF4A261), 120), Headwear::Scarf, rgb(0xC8553D)}},
+        {"Villager", {folkSkin, folkHair, folkTunic, withAlpha(rgb(0x8AB17D), 120)}},
+        {"Scribe",
+         {rgb(0xE2B48C), rgb(0x2A3566), rgb(0x3B4B8C), withAlpha(rgb(0x9BE7FF), 120), Headwear::Hood, rgb(0x2A3566)}},
+        {"Keeper",
+         {rgb(0xE8BFA0), rgb(0x4A1838), rgb(0x7A2E5C), withAlpha(rgb(0xFFB0C0), 120), Headwear::Hood, rgb(0x7A2E5C)}},
+        {"Spirit",
+         {rgb(0xE0FBFC), rgb(0x90E0EF), rgb(0x90E0EF), withAlpha(rgb(0x48CAE4), 110), Headwear::Glow, rgb(0xE0FBFC)}},
+        {"Gloamlord",
+         {rgb(0xC8B6FF), rgb(0x10002B), rgb(0x3C096C), withAlpha(rgb(0x5A189A), 140), Headwear::Horns, rgb(0x240046)}},
+    };
+    const auto found = looks.find(speaker);
+    return found != looks.end() ? found->second : Look{rgb(0xC68B59), kGrey, kFlag, withAlpha(rgb(0x7B4BB7), 120)};
 }
 
 // Layer 1: the backdrop, the body and the head; layer 2: hair, headwear and face, drawn
