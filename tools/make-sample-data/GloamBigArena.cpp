@@ -294,11 +294,16 @@ Bytes lampGiverScript()
     return datakit::writeNpcScript(file);
 }
 
-// NPC 239 of the bosses' hall: a gift of 500 gems at each of the first two talks (the
-// wallet holds 999), then the item list every time; after a gift the list waits until the
-// gift's message has gone from the top of the screen.
+// NPC 239 of the bosses' hall: a gift of 500 gems at the first talk, and 500 more at the
+// first talk after she has bought a level of either hair upgrade, then the item list
+// every time; after a gift the list waits until the gift's message has gone from the top
+// of the screen. The two upgrades' six levels cost 1000 gems and the wallet holds 999:
+// the second gift comes only once some of the first is spent, so that the two gifts buy
+// every level whether she talks again before buying or after.
 Bytes hallShopScript()
 {
+    constexpr uint8_t kTriggerFlag = 0;
+    constexpr uint8_t kTriggerTreasure = 1;
     const auto routine = [](const char* key, uint8_t flag) {
         datakit::NpcScriptRoutine made;
         made.steps = {villageStep(5, 0, key)};
@@ -309,15 +314,24 @@ Bytes hallShopScript()
         return made;
     };
     datakit::NpcScriptRoutine shop = routine("shopHello", 0);
-    shop.triggers = {{0, kHallShopSecondGiftFlag}};
-    datakit::NpcScriptRoutine second = routine("hallShopGift", kHallShopSecondGiftFlag);
-    second.triggers = {{0, kHallShopFirstGiftFlag}};
+    shop.triggers = {{kTriggerFlag, kHallShopSecondGiftFlag}};
+    // The second gift, once a level of either upgrade is hers.
+    datakit::NpcScriptRoutine afterShampoo = routine("hallShopGift", kHallShopSecondGiftFlag);
+    afterShampoo.triggers = {{kTriggerFlag, kHallShopFirstGiftFlag}, {kTriggerTreasure, kHallShopShampooTreasure}};
+    datakit::NpcScriptRoutine afterCream = routine("hallShopGift", kHallShopSecondGiftFlag);
+    afterCream.triggers = {{kTriggerFlag, kHallShopFirstGiftFlag}, {kTriggerTreasure, kHallShopCreamTreasure}};
+    // Between the gifts, before she has bought anything: the list alone.
+    datakit::NpcScriptRoutine between = routine("shopHello", 0);
+    between.triggers = {{kTriggerFlag, kHallShopFirstGiftFlag}};
     const datakit::NpcScriptRoutine first = routine("hallShopGift", kHallShopFirstGiftFlag);
     datakit::NpcScriptFile file;
-    file.routines = {shop, second, first};
+    file.routines = {shop, afterShampoo, afterCream, between, first};
     file.extra = figureExtra("Folk.anim");
-    // She talks to it standing beside it, not at the hall's doors on either side.
+    // She talks to it standing beside it, not at the hall's doors on either side, and
+    // stays where she stands: a talk that sent her aside would leave her outside its talk
+    // box, where the next talk could not begin.
     file.extra.talkHalfWidth = 16;
+    file.extra.heroineStays = 1;
     return datakit::writeNpcScript(file);
 }
 
@@ -347,7 +361,7 @@ std::vector<ArenaSound> bigSounds()
 std::vector<ArenaTalkLine> bigTalks()
 {
     return {
-        arenaLine("hallShopGift0", "Mira", "Take these gems: a sharp whip is what beats the demon.",
+        arenaLine("hallShopGift0", "Shopkeeper", "Take these gems: a sharp whip is what beats the demon.",
                   "Prends ces gemmes : un fouet affûté vient à bout du démon.",
                   "Toma estas gemas: un látigo afilado vence al demonio.",
                   "Nimm diese Edelsteine: eine scharfe Peitsche besiegt den Dämon.",

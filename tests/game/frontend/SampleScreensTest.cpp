@@ -5,6 +5,7 @@
 // screen.
 #include "engine/Core/Expirable.h"
 #include "engine/Core/Volume.h"
+#include "engine/input/LastUsedDevice.h"
 #include "engine/render/Anim.h"
 #include "engine/render/PictureDraw.h"
 #include "engine/render/formats/PictureFiles.h"
@@ -587,7 +588,8 @@ TEST_F(SampleScreensTest, TheOptionsKeyBindingsAndUnlockScreensKeepTheirTextsIns
 namespace
 {
 
-// The shopkeeper and the scribe of the save room.
+// The innkeeper, the shopkeeper and the scribe of the save room.
+constexpr float kInnkeeperX = 8.0f;
 constexpr float kShopkeeperX = 17.0f;
 constexpr float kScribeX = 22.0f;
 
@@ -842,11 +844,14 @@ TEST_F(SampleScreensTest, TheAreasNameAndTheBossesTitleCardsLieInsideTheScreenAn
 
 TEST_F(SampleScreensTest, ATalkPromptShowsAKeyboardPlayerTheBoundKeyAndAPadPlayerItsButton)
 {
-    // Beside the scribe, his prompt follows the device the player used last: the pad's
-    // button, with no name, until a key is pressed, then the cap of the key that talks
-    // (the shoot control's, Space by default) with its name written on the cap, and
-    // the pad's button again once a controller's button is pressed.
-    ControllerButton::setKeyboardInUse(false);
+    // Beside the scribe, his prompt follows the device the player used last: the cap of
+    // the key that talks (the shoot control's, Space by default) with its name written on
+    // the cap while she has used only keys, and the pad's button, with no name, once a
+    // controller's button is pressed.
+    // A pad used before this run's keys (as a test before this one may have left it):
+    // the title's, the file select's and the intro's keys make the keyboard the device
+    // used last, so that a keyboard player sees the key as she arrives.
+    Zentrel::setLastUsedDevice(Zentrel::InputDevice::Controller);
     glyphs = std::make_unique<GlyphDraws>();
     std::vector<std::string> shown;
     std::vector<size_t> written;
@@ -880,7 +885,84 @@ TEST_F(SampleScreensTest, ATalkPromptShowsAKeyboardPlayerTheBoundKeyAndAPadPlaye
                                  {"Level_ST_SAVEROOM", 20, true, 0, GameControls::PadLB},
                                  {"Level_ST_SAVEROOM", 20, true}});
     visitScreens([&] { RunFrontEnd(*app, FrontEnd::kTitle); }, visits);
-    EXPECT_EQ(shown, (std::vector<std::string>{"pad", "Space", "pad"}));
-    EXPECT_EQ(written, (std::vector<size_t>{0, 5, 0}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Space", "Space", "pad"}));
+    EXPECT_EQ(written, (std::vector<size_t>{5, 5, 0}));
+    EXPECT_TRUE(faults.empty()) << faultList();
+}
+
+namespace
+{
+
+// Where a world object's box of the kind lies on the screen, as the camera shows it:
+// the view is GameCamera::kViewWidth tiles across the screen's 1920 units.
+ScreenRect worldBoxRect(Collidable& object, uint32_t kind)
+{
+    const GameCamera& camera = *Global::getWorld()->getCamera();
+    const float scale = 1920.0f / GameCamera::kViewWidth;
+    const float cx = camera.getTransform().tx;
+    const float cy = camera.getTransform().ty;
+    Rect box;
+    object.getCollisionBox(box, kind);
+    return {(std::min(box.left, box.right) - cx) * scale, (std::min(box.bottom, box.top) - cy) * scale,
+            (std::max(box.left, box.right) - cx) * scale, (std::max(box.bottom, box.top) - cy) * scale};
+}
+
+} // namespace
+
+TEST_F(SampleScreensTest, TheInnkeepersPromptStandsOverHerHeadAndEachLinesContinueArrowInsideItsBox)
+{
+    // Beside the innkeeper her prompt shows, inside the screen and above her head. Enter
+    // begins the talk: the innkeeper's line (her portrait on the left) and then the
+    // heroine's own answer (hers on the right) each show the continue arrow inside the
+    // line's box once the line is typed out.
+    std::vector<std::string> seen;
+    onCheck = [&](const std::string& screen) {
+        const Visible& root = *app->getVisibleObjects()->getRoot();
+        std::vector<ScreenRect> boxes, arrows;
+        pictureRects(root, "textbox_main.image", boxes);
+        pictureRects(root, "advance_arrow.image", arrows);
+        if (boxes.empty())
+        {
+            for (Drawable* d = Global::getWorld()->getFirstDrawable(); d; d = d->getDrawableNext())
+            {
+                auto* prompt = dynamic_cast<ControllerButton*>(d);
+                if (!prompt || prompt->getAlpha() == 0.0f)
+                    continue;
+                auto* innkeeper = dynamic_cast<NPC*>(Global::getWorld()->getFirstDrawable());
+                for (Drawable* n = Global::getWorld()->getFirstDrawable(); n; n = n->getDrawableNext())
+                    if (auto* npc = dynamic_cast<NPC*>(n); npc && npc->getNpcId() == 244)
+                        innkeeper = npc;
+                ASSERT_NE(innkeeper, nullptr);
+                const ScreenRect head = worldBoxRect(*innkeeper, 0);
+                for (const PictureDraws::Draw& draw : pictures.lastFrame)
+                    if (draw.picture == prompt->getAnim())
+                    {
+                        seen.push_back("prompt");
+                        if (!holds(kScreen, draw.rect))
+                            faults.push_back(screen + ": the prompt at " + describe(draw.rect) + " leaves the screen");
+                        if (draw.rect.minY < head.maxY)
+                            faults.push_back(screen + ": the prompt at " + describe(draw.rect) +
+                                             " reaches down over the innkeeper, whose head is at " + describe(head));
+                    }
+            }
+            return;
+        }
+        seen.push_back("line");
+        if (boxes.size() != 1 || arrows.size() != 1)
+        {
+            faults.push_back(screen + ": " + std::to_string(boxes.size()) + " boxes, " +
+                             std::to_string(arrows.size()) + " continue arrows");
+            return;
+        }
+        if (!holds(boxes[0], arrows[0]))
+            faults.push_back(screen + ": the continue arrow at " + describe(arrows[0]) + " leaves its box at " +
+                             describe(boxes[0]));
+    };
+    std::vector<Visit> visits = intoTheSaveRoomBeside(kInnkeeperX);
+    visits.insert(visits.end(), {{"Level_ST_SAVEROOM", 20, true, GameControls::kKeyEnter},
+                                 {"Level_ST_SAVEROOM", 120, true, GameControls::kKeyEnter},
+                                 {"Level_ST_SAVEROOM", 120, true}});
+    visitScreens([&] { RunFrontEnd(*app, FrontEnd::kTitle); }, visits);
+    EXPECT_EQ(seen, (std::vector<std::string>{"prompt", "line", "line"}));
     EXPECT_TRUE(faults.empty()) << faultList();
 }
