@@ -25,8 +25,7 @@ TEST_F(CloudWriteRun, ClosedRightAfterTheScribesSaveTheProgramEndsWithTheSaveWri
                                                    "wait 2\n"
                                                    "close\n";
     const platform::ChildProcessResult result = run(script);
-    expectQuietEnd(result);
-    EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+    expectFinishedAfter(result, "Level_ST_SAVEROOM", 1);
     const std::vector<uint8_t> saved = readSave();
     ASSERT_EQ(saved.size(), e2e::kImageBytes);
     EXPECT_NE(saved, stored) << "the save was written with the frames played since";

@@ -154,7 +154,9 @@ TEST_F(BottomExitsTest, LeavingByAWayOutInTheRoomsLowestRowsIsNoFallOutOfTheMap)
 
         EXPECT_TRUE(exited) << "she took the exit";
         if (rope)
+        {
             EXPECT_GT(belowBottom, 1.0f) << "the rope carried her below the map's bottom row";
+        }
         EXPECT_FALSE(fell);
         EXPECT_EQ(levels, (std::vector<std::string>{kBottomExitRoom, kBottomExitNext}));
         EXPECT_EQ(Global::getHealth(), 8);
