@@ -38,6 +38,9 @@
 namespace
 {
 
+// Half the width of her pictures, in tiles.
+constexpr float kHerHalfWidth = 0.75f;
+
 // The view a frame shows and, for each thing looked for, the frames it was seen in
 // and how far it reached out of the view at worst.
 class ArenaViewRecord
@@ -152,7 +155,14 @@ protected:
             if (!world || !player->getCamera() || !player->getTavessa() || world->getLevelName() != m_room)
                 return;
             record.look(*player->getCamera(), m_frame);
-            record.see("her", *player->getTavessa(), Collidable::kBoxBody);
+            // Her pictures are a tile and a half wide about her, a little wider than
+            // her body box.
+            Tavessa& her = *player->getTavessa();
+            Rect body;
+            her.getCollisionBox(body, Collidable::kBoxBody);
+            const float x = her.getPosition().x;
+            record.see("her", Rect{std::min(body.left, x - kHerHalfWidth), std::max(body.right, x + kHerHalfWidth),
+                                   body.top, body.bottom});
             looks(*world, record);
         };
         play(m_room, 1);
@@ -304,14 +314,31 @@ protected:
 TEST_F(DagronViewTest, RunningToEitherWallSheAndTheSwitchBesideHerStayInView)
 {
     Zentrel::seedRandom(7);
-    playLooking(1200, legs({{300, 0}, {600, kRight}, {1000, kLeft}, {1200, 0}}),
-                [](World& world, ArenaViewRecord& view) {
+    float leftmost = 1e9f;
+    float rightmost = -1e9f;
+    // Running each way, she jumps now and then, over the blocks that stand in her way.
+    const Hands run = [going = legs({{300, 0}, {650, kRight}, {1100, kLeft}, {1200, 0}})](World& world, int frame) {
+        const uint32_t pad = going(world, frame);
+        return pad != 0 && frame % 40 < 16 ? pad | uint32_t(GameControls::PadA) : pad;
+    };
+    playLooking(1200, run,
+                [&](World& world, ArenaViewRecord& view) {
                     const float x = heroineOf(world).getPosition().x;
+                    leftmost = std::min(leftmost, x);
+                    rightmost = std::max(rightmost, x);
+                    // The switch's picture is two tiles wide about it.
                     for (DagronTrigger* button : all<DagronTrigger>(world))
                         if (std::fabs(button->getPosition().x - x) < 6.0f)
-                            view.see("the switch by her", *button, Collidable::kBoxBody);
+                        {
+                            Rect box;
+                            button->getCollisionBox(box, Collidable::kBoxBody);
+                            const float at = button->getPosition().x;
+                            view.see("the switch by her", Rect{at - 1.0f, at + 1.0f, box.top, box.bottom});
+                        }
                 });
     record.expectInView("her", 900);
+    EXPECT_GT(rightmost, 40.0f) << "she ran to the right wall";
+    EXPECT_LT(leftmost, 4.0f) << "and to the left one";
     record.expectInView("the switch by her", 100);
 }
 
