@@ -133,6 +133,7 @@ protected:
     // talks read first), and after each frame the view looked at.
     void playLooking(int frames, Hands hands, Looks looks)
     {
+        Zentrel::seedRandom(7);
         maxWorldUpdates = frames + 200;
         std::vector<std::string> talks;
         script = [&](World& world, int frame) {
@@ -186,18 +187,37 @@ private:
     int m_frame = 0;
 };
 
+// An arena's view test: its room and the room its boss's exit leads to.
+template <const char* Room, const char* Exit>
+class ArenaViewIn : public ArenaViewTest
+{
+protected:
+    ArenaViewIn() : ArenaViewTest(Room, Exit) {}
+};
+
+constexpr char kTankRoom[] = "LHI_TANK";
+constexpr char kTankExit[] = "LHI_02";
+constexpr char kSquidRoom[] = "LHI_SQUID";
+constexpr char kSquidExit[] = "LAB_DE2_BOSS2";
+constexpr char kSpiderRoom[] = "LHI_SPIDER";
+constexpr char kSpiderExit[] = "LAB_IS_BOSS2";
+constexpr char kEyePlantRoom[] = "LHI_EYEPLANT";
+constexpr char kEyePlantExit[] = "LAB_PV_BOSS2";
+constexpr char kDagronRoom[] = "LHI_DAGRON";
+constexpr char kDagronExit[] = "LAB_UW_BOSS2";
+constexpr char kMaggotRoom[] = "LHI_MAGGOT";
+constexpr char kMaggotExit[] = "LAB_IF_BOSS2";
+constexpr char kGloamRoom[] = "LHI_GLOAM";
+constexpr char kGloamBigRoom[] = "LHI_GLOAM_BIG";
+constexpr char kGloamExit[] = "OUTRO_BOSS2";
+
 constexpr uint32_t kLeft = GameControls::PadLeft;
 constexpr uint32_t kRight = GameControls::PadRight;
 
-class TankViewTest : public ArenaViewTest
-{
-protected:
-    TankViewTest() : ArenaViewTest("LHI_TANK", "LHI_02") {}
-};
+using TankViewTest = ArenaViewIn<kTankRoom, kTankExit>;
 
 TEST_F(TankViewTest, PushedToEitherWallSheTheTankAndItsShotsStayInView)
 {
-    Zentrel::seedRandom(7);
     playLooking(1300, legs({{450, 0}, {700, kLeft}, {1000, kRight}, {1300, kLeft}}),
                 [](World& world, ArenaViewRecord& view) {
                     for (TankBoss* tank : all<TankBoss>(world))
@@ -212,15 +232,10 @@ TEST_F(TankViewTest, PushedToEitherWallSheTheTankAndItsShotsStayInView)
     record.expectInView("the tank", 800);
 }
 
-class SquidViewTest : public ArenaViewTest
-{
-protected:
-    SquidViewTest() : ArenaViewTest("LHI_SQUID", "LAB_DE2_BOSS2") {}
-};
+using SquidViewTest = ArenaViewIn<kSquidRoom, kSquidExit>;
 
 TEST_F(SquidViewTest, AgainstEitherWallSheAndTheSquidStayInView)
 {
-    Zentrel::seedRandom(7);
     playLooking(1200, legs({{400, 0}, {600, kLeft}, {900, kRight}, {1200, kLeft}}),
                 [](World& world, ArenaViewRecord& view) {
                     // Across the arena from her it may stand past the view's edge; within
@@ -234,15 +249,10 @@ TEST_F(SquidViewTest, AgainstEitherWallSheAndTheSquidStayInView)
     record.expectInView("the squid near her", 300);
 }
 
-class SpiderViewTest : public ArenaViewTest
-{
-protected:
-    SpiderViewTest() : ArenaViewTest("LHI_SPIDER", "LAB_IS_BOSS2") {}
-};
+using SpiderViewTest = ArenaViewIn<kSpiderRoom, kSpiderExit>;
 
 TEST_F(SpiderViewTest, AgainstEitherWallSheItsHatchlingsAndItsDropsStayInView)
 {
-    Zentrel::seedRandom(7);
     playLooking(1300, legs({{300, 0}, {500, kLeft}, {800, kRight}, {1000, kLeft}, {1300, 0}}),
                 [](World& world, ArenaViewRecord& view) {
                     for (SpiderBoss* spider : all<SpiderBoss>(world))
@@ -254,24 +264,13 @@ TEST_F(SpiderViewTest, AgainstEitherWallSheItsHatchlingsAndItsDropsStayInView)
     record.expectInView("her", 1000);
 }
 
-class EyePlantViewTest : public ArenaViewTest
+class EyePlantViewTest : public ArenaViewIn<kEyePlantRoom, kEyePlantExit>
 {
 protected:
-    EyePlantViewTest() : ArenaViewTest("LHI_EYEPLANT", "LAB_PV_BOSS2") {}
-
     void SetUp() override
     {
-        ArenaViewTest::SetUp();
-        // The slimes it drips are the cellar's: their volume and their run-wide drops.
-        for (const sample_data::FoeGroup& group : sample_data::foeGroups())
-        {
-            for (const sample_data::SampleFile& file : group.files)
-                if (file.name.rfind("Slime_", 0) == 0 || file.name.rfind("FX_slime", 0) == 0)
-                    resourceDir.write(file.name, file.make());
-            for (const sample_data::SampleVolume& volume : group.volumes)
-                if (volume.name == "ANIM_Slime.vol")
-                    session_test::writeSampleVolume(resourceDir, volume);
-        }
+        ArenaViewIn::SetUp();
+        writeDrippedSlimes();
     }
 };
 
@@ -279,7 +278,6 @@ TEST_F(EyePlantViewTest, UpTheLedgesByTheWallAndBackDownSheAndThePlantStayInView
 {
     // She climbs the ledges by the left wall, a jump a ledge, then runs off them and back
     // across the floor to the right wall.
-    Zentrel::seedRandom(7);
     int jumpAt = -100;
     const Hands hands = [&jumpAt](World& world, int frame) -> uint32_t {
         Tavessa& her = heroineOf(world);
@@ -305,15 +303,10 @@ TEST_F(EyePlantViewTest, UpTheLedgesByTheWallAndBackDownSheAndThePlantStayInView
     record.expectInView("her", 900);
 }
 
-class DagronViewTest : public ArenaViewTest
-{
-protected:
-    DagronViewTest() : ArenaViewTest("LHI_DAGRON", "LAB_UW_BOSS2") {}
-};
+using DagronViewTest = ArenaViewIn<kDagronRoom, kDagronExit>;
 
 TEST_F(DagronViewTest, RunningToEitherWallSheAndTheSwitchBesideHerStayInView)
 {
-    Zentrel::seedRandom(7);
     float leftmost = 1e9f;
     float rightmost = -1e9f;
     // Running each way, she jumps now and then, over the blocks that stand in her way.
@@ -342,15 +335,10 @@ TEST_F(DagronViewTest, RunningToEitherWallSheAndTheSwitchBesideHerStayInView)
     record.expectInView("the switch by her", 100);
 }
 
-class MaggotViewTest : public ArenaViewTest
-{
-protected:
-    MaggotViewTest() : ArenaViewTest("LHI_MAGGOT", "LAB_IF_BOSS2") {}
-};
+using MaggotViewTest = ArenaViewIn<kMaggotRoom, kMaggotExit>;
 
 TEST_F(MaggotViewTest, FromHerArrivalByTheRightWallToTheLeftSheAndTheLampsBelowHerStayInView)
 {
-    Zentrel::seedRandom(7);
     playLooking(1100, legs({{400, 0}, {800, kLeft}, {1100, kRight}}), [](World& world, ArenaViewRecord& view) {
         const float x = heroineOf(world).getPosition().x;
         for (SteelMaggotPart* part : all<SteelMaggotPart>(world))
@@ -360,15 +348,10 @@ TEST_F(MaggotViewTest, FromHerArrivalByTheRightWallToTheLeftSheAndTheLampsBelowH
     record.expectInView("her", 800);
 }
 
-class GloamViewTest : public ArenaViewTest
-{
-protected:
-    GloamViewTest() : ArenaViewTest("LHI_GLOAM", "OUTRO_BOSS2") {}
-};
+using GloamViewTest = ArenaViewIn<kGloamRoom, kGloamExit>;
 
 TEST_F(GloamViewTest, AgainstEitherWallSheAndTheSorcererOnTheFloorStayInView)
 {
-    Zentrel::seedRandom(7);
     findEveryHeartContainer();
     playLooking(1300, legs({{450, 0}, {700, kLeft}, {1050, kRight}, {1300, kLeft}}),
                 [](World& world, ArenaViewRecord& view) {
@@ -379,11 +362,9 @@ TEST_F(GloamViewTest, AgainstEitherWallSheAndTheSorcererOnTheFloorStayInView)
     record.expectInView("her", 1000);
 }
 
-class GloamBigViewTest : public ArenaViewTest
+class GloamBigViewTest : public ArenaViewIn<kGloamBigRoom, kGloamExit>
 {
 protected:
-    GloamBigViewTest() : ArenaViewTest("LHI_GLOAM_BIG", "OUTRO_BOSS2") {}
-
     // Where the figure's parts are drawn: about each node of its puppet, a piece a tile
     // and a half wide and up to three and a half high (an arm).
     static std::vector<Rect> figureParts(GloamlordBig& boss)
@@ -435,7 +416,6 @@ TEST_F(GloamBigViewTest, UnderItsHeadAsItFiresItsCannonBothAreInViewAndItsTitleC
 {
     // She walks under the head while it fires its cannon; the figure's parts and the card
     // are compared while the card shows.
-    Zentrel::seedRandom(7);
     findEveryHeartContainer();
     const Hands hands = [](World& world, int frame) -> uint32_t {
         if (frame < 200)
