@@ -28,6 +28,8 @@ constexpr int kWidth = 30;
 // over the floor (a base on the floor, a height of 16 and a sway of 2), and she may
 // stand on it and jump.
 constexpr int kHeight = 28;
+// Tiles of wall beyond the arena's right wall.
+constexpr int kOuterWall = 2;
 constexpr float kFloorY = 2.0f;
 constexpr int kPart = 64;
 constexpr int kHead = 48;
@@ -417,6 +419,10 @@ std::vector<std::string> gloamBigMap()
     for (int up = kTopLedgeUp - kLedgeRise; up > 1; up -= kLedgeRise)
         layArenaLedge(map, kFloorY, up, 1, kStairRight);
     layArenaLedge(map, kFloorY, kTopLedgeUp, 1, kTopLedgeRight);
+    // The right wall three tiles thick: the room's view reaches past the figure's right
+    // hand while it fires its cannon from x 25, right of her.
+    for (std::string& row : map)
+        row.append(size_t(kOuterWall), '#');
     return map;
 }
 
@@ -432,10 +438,11 @@ ArenaGroup gloamBigArena()
     group.room.startX = 4.0f;
     group.room.startY = kFloorY + 1.0f;
     group.room.objects = gloamArenaMarkers();
-    // It stands right of the middle of the view she arrives in, its head clear of its
-    // title card in the middle.
+    // It stands right of the middle of the view she arrives in, sunk into the floor as it
+    // stands to fire its cannon: its title card in the middle of the view lies above its
+    // left hand and arm and left of its head.
     group.room.objects.insert(group.room.objects.begin(),
-                              placedObject("BOSS_GLOAMLORDBIG_OBJ", 20.0f, kFloorY + 4.0f));
+                              placedObject("BOSS_GLOAMLORDBIG_OBJ", 20.0f, kFloorY + 2.0f));
     datakit::LevelSceneRect arena = sceneRectOverTiles(254, 1, kWidth - 2, 2, kHeight - 2);
     arena.index = 254;
     group.room.sceneRects = {arena};

@@ -227,9 +227,11 @@ std::vector<ArenaTalkLine> tankTalks()
 ArenaGroup tankArena()
 {
     ArenaGroup group;
-    // The sealed arena is a screen wide and high, so the camera rests on it whole: its
-    // floor row is the room's lower floor row, its top row the ceiling.
-    std::vector<std::string> map(17, "#" + std::string(27, '.') + "#");
+    // The arena between the walls' faces (x 2 and 27) is a screen wide. The walls are two
+    // tiles thick and the sealed rect takes in their inner tiles and the floor, so the
+    // view shows a wall beside her wherever the tank pushes her and the floor under her;
+    // the seal itself lies on the walls' outer tiles.
+    std::vector<std::string> map(17, "##" + std::string(25, '.') + "##");
     map.front() = map[15] = map[16] = std::string(29, '#');
     group.room =
         foeRoom("LHI_TANK",
@@ -244,7 +246,7 @@ ArenaGroup tankArena()
     const float places[8] = {22.5f, 21.0f, 19.5f, 5.0f, 8.0f, 10.0f, 12.35f, 14.0f};
     for (uint8_t i = 0; i < 8; ++i)
         group.room.objects.push_back(arenaMarker(i, places[i], kFloorY));
-    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 2, 27, 1, 16);
+    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 1, 28, 0, 16);
     arena.index = 254;
     group.room.sceneRects = {arena};
 
