@@ -1,8 +1,8 @@
 // The front end's screens, opened on the sample data set as a player meets them: once a
 // screen has settled, each text and picture of the application's UI trees lies inside
-// the screen, and each button's label inside its face. The sub-screen's pages draw
-// their pictures straight, outside those trees: each picture they draw lies inside the
-// screen.
+// the screen, and each button's label inside its face. The sub-screen's pages and the
+// credits roll draw straight, outside those trees: each picture the pages draw lies
+// inside the screen, and each glyph and picture of the roll between its sides.
 #include "engine/Core/Expirable.h"
 #include "engine/Core/Volume.h"
 #include "engine/render/Anim.h"
@@ -12,6 +12,7 @@
 #include "engine/text/GlyphTexture.h"
 #include "game/app/Analytics.h"
 #include "game/app/SaveBoot.h"
+#include "game/app/SaveSlot.h"
 #include "game/app/Transition.h"
 #include "game/effects/ControllerButton.h"
 #include "game/bosses/Boss.h"
@@ -30,6 +31,7 @@
 #include "game/world/GameCamera.h"
 #include "game/world/World.h"
 #include "game/session/PlayServices.h"
+#include "game/session/SaveFlow.h"
 #include "game/widgets/FrontEndScreens.h"
 #include "game/widgets/PauseMenu.h"
 #include "platform/Store.h"
@@ -358,8 +360,11 @@ protected:
     void SetUp() override
     {
         FrontEndAppTest::SetUp();
-        // The store client of a first start: no record yet.
+        // The store client of a first start: no record yet, and the slots a first start
+        // has, whatever an earlier test unlocked in them.
         ASSERT_TRUE(platform::store::init(480));
+        for (SaveSlot& slot : SaveData::getSlots())
+            slot.erase(true);
         SaveData::beginLoad();
         // What the boot logo loads: the volume of the pictures and fonts every screen shares.
         Global::loadGlobalVolume(*app);
@@ -475,94 +480,6 @@ protected:
 
 } // namespace
 
-TEST_F(SampleScreensTest, TheTitleFileSelectRoomAndPauseMenuKeepTheirTextsInsideOnTheWayToTheSubScreensPages)
-{
-    // The potions' count, a 2, stands on the button it counts, whole, and the cursor's
-    // bracket round the button leaves it in view.
-    std::vector<ScreenRect> countDigits;
-    std::vector<ScreenRect> buttons;
-    std::vector<ScreenRect> brackets;
-    onCheck = [&](const std::string& screen) {
-        if (screen != "SubScreen_Inventory")
-            return;
-        countDigits = pictures.of("dmgcounter_02.image");
-        brackets = pictures.of("Bracket.image");
-        buttons = pictures.of("Inventory_Button.image");
-        const std::vector<ScreenRect> pressed = pictures.of("Inventory_Button_Pressed.image");
-        buttons.insert(buttons.end(), pressed.begin(), pressed.end());
-    };
-    visitScreens([&] { RunFrontEnd(*app, FrontEnd::kTitle); },
-                 {{"Title", 40, true, GameControls::kKeyEnter},
-                  {"FileSelect", 90, true, GameControls::kKeyEnter},
-                  {"IntroSequence", 20, false, GameControls::kKeyEscape},
-                  {"Level_LHI_01", 60, true, GameControls::kKeyEscape},
-                  {"Pause", 30, true, GameControls::kKeyEscape},
-                  // Two potions in the backpack: the items page shows one with its count.
-                  {"Level_LHI_01", 20, false, 0, GameControls::PadBack,
-                   [] {
-                       for (int i = 0; i < 2; ++i)
-                           Global::getPlayer()->getInventory().addLoot(kLoot_MajorPotion, false);
-                   }},
-                  {"SubScreen_Inventory", 30, true, 0, GameControls::PadRB},
-                  {"SubScreen_Map", 30, true, 0, GameControls::PadRB},
-                  {"SubScreen_KeyItems", 30, true}});
-    EXPECT_EQ(looked, (std::vector<std::string>{"Title", "FileSelect", "Level_LHI_01", "Pause", "SubScreen_Inventory",
-                                                "SubScreen_Map", "SubScreen_KeyItems"}));
-    EXPECT_TRUE(faults.empty()) << faultList();
-    // The titles the check walked over, as the sample sheet words them.
-    EXPECT_TRUE(sawText("Pause", "Paused"));
-    EXPECT_TRUE(sawText("Pause", "Leave the game"));
-    ASSERT_EQ(countDigits.size(), 1u);
-    ASSERT_EQ(buttons.size(), 1u);
-    EXPECT_TRUE(holds(buttons[0], countDigits[0]))
-        << "the count at " << describe(countDigits[0]) << ", its button at " << describe(buttons[0]);
-    EXPECT_EQ(brackets.size(), 4u);
-    for (const ScreenRect& corner : brackets)
-        EXPECT_FALSE(meets(corner, countDigits[0]))
-            << "the count at " << describe(countDigits[0]) << " lies under the bracket's corner at " << describe(corner);
-}
-
-TEST_F(SampleScreensTest, TheScreensOfTheFlowsOtherStatesKeepTheirTextsInside)
-{
-    const std::pair<int32_t, const char*> states[] = {
-        {FrontEnd::kGameOver, "GameOver"},
-        {FrontEnd::kCredits, "Credits"},
-        {FrontEnd::kIslandSelect, "IslandSelect"},
-        {FrontEnd::kTally, "Tally"},
-    };
-    for (const auto& [state, screen] : states)
-    {
-        SCOPED_TRACE(screen);
-        visitScreens([&, state = state] { RunFrontEnd(*app, state); }, {{screen, 30, true}});
-    }
-    EXPECT_EQ(looked, (std::vector<std::string>{"GameOver", "Credits", "IslandSelect", "Tally"}));
-    EXPECT_TRUE(faults.empty()) << faultList();
-    EXPECT_TRUE(sawText("GameOver", "Try again"));
-}
-
-TEST_F(SampleScreensTest, TheOptionsKeyBindingsAndUnlockScreensKeepTheirTextsInside)
-{
-    visitScreens(
-        [&] {
-            Zentrel::ExpiryTracker tracker;
-            frontEndScreens().optionsMenu(*app, tracker);
-        },
-        {{"Options", 30, true}});
-    visitScreens(
-        [&] {
-            Zentrel::ExpiryTracker tracker;
-            RunConfigControls(*app, tracker);
-        },
-        {{"ConfigControls", 30, true}});
-    // A first finish in no time: the speed run's is the first of the unlock boxes, which
-    // share their layout.
-    visitScreens([&] { RunFrontEnd(*app, FrontEnd::kUnlocks); }, {{"Unlock_SpeedRunner", 30, true}});
-    EXPECT_EQ(looked, (std::vector<std::string>{"Options", "ConfigControls", "Unlock_SpeedRunner"}));
-    EXPECT_TRUE(faults.empty()) << faultList();
-    EXPECT_TRUE(sawText("ConfigControls", "Keyboard controls"));
-    EXPECT_TRUE(sawText("Unlock_SpeedRunner", "OK"));
-}
-
 namespace
 {
 
@@ -616,6 +533,158 @@ ShopNpc* shopkeeper()
 }
 
 } // namespace
+
+TEST_F(SampleScreensTest, TheTitleFileSelectRoomAndPauseMenuKeepTheirTextsInsideOnTheWayToTheSubScreensPages)
+{
+    // The potions' count, a 2, stands on the button it counts, whole, and the cursor's
+    // bracket round the button leaves it in view.
+    std::vector<ScreenRect> countDigits;
+    std::vector<ScreenRect> buttons;
+    std::vector<ScreenRect> brackets;
+    onCheck = [&](const std::string& screen) {
+        if (screen != "SubScreen_Inventory")
+            return;
+        countDigits = pictures.of("dmgcounter_02.image");
+        brackets = pictures.of("Bracket.image");
+        buttons = pictures.of("Inventory_Button.image");
+        const std::vector<ScreenRect> pressed = pictures.of("Inventory_Button_Pressed.image");
+        buttons.insert(buttons.end(), pressed.begin(), pressed.end());
+    };
+    visitScreens([&] { RunFrontEnd(*app, FrontEnd::kTitle); },
+                 {{"Title", 40, true, GameControls::kKeyEnter},
+                  {"FileSelect", 90, true, GameControls::kKeyEnter},
+                  {"IntroSequence", 20, false, GameControls::kKeyEscape},
+                  {"Level_LHI_01", 60, true, GameControls::kKeyEscape},
+                  {"Pause", 30, true, GameControls::kKeyEscape},
+                  // Two potions in the backpack: the items page shows one with its count.
+                  {"Level_LHI_01", 20, false, 0, GameControls::PadBack,
+                   [] {
+                       for (int i = 0; i < 2; ++i)
+                           Global::getPlayer()->getInventory().addLoot(kLoot_MajorPotion, false);
+                   }},
+                  {"SubScreen_Inventory", 30, true, 0, GameControls::PadRB},
+                  {"SubScreen_Map", 30, true, 0, GameControls::PadRB},
+                  {"SubScreen_KeyItems", 30, true}});
+    EXPECT_EQ(looked, (std::vector<std::string>{"Title", "FileSelect", "Level_LHI_01", "Pause", "SubScreen_Inventory",
+                                                "SubScreen_Map", "SubScreen_KeyItems"}));
+    EXPECT_TRUE(faults.empty()) << faultList();
+    // The titles the check walked over, as the sample sheet words them.
+    EXPECT_TRUE(sawText("Pause", "Paused"));
+    EXPECT_TRUE(sawText("Pause", "Leave the game"));
+    ASSERT_EQ(countDigits.size(), 1u);
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_TRUE(holds(buttons[0], countDigits[0]))
+        << "the count at " << describe(countDigits[0]) << ", its button at " << describe(buttons[0]);
+    EXPECT_EQ(brackets.size(), 4u);
+    for (const ScreenRect& corner : brackets)
+        EXPECT_FALSE(meets(corner, countDigits[0]))
+            << "the count at " << describe(countDigits[0]) << " lies under the bracket's corner at " << describe(corner);
+}
+
+TEST_F(SampleScreensTest, TheScreensOfTheFlowsOtherStatesKeepTheirTextsInside)
+{
+    const std::pair<int32_t, const char*> states[] = {
+        {FrontEnd::kGameOver, "GameOver"},
+        {FrontEnd::kIslandSelect, "IslandSelect"},
+        {FrontEnd::kTally, "Tally"},
+    };
+    for (const auto& [state, screen] : states)
+    {
+        SCOPED_TRACE(screen);
+        visitScreens([&, state = state] { RunFrontEnd(*app, state); }, {{screen, 30, true}});
+    }
+    EXPECT_EQ(looked, (std::vector<std::string>{"GameOver", "IslandSelect", "Tally"}));
+    EXPECT_TRUE(faults.empty()) << faultList();
+    EXPECT_TRUE(sawText("GameOver", "Try again"));
+}
+
+TEST_F(SampleScreensTest, TheCreditsRollDrawsEachLineAndPictureInsideTheScreensWidth)
+{
+    // The roll draws straight, outside the UI trees: each glyph and picture drawn, from the
+    // roll's first lines coming up to its last line stopped on the screen's middle, lies
+    // between the screen's sides (the roll scrolls on past its top and bottom edges).
+    glyphs = std::make_unique<GlyphDraws>();
+    std::vector<size_t> drawn;
+    onCheck = [&](const std::string& screen) {
+        size_t count = 0;
+        const auto inside = [&](const ScreenRect& rect, const char* what) {
+            ++count;
+            if (rect.minX < kScreen.minX - 0.5f || rect.maxX > kScreen.maxX + 0.5f)
+                faults.push_back(screen + ": " + what + " at " + describe(rect) + " leaves the screen's sides");
+        };
+        for (const GlyphDraws::Draw& draw : glyphs->lastFrame)
+            inside(draw.rect, "a glyph");
+        for (const PictureDraws::Draw& draw : pictures.lastFrame)
+            inside(draw.rect, "a picture");
+        drawn.push_back(count);
+    };
+    // At three units a frame the roll, from 540 below the middle to its end about 1400
+    // above, stops after some 650 frames and holds for 180 more.
+    std::vector<Visit> visits;
+    for (int look = 0; look < 6; ++look)
+        visits.push_back({"Credits", look == 0 ? 30 : 130, true});
+    visitScreens([&] { RunFrontEnd(*app, FrontEnd::kCredits); }, visits);
+    EXPECT_EQ(drawn.size(), 6u);
+    for (size_t count : drawn)
+        EXPECT_GT(count, 0u) << "the roll shows something at each look";
+    EXPECT_TRUE(faults.empty()) << faultList();
+}
+
+TEST_F(SampleScreensTest, TheOptionsKeyBindingsAndUnlockScreensKeepTheirTextsInside)
+{
+    visitScreens(
+        [&] {
+            Zentrel::ExpiryTracker tracker;
+            frontEndScreens().optionsMenu(*app, tracker);
+        },
+        {{"Options", 30, true}});
+    visitScreens(
+        [&] {
+            Zentrel::ExpiryTracker tracker;
+            RunConfigControls(*app, tracker);
+        },
+        {{"ConfigControls", 30, true}});
+    // A first finish in no time of a file with everything found: all five unlock boxes,
+    // whose messages stand on one line each (a longer one would run below the screen).
+    // The jingle that holds the OK button back ends once a box has been looked at; Enter
+    // then answers it.
+    const auto endTheJingle = [this] {
+        for (auto& [handle, voice] : audio.voices)
+            voice.playing = false;
+    };
+    const char* const boxes[] = {"Unlock_GotAllItems", "Unlock_SpeedRunner", "Unlock_PurpleHairedWarriorMaiden",
+                                 "Unlock_PirateMode", "Unlock_GameClear"};
+    std::vector<Visit> visits;
+    for (const char* box : boxes)
+        visits.insert(visits.end(), {{box, 60, true, 0, 0, endTheJingle}, {box, 10, false, GameControls::kKeyEnter}});
+    visits.push_back({"Title", 1, false});
+    // The save data as loaded at the flow's start, then the file's completion.
+    SaveData::ensureLoadedWithFade(*app);
+    SaveData::getCurrentSlot().setStoryFlag(150, true);
+    visitScreens([&] { RunFrontEnd(*app, FrontEnd::kUnlocks); }, visits);
+    EXPECT_EQ(looked, (std::vector<std::string>{"Options", "ConfigControls", "Unlock_GotAllItems", "Unlock_SpeedRunner",
+                                                "Unlock_PurpleHairedWarriorMaiden", "Unlock_PirateMode",
+                                                "Unlock_GameClear"}));
+    EXPECT_TRUE(faults.empty()) << faultList();
+    EXPECT_TRUE(sawText("ConfigControls", "Keyboard controls"));
+    EXPECT_TRUE(sawText("Unlock_SpeedRunner", "OK"));
+    EXPECT_TRUE(sawText("Unlock_PirateMode", "New Game Plus is open: start anew with your gear."));
+}
+
+TEST_F(SampleScreensTest, WithNewGamePlusOpenANewFilesQuestionKeepsEachAnswerOnItsButton)
+{
+    // Once a finished game has opened New Game Plus, the first (empty) file asks how to
+    // start it: each answer's label lies on its button's face.
+    const auto openNewGamePlus = [] { SaveData::unlockPirateModeInAllSlots(); };
+    visitScreens([&] { RunFrontEnd(*app, FrontEnd::kTitle); },
+                 {{"Title", 40, false, GameControls::kKeyEnter, 0, openNewGamePlus},
+                  {"FileSelect", 90, false, GameControls::kKeyEnter},
+                  {"Difficulty", 90, true}});
+    EXPECT_EQ(looked, (std::vector<std::string>{"Difficulty"}));
+    EXPECT_TRUE(faults.empty()) << faultList();
+    EXPECT_TRUE(sawText("Difficulty", "Start a new adventure"));
+    EXPECT_TRUE(sawText("Difficulty", "New Game Plus: keep your gear"));
+}
 
 // The visits from the title through a new file's first room into the save room, where
 // she is put down beside the character standing at x.
