@@ -4,6 +4,7 @@
 // credits roll draw straight, outside those trees: each picture the pages draw lies
 // inside the screen, and each glyph and picture of the roll between its sides.
 #include "engine/Core/Expirable.h"
+#include "engine/Core/Language.h"
 #include "engine/Core/Volume.h"
 #include "engine/render/Anim.h"
 #include "engine/render/PictureDraw.h"
@@ -14,6 +15,7 @@
 #include "game/app/SaveBoot.h"
 #include "game/app/SaveSlot.h"
 #include "game/app/Transition.h"
+#include "game/app/VolumeLists.h"
 #include "game/effects/ControllerButton.h"
 #include "game/bosses/Boss.h"
 #include "game/bosses/BossTitleCard.h"
@@ -671,19 +673,34 @@ TEST_F(SampleScreensTest, TheOptionsKeyBindingsAndUnlockScreensKeepTheirTextsIns
     EXPECT_TRUE(sawText("Unlock_PirateMode", "New Game Plus is open: start anew with your gear."));
 }
 
-TEST_F(SampleScreensTest, WithNewGamePlusOpenANewFilesQuestionKeepsEachAnswerOnItsButton)
+TEST_F(SampleScreensTest, TheNewGameQuestionKeepsEachAnswerOnItsButtonInEveryLanguage)
 {
-    // Once a finished game has opened New Game Plus, the first (empty) file asks how to
-    // start it: each answer's label lies on its button's face.
-    const auto openNewGamePlus = [] { SaveData::unlockPirateModeInAllSlots(); };
-    visitScreens([&] { RunFrontEnd(*app, FrontEnd::kTitle); },
-                 {{"Title", 40, false, GameControls::kKeyEnter, 0, openNewGamePlus},
-                  {"FileSelect", 90, false, GameControls::kKeyEnter},
-                  {"Difficulty", 90, true}});
-    EXPECT_EQ(looked, (std::vector<std::string>{"Difficulty"}));
+    // The question a new file asks once a finished game has opened New Game Plus: each
+    // answer's label lies on its button's face, in each language of the sample texts.
+    const char* const languages[] = {"en", "fr", "es", "de", "it"};
+    Zentrel::Language::setSupported({Zentrel::languageCode("en"), Zentrel::languageCode("fr"),
+                                     Zentrel::languageCode("es"), Zentrel::languageCode("de"),
+                                     Zentrel::languageCode("it")});
+    // The file select's volume, which holds the question's buttons.
+    LoadGameVolume("FRONT_END.vol", false);
+    for (const char* language : languages)
+    {
+        Zentrel::Language::setLanguage(Zentrel::languageCode(language));
+        const size_t before = faults.size();
+        visitScreens(
+            [&] {
+                Zentrel::ExpiryTracker tracker;
+                frontEndScreens().newGameOptions(*app, tracker);
+            },
+            {{"Difficulty", 90, true}});
+        for (size_t i = before; i < faults.size(); ++i)
+            faults[i] = std::string(language) + ", " + faults[i];
+    }
+    Zentrel::Language::setLanguage(Zentrel::languageCode("en"));
+    EXPECT_EQ(looked.size(), std::size(languages));
     EXPECT_TRUE(faults.empty()) << faultList();
     EXPECT_TRUE(sawText("Difficulty", "Start a new adventure"));
-    EXPECT_TRUE(sawText("Difficulty", "New Game Plus: keep your gear"));
+    EXPECT_TRUE(sawText("Difficulty", "New Game Plus"));
 }
 
 // The visits from the title through a new file's first room into the save room, where
