@@ -568,7 +568,8 @@ TEST_F(SampleDataTest, TheHubHasARopeAndACrawlGapAndTheSoundsOfHerMoves)
 }
 
 // Every door of the island, as the game reads the rooms' level object files: from
-// the hub a way through doors to every other room, from every other room a way back,
+// the hub a way through doors (or a boss's defeat) to every other room, from every
+// other room a way back,
 // and every door that leads somewhere names a room of the island and a door rectangle
 // that room has (the first rectangle of that index, which the game looks up).
 TEST_F(SampleDataTest, TheHubLeadsToEveryRoomAndEveryDoorArrivesAtADoorOfAnIslandRoom)
@@ -618,6 +619,13 @@ TEST_F(SampleDataTest, TheHubLeadsToEveryRoomAndEveryDoorArrivesAtADoorOfAnIslan
         EXPECT_TRUE(doorsOf[exit.to].count(exit.toDoor)) << "no door rectangle " << int(exit.toDoor) << " there";
         forward[exit.from].insert(exit.to);
         backward[exit.to].insert(exit.from);
+    }
+    // The outro, which ends the game, has no door in: only the final boss's defeat leads
+    // there, from either of its arenas.
+    for (const char* arena : {"LHI_GLOAM", "LHI_GLOAM_BIG"})
+    {
+        forward[arena].insert("OUTRO_BOSS2");
+        backward["OUTRO_BOSS2"].insert(arena);
     }
     const auto reachedFromHub = [](std::map<std::string, std::set<std::string>>& links) {
         std::set<std::string> seen = {"LHI_01"};

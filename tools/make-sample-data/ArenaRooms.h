@@ -55,6 +55,8 @@ struct ArenaGroup
     std::vector<ArenaCard> cards;
     // Rooms of its own beside the arena: where the boss's exit warps to.
     std::vector<IslandRoom> otherRooms = {};
+    // Door rectangles of those rooms.
+    std::vector<DoorRow> doors = {};
 };
 
 // A synthesised sound of an arena: its tones over the seconds.
@@ -108,6 +110,13 @@ ArenaGroup gloamArena();
 // The level markers 0 to 6 of both final-boss arenas (30 tiles wide, the floor's top at
 // y 2): the stands and pillar feet on the floor, the last phase's scene view and speaker.
 std::vector<datakit::LevelObject> gloamArenaMarkers();
+
+// The last save room, where a file saved after the final boss's defeat continues.
+inline constexpr const char* kOutroSaveRoom = "OUTRO_S1";
+// "OUTRO_BOSS2", where both forms of the final boss lead once beaten: a keeper who fades
+// out into the credits as she comes near, and before her an up-door to the last save
+// room; the rooms, their doors, the keeper's script and lines.
+void addOutroRooms(ArenaGroup& group);
 
 // "LHI_GLOAM_BIG": the final boss's second form, placed.
 ArenaGroup gloamBigArena();

@@ -368,14 +368,8 @@ ArenaGroup gloamArena()
     // left edge).
     datakit::LevelSceneRect arena = sceneRectOverTiles(254, 0, kWidth - 1, 0, kHeight - 1);
     arena.index = 254;
-    // By the right wall, the way on to the room its defeat leads to.
-    datakit::LevelSceneRect onward = sceneRectOverTiles(0, kWidth - 4, kWidth - 3, 2, 5);
-    onward.index = 3;
-    onward.data[1] = 1;
-    onward.sceneName = "OUTRO_BOSS2";
-    group.room.sceneRects = {arena, onward};
-    group.otherRooms = {arenaExitRoom("OUTRO_BOSS2", "where the final boss's defeat leads: an up-door back to its arena",
-                                      "LHI_GLOAM", 1)};
+    // Only the boss's defeat leads on to the outro, which ends the game: no door does.
+    group.room.sceneRects = {arena};
 
     addArenaAnim(group, "GloamlordSmall", 64, 128, sorcererClips(), sorcererBoxes);
     addArenaAnim(group, "GloamlordHub", 48, 48, hubClips(), [](const std::string&) { return BoxSet{}; });
@@ -398,6 +392,7 @@ ArenaGroup gloamArena()
                     0xE0AAFF}};
     group.config = "\n; The final boss's arena\n";
     addGloamWeapons(group);
+    addOutroRooms(group);
     return group;
 }
 

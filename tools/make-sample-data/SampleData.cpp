@@ -54,11 +54,8 @@ const std::vector<TextEntry> kGameText = {
     {"options", {"Options", "Options", "Opciones", "Optionen", "Opzioni"}},
     // New-game question.
     {"NGPlusNo",
-     {"Start a new adventure", "Commencer une nouvelle aventure", "Empezar una nueva aventura",
-      "Ein neues Abenteuer beginnen", "Inizia una nuova avventura"}},
-    {"NGPlusYes",
-     {"New Game Plus: keep your gear", "Nouvelle partie + : garder l’équipement", "Nueva partida +: conserva tu equipo",
-      "Neues Spiel +: Ausrüstung behalten", "Nuova partita +: tieni l’equipaggiamento"}},
+     {"Start a new adventure", "Nouvelle aventure", "Nueva aventura", "Neues Abenteuer", "Nuova avventura"}},
+    {"NGPlusYes", {"New Game Plus", "Nouvelle partie +", "Nueva partida +", "Neues Spiel +", "Nuova partita +"}},
     // Coloured menu buttons.
     {"apply_button", {"Apply", "Appliquer", "Aplicar", "Übernehmen", "Applica"}},
     {"configure_button", {"Configure", "Configurer", "Configurar", "Einstellen", "Configura"}},

@@ -332,7 +332,8 @@ Bytes shopText()
 
 Bytes saveList()
 {
-    return datakit::writeSaveList({{kRoom, 0}});
+    // And the last save room, after the final boss.
+    return datakit::writeSaveList({{kRoom, 0}, {kOutroSaveRoom, 0}});
 }
 
 const std::vector<ArenaSound>& roomSounds()

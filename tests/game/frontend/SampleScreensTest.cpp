@@ -1,9 +1,10 @@
 // The front end's screens, opened on the sample data set as a player meets them: once a
 // screen has settled, each text and picture of the application's UI trees lies inside
-// the screen, and each button's label inside its face. The sub-screen's pages draw
-// their pictures straight, outside those trees: each picture they draw lies inside the
-// screen.
+// the screen, and each button's label inside its face. The sub-screen's pages and the
+// credits roll draw straight, outside those trees: each picture the pages draw lies
+// inside the screen, and each glyph and picture of the roll between its sides.
 #include "engine/Core/Expirable.h"
+#include "engine/Core/Language.h"
 #include "engine/Core/Volume.h"
 #include "engine/input/LastUsedDevice.h"
 #include "engine/render/Anim.h"
@@ -13,7 +14,9 @@
 #include "engine/text/GlyphTexture.h"
 #include "game/app/Analytics.h"
 #include "game/app/SaveBoot.h"
+#include "game/app/SaveSlot.h"
 #include "game/app/Transition.h"
+#include "game/app/VolumeLists.h"
 #include "game/effects/ControllerButton.h"
 #include "game/bosses/Boss.h"
 #include "game/bosses/BossTitleCard.h"
@@ -31,6 +34,7 @@
 #include "game/world/GameCamera.h"
 #include "game/world/World.h"
 #include "game/session/PlayServices.h"
+#include "game/session/SaveFlow.h"
 #include "game/widgets/FrontEndScreens.h"
 #include "game/widgets/PauseMenu.h"
 #include "platform/Store.h"
@@ -359,8 +363,11 @@ protected:
     void SetUp() override
     {
         FrontEndAppTest::SetUp();
-        // The store client of a first start: no record yet.
+        // The store client of a first start: no record yet, and the slots a first start
+        // has, whatever an earlier test unlocked in them.
         ASSERT_TRUE(platform::store::init(480));
+        for (SaveSlot& slot : SaveData::getSlots())
+            slot.erase(true);
         SaveData::beginLoad();
         // What the boot logo loads: the volume of the pictures and fonts every screen shares.
         Global::loadGlobalVolume(*app);
@@ -476,6 +483,61 @@ protected:
 
 } // namespace
 
+namespace
+{
+
+// The innkeeper, the shopkeeper and the scribe of the save room.
+constexpr float kInnkeeperX = 8.0f;
+constexpr float kShopkeeperX = 17.0f;
+constexpr float kScribeX = 22.0f;
+
+// Where each drawing of the named picture under the node lies.
+void pictureRects(const Visible& parent, const char* name, std::vector<ScreenRect>& out)
+{
+    const Zentrel::IntrusivePtr<Zentrel::Render::Image> wanted = Zentrel::Render::Image::load(name);
+    for (const Visible* child = parent.getFirstChild(); child; child = child->getNextSibling())
+    {
+        const Zentrel::Ui::VisibleImage* image = asImage(*child);
+        const auto* picture = image ? dynamic_cast<const Zentrel::Ui::ImagePicture*>(image->getImage()) : nullptr;
+        ScreenRect rect;
+        if (picture && picture->getImage() == wanted.get() && imageRect(*image, rect))
+            out.push_back(rect);
+        pictureRects(*child, name, out);
+    }
+}
+
+// Where the named picture is drawn under the node, when it is drawn once.
+bool pictureRect(const Visible& parent, const char* name, ScreenRect& rect)
+{
+    std::vector<ScreenRect> rects;
+    pictureRects(parent, name, rects);
+    if (rects.size() == 1)
+        rect = rects[0];
+    return rects.size() == 1;
+}
+
+// Where each typed-out text drawn under the node lies.
+void typedTextRects(const Visible& parent, std::vector<ScreenRect>& out)
+{
+    for (const Visible* child = parent.getFirstChild(); child; child = child->getNextSibling())
+    {
+        ScreenRect rect;
+        if (typedTextRect(*child, rect))
+            out.push_back(rect);
+        typedTextRects(*child, out);
+    }
+}
+
+ShopNpc* shopkeeper()
+{
+    for (Drawable* d = Global::getWorld()->getFirstDrawable(); d; d = d->getDrawableNext())
+        if (auto* shop = dynamic_cast<ShopNpc*>(d))
+            return shop;
+    return nullptr;
+}
+
+} // namespace
+
 TEST_F(SampleScreensTest, TheTitleFileSelectRoomAndPauseMenuKeepTheirTextsInsideOnTheWayToTheSubScreensPages)
 {
     // The potions' count, a 2, stands on the button it counts, whole, and the cursor's
@@ -548,7 +610,6 @@ TEST_F(SampleScreensTest, TheScreensOfTheFlowsOtherStatesKeepTheirTextsInside)
 {
     const std::pair<int32_t, const char*> states[] = {
         {FrontEnd::kGameOver, "GameOver"},
-        {FrontEnd::kCredits, "Credits"},
         {FrontEnd::kIslandSelect, "IslandSelect"},
         {FrontEnd::kTally, "Tally"},
     };
@@ -557,9 +618,41 @@ TEST_F(SampleScreensTest, TheScreensOfTheFlowsOtherStatesKeepTheirTextsInside)
         SCOPED_TRACE(screen);
         visitScreens([&, state = state] { RunFrontEnd(*app, state); }, {{screen, 30, true}});
     }
-    EXPECT_EQ(looked, (std::vector<std::string>{"GameOver", "Credits", "IslandSelect", "Tally"}));
+    EXPECT_EQ(looked, (std::vector<std::string>{"GameOver", "IslandSelect", "Tally"}));
     EXPECT_TRUE(faults.empty()) << faultList();
     EXPECT_TRUE(sawText("GameOver", "Try again"));
+}
+
+TEST_F(SampleScreensTest, TheCreditsRollDrawsEachLineAndPictureInsideTheScreensWidth)
+{
+    // The roll draws straight, outside the UI trees: each glyph and picture drawn, from the
+    // roll's first lines coming up to its last line stopped on the screen's middle, lies
+    // between the screen's sides (the roll scrolls on past its top and bottom edges).
+    glyphs = std::make_unique<GlyphDraws>();
+    std::vector<size_t> drawn;
+    onCheck = [&](const std::string& screen) {
+        size_t count = 0;
+        const auto inside = [&](const ScreenRect& rect, const char* what) {
+            ++count;
+            if (rect.minX < kScreen.minX - 0.5f || rect.maxX > kScreen.maxX + 0.5f)
+                faults.push_back(screen + ": " + what + " at " + describe(rect) + " leaves the screen's sides");
+        };
+        for (const GlyphDraws::Draw& draw : glyphs->lastFrame)
+            inside(draw.rect, "a glyph");
+        for (const PictureDraws::Draw& draw : pictures.lastFrame)
+            inside(draw.rect, "a picture");
+        drawn.push_back(count);
+    };
+    // At three units a frame the roll, from 540 below the middle to its end about 1400
+    // above, stops after some 650 frames and holds for 180 more.
+    std::vector<Visit> visits;
+    for (int look = 0; look < 6; ++look)
+        visits.push_back({"Credits", look == 0 ? 30 : 130, true});
+    visitScreens([&] { RunFrontEnd(*app, FrontEnd::kCredits); }, visits);
+    EXPECT_EQ(drawn.size(), 6u);
+    for (size_t count : drawn)
+        EXPECT_GT(count, 0u) << "the roll shows something at each look";
+    EXPECT_TRUE(faults.empty()) << faultList();
 }
 
 TEST_F(SampleScreensTest, TheOptionsKeyBindingsAndUnlockScreensKeepTheirTextsInside)
@@ -576,69 +669,62 @@ TEST_F(SampleScreensTest, TheOptionsKeyBindingsAndUnlockScreensKeepTheirTextsIns
             RunConfigControls(*app, tracker);
         },
         {{"ConfigControls", 30, true}});
-    // A first finish in no time: the speed run's is the first of the unlock boxes, which
-    // share their layout.
-    visitScreens([&] { RunFrontEnd(*app, FrontEnd::kUnlocks); }, {{"Unlock_SpeedRunner", 30, true}});
-    EXPECT_EQ(looked, (std::vector<std::string>{"Options", "ConfigControls", "Unlock_SpeedRunner"}));
+    // A first finish in no time of a file with everything found: all five unlock boxes,
+    // whose messages stand on one line each (a longer one would run below the screen).
+    // The jingle that holds the OK button back ends once a box has been looked at; Enter
+    // then answers it.
+    const auto endTheJingle = [this] {
+        for (auto& [handle, voice] : audio.voices)
+            voice.playing = false;
+    };
+    const char* const boxes[] = {"Unlock_GotAllItems", "Unlock_SpeedRunner", "Unlock_PurpleHairedWarriorMaiden",
+                                 "Unlock_PirateMode", "Unlock_GameClear"};
+    std::vector<Visit> visits;
+    for (const char* box : boxes)
+        visits.insert(visits.end(), {{box, 60, true, 0, 0, endTheJingle}, {box, 10, false, GameControls::kKeyEnter}});
+    visits.push_back({"Title", 1, false});
+    // The save data as loaded at the flow's start, then the file's completion.
+    SaveData::ensureLoadedWithFade(*app);
+    SaveData::getCurrentSlot().setStoryFlag(150, true);
+    visitScreens([&] { RunFrontEnd(*app, FrontEnd::kUnlocks); }, visits);
+    EXPECT_EQ(looked, (std::vector<std::string>{"Options", "ConfigControls", "Unlock_GotAllItems", "Unlock_SpeedRunner",
+                                                "Unlock_PurpleHairedWarriorMaiden", "Unlock_PirateMode",
+                                                "Unlock_GameClear"}));
     EXPECT_TRUE(faults.empty()) << faultList();
     EXPECT_TRUE(sawText("ConfigControls", "Keyboard controls"));
     EXPECT_TRUE(sawText("Unlock_SpeedRunner", "OK"));
+    EXPECT_TRUE(sawText("Unlock_PirateMode", "New Game Plus is open: start anew with your gear."));
 }
 
-namespace
+TEST_F(SampleScreensTest, TheNewGameQuestionKeepsEachAnswerOnItsButtonInEveryLanguage)
 {
-
-// The innkeeper, the shopkeeper and the scribe of the save room.
-constexpr float kInnkeeperX = 8.0f;
-constexpr float kShopkeeperX = 17.0f;
-constexpr float kScribeX = 22.0f;
-
-// Where each drawing of the named picture under the node lies.
-void pictureRects(const Visible& parent, const char* name, std::vector<ScreenRect>& out)
-{
-    const Zentrel::IntrusivePtr<Zentrel::Render::Image> wanted = Zentrel::Render::Image::load(name);
-    for (const Visible* child = parent.getFirstChild(); child; child = child->getNextSibling())
+    // The question a new file asks once a finished game has opened New Game Plus: each
+    // answer's label lies on its button's face, in each language of the sample texts.
+    const char* const languages[] = {"en", "fr", "es", "de", "it"};
+    Zentrel::Language::setSupported({Zentrel::languageCode("en"), Zentrel::languageCode("fr"),
+                                     Zentrel::languageCode("es"), Zentrel::languageCode("de"),
+                                     Zentrel::languageCode("it")});
+    // The file select's volume, which holds the question's buttons.
+    LoadGameVolume("FRONT_END.vol", false);
+    for (const char* language : languages)
     {
-        const Zentrel::Ui::VisibleImage* image = asImage(*child);
-        const auto* picture = image ? dynamic_cast<const Zentrel::Ui::ImagePicture*>(image->getImage()) : nullptr;
-        ScreenRect rect;
-        if (picture && picture->getImage() == wanted.get() && imageRect(*image, rect))
-            out.push_back(rect);
-        pictureRects(*child, name, out);
+        Zentrel::Language::setLanguage(Zentrel::languageCode(language));
+        const size_t before = faults.size();
+        visitScreens(
+            [&] {
+                Zentrel::ExpiryTracker tracker;
+                frontEndScreens().newGameOptions(*app, tracker);
+            },
+            {{"Difficulty", 90, true}});
+        for (size_t i = before; i < faults.size(); ++i)
+            faults[i] = std::string(language) + ", " + faults[i];
     }
+    Zentrel::Language::setLanguage(Zentrel::languageCode("en"));
+    EXPECT_EQ(looked.size(), std::size(languages));
+    EXPECT_TRUE(faults.empty()) << faultList();
+    EXPECT_TRUE(sawText("Difficulty", "Start a new adventure"));
+    EXPECT_TRUE(sawText("Difficulty", "New Game Plus"));
 }
-
-// Where the named picture is drawn under the node, when it is drawn once.
-bool pictureRect(const Visible& parent, const char* name, ScreenRect& rect)
-{
-    std::vector<ScreenRect> rects;
-    pictureRects(parent, name, rects);
-    if (rects.size() == 1)
-        rect = rects[0];
-    return rects.size() == 1;
-}
-
-// Where each typed-out text drawn under the node lies.
-void typedTextRects(const Visible& parent, std::vector<ScreenRect>& out)
-{
-    for (const Visible* child = parent.getFirstChild(); child; child = child->getNextSibling())
-    {
-        ScreenRect rect;
-        if (typedTextRect(*child, rect))
-            out.push_back(rect);
-        typedTextRects(*child, out);
-    }
-}
-
-ShopNpc* shopkeeper()
-{
-    for (Drawable* d = Global::getWorld()->getFirstDrawable(); d; d = d->getDrawableNext())
-        if (auto* shop = dynamic_cast<ShopNpc*>(d))
-            return shop;
-    return nullptr;
-}
-
-} // namespace
 
 // The visits from the title through a new file's first room into the save room, where
 // she is put down beside the character standing at x.

@@ -22,6 +22,7 @@
 #include "tools/make-sample-data/Island.h"
 #include "tools/make-sample-data/PickupArt.h"
 #include "tools/make-sample-data/SampleData.h"
+#include "tools/make-sample-data/VillageRooms.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,12 @@ protected:
         registerPropCreators();
         registerBossCreators();
         writeSampleRoom(m_exit);
+        // The outro's keeper is one of the village's figures.
+        std::vector<sample_data::SampleFile> village;
+        sample_data::appendVillageFiles(village);
+        for (const sample_data::SampleFile& file : village)
+            if (file.name == "Folk.anim" || file.name == "Folk.kxab")
+                resourceDir.write(file.name, file.make());
         // The doors' art, which the room asks for with its doors.
         writeSampleVolume("ANIM_Door.vol");
         // The talk prompt's button, a run-wide file of the island.
