@@ -15,12 +15,8 @@ class IslandSelectRun : public GameRun
 
 TEST_F(IslandSelectRun, ANewFileSentToSeaByTheGemGiverSteersHomeChoosesItAndArrivesInItsFirstRoom)
 {
-    // Into the village hall (43 frames of Right from the hub's start) and on to the chat
-    // room's door (33 more from the hall's start). There 10 frames of Right bring her
-    // within talking reach of the gem giver: Enter begins the talk that gives the gems
-    // and Escape skips it (were a pause menu open instead, Down and Enter would open its
-    // options and the select would never come); Enter begins the second talk and Enter
-    // ends its one line, which sends her to sea.
+    // Into the chat room and through the gem giver's two talks, the second of which
+    // sends her to sea.
     //
     // The select opens with no island just come back from, so the ship settles on the
     // island nearest its first view, a locked one, where nothing can be chosen. Home
@@ -28,27 +24,7 @@ TEST_F(IslandSelectRun, ANewFileSentToSeaByTheGemGiverSteersHomeChoosesItAndArri
     // locked island between, and let go there the ship drifts on to home, slows and
     // comes to rest on it. Enter chooses home once the ship is at rest, and the screen
     // fades out into home's first room.
-    const std::string script = kIntoANewFilesFirstRoom +
-                               "wait 60\n"
-                               "down Right\nwait 43\nup Right\nwait 20\n"
-                               "press Up\n"
-                               "wait screen Level_LHI_VILLAGE\n"
-                               "wait 60\n"
-                               "down Right\nwait 33\nup Right\nwait 20\n"
-                               "press Up\n"
-                               "wait screen Level_LHI_CHAT\n"
-                               "wait 60\n"
-                               "down Right\nwait 10\nup Right\nwait 30\n"
-                               "press Enter\n"
-                               "wait 90\n"
-                               "press Escape\n"
-                               "wait 20\n"
-                               "press Down\n"
-                               "wait 20\n"
-                               "press Enter\n"
-                               "wait 90\n"
-                               "press Enter\n"
-                               "wait screen IslandSelect\n"
+    const std::string script = kToSeaFromTheChatRoom +
                                "down Right\nwait 85\nup Right\nwait 30\n"
                                "press Enter\n"
                                "wait screen Level_ST_01\n"
