@@ -975,6 +975,12 @@ TEST_F(SampleScreensTest, TheInnkeepersPromptStandsOverHerHeadAndEachLinesContin
 namespace
 {
 
+// The island select looked at on the sample data, a suite of its own so that it runs
+// beside the other screens'.
+class SampleIslandSelectTest : public SampleScreensTest
+{
+};
+
 // The characters of a UTF-8 text.
 size_t charactersOf(const std::string& text)
 {
@@ -983,7 +989,7 @@ size_t charactersOf(const std::string& text)
 
 } // namespace
 
-TEST_F(SampleScreensTest, TheIslandSelectsNamesAndCollectablesLieInsideTheScreenTheIconsClearOfTheName)
+TEST_F(SampleIslandSelectTest, NamesAndCollectablesLieInsideTheScreenTheIconsClearOfTheName)
 {
     // An island just come back from stands in the middle of the view: its name in the
     // banner over the icons of its groups, none of them collected by a new file. Home,
