@@ -112,9 +112,12 @@ VillageGroup chatVillage()
                   "¡Una viajera! Toma estas gemas para el camino.",
                   "Eine Reisende! Nimm diese Edelsteine mit.", "Una viaggiatrice! Prendi queste gemme."),
         arenaLine("chatGems1", "Tavessa", "Thank you!", "Merci !", "¡Gracias!", "Danke!", "Grazie!"),
-        arenaLine("chatSelect0", "Villager", "The sea is calm. Off you sail!", "La mer est calme. En route !",
-                  "El mar está en calma. ¡A navegar!", "Das Meer ist ruhig. Leinen los!",
-                  "Il mare è calmo. Salpa!"),
+        // The island select opens on a locked island: home lies to the right.
+        arenaLine("chatSelect0", "Villager", "The sea is calm. Steer right for home, Wharrowtown!",
+                  "La mer est calme. Barre à droite vers Wharrowtown !",
+                  "El mar está en calma. ¡Vira a la derecha hacia Wharrowtown!",
+                  "Das Meer ist ruhig. Steuere rechts nach Wharrowtown!",
+                  "Il mare è calmo. Vira a destra verso Wharrowtown!"),
         arenaLine("chatHello0", "Villager", "Oh, hello there!", "Oh, bonjour !", "¡Oh, hola!", "Oh, hallo!",
                   "Oh, ciao!"),
     };

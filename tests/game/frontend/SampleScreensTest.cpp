@@ -12,6 +12,7 @@
 #include "engine/render/formats/PictureFiles.h"
 #include "engine/text/Font.h"
 #include "engine/text/GlyphTexture.h"
+#include "engine/text/TextSheet.h"
 #include "game/app/Analytics.h"
 #include "game/app/SaveBoot.h"
 #include "game/app/SaveSlot.h"
@@ -24,6 +25,7 @@
 #include "game/frontend/ConfigControlsMenu.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/GameParts.h"
+#include "game/frontend/IslandSelect.h"
 #include "game/frontend/TitleScreen.h"
 #include "game/player/InventoryManager.h"
 #include "game/player/Player.h"
@@ -45,6 +47,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -1051,4 +1054,93 @@ TEST_F(SampleScreensTest, TheInnkeepersPromptStandsOverHerHeadAndEachLinesContin
     visitScreens([&] { RunFrontEnd(*app, FrontEnd::kTitle); }, visits);
     EXPECT_EQ(seen, (std::vector<std::string>{"prompt", "line", "line"}));
     EXPECT_TRUE(faults.empty()) << faultList();
+}
+
+namespace
+{
+
+// The island select looked at on the sample data, a suite of its own so that it runs
+// beside the other screens'.
+class SampleIslandSelectTest : public SampleScreensTest
+{
+};
+
+// The characters of a UTF-8 text.
+size_t charactersOf(const std::string& text)
+{
+    return size_t(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+} // namespace
+
+TEST_F(SampleIslandSelectTest, NamesAndCollectablesLieInsideTheScreenTheIconsClearOfTheName)
+{
+    // An island just come back from stands in the middle of the view: its name in the
+    // banner over the icons of its groups, none of them collected by a new file. Home,
+    // as a new file sees it; the island of the longest name, over two rows of icons; the
+    // island of the longest row. Every letter, outline and fill, and every icon lies
+    // inside the screen, and no icon lies over a letter.
+    glyphs = std::make_unique<GlyphDraws>();
+    const auto names =
+        Zentrel::IntrusivePtr<Zentrel::Text::TextSheet>::adopt(Zentrel::Text::TextSheet::load("BossInfo.text"));
+    const char* const kIcons[4] = {"Magic_Collection.image", "Magic_Collection_Empty.image",
+                                   "HeartSquid_Collection.image", "HeartSquid_Collection_Empty.image"};
+    struct Shown
+    {
+        size_t glyphs = 0;
+        std::array<size_t, 4> icons{};
+    };
+    std::vector<Shown> shown;
+    onCheck = [&](const std::string& screen) {
+        Shown now;
+        // From the screen's own volume, mounted while it runs.
+        const auto font = Zentrel::Text::FontRef::adopt(Zentrel::Text::Font::load("IslandSelectBanner.font"));
+        std::vector<ScreenRect> letters;
+        for (const GlyphDraws::Draw& draw : glyphs->lastFrame)
+            if (draw.texture->getFontKey() == font->getKey())
+            {
+                letters.push_back(draw.rect);
+                if (!holds(kScreen, draw.rect))
+                    faults.push_back(screen + ": a letter of the banner at " + describe(draw.rect) +
+                                     " leaves the screen");
+            }
+        now.glyphs = letters.size();
+        for (size_t icon = 0; icon < 4; ++icon)
+            for (const ScreenRect& rect : pictures.of(kIcons[icon]))
+            {
+                ++now.icons[icon];
+                if (!holds(kScreen, rect))
+                    faults.push_back(screen + ": an icon at " + describe(rect) + " leaves the screen");
+                for (const ScreenRect& letter : letters)
+                    if (meets(letter, rect))
+                        faults.push_back(screen + ": an icon at " + describe(rect) + " lies over the letter at " +
+                                         describe(letter));
+            }
+        shown.push_back(now);
+    };
+    // The island, and its empty magic icons and heart squids as the sample's sheet
+    // lists its groups.
+    const struct
+    {
+        int island;
+        size_t magic;
+        size_t hearts;
+    } kCases[] = {{0, 0, 1}, {1, 2, 2}, {5, 3, 2}};
+    frontEndScreens().ensureSaveLoaded(*app);
+    for (int flag = 1; flag <= 6; ++flag)
+        SaveData::getCurrentSlot().setStoryFlag(flag, true);
+    for (const auto& c : kCases)
+    {
+        Global::setMapEvent(IslandDialog::kIslands[c.island].mapEvent);
+        visitScreens([&] { RunFrontEnd(*app, FrontEnd::kIslandSelect); }, {{"IslandSelect", 30, true}});
+    }
+    EXPECT_TRUE(faults.empty()) << faultList();
+    ASSERT_EQ(shown.size(), std::size(kCases));
+    for (size_t i = 0; i < shown.size(); ++i)
+    {
+        const std::string name = names->getString(IslandDialog::kIslands[kCases[i].island].nameKey,
+                                                  Zentrel::Language::getName());
+        EXPECT_EQ(shown[i].glyphs, 2 * charactersOf(name)) << name;
+        EXPECT_EQ(shown[i].icons, (std::array<size_t, 4>{0, kCases[i].magic, 0, kCases[i].hearts})) << name;
+    }
 }
