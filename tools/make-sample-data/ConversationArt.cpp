@@ -281,8 +281,8 @@ struct Look
 };
 
 // The village's folk share the figure of "Folk.anim" (brown hair, a green tunic and a
-// cream apron); the save room's three keep its colours and differ by what they wear.
-// Any speaker not listed is Mira, grey-haired.
+// cream apron); the save room's three and Mira, the harbour keeper, keep its colours and
+// differ by what they wear. Any speaker not listed is drawn as a grey-haired stranger.
 Look lookOf(const std::string& speaker)
 {
     const Rgba folkSkin = rgb(0xE2B48C), folkHair = rgb(0x6B4226), folkTunic = rgb(0x4F7A3A);
@@ -294,6 +294,7 @@ Look lookOf(const std::string& speaker)
         {"Shopkeeper",
          {folkSkin, folkHair, folkTunic, withAlpha(rgb(0xF4A261), 120), Headwear::Scarf, rgb(0xC8553D)}},
         {"Villager", {folkSkin, folkHair, folkTunic, withAlpha(rgb(0x8AB17D), 120)}},
+        {"Mira", {folkSkin, folkHair, folkTunic, withAlpha(rgb(0x7FB7D9), 120), Headwear::Cap, rgb(0x1D3557)}},
         {"Scribe",
          {rgb(0xE2B48C), rgb(0x2A3566), rgb(0x3B4B8C), withAlpha(rgb(0x9BE7FF), 120), Headwear::Hood, rgb(0x2A3566)}},
         {"Keeper",
@@ -317,7 +318,8 @@ Bytes portraitLayer(const std::string& speaker, const std::string& emotion, int 
     {
         c.fillCircle(80, 110, 76, look.backdrop);
         c.fillRoundRect(24, 160, 112, 90, 30, look.coat);
-        if (speaker == "Innkeeper" || speaker == "Vendor" || speaker == "Shopkeeper" || speaker == "Villager")
+        if (speaker == "Innkeeper" || speaker == "Vendor" || speaker == "Shopkeeper" || speaker == "Villager" ||
+            speaker == "Mira")
             c.fillRoundRect(52, 178, 56, 70, 10, rgb(0xE8DCC0)); // the folk's apron
         if (look.headwear == Headwear::Hood)
             c.fillEllipse(80, 96, 58, 66, look.wear);
