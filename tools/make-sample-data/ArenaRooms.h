@@ -98,6 +98,14 @@ ArenaGroup tankArena();
 ArenaGroup squidArena();
 // "LHI_SPIDER": the spider's arena.
 ArenaGroup spiderArena();
+// What the spider's puppet draws about its node n, in pixels (16 to a tile): half the
+// width and half the height of the part's picture.
+struct SpiderPartSize
+{
+    float halfWidth;
+    float halfHeight;
+};
+SpiderPartSize spiderPartSize(int node);
 // "LHI_EYEPLANT": the eye plant's arena.
 ArenaGroup eyePlantArena();
 // "LHI_DAGRON": the dragon's arena.

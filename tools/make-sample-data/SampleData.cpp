@@ -448,11 +448,12 @@ Tavessa_StickDuck = -0.6
 Tavessa_StickWalk = 0.3
 Tavessa_StickRun = 0.8
 
-; The camera
+; The camera: the offset and the lead in tiles, the speeds in pixels per tick (it glides
+; as fast as she runs)
 camera_3ds_yOffset = 1.5
 camera_3ds_lead = 3.0
 camera_3ds_leadSpeed = 0.05
-camera_3ds_speed = 0.15
+camera_3ds_speed = 4
 camera_3ds_leadTime = 30
 
 ; Pickups and random battles

@@ -18,7 +18,10 @@ namespace
 constexpr float kTurn = 6.2831853f;
 constexpr float kFloorY = 2.0f;
 constexpr float kSpiderX = 12.0f;
-constexpr float kHangY = 13.0f; // 11 above marker 1
+// Marker 1 lies half a tile into the floor: the spider drops to 2 tiles over it, its head
+// on the floor, and hangs 11 over it, its abdomen and raised legs inside the view.
+constexpr float kMarker1Y = kFloorY - 0.5f;
+constexpr float kHangY = kMarker1Y + 11.0f;
 constexpr int kNodes = 34;
 constexpr int kPartFrame = 80;
 
@@ -30,19 +33,23 @@ const Rgba kFlame = rgb(0xFCBF49);
 
 // ---- The puppet's parts: frame i is the picture of node i ----
 
+constexpr float kEyeRadius = 2.5f;
+constexpr float kLegThickness = 5.0f;
+
 void part(Canvas& c, int node)
 {
     const float cx = 40.0f, cy = 40.0f;
+    const SpiderPartSize size = spiderPartSize(node);
     switch (node)
     {
-    case 0: c.fillEllipse(cx, cy, 22, 18, kChitin); break;
-    case 1: c.fillEllipse(cx, cy, 12, 10, kChitinDark); break;
-    case 2: c.fillEllipse(cx, cy, 26, 22, kChitinDark); break;
+    case 0: c.fillEllipse(cx, cy, size.halfWidth, size.halfHeight, kChitin); break;
+    case 1:
+    case 2: c.fillEllipse(cx, cy, size.halfWidth, size.halfHeight, kChitinDark); break;
     case 3:
         for (int e = 0; e < 4; ++e)
-            c.fillCircle(cx - 7.5f + 5.0f * float(e), cy, 2.5f, kEye);
+            c.fillCircle(cx - 7.5f + 5.0f * float(e), cy, kEyeRadius, kEye);
         break;
-    default: c.line({cx - 9, cy}, {cx + 9, cy}, 5, kChitinDark); break;
+    default: c.line({cx - 9, cy}, {cx + 9, cy}, kLegThickness, kChitinDark); break;
     }
 }
 
@@ -78,7 +85,7 @@ std::vector<datakit::MultiAnimPose> pose(float spread, float lift, float squash)
     };
     at(0, 0, 0, 0);
     at(1, 0, 18 - squash * 4, 1);
-    at(2, 0, -24 + squash * 4, 2);
+    at(2, 0, -20 + squash * 4, 2);
     at(3, 0, 20 - squash * 4, 3);
     for (int n = 4; n < kNodes; ++n)
     {
@@ -203,14 +210,27 @@ std::vector<ArenaSound> spiderSounds()
 
 } // namespace
 
+SpiderPartSize spiderPartSize(int node)
+{
+    switch (node)
+    {
+    case 0: return {22, 18};
+    case 1: return {12, 10};
+    case 2: return {26, 16};
+    case 3: return {7.5f + kEyeRadius, kEyeRadius};
+    default: return {9 + kLegThickness / 2, kLegThickness / 2};
+    }
+}
+
 ArenaGroup spiderArena()
 {
     ArenaGroup group;
-    // A little narrower than a screen and a little higher: the spider hangs 11 tiles over
-    // the floor. The walls are two tiles thick, their faces at x 2 and 24; the sealed
-    // rect takes in their inner tiles and the floor, so the view (which the narrow rect
-    // holds still across) shows both walls and the floor; the seal lies on the walls'
-    // outer tiles.
+    // A little narrower than a screen and a little higher: the spider hangs ten and a half
+    // tiles over the floor. The walls are two tiles thick, their faces at x 2 and 24; the
+    // sealed rect takes in their inner tiles and the floor, so the view (which the narrow
+    // rect holds still across) shows both walls; it starts half a tile up the floor's
+    // lower row, so that the view shows a tile of floor under her and the whole spider
+    // hanging over her; the seal lies on the walls' outer tiles.
     std::vector<std::string> map(18, "##" + std::string(22, '.') + "##");
     map.front() = map[16] = map[17] = std::string(26, '#');
     group.room = foeRoom("LHI_SPIDER",
@@ -224,11 +244,12 @@ ArenaGroup spiderArena()
     // inside those bounds.
     group.room.startX = kSpiderX;
     group.room.objects = {placedObject("BOSS_SPIDER_OBJ", kSpiderX, kHangY),
-                          arenaMarker(0, 6.5f, kFloorY + 1.0f), arenaMarker(1, kSpiderX, kFloorY),
+                          arenaMarker(0, 6.5f, kFloorY + 1.0f), arenaMarker(1, kSpiderX, kMarker1Y),
                           arenaMarker(2, 17.5f, kFloorY + 1.0f), arenaMarker(3, 7.0f, kFloorY),
                           arenaMarker(4, 10.5f, kFloorY), arenaMarker(5, 13.5f, kFloorY),
                           arenaMarker(6, 17.0f, kFloorY)};
     datakit::LevelSceneRect arena = sceneRectOverTiles(254, 1, 25, 0, 16);
+    arena.bottom = 8; // half a tile up, in pixels
     arena.index = 254;
     // At the far wall, the way on to the room its defeat leads to.
     datakit::LevelSceneRect onward = sceneRectOverTiles(0, 23, 24, 2, 5);

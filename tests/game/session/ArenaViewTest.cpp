@@ -24,6 +24,7 @@
 #include "game/player/Player.h"
 #include "game/world/GameCamera.h"
 #include "game/world/MultiAnim.h"
+#include "tools/make-sample-data/ArenaRooms.h"
 #include "tools/make-sample-data/Pictures.h"
 #include "tests/game/session/ArenaWinFixture.h"
 
@@ -249,19 +250,48 @@ TEST_F(SquidViewTest, AgainstEitherWallSheAndTheSquidStayInView)
     record.expectInView("the squid near her", 300);
 }
 
-using SpiderViewTest = ArenaViewIn<kSpiderRoom, kSpiderExit>;
-
-TEST_F(SpiderViewTest, AgainstEitherWallSheItsHatchlingsAndItsDropsStayInView)
+class SpiderViewTest : public ArenaViewIn<kSpiderRoom, kSpiderExit>
 {
+protected:
+    // Where the spider's puppet is drawn: each part's picture about its node.
+    static std::vector<Rect> puppetParts(SpiderBoss& spider)
+    {
+        std::vector<Rect> parts;
+        const MultiAnim* body = spider.getMultiAnim();
+        constexpr float kPerTile = 16.0f;
+        for (uint32_t node = 0; body && node < body->getNodeCount(); ++node)
+        {
+            const float x = body->getPosition().x + body->getNodeOffset(node).x;
+            const float y = body->getPosition().y + body->getNodeOffset(node).y;
+            const sample_data::SpiderPartSize size = sample_data::spiderPartSize(int(node));
+            parts.push_back({x - size.halfWidth / kPerTile, x + size.halfWidth / kPerTile,
+                             y + size.halfHeight / kPerTile, y - size.halfHeight / kPerTile});
+        }
+        return parts;
+    }
+};
+
+TEST_F(SpiderViewTest, AgainstEitherWallSheItsHatchlingsAndTheSpiderHangingOrDroppedStayInView)
+{
+    // Hanging under the ceiling (from its unfolding on) the whole spider shows; dropped,
+    // its body that she strikes.
     playLooking(1300, legs({{300, 0}, {500, kLeft}, {800, kRight}, {1000, kLeft}, {1300, 0}}),
                 [](World& world, ArenaViewRecord& view) {
                     for (SpiderBoss* spider : all<SpiderBoss>(world))
-                        if (spider->getState() == SpiderBoss::kStateDrop || spider->getState() == SpiderBoss::kStateEgg)
-                            view.see("the spider down", *spider, Collidable::kBoxBody);
+                    {
+                        const int32_t state = spider->getState();
+                        if (state != Boss::kStageWaiting && spider->getPosition().y >= spider->ceilingY - 0.01f)
+                            for (const Rect& part : puppetParts(*spider))
+                                view.see("the spider hanging", part);
+                        if (state == SpiderBoss::kStateDrop)
+                            view.see("the spider dropped", *spider, Collidable::kBoxHurt);
+                    }
                     for (SpiderBossMinion* hatchling : all<SpiderBossMinion>(world))
                         view.see("a hatchling", *hatchling, Collidable::kBoxBody);
                 });
     record.expectInView("her", 1000);
+    record.expectInView("the spider hanging", 500 * 34);
+    record.expectInView("the spider dropped", 60);
 }
 
 class EyePlantViewTest : public ArenaViewIn<kEyePlantRoom, kEyePlantExit>

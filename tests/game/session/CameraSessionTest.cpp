@@ -189,3 +189,103 @@ TEST_F(IslandViewTest, EveryRoomIsAScreenHighAndShowsTheGroundUnderHerWhereSheAr
         player.leaveWorld();
     }
 }
+
+namespace
+{
+
+using HubCameraTest = session_test::SampleHeroineTest;
+
+constexpr int kSecond = 60;
+
+} // namespace
+
+TEST_F(HubCameraTest, AfterHerDropFromTheHigherLedgeTheFloorComesBackIntoViewAndTheMagnetByTheStartHoldsTheView)
+{
+    // She arrives by the bosses' hall's door on the higher ledge, where the view rises to
+    // her, walks left off it and falls to the floor, then runs left and jumps onto the
+    // blocks by the slope, into the magnet that holds the view by the start.
+    writeSampleRoom("LHI_01");
+    enum Phase
+    {
+        kWalkOff,
+        kFall,
+        kLanded,
+        kRunToMagnet,
+        kInMagnet,
+    };
+    Phase phase = kWalkOff;
+    float highestViewBottom = -1.0f;
+    int landedAt = -1;
+    int floorInViewAt = -1;
+    int magnetAt = -1;
+    int magnetHeldAt = -1;
+    Zentrel::Render::Vec2 magnet;
+    Zentrel::Render::Vec2 magnetView;
+    script = [&](World& world, int frame) {
+        Tavessa& her = heroineOf(world);
+        const GameCamera& camera = *playerOf(world).getCamera();
+        const Zentrel::Render::Vec2 view{camera.getTransform().tx, camera.getTransform().ty};
+        const float viewBottom = view.y - GameCamera::kViewHeight / 2.0f;
+        Rect body;
+        her.getCollisionBox(body, Collidable::kBoxBody);
+        input.pad = 0;
+        switch (phase)
+        {
+        case kWalkOff:
+            highestViewBottom = std::max(highestViewBottom, viewBottom);
+            input.pad = GameControls::PadLeft;
+            if (frame > 5 && !her.isOnGround())
+                phase = kFall;
+            break;
+        case kFall:
+            if (her.isOnGround())
+            {
+                landedAt = frame;
+                phase = kLanded;
+            }
+            break;
+        case kLanded:
+            if (viewBottom <= body.bottom - 1.0f)
+            {
+                floorInViewAt = frame;
+                phase = kRunToMagnet;
+            }
+            else if (frame - landedAt > kSecond)
+                phase = kRunToMagnet;
+            break;
+        case kRunToMagnet:
+        {
+            ASSERT_EQ(world.cameraMagnets.size(), 1u);
+            const CameraMagnet& zone = *world.cameraMagnets[0];
+            const Zentrel::Render::Vec2 at = her.getPosition();
+            // Up onto the blocks by the slope with a jump.
+            input.pad = GameControls::PadLeft | (at.x < 16.5f && frame % 30 < 12 ? uint32_t(GameControls::PadA) : 0u);
+            if (std::hypot(at.x - zone.x, at.y - zone.y) < zone.radius)
+            {
+                magnetAt = frame;
+                magnet = {zone.x, zone.y};
+                phase = kInMagnet;
+            }
+            break;
+        }
+        case kInMagnet:
+            magnetView = view;
+            if (std::fabs(view.x - std::max(magnet.x, GameCamera::kViewWidth / 2.0f)) < 0.02f &&
+                std::fabs(view.y - magnet.y) < 0.02f)
+                magnetHeldAt = frame;
+            break;
+        }
+        if (frame > 400 || magnetHeldAt >= 0 || (magnetAt >= 0 && frame - magnetAt > kSecond))
+            world.endingRequest = 1;
+    };
+    play("LHI_01", 16);
+
+    EXPECT_GT(highestViewBottom, 5.0f) << "on the higher ledge the view shows her, not the floor";
+    ASSERT_GE(landedAt, 0) << "she fell to the floor";
+    ASSERT_GE(floorInViewAt, 0) << "a tile of the floor under her came into view within a second of her landing";
+    EXPECT_LE(floorInViewAt - landedAt, kSecond);
+    ASSERT_GE(magnetAt, 0) << "she reached the magnet";
+    EXPECT_GE(magnetHeldAt, 0) << "the view went to the magnet (its x kept inside the room): it is at "
+                               << magnetView.x << ", " << magnetView.y << ", the magnet at " << magnet.x << ", "
+                               << magnet.y;
+}
