@@ -257,6 +257,10 @@ std::string idleRoomName(const testing::TestParamInfo<IdleRoom>& info)
     return std::string(info.param.level).substr(4);
 }
 
+// One room's idle run, a suite of its own (its prefix) so that the rooms' runs go side by side.
+#define IDLE_RUN(suite, prefix, level, frames) \
+    INSTANTIATE_TEST_SUITE_P(prefix, suite, testing::Values(IdleRoom{level, frames}), idleRoomName)
+
 class IdleRun : public GameRun, public testing::WithParamInterface<IdleRoom>
 {
   protected:
@@ -282,18 +286,17 @@ TEST_P(FoesIdleRun, ANewFileLeftIdleByTheRoomsDoorIsWornDownUntilTheGameIsOver)
     expectWornDown(intoTheFoesRoom(GetParam().frames, GetParam().level));
 }
 
-// Each room's run is a suite of its own, so that the runs go side by side.
 // The muck pile beside the door rises and slaps her.
-INSTANTIATE_TEST_SUITE_P(Bog, FoesIdleRun, testing::Values(IdleRoom{"LHI_BOG", 257}), idleRoomName);
+IDLE_RUN(FoesIdleRun, Bog, "LHI_BOG", 257);
 // The wet gal reforms beside her under the vault and lashes her again and again.
-INSTANTIATE_TEST_SUITE_P(Cistern, FoesIdleRun, testing::Values(IdleRoom{"LHI_CISTERN", 273}), idleRoomName);
+IDLE_RUN(FoesIdleRun, Cistern, "LHI_CISTERN", 273);
 // The reaper strikes her each time it dashes across the door.
-INSTANTIATE_TEST_SUITE_P(Cove, FoesIdleRun, testing::Values(IdleRoom{"LHI_COVE", 289}), idleRoomName);
+IDLE_RUN(FoesIdleRun, Cove, "LHI_COVE", 289);
 // The mantis's claw sweeps past her and back on every throw, and the spider drops from its
 // roof to fire at her.
-INSTANTIATE_TEST_SUITE_P(Grove, FoesIdleRun, testing::Values(IdleRoom{"LHI_GROVE", 305}), idleRoomName);
+IDLE_RUN(FoesIdleRun, Grove, "LHI_GROVE", 305);
 // The zombies that rise near her walk into her, one after another.
-INSTANTIATE_TEST_SUITE_P(Graveyard, FoesIdleRun, testing::Values(IdleRoom{"LHI_GRAVEYARD", 321}), idleRoomName);
+IDLE_RUN(FoesIdleRun, Graveyard, "LHI_GRAVEYARD", 321);
 
 TEST_F(NextRoomRun, TheHubsRightExitLeadsToTheNextRoomWhoseUpDoorLeadsBack)
 {
@@ -773,24 +776,23 @@ TEST_P(ArenasIdleRun, ANewFileStandingStillInTheArenaIsWornDownUntilTheGameIsOve
     expectWornDown(intoTheArena(GetParam().frames, GetParam().level));
 }
 
-// Each arena's run is a suite of its own, so that the runs go side by side.
 // She arrives near enough to wake the plant, which drops from the ceiling, shows its title
 // and turns its beam on her; the beam and the dripped slimes take a new file's 8 health.
-INSTANTIATE_TEST_SUITE_P(EyePlant, ArenasIdleRun, testing::Values(IdleRoom{"LHI_EYEPLANT", 65}), idleRoomName);
+IDLE_RUN(ArenasIdleRun, EyePlant, "LHI_EYEPLANT", 65);
 // The spider's door is two doors on from the tank's: the spider's drops, its minions and its
 // fire wave wear her down.
-INSTANTIATE_TEST_SUITE_P(Spider, ArenasIdleRun, testing::Values(IdleRoom{"LHI_SPIDER", 49}), idleRoomName);
+IDLE_RUN(ArenasIdleRun, Spider, "LHI_SPIDER", 49);
 // The dragon's door is the fifth of the hall's. It wakes as she arrives, descends, shows its
 // title and swoops; with no block standing it breathes fire, and where she arrives, under its
 // first swoop, the fire and its tail wear her down.
-INSTANTIATE_TEST_SUITE_P(Dagron, ArenasIdleRun, testing::Values(IdleRoom{"LHI_DAGRON", 81}), idleRoomName);
+IDLE_RUN(ArenasIdleRun, Dagron, "LHI_DAGRON", 81);
 // The machine wakes as she arrives and crawls in from the left; after its title it crawls back
 // and forth over the arena, out past its walls and back, and each pass over her takes her
 // health.
-INSTANTIATE_TEST_SUITE_P(Maggot, ArenasIdleRun, testing::Values(IdleRoom{"LHI_MAGGOT", 97}), idleRoomName);
+IDLE_RUN(ArenasIdleRun, Maggot, "LHI_MAGGOT", 97);
 // The final boss's second form, the hall's tenth door, shows its title as she arrives and
 // starts its attack cycle: its cannonballs and swords wear her down.
-INSTANTIATE_TEST_SUITE_P(GloamBig, ArenasIdleRun, testing::Values(IdleRoom{"LHI_GLOAM_BIG", 129}), idleRoomName);
+IDLE_RUN(ArenasIdleRun, GloamBig, "LHI_GLOAM_BIG", 129);
 
 TEST_F(ArenasRun, ANewFileTalksWithTheSorcererThenStandsStillUntilItsFansAndBeamsWearHerDown)
 {
