@@ -5,6 +5,36 @@
 // store's "save" record, decoded without the engine's code.
 #include "tests/e2e/GameRun.h"
 
+namespace
+{
+
+// The runs that play in the hub, and those through its right exit into the room beside
+// it: suites of their own beside the title's and the file select's, so they go side by side.
+class HubRun : public GameRun
+{
+};
+class NextRoomRun : public GameRun
+{
+};
+
+// Halves of the wings' runs, each a suite of its own for the same reason: the works'
+// switches and blocks, the village's talks, the puzzles' runs on a stored file, and the
+// arenas whose intro talk is read.
+class WorksSwitchRun : public GameRun
+{
+};
+class VillageTalkRun : public GameRun
+{
+};
+class PuzzlesStoredFileRun : public GameRun
+{
+};
+class ArenasIntroRun : public GameRun
+{
+};
+
+} // namespace
+
 TEST_F(GameRun, FirstRunFromTheTitleThroughTheFileSelectToANewFilesIntro)
 {
     const std::string script = kToTheExitQuestion +
@@ -36,7 +66,7 @@ TEST_F(GameRun, FirstRunFromTheTitleThroughTheFileSelectToANewFilesIntro)
     }
 }
 
-TEST_F(GameRun, ANewFileStartsInTheIslandsFirstRoomAndQuitsThroughThePauseMenu)
+TEST_F(HubRun, ANewFileStartsInTheIslandsFirstRoomAndQuitsThroughThePauseMenu)
 {
     // Escape skips the intro; in the room Escape pauses. Up from Continue wraps to
     // Exit game, and Enter answers the exit question with OK.
@@ -61,7 +91,7 @@ TEST_F(GameRun, ANewFileStartsInTheIslandsFirstRoomAndQuitsThroughThePauseMenu)
     EXPECT_FALSE(contains(result.errorOutput, "Cannot find file")) << result.errorOutput;
 }
 
-TEST_F(GameRun, InTheFirstRoomSheRunsJumpsAndClimbsForTenSeconds)
+TEST_F(HubRun, InTheFirstRoomSheRunsJumpsAndClimbsForTenSeconds)
 {
     // Right held from the start runs her to the ladder; a jump on the way, then Up
     // with Right still held climbs it. 600 frames of play, then the window closes.
@@ -227,6 +257,10 @@ std::string idleRoomName(const testing::TestParamInfo<IdleRoom>& info)
     return std::string(info.param.level).substr(4);
 }
 
+// One room's idle run, a suite of its own (its prefix) so that the rooms' runs go side by side.
+#define IDLE_RUN(suite, prefix, level, frames) \
+    INSTANTIATE_TEST_SUITE_P(prefix, suite, testing::Values(IdleRoom{level, frames}), idleRoomName)
+
 class IdleRun : public GameRun, public testing::WithParamInterface<IdleRoom>
 {
   protected:
@@ -252,23 +286,19 @@ TEST_P(FoesIdleRun, ANewFileLeftIdleByTheRoomsDoorIsWornDownUntilTheGameIsOver)
     expectWornDown(intoTheFoesRoom(GetParam().frames, GetParam().level));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rooms, FoesIdleRun,
-    testing::Values(
-        // The muck pile beside the door rises and slaps her.
-        IdleRoom{"LHI_BOG", 257},
-        // The wet gal reforms beside her under the vault and lashes her again and again.
-        IdleRoom{"LHI_CISTERN", 273},
-        // The reaper strikes her each time it dashes across the door.
-        IdleRoom{"LHI_COVE", 289},
-        // The mantis's claw sweeps past her and back on every throw, and the spider drops
-        // from its roof to fire at her.
-        IdleRoom{"LHI_GROVE", 305},
-        // The zombies that rise near her walk into her, one after another.
-        IdleRoom{"LHI_GRAVEYARD", 321}),
-    idleRoomName);
+// The muck pile beside the door rises and slaps her.
+IDLE_RUN(FoesIdleRun, Bog, "LHI_BOG", 257);
+// The wet gal reforms beside her under the vault and lashes her again and again.
+IDLE_RUN(FoesIdleRun, Cistern, "LHI_CISTERN", 273);
+// The reaper strikes her each time it dashes across the door.
+IDLE_RUN(FoesIdleRun, Cove, "LHI_COVE", 289);
+// The mantis's claw sweeps past her and back on every throw, and the spider drops from its
+// roof to fire at her.
+IDLE_RUN(FoesIdleRun, Grove, "LHI_GROVE", 305);
+// The zombies that rise near her walk into her, one after another.
+IDLE_RUN(FoesIdleRun, Graveyard, "LHI_GRAVEYARD", 321);
 
-TEST_F(GameRun, TheHubsRightExitLeadsToTheNextRoomWhoseUpDoorLeadsBack)
+TEST_F(NextRoomRun, TheHubsRightExitLeadsToTheNextRoomWhoseUpDoorLeadsBack)
 {
     // Left takes her back to the up-door at the room's left wall; Up goes through it
     // into the hub.
@@ -290,7 +320,7 @@ TEST_F(GameRun, TheHubsRightExitLeadsToTheNextRoomWhoseUpDoorLeadsBack)
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
 
-TEST_F(GameRun, UpWhereTheWalkInLeavesHerInTheNextRoomTakesHerBackToTheHub)
+TEST_F(NextRoomRun, UpWhereTheWalkInLeavesHerInTheNextRoomTakesHerBackToTheHub)
 {
     // Right is let go as the next room shows: she walks in and stands in the up-door at
     // its left wall, where Up, pressed as a player presses it, takes her into the hub.
@@ -305,7 +335,7 @@ TEST_F(GameRun, UpWhereTheWalkInLeavesHerInTheNextRoomTakesHerBackToTheHub)
     expectFinishedAfter(result, "Level_LHI_01", 2);
 }
 
-TEST_F(GameRun, FallingIntoTheNextRoomsPitUntilTheGameIsOverThenQuitting)
+TEST_F(NextRoomRun, FallingIntoTheNextRoomsPitUntilTheGameIsOverThenQuitting)
 {
     // With Right still held she runs from the door into the room's shallow pool and
     // stops at its far wall; a jump (X) takes her over it and on into the pit. Each fall
@@ -419,7 +449,7 @@ TEST_F(PuzzlesRun, ANewFileRunsThePuzzlesCrushersCorridorPastItsHazardsAndLeaves
     expectFinishedAfter(result, "Level_LHI_PUZZLES", 2);
 }
 
-TEST_F(WorksRun, ANewFileBreaksAJugWhipsTheWhipBlockAndLeavesByTheDoorBehindIt)
+TEST_F(WorksSwitchRun, ANewFileBreaksAJugWhipsTheWhipBlockAndLeavesByTheDoorBehindIt)
 {
     // From the hub to the works as in the rails run; 35 frames of Right take her from the
     // hall's start to the blocks room's door. There 11 frames bring her to the first jug,
@@ -463,7 +493,7 @@ TEST_F(WorksRun, ANewFileBreaksAJugWhipsTheWhipBlockAndLeavesByTheDoorBehindIt)
 }
 
 
-TEST_F(GameRun, UpWhereSheArrivesInASideRoomTakesHerBackToTheHub)
+TEST_F(HubRun, UpWhereSheArrivesInASideRoomTakesHerBackToTheHub)
 {
     // A step left puts her in the embers room's door by the start; Up takes her
     // through. There she stands where the room places her, and Up takes her back.
@@ -486,7 +516,7 @@ TEST_F(GameRun, UpWhereSheArrivesInASideRoomTakesHerBackToTheHub)
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
 
-TEST_F(GameRun, AtTheLaddersTopSheStaysAndAJumpFromThereLandsHerByThePoolsWallAndOnIntoTheNextRoom)
+TEST_F(HubRun, AtTheLaddersTopSheStaysAndAJumpFromThereLandsHerByThePoolsWallAndOnIntoTheNextRoom)
 {
     // Three short runs take her to the ladder; Up held climbs it to its top, where she
     // stays while it is held. A jump to the right carries her over the ledge and the
@@ -555,7 +585,7 @@ TEST_F(VillageRun, ANewFileWalksThroughTheVillageIntoTheFolkRoomAndUpTheScripted
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
 
-TEST_F(VillageRun, ANewFileTalksTwiceToTheGemGiverInTheChatRoomAndReachesTheIslandSelect)
+TEST_F(VillageTalkRun, ANewFileTalksTwiceToTheGemGiverInTheChatRoomAndReachesTheIslandSelect)
 {
     // Into the village hall as in the folk run, on into the chat room and through the gem
     // giver's two talks, the second of which sends her to the island select.
@@ -567,7 +597,7 @@ TEST_F(VillageRun, ANewFileTalksTwiceToTheGemGiverInTheChatRoomAndReachesTheIsla
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
 
-TEST_F(WorksRun, ANewFileStrikesTheSwitchInTheWorksPassesTheOpenedWallAndLeavesByTheDoorBehindIt)
+TEST_F(WorksSwitchRun, ANewFileStrikesTheSwitchInTheWorksPassesTheOpenedWallAndLeavesByTheDoorBehindIt)
 {
     // From the hub to the works as in the rails run; 51 frames of Right take her from the
     // hall's start to the switches room's door. There she arrives by her door facing
@@ -602,7 +632,7 @@ TEST_F(WorksRun, ANewFileStrikesTheSwitchInTheWorksPassesTheOpenedWallAndLeavesB
 }
 
 
-TEST_F(WorksRun, ANewFilePushesTheBlockUnderTheLedgeClimbsItStrikesTheSwitchAndLeavesThroughTheGate)
+TEST_F(WorksSwitchRun, ANewFilePushesTheBlockUnderTheLedgeClimbsItStrikesTheSwitchAndLeavesThroughTheGate)
 {
     // From the hub to the works as in the rails run, then to the gears room's door.
     // There she arrives by her door facing right: seven times 8 frames of Right bring her
@@ -661,7 +691,7 @@ TEST_F(WorksRun, ANewFilePushesTheBlockUnderTheLedgeClimbsItStrikesTheSwitchAndL
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
 
-TEST_F(PuzzlesRun, AStoredFileStrikesTheFacesIntoTheCombinationAndLeavesThroughTheOpenedGate)
+TEST_F(PuzzlesStoredFileRun, AStoredFileStrikesTheFacesIntoTheCombinationAndLeavesThroughTheOpenedGate)
 {
     // A file in use that has never saved at a save point (it opens with the intro, in the
     // hub): waterfall 1 flows, statues may move, every face block shows the lion and the
@@ -746,28 +776,23 @@ TEST_P(ArenasIdleRun, ANewFileStandingStillInTheArenaIsWornDownUntilTheGameIsOve
     expectWornDown(intoTheArena(GetParam().frames, GetParam().level));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arenas, ArenasIdleRun,
-    testing::Values(
-        // She arrives near enough to wake the plant, which drops from the ceiling, shows
-        // its title and turns its beam on her; the beam and the dripped slimes take a new
-        // file's 8 health.
-        IdleRoom{"LHI_EYEPLANT", 65},
-        // The spider's door is two doors on from the tank's: the spider's drops, its
-        // minions and its fire wave wear her down.
-        IdleRoom{"LHI_SPIDER", 49},
-        // The dragon's door is the fifth of the hall's. It wakes as she arrives, descends,
-        // shows its title and swoops; with no block standing it breathes fire, and where
-        // she arrives, under its first swoop, the fire and its tail wear her down.
-        IdleRoom{"LHI_DAGRON", 81},
-        // The machine wakes as she arrives and crawls in from the left; after its title it
-        // crawls back and forth over the arena, out past its walls and back, and each pass
-        // over her takes her health.
-        IdleRoom{"LHI_MAGGOT", 97},
-        // The final boss's second form, the hall's tenth door, shows its title as she
-        // arrives and starts its attack cycle: its cannonballs and swords wear her down.
-        IdleRoom{"LHI_GLOAM_BIG", 129}),
-    idleRoomName);
+// She arrives near enough to wake the plant, which drops from the ceiling, shows its title
+// and turns its beam on her; the beam and the dripped slimes take a new file's 8 health.
+IDLE_RUN(ArenasIdleRun, EyePlant, "LHI_EYEPLANT", 65);
+// The spider's door is two doors on from the tank's: the spider's drops, its minions and its
+// fire wave wear her down.
+IDLE_RUN(ArenasIdleRun, Spider, "LHI_SPIDER", 49);
+// The dragon's door is the fifth of the hall's. It wakes as she arrives, descends, shows its
+// title and swoops; with no block standing it breathes fire, and where she arrives, under its
+// first swoop, the fire and its tail wear her down.
+IDLE_RUN(ArenasIdleRun, Dagron, "LHI_DAGRON", 81);
+// The machine wakes as she arrives and crawls in from the left; after its title it crawls back
+// and forth over the arena, out past its walls and back, and each pass over her takes her
+// health.
+IDLE_RUN(ArenasIdleRun, Maggot, "LHI_MAGGOT", 97);
+// The final boss's second form, the hall's tenth door, shows its title as she arrives and
+// starts its attack cycle: its cannonballs and swords wear her down.
+IDLE_RUN(ArenasIdleRun, GloamBig, "LHI_GLOAM_BIG", 129);
 
 TEST_F(ArenasRun, ANewFileTalksWithTheSorcererThenStandsStillUntilItsFansAndBeamsWearHerDown)
 {
@@ -852,7 +877,7 @@ TEST_F(VillageRun, ANewFileIsGivenGemsBuysAPotionSavesWithTheScribeAndContinuesI
 
 // ---- The puzzles' story room ----
 
-TEST_F(PuzzlesRun, AStoredFileOwningTheBootsTakesTheSquidFreesTheGhostDashesOutTheGemAndLeaves)
+TEST_F(PuzzlesStoredFileRun, AStoredFileOwningTheBootsTakesTheSquidFreesTheGhostDashesOutTheGemAndLeaves)
 {
     // A file in use that has never saved at a save point (it opens with the intro, in the
     // hub), owning the boots (treasure 4 and its ability bit).
@@ -981,7 +1006,7 @@ TEST_F(WorksRun, ANewFileRidesTheCageAcrossThePitIsSpatUpByTheMawAndLeavesByTheL
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
 
-TEST_F(VillageRun, ANewFileTalksToTheCreditsTellerInTheScenesRoomAndReachesTheCredits)
+TEST_F(VillageTalkRun, ANewFileTalksToTheCreditsTellerInTheScenesRoomAndReachesTheCredits)
 {
     // Into the village hall as in the folk run; 65 frames of Right take her from the
     // hall's start to the scenes room's door. The town's name shows as she arrives; 10
@@ -1020,7 +1045,7 @@ TEST_F(VillageRun, ANewFileTalksToTheCreditsTellerInTheScenesRoomAndReachesTheCr
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 }
 
-TEST_F(ArenasRun, ANewFileReadsTheSquidsIntroAndStandsStillUntilItsChargesAndLeapsWearHerDown)
+TEST_F(ArenasIntroRun, ANewFileReadsTheSquidsIntroAndStandsStillUntilItsChargesAndLeapsWearHerDown)
 {
     // The squid's door is the hall's second. Its intro talk starts as she arrives; Enter
     // shows each line whole and ends it, then the title card and its music come (the
@@ -1051,7 +1076,7 @@ std::vector<uint32_t> tankRunFramesOfStep(const std::string& output, const std::
 
 } // namespace
 
-TEST_F(ArenasRun, ANewFileCannotPauseTheTanksIntroTalkThenStandsStillUntilItsShotsWearHerDown)
+TEST_F(ArenasIntroRun, ANewFileCannotPauseTheTanksIntroTalkThenStandsStillUntilItsShotsWearHerDown)
 {
     // The tank's door is the hall's first. Its intro talk starts by itself as she
     // arrives. The pause key (E: the pause binding, which does not skip a talk) pressed

@@ -53,6 +53,11 @@ private:
     GloamlordBig* m_boss = nullptr;
 };
 
+// The arena's pillars and her stair, a suite of their own so that it runs beside the win.
+class GloamBigArenaTest : public GloamBigWinTest
+{
+};
+
 // What can hurt her in the next frames, as it moves now: the shots and the thrown pistols
 // go straight on; a ball rolling along the floor passes over her ducked, not standing.
 struct DemonHazards
@@ -132,7 +137,7 @@ struct DemonHazards
 // Among its pillars the tall middle one, swaying, and the puppet riding it stay inside the
 // arena, under its ceiling. (The cycle's first attack is cut short so the pillars rise at
 // once.)
-TEST_F(GloamBigWinTest, ItsPillarsAndTheirPuppetsStandInsideTheArena)
+TEST_F(GloamBigArenaTest, ItsPillarsAndTheirPuppetsStandInsideTheArena)
 {
     maxWorldUpdates = 1000;
     float ceiling = 0.0f;
@@ -174,7 +179,7 @@ TEST_F(GloamBigWinTest, ItsPillarsAndTheirPuppetsStandInsideTheArena)
 // along its top ledge and, while the pillars stand, strikes the head with the whip from
 // where she stands, lash after lash. (The cycle's first attack is cut short so the pillars
 // rise at once.)
-TEST_F(GloamBigWinTest, HerStairLeadsUpToWhereTheHeadIsStruck)
+TEST_F(GloamBigArenaTest, HerStairLeadsUpToWhereTheHeadIsStruck)
 {
     // Her position stands a tile over her feet: on the top ledge, 21 tiles up.
     constexpr float kOnTopLedge = 22.0f;

@@ -521,9 +521,15 @@ protected:
     }
 };
 
+// The scenes of the fight's phases, a suite of their own so that it runs beside the
+// whole fight.
+class GloamBigPhaseTest : public GloamBigSceneTest
+{
+};
+
 } // namespace
 
-TEST_F(GloamBigSceneTest, TheFirstPillarDefeatPlaysTheDarkMagicSceneAndTheCycleResumesInPhaseOne)
+TEST_F(GloamBigPhaseTest, TheFirstPillarDefeatPlaysTheDarkMagicSceneAndTheCycleResumesInPhaseOne)
 {
     GloamlordBig* boss = nullptr;
     GenericNpc* held = nullptr;
@@ -690,7 +696,7 @@ TEST_F(GloamBigSceneTest, TheFirstPillarDefeatPlaysTheDarkMagicSceneAndTheCycleR
     EXPECT_EQ(cutsceneAfter, 0) << "every cutscene it began has ended";
 }
 
-TEST_F(GloamBigSceneTest, TheFinalPhasePlaysItsSceneAndFourFinishballHitsEndTheFightInItsOutro)
+TEST_F(GloamBigPhaseTest, TheFinalPhasePlaysItsSceneAndFourFinishballHitsEndTheFightInItsOutro)
 {
     writeSampleRoom("OUTRO_BOSS2");
     GloamlordBig* boss = nullptr;

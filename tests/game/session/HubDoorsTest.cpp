@@ -148,6 +148,116 @@ class HubDoorsTest : public session_test::SampleHeroineTest
         player.update();
         holdUp(player);
     }
+
+    static bool isHall(const char* level)
+    {
+        for (const char* hall : {kHall, kWorks, kArenas, kVillage, kPuzzles})
+            if (std::strcmp(level, hall) == 0) return true;
+        return false;
+    }
+
+    // In the room loop, each of the hub's rooms (or each of its halls) in turn: she comes in
+    // through its arrival door, stands where the room leaves her, and Up is pressed there, as
+    // a player presses it, without a step aside; back in the hub she stands in the door she
+    // took.
+    void upWhereSheArrivesTakesHerBack(bool halls)
+    {
+        struct Visit
+        {
+            const char* room;
+            int32_t door;
+            const char* back;
+            uint8_t backDoor;
+        };
+        // The hub's rooms, or its halls.
+        std::vector<Visit> visits;
+        for (const DoorRow& row : kRooms)
+            if (std::string(row.from) == kHub && isHall(row.room) == halls)
+                visits.push_back({row.room, kArrivalDoor, row.from, row.hubDoor});
+        ASSERT_FALSE(visits.empty());
+        // The pictures, animations and boxes of every object the rooms make (foes, effects,
+        // platforms), as loose files; sounds stay out.
+        for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
+            for (const sample_data::SampleFile& file : volume.files)
+                for (const char* kind : {".anim", ".kxab", ".image", ".texture", ".mesh", ".bin", ".txt"})
+                    if (file.name.size() > std::strlen(kind) &&
+                        file.name.compare(file.name.size() - std::strlen(kind), std::string::npos, kind) == 0 &&
+                        !std::filesystem::exists(resourceDir / file.name))
+                        resourceDir.write(file.name, file.make());
+        writeSampleRoom(kHub);
+        for (const Visit& visit : visits)
+            writeSampleRoom(visit.room);
+
+        for (const Visit& visit : visits)
+        {
+            SCOPED_TRACE(visit.room);
+            levels.clear();
+            // The fixture's limit on world updates holds for one session: each visit is one.
+            worldUpdates = 0;
+            int stillFrames = 0;
+            int shownFrames = 0;
+            int updates = 0;
+            std::string stateAtPress;
+            int pressedAt = 0;
+            bool inBackDoor = false;
+            int backStillFrames = 0;
+            std::string standingBack;
+            bool inHubDoor = false;
+            script = [&](World& world, int frame)
+            {
+                Tavessa& heroine = heroineOf(world);
+                input.pad = 0;
+                if (++updates > 1500)
+                {
+                    world.endingRequest = 1;
+                    return;
+                }
+                if (world.getLevelName() != visit.room)
+                {
+                    // Back where the door leads: done once it shows and she has stood a while,
+                    // in the door to the room she left.
+                    if (!Transition::isFullyVisible()) return;
+                    backStillFrames = heroine.getState() == kTavessaState_Idle ? backStillFrames + 1 : 0;
+                    if (backStillFrames < 10) return;
+                    const SceneRect* door = world.findSceneRect(visit.backDoor);
+                    inHubDoor = door && isInside(heroine.getPosition(), *door);
+                    standingBack =
+                        std::to_string(heroine.getPosition().x) + ", " + std::to_string(heroine.getPosition().y);
+                    world.endingRequest = 1;
+                    return;
+                }
+                if (pressedAt != 0)
+                {
+                    // Up for the two world updates around the player part's, as one press.
+                    if (frame - pressedAt < 2) input.pad = GameControls::PadUp;
+                    if (frame - pressedAt > 300) world.endingRequest = 1; // Up did nothing
+                    return;
+                }
+                if (!Transition::isFullyVisible()) return;
+                // She stands still a while (in the busy hall, foes may keep her moving).
+                ++shownFrames;
+                stillFrames = heroine.getState() == kTavessaState_Idle ? stillFrames + 1 : 0;
+                if (stillFrames < 20 && shownFrames < 90) return;
+                const SceneRect* back = upDoorTo(world, visit.back);
+                inBackDoor = back && isInside(heroine.getPosition(), *back);
+                stateAtPress = "state " + std::to_string(heroine.getState()) + " at " +
+                               std::to_string(heroine.getPosition().x) + ", " + std::to_string(heroine.getPosition().y);
+                input.pad = GameControls::PadUp;
+                pressedAt = frame;
+            };
+            try
+            {
+                play(visit.room, visit.door);
+            }
+            catch (const std::exception& e)
+            {
+                ADD_FAILURE() << e.what();
+            }
+            EXPECT_TRUE(inBackDoor) << "she stands in the door back: " << stateAtPress;
+            EXPECT_EQ(levels, (std::vector<std::string>{visit.room, visit.back})) << stateAtPress;
+            EXPECT_TRUE(inHubDoor) << "back in the hub she stands in the door she took: " << standingBack;
+        }
+    }
 };
 
 } // namespace
@@ -210,100 +320,20 @@ TEST_F(HubDoorsTest, UpInEveryHubAndHallDoorTakesHerToItsRoomsArrivalDoorAndTheU
 
 TEST_F(HubDoorsTest, InTheRoomLoopUpWhereSheStandsAfterArrivingInAHubRoomTakesHerBackToItsDoor)
 {
-    // Each room in turn: she comes in through its arrival door, stands where the room
-    // leaves her, and Up is pressed there, as a player presses it, without a step aside;
-    // back in the hub she stands in the door she took.
-    struct Visit
-    {
-        const char* room;
-        int32_t door;
-        const char* back;
-        uint8_t backDoor;
-    };
-    // Every room and hall of the hub.
-    std::vector<Visit> visits;
-    for (const DoorRow& row : kRooms)
-        if (std::string(row.from) == kHub) visits.push_back({row.room, kArrivalDoor, row.from, row.hubDoor});
-    // The pictures, animations and boxes of every object the rooms make (foes, effects,
-    // platforms), as loose files; sounds stay out.
-    for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
-        for (const sample_data::SampleFile& file : volume.files)
-            for (const char* kind : {".anim", ".kxab", ".image", ".texture", ".mesh", ".bin", ".txt"})
-                if (file.name.size() > std::strlen(kind) &&
-                    file.name.compare(file.name.size() - std::strlen(kind), std::string::npos, kind) == 0 &&
-                    !std::filesystem::exists(resourceDir / file.name))
-                    resourceDir.write(file.name, file.make());
-    writeSampleRoom(kHub);
-    for (const Visit& visit : visits)
-        writeSampleRoom(visit.room);
+    upWhereSheArrivesTakesHerBack(false);
+}
 
-    for (const Visit& visit : visits)
-    {
-        SCOPED_TRACE(visit.room);
-        levels.clear();
-        // The fixture's limit on world updates holds for one session: each visit is one.
-        worldUpdates = 0;
-        int stillFrames = 0;
-        int shownFrames = 0;
-        int updates = 0;
-        std::string stateAtPress;
-        int pressedAt = 0;
-        bool inBackDoor = false;
-        int backStillFrames = 0;
-        std::string standingBack;
-        bool inHubDoor = false;
-        script = [&](World& world, int frame)
-        {
-            Tavessa& heroine = heroineOf(world);
-            input.pad = 0;
-            if (++updates > 1500)
-            {
-                world.endingRequest = 1;
-                return;
-            }
-            if (world.getLevelName() != visit.room)
-            {
-                // Back where the door leads: done once it shows and she has stood a while,
-                // in the door to the room she left.
-                if (!Transition::isFullyVisible()) return;
-                backStillFrames = heroine.getState() == kTavessaState_Idle ? backStillFrames + 1 : 0;
-                if (backStillFrames < 10) return;
-                const SceneRect* door = world.findSceneRect(visit.backDoor);
-                inHubDoor = door && isInside(heroine.getPosition(), *door);
-                standingBack =
-                    std::to_string(heroine.getPosition().x) + ", " + std::to_string(heroine.getPosition().y);
-                world.endingRequest = 1;
-                return;
-            }
-            if (pressedAt != 0)
-            {
-                // Up for the two world updates around the player part's, as one press.
-                if (frame - pressedAt < 2) input.pad = GameControls::PadUp;
-                if (frame - pressedAt > 300) world.endingRequest = 1; // Up did nothing
-                return;
-            }
-            if (!Transition::isFullyVisible()) return;
-            // She stands still a while (in the busy hall, foes may keep her moving).
-            ++shownFrames;
-            stillFrames = heroine.getState() == kTavessaState_Idle ? stillFrames + 1 : 0;
-            if (stillFrames < 20 && shownFrames < 90) return;
-            const SceneRect* back = upDoorTo(world, visit.back);
-            inBackDoor = back && isInside(heroine.getPosition(), *back);
-            stateAtPress = "state " + std::to_string(heroine.getState()) + " at " +
-                           std::to_string(heroine.getPosition().x) + ", " + std::to_string(heroine.getPosition().y);
-            input.pad = GameControls::PadUp;
-            pressedAt = frame;
-        };
-        try
-        {
-            play(visit.room, visit.door);
-        }
-        catch (const std::exception& e)
-        {
-            ADD_FAILURE() << e.what();
-        }
-        EXPECT_TRUE(inBackDoor) << "she stands in the door back: " << stateAtPress;
-        EXPECT_EQ(levels, (std::vector<std::string>{visit.room, visit.back})) << stateAtPress;
-        EXPECT_TRUE(inHubDoor) << "back in the hub she stands in the door she took: " << standingBack;
-    }
+namespace
+{
+
+// The hub's halls, a suite of their own so that it runs beside the rooms'.
+class HubHallDoorsTest : public HubDoorsTest
+{
+};
+
+} // namespace
+
+TEST_F(HubHallDoorsTest, InTheRoomLoopUpWhereSheStandsAfterArrivingInAHubHallTakesHerBackToItsDoor)
+{
+    upWhereSheArrivesTakesHerBack(true);
 }
