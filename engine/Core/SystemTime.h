@@ -31,7 +31,8 @@ public:
 // stood when it started. The frame pacing moves it by each frame's period in place of
 // waiting for it (engine/gfx/Frame.h), so that what keeps time by the clocks (the
 // silent audio device, timers) follows the frames, and a run takes as long as its
-// frames' work. Set before anything reads the clocks; it stays on until stopped.
+// frames' work. Set before anything reads the clocks; it stays on until stopped, and
+// from a normal exit on (the exit hooks) no frame moves it: see SteppedTimeStandstill.
 void startSteppedTime();
 void stopSteppedTime();
 bool isTimeStepped();
@@ -42,6 +43,20 @@ void stepTime(int64_t nanoseconds);
 // file's wait before a write) lasts as many frames as in play. Never for the thread
 // that steps the time.
 void sleepOnClock(uint32_t milliseconds);
+
+// While one lives, the thread that steps the time is waiting for another thread (a
+// join) and no frame moves the clock, as after a normal exit has begun: a wait on
+// the stepped clock then ends at once, the clock moved on to that wait's end, as the
+// real time passes while a thread waits in play. So a thread never waits for a worker
+// that waits for the frames. Nests; nothing while time is not stepped.
+class SteppedTimeStandstill
+{
+public:
+    SteppedTimeStandstill();
+    ~SteppedTimeStandstill();
+    SteppedTimeStandstill(const SteppedTimeStandstill&) = delete;
+    SteppedTimeStandstill& operator=(const SteppedTimeStandstill&) = delete;
+};
 
 // While one lives, the paced frames of stepped time leave it standing and wait their
 // period on the real clock: frames spun while another thread loads come as fast as

@@ -24,6 +24,7 @@ struct SteamCloudFile::GlobalData
 
     // Collects a worker that has ended (or, with wait, waits for it first).
     void pollLocked(bool wait);
+    void joinWorker();
     void startLocked(uint32_t operation);
     void readWorker();
     void writeWorker();
@@ -84,7 +85,7 @@ SteamCloudFile::GlobalData::~GlobalData()
         if (worker.isCurrent())
             worker.detach(); // the worker dropped the last reference itself
         else
-            worker.join();
+            joinWorker();
         running = 0;
     }
     workerBuffer.clear();
@@ -100,12 +101,20 @@ bool SteamCloudFile::GlobalData::exitPoll(void* context)
     return !data->running;
 }
 
+void SteamCloudFile::GlobalData::joinWorker()
+{
+    // A write's delay waits on the clocks, which under stepped time only the frames of
+    // the thread waiting here move on.
+    const SteppedTimeStandstill standstill;
+    worker.join();
+}
+
 void SteamCloudFile::GlobalData::pollLocked(bool wait)
 {
     if (!running)
         return;
     if (wait)
-        worker.join();
+        joinWorker();
     else if (!worker.tryJoin())
         return;
     running = 0;

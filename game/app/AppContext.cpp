@@ -274,6 +274,8 @@ void AppContext::update()
     m_renderTargetDesc.projection2 = m_renderTargetDesc.projection;
 
     Analytics::updateScreenView();
+    // The prompts of every screen follow the device used last, menus' presses included.
+    GameControls::noteDeviceInUse();
 
     if (const char* device = m_inputStatistics.countFrame(GameControls::isDpadHeld(),
                                                           GameControls::isAnyDirectionBindingHeld()))

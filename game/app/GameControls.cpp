@@ -4,6 +4,7 @@
 #include "engine/gfx/Frame.h"
 #include "engine/input/Controller.h"
 #include "engine/input/Keyboard.h"
+#include "engine/input/LastUsedDevice.h"
 #include "engine/input/Mouse.h"
 
 namespace GameControls
@@ -274,6 +275,21 @@ bool isDpadHeld() { return padHeld(PadUp | PadDown | PadLeft | PadRight); }
 bool isAnyDirectionBindingHeld()
 {
     return bindingHeld(Left) || bindingHeld(Right) || bindingHeld(Up) || bindingHeld(Down);
+}
+
+void noteDeviceInUse()
+{
+    bool keyboard = false;
+    for (int action = 0; action < ActionCount && !keyboard; ++action)
+        keyboard = bindingHeld(action);
+    for (const uint32_t key : {kKeyEnter, kKeyEscape, kKeyUp, kKeyDown, kKeyLeft, kKeyRight})
+        keyboard = keyboard || input().isKeyDown(key);
+    Zentrel::noteInputDevicesUsed(input().padDown() != 0, keyboard);
+}
+
+bool isKeyboardInUse()
+{
+    return Zentrel::getLastUsedDevice() == Zentrel::InputDevice::Keyboard;
 }
 
 Vec2& getMoveVector(Vec2& out)

@@ -158,6 +158,11 @@ bool isMenuLeftRepeatedFast();
 bool isMenuRightRepeatedFast();
 bool isDpadHeld();
 bool isAnyDirectionBindingHeld();
+// Notes the device this frame's input came from: a controller's button or stick held
+// makes it the controller, a bound or menu key held the keyboard. Run once a frame.
+void noteDeviceInUse();
+// The keyboard is the device the player used last (the prompts show its keys).
+bool isKeyboardInUse();
 
 Vec2& getMoveVector(Vec2& out);
 Vec2& getLeftStick(Vec2& out);

@@ -22,6 +22,8 @@ public:
     static constexpr int16_t kEntityType = kEntityType_GloamlordPillar;
     static constexpr const char* kAnimFile = "GloamlordPillar.anim";
     static constexpr int32_t kStones = 20;
+    // Its stones show clips 0 to 5 of its anim.
+    static constexpr uint32_t kStoneClips = 6;
     static constexpr int32_t kClipCount = 6;
     // The length of each clip's stone along the path.
     static constexpr float kClipLength[kClipCount] = {1.375f, 0.875f, 1.25f, 1.0f, 1.25f, 1.25f};

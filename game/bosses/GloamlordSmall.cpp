@@ -1,5 +1,6 @@
 #include "game/bosses/GloamlordSmall.h"
 
+#include "engine/Core/Exception.h"
 #include "engine/Core/Random.h"
 #include "game/app/Achievements.h"
 #include "game/app/Global.h"
@@ -21,11 +22,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace
 {
 
 constexpr float kAnimSpeed = 0.25f;
+// The portals show clips 0 to 3 of the hub anim (two looks, each in two frames).
+constexpr uint32_t kPortalClips = 4;
 constexpr float kPortalDrawParam = 4.0f;
 constexpr int32_t kPortalDepth = 6190;
 constexpr int32_t kItemStealDepth = 6200;
@@ -80,6 +84,14 @@ void drawFanPair(int32_t& first, int32_t& second)
     second = rightFirst ? GloamlordSmall::kStateFanLeft : GloamlordSmall::kStateFanRight;
 }
 
+// Raises naming the file when its anim has fewer clips than the fight shows of it.
+void requireClips(const Zentrel::Render::Anim& anim, const char* file, uint32_t needed)
+{
+    if (anim.getClipCount() < needed)
+        throw Zentrel::Exception(std::string(file) + ": " + std::to_string(anim.getClipCount()) +
+                                 " clips, the fight needs " + std::to_string(needed));
+}
+
 } // namespace
 
 const HitInfo GloamlordSmall::kContactAttack{120, 4, 1, 1, 0, kEntityType_Gloamlord, {0.0f, 0.0f}, {0.125f, 0.0f},
@@ -91,6 +103,12 @@ GloamlordSmall::GloamlordSmall(Plane* plane, float x, float y, AutoStart* record
       hubAnim(Zentrel::Render::Anim::load(kHubAnimFile)),
       itemStealAnim(Zentrel::Render::Anim::load(kItemStealAnimFile))
 {
+    // Every file the fight reads is checked before any of its parts is made.
+    requireClips(*hubAnim, kHubAnimFile, kPortalClips);
+    requireClips(*itemStealAnim, kItemStealAnimFile, uint32_t(kItemStealVisibles));
+    requireClips(*Zentrel::Render::Anim::load(GloamlordPillar::kAnimFile), GloamlordPillar::kAnimFile,
+                 GloamlordPillar::kStoneClips);
+
     Zentrel::Render::VisibleList* list = plane->getVisibleList();
     const Position parked{marker(1).x, marker(1).y - kBelowArena};
     for (int32_t i = 0; i < kItemStealVisibles; ++i)

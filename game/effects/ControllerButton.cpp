@@ -13,33 +13,6 @@
 namespace
 {
 
-bool g_keyboardInUse = false;
-
-// The keys that tell a keyboard player: every bound control's and the menus' own.
-bool isAnyKeyboardKeyDown(const InputSource& input)
-{
-    for (int action = 0; action < GameControls::ActionCount; ++action)
-    {
-        const int32_t key = GameControls::getBinding(action);
-        if (key != GameControls::kUnbound && input.isKeyDown(uint32_t(key)))
-            return true;
-    }
-    for (const uint32_t key : {GameControls::kKeyEnter, GameControls::kKeyEscape, GameControls::kKeyUp,
-                               GameControls::kKeyDown, GameControls::kKeyLeft, GameControls::kKeyRight})
-        if (input.isKeyDown(key))
-            return true;
-    return false;
-}
-
-void noteDeviceInUse()
-{
-    const InputSource& input = GameControls::input();
-    if (input.padDown() != 0)
-        g_keyboardInUse = false;
-    else if (isAnyKeyboardKeyDown(input))
-        g_keyboardInUse = true;
-}
-
 // The name of the key that interacts on the keyboard: the shoot control's, else Enter,
 // which always does.
 std::string interactKeyName()
@@ -88,20 +61,10 @@ ControllerButton::~ControllerButton()
     m_node.assign(nullptr, {});
 }
 
-bool ControllerButton::isKeyboardInUse()
-{
-    return g_keyboardInUse;
-}
-
-void ControllerButton::setKeyboardInUse(bool keyboard)
-{
-    g_keyboardInUse = keyboard;
-}
-
 void ControllerButton::update()
 {
-    noteDeviceInUse();
-    m_showingKey = g_keyboardInUse && m_glyph == kInteractGlyph && m_hasKeyClips && prepareKeyName();
+    GameControls::noteDeviceInUse();
+    m_showingKey = GameControls::isKeyboardInUse() && m_glyph == kInteractGlyph && m_hasKeyClips && prepareKeyName();
     showClip(m_blink.update());
     // The name stands on the cap, one step in front of it.
     const Zentrel::Render::VisibleTransform& cap = getVisible().getTransform();

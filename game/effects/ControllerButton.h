@@ -3,7 +3,8 @@
 // clips of "ControllerButtons.anim" ("up" released, "down" pressed) as its blink mode
 // says. A prompt of the interact control shows a keyboard player the key the bindings
 // give instead: the clips "key_up" and "key_down" (a blank key cap) with the key's name
-// written on it, while the keyboard is the device the player used last.
+// written on it, while the keyboard is the device the player used last
+// (GameControls::isKeyboardInUse).
 #pragma once
 
 #include "engine/Core/Process.h"
@@ -43,12 +44,6 @@ public:
     // The keyboard's key cap shows, with the name of the key the bindings give.
     bool isShowingKey() const { return m_showingKey; }
     const std::string& getKeyName() const { return m_keyName; }
-
-    // The device the player used last, which every prompt follows: a controller's
-    // button or stick held makes it the controller, a bound or menu key held the
-    // keyboard; the controller until either has been used.
-    static bool isKeyboardInUse();
-    static void setKeyboardInUse(bool keyboard);
 
 private:
     void showClip(uint8_t clip);

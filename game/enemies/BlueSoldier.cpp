@@ -1,6 +1,5 @@
 #include "game/enemies/BlueSoldier.h"
 
-#include "engine/Core/Random.h"
 #include "game/app/Global.h"
 #include "game/sound/Snd.h"
 #include "game/world/EntityFactory.h"
@@ -43,8 +42,7 @@ void BlueSoldier::InitState()
     case kStateKilled: {
         deathLaunch();
         Snd::VoiceHandle voice = 0;
-        Snd::playSoundAtObjectWithPitch(&voice, *this, "soldier_yell_explode",
-                                        1.0f + Zentrel::randomFloatRange(-0.25f, 0.25f), 10, 1, 1.0f);
+        Snd::playSoundAtObject(&voice, *this, "soldier_yell_explode", 10, 1, 1.0f, -1.0f);
         break;
     }
     case kStateJump:
@@ -109,10 +107,7 @@ void BlueSoldier::tick()
         airStep();
         break;
     case kStateKilled:
-        // The explosions count the ticks of the death animation, not of the march
-        // still shown on the first tick.
-        if (getAnimSequencer().getState() == kAnimDie)
-            deathBurst();
+        deathBurst();
         break;
     default:
         break;

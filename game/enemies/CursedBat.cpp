@@ -29,13 +29,6 @@ constexpr int32_t kTrailDepth = 5850;
 constexpr float kCloudLift = 1.0f;
 constexpr const char* kStoryLevel = "ST_02";
 
-// A loud sound at a point: once, range scale 1, the sound's own pitch variance.
-void playAt(const Drawable& at, const char* name, int32_t priority)
-{
-    Snd::VoiceHandle voice = 0;
-    Snd::playSoundAt(&voice, at.getPosition().x, at.getPosition().y, name, priority, 1, 1.0f, -1.0f);
-}
-
 // A jitter of 0 to 0.2475 tiles.
 float jitter()
 {
@@ -184,7 +177,7 @@ void CursedBat::InitState()
         anim.requestState(kAnimLand, 0);
         break;
     case kStateDive:
-        playAt(*this, "whoosh_bright_med", 15);
+        Snd::playOnceAtObject(*this, "whoosh_bright_med", 15);
         facePlayer(false);
         anim.requestState(kAnimDive, 0);
         setVelocityXY(anchor.x * kDiveScale, anchor.y * kDiveScale);
@@ -532,7 +525,7 @@ void CursedBat::animStateFactory(AnimSequencer* sequencer, int32_t state)
         break;
     case kAnimDie:
         Snd::stopAllSounds();
-        playAt(*this, "enemy_vo_small_die_2", 10);
+        Snd::playOnceAtObject(*this, "enemy_vo_small_die_2", 10);
         sequencer->addSegment(AnimSegment(a, "Die", kAnimSpeed, 1), 0);
         break;
     case kAnimWalk:
@@ -576,7 +569,7 @@ void CursedBat::onAnimEvent(uint32_t id, uint32_t argument)
     (void)argument;
     static constexpr const char* kWingFlaps[] = {"wing_flap_01", "wing_flap_02", "wing_flap_03"};
     if (id == kEventWingBeat)
-        playAt(*this, kWingFlaps[Zentrel::randomInt(3)], 10);
+        Snd::playOnceAtObject(*this, kWingFlaps[Zentrel::randomInt(3)], 10);
     else if (id == kEventBite)
-        playAt(*this, "enemy_take_damage", 15);
+        Snd::playOnceAtObject(*this, "enemy_take_damage", 15);
 }

@@ -79,9 +79,9 @@ void PatrolEnemy::popAt(float x, float y)
     soldier_death::popAt(*this, x, y);
 }
 
-void PatrolEnemy::deathBurst()
+void PatrolEnemy::deathBurst(int32_t deathClip)
 {
-    soldier_death::burst(*this);
+    soldier_death::burst(*this, deathClip);
 }
 
 bool PatrolEnemy::coinFlip()

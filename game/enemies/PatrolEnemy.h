@@ -45,7 +45,8 @@ public:
     void deathLaunch() { deathFling(); }
     // The dying soldier's end, called every tick of its death: small explosions after
     // a while, then a poof in which it vanishes and goes when the poof has finished.
-    void deathBurst();
+    // Only the ticks of the death animation state given count.
+    void deathBurst(int32_t deathClip = kAnimDie);
     void loadTunables(const std::string& prefix);
     bool hasClip(const char* clip) const;
 

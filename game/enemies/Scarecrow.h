@@ -24,12 +24,13 @@ inline void finishSetUp(PatrolEnemy& self, AutoStart* record)
         record->respawns = 1;
 }
 
-// A delay in [scarecrow_vomitMin, scarecrow_vomitMax) ticks (400 and 500 by default):
+// A delay in [scarecrow_vomitMin, scarecrow_vomitMax) ticks (400 and 500 by default),
+// kept within 0 to 65535 whatever the tunables say:
 // the scarecrow's vomit, and the cactus's burst and the slime's spit, which share it.
 inline int32_t drawVomitDelay()
 {
-    return Zentrel::randomIntRange(Global::getConfigInt("scarecrow_vomitMin", 400),
-                                   Global::getConfigInt("scarecrow_vomitMax", 500));
+    return Enemy::drawTicks(Global::getConfigInt("scarecrow_vomitMin", 400),
+                            Global::getConfigInt("scarecrow_vomitMax", 500));
 }
 
 inline void cryOnDeath(PatrolEnemy& self)

@@ -32,9 +32,12 @@ void popAt(Enemy& enemy, float x, float y)
     pop->setNoWorldTint(true);
 }
 
-void burst(Enemy& enemy)
+void burst(Enemy& enemy, int32_t deathClip)
 {
-    const uint32_t ticks = enemy.getAnimSequencer().getStateTicks();
+    const AnimSequencer& anim = enemy.getAnimSequencer();
+    if (anim.getState() != deathClip)
+        return;
+    const uint32_t ticks = anim.getStateTicks();
     const auto p = enemy.getPosition();
     if (ticks > kPopsAfter && Global::getFrameCount() % kPopEvery == 0)
     {

@@ -147,7 +147,7 @@ void VariantSoldier::tick()
         }
         break;
     case kStateKilled:
-        soldier_death::burst(*this);
+        soldier_death::burst(*this, kAnimDie);
         break;
     default:
         break;

@@ -156,7 +156,7 @@ void Wolf::tick()
         break;
     case kStateKilled:
         deathChain.update(*this);
-        deathBurst();
+        deathBurst(kAnimKnockBack);
         break;
     default:
         break;

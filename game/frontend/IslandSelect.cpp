@@ -38,11 +38,6 @@ constexpr float kDragSpeedLimit = 3.0f;
 constexpr float kDegreesPerRadian = 57.2958f;
 constexpr float kRadiansPerDegree = 0.0174533f;
 
-void playLoop(Snd::VoiceHandle* voice)
-{
-    Snd::playSound(voice, kAmbience, 15, 1, 1.0f, 0.0f, -1.0f);
-}
-
 // The wheel ticks once per 10 units of steering (one wider step around 0).
 int32_t wheelTick(float angle)
 {
@@ -127,7 +122,7 @@ IslandDialog::IslandDialog(AppContext& app)
     m_banner->revealInterval = 0;
 
     setUpIslands();
-    playLoop(&m_ambientVoice);
+    Snd::playOnce(kAmbience, 15, -1.0f, &m_ambientVoice);
 }
 
 IslandDialog::~IslandDialog()
@@ -246,7 +241,7 @@ void IslandDialog::update()
 {
     AudioPort& audio = Snd::audio();
     if (ambientOn && !audio.isVoicePlaying(&m_ambientVoice))
-        playLoop(&m_ambientVoice);
+        Snd::playOnce(kAmbience, 15, -1.0f, &m_ambientVoice);
 
     ++m_frameCounter;
     const float t = float(m_frameCounter) / 50.0f;

@@ -627,7 +627,6 @@ bool GenericNpc::batAmbush()
         }
         if (talk && talk->isFinished())
         {
-            if (Transition::isFullyVisible() && ambushFadeDone) ambushHold = true;
             if (!ambushFadeStarted)
             {
                 world.scriptedFade = 1;
@@ -651,6 +650,10 @@ bool GenericNpc::batAmbush()
                 ambushFadeDone = true;
             }
         }
+        // The talk was cleared as the screen went dark: the hold begins once the
+        // screen is back in view, whatever the conversation's state, so that the walk
+        // to marker 3 after the fight always has its wait.
+        if (Transition::isFullyVisible() && ambushFadeDone) ambushHold = true;
         if (ambushHold)
         {
             Global::setFrameCountdown(10);

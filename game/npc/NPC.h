@@ -358,8 +358,11 @@ class NPC : public Creature, public TalkTarget
     void spawnShards(const NPC_Step& step);
     // The next empty child entry, or null when all are taken.
     Child* freeChild();
-    // Starts the conversation of the pending step at once.
-    void startPendingConversation();
+    // Starts the conversation of the pending step at once. After her walk to the talk
+    // spot she may stand behind the NPC: then it turns to her unless noHeroineTurn alone
+    // holds it; otherwise only facesHeroine or wandering turns it, and never with
+    // noHeroineTurn.
+    void startPendingConversation(bool afterHeroineWalk = false);
     void turnHeroineToPartner();
 
     // The conditions of the current save slot, inventory and heroine.

@@ -752,7 +752,7 @@ void NPC::startConversationStep(NPC_Step& step)
     setNpcState(kStateConversation);
 }
 
-void NPC::startPendingConversation()
+void NPC::startPendingConversation(bool afterHeroineWalk)
 {
     World& world = *getWorld();
     Tavessa* heroine = world.getPlayer();
@@ -762,7 +762,9 @@ void NPC::startPendingConversation()
     if (world.conversationManager)
         world.conversationManager->startConversation(key, true, false, noLetterbox);
     if (world.getLevelName() == "INTRO_START" || !heroine) return;
-    if ((facesHeroine || wandering) && !noHeroineTurn)
+    const bool turns = afterHeroineWalk ? facesHeroine || wandering || !noHeroineTurn
+                                        : (facesHeroine || wandering) && !noHeroineTurn;
+    if (turns)
         setFacing(heroine->getPosition().x > getPosition().x ? 1.0f : -1.0f);
     if (!heroineStays) heroine->faceToward(getPosition().x, false);
     heroine->removeFromHitList();

@@ -142,7 +142,7 @@ void NPC::updateConversationState()
             heroineWalkStarted = false;
             heroineBackToIdle(*heroine);
             heroineMustMove = false;
-            startPendingConversation();
+            startPendingConversation(true);
         }
         return;
     }

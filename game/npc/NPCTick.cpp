@@ -78,6 +78,10 @@ bool NPC::isFrozen()
 void NPC::tick()
 {
     World& world = *getWorld();
+    // The prompt shows only while this is the frame's talk target, which the World
+    // settles after every tick: a tick that ends early (frozen, turning, an action
+    // queued) leaves no prompt of an earlier frame standing beside the target's.
+    if (live(prompt)) prompt->setAlpha(0.0f);
     if (isFrozen()) return;
     if (customUpdateEnabled) customUpdate();
     if (Global::isGiveMessageShown()) return;

@@ -107,7 +107,8 @@ void GateHorz::smashBlocks()
     for (DungeonCollidable* body = getWorld()->getFirstDungeonCollidable(); body; body = body->getDungeonNext())
     {
         const int16_t type = body->getEntityType();
-        if (type != kEntityType_CollidableBlock && type != kEntityType_GarbageBlock)
+        // A block already smashed or broken this frame is gone.
+        if ((type != kEntityType_CollidableBlock && type != kEntityType_GarbageBlock) || body->isKilled())
             continue;
         const Position& block = body->getPosition();
         if (!(std::fabs(block.x - gate.x) < kSmashReachX && std::fabs(block.y - (gate.y - 1.0f)) <= kSmashReachY))

@@ -313,6 +313,11 @@ public:
     void arriveVertically(bool flag);
     void arriveOnRope(bool up);
     bool isInRoomTransition() const;
+    // Carried through a way out of the room that ends in the warp by itself (running,
+    // swimming, falling or rising out, the rope out), or in on a rope: she may pass
+    // below the map's bottom row or through deep water on the way, which is no fall
+    // and no dive.
+    bool isPassingThroughExit() const;
     bool canTakeExit() const;
     bool isInAirborneAnim() const;
     // Stores the exit target of a departure; false (nothing stored) without a level

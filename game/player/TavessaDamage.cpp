@@ -391,9 +391,11 @@ bool Tavessa::moveAndCollide()
     const bool result = Creature::moveAndCollide();
     // Below the map's bottom row nothing can hold her up, and an exit at the room's
     // bottom would have taken her while she was inside it: she has fallen out of the
-    // room, which ends as a pit does.
+    // room, which ends as a pit does. An exit she has taken may carry her below it
+    // before the next room comes.
     const Plane* main = getWorld()->getMainPlane();
-    if (main && main->getTilemap() && getPosition().y < main->getBounds()[1] && !isRespawning(state))
+    if (main && main->getTilemap() && getPosition().y < main->getBounds()[1] && !isRespawning(state) &&
+        !isPassingThroughExit())
         onDeathTile();
     if (v.x == 0.0f)
         return result;

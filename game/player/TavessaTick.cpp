@@ -68,8 +68,10 @@ void Tavessa::tick()
     // Step 12: at dash speed water blocks her box, so she runs over it.
     passWater = runSpeed != tunables.DashSpeed ? 1 : 0;
     hp = Global::getHealth();
-    // Step 13: deep water.
-    if (world.waterLevel > getPosition().y + kWaterEntryDepth && state != kTavessaState_PitFall && inWater)
+    // Step 13: deep water, unless an exit carries her out (she would be taken out of
+    // it, take it again in the next scan, and never leave).
+    if (world.waterLevel > getPosition().y + kWaterEntryDepth && state != kTavessaState_PitFall && inWater &&
+        !isPassingThroughExit())
         setState(kTavessaState_Swim, false);
     // Step 14: updrafts lift her only while the hat is out.
     if (Global::getFrameCount() % 3 == 0)

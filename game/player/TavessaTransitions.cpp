@@ -151,6 +151,13 @@ bool Tavessa::isInRoomTransition() const
            (state >= kTavessaState_EnterStand && state <= kTavessaState_ExitRun);
 }
 
+bool Tavessa::isPassingThroughExit() const
+{
+    if (state == kTavessaState_Rope)
+        return climbOutUp != 0 || climbOutDown != 0;
+    return isAnyOf(state, {kTavessaState_ExitRun, kTavessaState_ExitDown, kTavessaState_ExitUp});
+}
+
 bool Tavessa::canTakeExit() const
 {
     return state != kTavessaState_Restore && getAnimSequencer().getState() != kTavessaAnim_KnockdownGetup;

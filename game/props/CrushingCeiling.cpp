@@ -21,12 +21,6 @@ namespace
 constexpr HitInfo kCrush{120, 50, 2, 1, 0, CrushingCeiling::kEntityType, {0.0f, 0.0f}, {0.0f, 0.0f}, 0, 0, -1};
 constexpr float kPixelsPerTile = 16.0f;
 constexpr uint32_t kTestPeriod = 3;
-
-void playAt(const Drawable& ceiling, const char* name, int32_t priority)
-{
-    Snd::VoiceHandle voice = 0;
-    Snd::playSoundAt(&voice, ceiling.getPosition().x, ceiling.getPosition().y, name, priority, 1, 1.0f, -1.0f);
-}
 } // namespace
 
 CrushingCeiling::CrushingCeiling(Plane* plane, Position position, AutoStart* record)
@@ -180,7 +174,7 @@ void CrushingCeiling::land()
 {
     countdown = uint16_t(std::min<uint32_t>(restDelay, 0xFFFF));
     falling = 0;
-    playAt(*this, "impact_large_thud", 15);
+    Snd::playOnceAtObject(*this, "impact_large_thud", 15);
     landed = 1;
     waiting = 1;
     // It stops where it lands; one that has reached or passed its floor (too fast
@@ -231,7 +225,7 @@ void CrushingCeiling::tick()
             else
             {
                 rising = 1;
-                playAt(*this, "env_heavystone_move_long", 15);
+                Snd::playOnceAtObject(*this, "env_heavystone_move_long", 15);
             }
         }
         if (rising)
@@ -240,7 +234,7 @@ void CrushingCeiling::tick()
             restStamped = 0;
             if (getPosition().y >= homeY - kHomeReach)
             {
-                playAt(*this, "whoosh_long_fall", 10);
+                Snd::playOnceAtObject(*this, "whoosh_long_fall", 10);
                 rising = 0;
                 setPosition({getPosition().x, homeY});
                 clearOutline();

@@ -104,6 +104,9 @@ void GarbageBlock::InitState()
 
 void GarbageBlock::onHurt(HitInfo hit)
 {
+    // Broken earlier this frame: a second blow finds nothing left to break or push.
+    if (isKilled())
+        return;
     Tavessa* heroine = getWorld()->getPlayer();
     const int32_t herState = heroine ? heroine->getState() : -1;
     if ((herState == kTavessaState_DownThrust && hit.attackerType == 0) ||
@@ -122,6 +125,8 @@ void GarbageBlock::onHurt(HitInfo hit)
 
 void GarbageBlock::breakApart()
 {
+    if (isKilled())
+        return;
     Rect box;
     getCollisionBox(box, kBoxBody);
     const Vec2 c = box.getCenter();

@@ -224,6 +224,14 @@ void Snd::playOnce(const char* name, int32_t priority, float pitch, VoiceHandle*
     playSound(out ? out : &ignored, name, priority, 1, volume, 0.0f, pitch);
 }
 
+void Snd::playOnceAt(float x, float y, const char* name, int32_t priority, float pitch)
+{
+    if (!exists())
+        return;
+    VoiceHandle ignored = 0;
+    playSoundAt(&ignored, x, y, name, priority, 1, 1.0f, pitch);
+}
+
 void Snd::playSound(VoiceHandle* out, const char* name, int32_t priority, int32_t loops, float volume, float pan,
                     float pitch)
 {

@@ -80,6 +80,16 @@ public:
     // as it is.
     static void playOnce(const char* name, int32_t priority, float pitch = -1.0f, VoiceHandle* out = nullptr,
                          float volume = 1.0f);
+    // Once at a point, range scale 1 (-1 pitch: the mix table's variance). While no
+    // sound manager exists nothing plays.
+    static void playOnceAt(float x, float y, const char* name, int32_t priority, float pitch = -1.0f);
+    // The same at an object's position (see playSoundAtObject).
+    template <typename Object>
+    static void playOnceAtObject(const Object& object, const char* name, int32_t priority, float pitch = -1.0f)
+    {
+        const auto& position = object.getPosition();
+        playOnceAt(position.x, position.y, name, priority, pitch);
+    }
     static void playSoundWithPitch(VoiceHandle* out, const char* name, float pitch, int32_t priority,
                                    int32_t loops, float volume, float pan);
     static void playSoundWithVolume(VoiceHandle* out, const char* name, float volume, float pitch,

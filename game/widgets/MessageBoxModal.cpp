@@ -9,12 +9,6 @@
 namespace
 {
 
-void playSlideSound()
-{
-    Snd::VoiceHandle voice = 0;
-    Snd::playSound(&voice, "menu_text_box_slides_up_01", 4, 1, 1.0f, 0.0f, -1.0f);
-}
-
 struct ButtonTexts
 {
     const char* button0;
@@ -44,7 +38,7 @@ int32_t MessageBoxDialog::runModal(AppContext& app, Zentrel::ExpiryTracker& trac
                                                   unlockStyle, bareLayout);
     tracker.watch(box);
     if (slideSound)
-        playSlideSound();
+        Snd::playOnce("menu_text_box_slides_up_01", 4);
     box->slideIn(-kSlideDistance, 0.0f, 0);
     if (!keysActive)
     {
@@ -53,7 +47,7 @@ int32_t MessageBoxDialog::runModal(AppContext& app, Zentrel::ExpiryTracker& trac
     }
     const int32_t index = Dialog::runModal(app, tracker, *box);
     if (slideSound)
-        playSlideSound();
+        Snd::playOnce("menu_text_box_slides_up_01", 4);
     box->slideOut(kSlideDistance, 0.0f, 5);
     return index;
 }

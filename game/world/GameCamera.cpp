@@ -25,6 +25,16 @@ uint16_t tunableFrames(const char* key)
     return static_cast<uint16_t>(std::clamp<int32_t>(value, 0, std::numeric_limits<uint16_t>::max()));
 }
 
+// From `from` toward `to`, no further than the range [low, high] allows (where the
+// range is empty its high end wins) and never back the other way.
+float towardWithin(float from, float to, float low, float high)
+{
+    if (to == from)
+        return from;
+    const float limited = std::min(std::max(to, low), high);
+    return to > from ? std::max(from, limited) : std::min(from, limited);
+}
+
 bool within(float x, float y, float centreX, float centreY, float radius)
 {
     const float dx = x - centreX;
@@ -124,20 +134,25 @@ void GameCamera::follow(Vec2& goal, float& stepX)
     m_target->getCollisionBox(box, Collidable::kBoxBody);
     const float left = box.left - c.x;
     const float right = box.right - c.x;
-    const float top = box.top - c.y;
     Vec2 moved = c;
     if (goal.x - c.x > kClampHalfWidth - right)
         moved.x = goal.x - kClampHalfWidth + right;
     else if (left + kClampHalfWidth < c.x - goal.x)
         moved.x = goal.x + kClampHalfWidth + left;
-    if (goal.y - c.y > kClampHalfHeight)
-        moved.y = goal.y - kClampHalfHeight;
-    else if (kClampHalfHeight - top < c.y - goal.y)
-        moved.y = goal.y + kClampHalfHeight - top;
+    // Up and down the box is kept inside the view as it is shown (its 14 rows, not the
+    // bounds' 15): above it the view rises to her box's top, below it drops to her feet.
+    const float halfHeight = kViewHeight / 2.0f;
+    if (box.top - c.y > halfHeight)
+        moved.y = box.top - halfHeight;
+    else if (c.y - box.bottom > halfHeight)
+        moved.y = box.bottom + halfHeight;
+    // Each axis goes as far as the bounds let it: a jump the bounds cut short still
+    // shows as much of her as they allow.
     Vec2 min;
     Vec2 max;
     clampLimits(min, max);
-    if (moved.x >= min.x && moved.x <= max.x && moved.y >= min.y && moved.y <= max.y)
+    moved = {towardWithin(c.x, moved.x, min.x, max.x), towardWithin(c.y, moved.y, min.y, max.y)};
+    if (moved.x != c.x || moved.y != c.y)
         setPosition(moved);
 
     if (m_lead == 0.0f)

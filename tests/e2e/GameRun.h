@@ -154,6 +154,35 @@ const std::string kIntoTheWorksHall = kIntoANewFilesFirstRoom +
                                       "press Up\n"
                                       "wait screen Level_LHI_WORKS\n";
 
+// From a new file's first room to the island select that the chat room's gem giver
+// sends her to: 43 frames of Right take her from the hub's start to the village hall's
+// door, and 33 from the hall's start to the chat room's door. There 10 frames of Right
+// bring her within talking reach of NPC 242, and Enter begins the talk that gives the
+// gems. Escape during it skips the talk, and no pause comes: were the pause menu open,
+// Down and Enter would open its options and the island select would never come. Enter
+// begins the second talk, and Enter again ends its one line, which sends her to sea.
+const std::string kToSeaFromTheChatRoom = kIntoANewFilesFirstRoom +
+                                          "wait 60\n"
+                                          "down Right\nwait 43\nup Right\nwait 20\n"
+                                          "press Up\n"
+                                          "wait screen Level_LHI_VILLAGE\n"
+                                          "wait 60\n"
+                                          "down Right\nwait 33\nup Right\nwait 20\n"
+                                          "press Up\n"
+                                          "wait screen Level_LHI_CHAT\n"
+                                          "wait 60\n"
+                                          "down Right\nwait 10\nup Right\nwait 30\n"
+                                          "press Enter\n"
+                                          "wait 90\n"
+                                          "press Escape\n"
+                                          "wait 20\n"
+                                          "press Down\n"
+                                          "wait 20\n"
+                                          "press Enter\n"
+                                          "wait 90\n"
+                                          "press Enter\n"
+                                          "wait screen IslandSelect\n";
+
 // The steps to the title: it appears after start-up, the boot logo and the splash;
 // its logo halves meet within about 30 frames, then Escape asks whether to leave.
 const std::string kToTheExitQuestion = "wait screen Title\n"

@@ -557,45 +557,9 @@ TEST_F(VillageRun, ANewFileWalksThroughTheVillageIntoTheFolkRoomAndUpTheScripted
 
 TEST_F(VillageRun, ANewFileTalksTwiceToTheGemGiverInTheChatRoomAndReachesTheIslandSelect)
 {
-    // Into the village hall as in the folk run; 33 frames of Right take her from the
-    // hall's start to the chat room's door. There 10 frames of Right bring her within
-    // talking reach of NPC 242, and Enter begins the talk that gives the gems. Escape
-    // during it skips the talk, and no pause comes: were the pause menu open, Down and
-    // Enter would open its options and the island select would never come. Enter begins
-    // the second talk, and Enter again ends its one line, which sends her to the island
-    // select.
-    const std::string script = kIntoANewFilesFirstRoom +
-                               "wait 60\n"
-                               "down Right\n"
-                               "wait 43\n"
-                               "up Right\n"
-                               "wait 20\n"
-                               "press Up\n"
-                               "wait screen Level_LHI_VILLAGE\n"
-                               "wait 60\n"
-                               "down Right\n"
-                               "wait 33\n"
-                               "up Right\n"
-                               "wait 20\n"
-                               "press Up\n"
-                               "wait screen Level_LHI_CHAT\n"
-                               "wait 60\n"
-                               "down Right\n"
-                               "wait 10\n"
-                               "up Right\n"
-                               "wait 30\n"
-                               "press Enter\n"
-                               "wait 90\n"
-                               "press Escape\n"
-                               "wait 20\n"
-                               "press Down\n"
-                               "wait 20\n"
-                               "press Enter\n"
-                               "wait 90\n"
-                               "press Enter\n"
-                               "wait screen IslandSelect\n"
-                               "wait 20\n"
-                               "close\n";
+    // Into the village hall as in the folk run, on into the chat room and through the gem
+    // giver's two talks, the second of which sends her to the island select.
+    const std::string script = kToSeaFromTheChatRoom + "wait 20\nclose\n";
     const platform::ChildProcessResult result = run(script);
     expectQuietEnd(result);
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_CHAT (")) << result.errorOutput;

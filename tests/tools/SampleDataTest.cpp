@@ -19,6 +19,7 @@
 #include "game/world/World.h"
 #include "tests/engine/Core/ResourceTestSupport.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/tools/SampleVolumes.h"
 #include "tools/make-sample-data/PixelFont.h"
 #include "tools/make-sample-data/HeroineData.h"
 #include "tools/make-sample-data/Island.h"
@@ -30,9 +31,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -98,17 +99,7 @@ protected:
     }
 
     // Mounts every volume of the set and waits for them, as start-up does with frames.
-    void mountAll()
-    {
-        for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
-            volumes.push_back(Volume::mount(volume.name.c_str()));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (Volume::isAnyLoading())
-        {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "volumes still loading";
-            std::this_thread::yield();
-        }
-    }
+    void mountAll() { sample_volumes::mountAll(volumes); }
 
     static const BuiltSampleData* const s_data;
     ExeResourcesScope resources; // no data library: only the volumes count
@@ -577,7 +568,8 @@ TEST_F(SampleDataTest, TheHubHasARopeAndACrawlGapAndTheSoundsOfHerMoves)
 }
 
 // Every door of the island, as the game reads the rooms' level object files: from
-// the hub a way through doors to every other room, from every other room a way back,
+// the hub a way through doors (or a boss's defeat) to every other room, from every
+// other room a way back,
 // and every door that leads somewhere names a room of the island and a door rectangle
 // that room has (the first rectangle of that index, which the game looks up).
 TEST_F(SampleDataTest, TheHubLeadsToEveryRoomAndEveryDoorArrivesAtADoorOfAnIslandRoom)
@@ -627,6 +619,13 @@ TEST_F(SampleDataTest, TheHubLeadsToEveryRoomAndEveryDoorArrivesAtADoorOfAnIslan
         EXPECT_TRUE(doorsOf[exit.to].count(exit.toDoor)) << "no door rectangle " << int(exit.toDoor) << " there";
         forward[exit.from].insert(exit.to);
         backward[exit.to].insert(exit.from);
+    }
+    // The outro, which ends the game, has no door in: only the final boss's defeat leads
+    // there, from either of its arenas.
+    for (const char* arena : {"LHI_GLOAM", "LHI_GLOAM_BIG"})
+    {
+        forward[arena].insert("OUTRO_BOSS2");
+        backward["OUTRO_BOSS2"].insert(arena);
     }
     const auto reachedFromHub = [](std::map<std::string, std::set<std::string>>& links) {
         std::set<std::string> seen = {"LHI_01"};
@@ -711,7 +710,26 @@ TEST_F(SampleDataTest, TheSampleTalksNameTheirSpeakersPortraitsAndBranches)
     std::vector<std::string> emotions;
     for (int i = 0; talks->hasKey(("possibleEmotion" + std::to_string(i)).c_str()); ++i)
         emotions.push_back(talks->getString(("possibleEmotion" + std::to_string(i)).c_str(), "leftCharacter"));
-    EXPECT_EQ(speakers, (std::set<std::string>{"Mira", "Tavessa"}));
+    EXPECT_EQ(speakers, (std::set<std::string>{"Mira", "Tavessa", "Innkeeper", "Vendor", "Shopkeeper", "Scribe",
+                                                "Villager", "Keeper", "Spirit", "Gloamlord"}));
+    // Each speaking character of the island names a speaker of its own, whose portrait
+    // is no other's: the innkeeper, the potion vendor, the shopkeeper, the scribe, the
+    // chat room's villager, the ceremony's keeper, the lamp's spirit and the sorcerer.
+    std::map<std::string, std::string> portraitOf;
+    for (const char* line : {"innGems0", "masterPotion0", "shopHello0", "saveManTest0", "chatGems0",
+                             "scenesCeremonyNo0", "lampGiverGive0", "gloamlordTransform0"})
+    {
+        const std::string speaker = talks->getString(line, "leftCharacter");
+        ASSERT_TRUE(speakers.count(speaker)) << line << " names no speaker: " << speaker;
+        const std::string stem = speaker + "_LYR2.image";
+        ASSERT_TRUE(File::exists(stem.c_str())) << stem;
+        const File file = File::open(stem.c_str());
+        const std::string bytes(reinterpret_cast<const char*>(file.getData()), file.getSize());
+        for (const auto& [other, otherBytes] : portraitOf)
+            EXPECT_NE(bytes, otherBytes) << line << " shows " << other << "'s portrait";
+        portraitOf[speaker] = bytes;
+    }
+    EXPECT_EQ(portraitOf.size(), 8u);
     EXPECT_EQ(emotions.size(), 2u);
     // Every speaker and emotion has both portrait layers.
     for (const std::string& speaker : speakers)
@@ -738,6 +756,16 @@ TEST_F(SampleDataTest, TheSampleTalksNameTheirSpeakersPortraitsAndBranches)
         EXPECT_STREQ(cards->getString((base + "_NameStroke").c_str(), "green"), "11") << key;
         EXPECT_STREQ(cards->getString((base + "_DescStroke").c_str(), "blue"), "20") << key;
     }
+    // The spider's description crosses its arena's pale blue sky and purple pillars: its
+    // fill is a strong warm colour, which neither hides, not a near-white the sky fades.
+    const auto channel = [&](const char* column) {
+        return float(std::atoi(cards->getString("SpiderBoss_Desc", column))) / 255.0f;
+    };
+    const float red = channel("red"), green = channel("green"), blue = channel("blue");
+    const float brightest = std::max({red, green, blue});
+    const float dimmest = std::min({red, green, blue});
+    EXPECT_GE((brightest - dimmest) / std::max(brightest, 0.01f), 0.6f) << "a pale, washed-out subtitle";
+    EXPECT_GT(red, blue + 0.4f) << "a cold subtitle, like the sky and the pillars";
 }
 
 // The guarded start-up of a program whose data lacks a volume: mounts the boot
@@ -811,3 +839,27 @@ TEST(SampleFont, AccentedCapitalsRiseAboveTheLineAndDescendersHangBelowIt)
 }
 
 } // namespace
+
+TEST(SampleTreasureArtTest, TheChestsTreasuresLookLikeWhatTheyAreNotLikeTheGenericStar)
+{
+    // A chest releases its treasure for her to walk into: the picture that springs out
+    // shows the item. The Scimitar, the Cannon and the Boots of the bosses' hall, the lab
+    // key and the fossil each have a shape of their own, unlike one another and unlike the
+    // star that any other treasure shows.
+    const auto silhouette = [](const sample_data::Canvas& c) {
+        std::vector<bool> mask;
+        for (const sample_data::Rgba& pixel : c.pixels())
+            mask.push_back(pixel.a > 0);
+        return mask;
+    };
+    const std::vector<bool> star = silhouette(sample_data::treasurePicture("Summons", 0, 1));
+    std::map<std::string, std::vector<bool>> shapes;
+    for (const char* item : {"Scimitar", "Cannon", "Boots", "LabKey", "Fossil"})
+    {
+        const std::vector<bool> shape = silhouette(sample_data::treasurePicture(item, 0, 1));
+        EXPECT_NE(shape, star) << item << " is drawn as the generic star";
+        for (const auto& [other, otherShape] : shapes)
+            EXPECT_NE(shape, otherShape) << item << " has the shape of " << other;
+        shapes[item] = shape;
+    }
+}

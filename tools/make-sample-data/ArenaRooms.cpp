@@ -84,7 +84,10 @@ std::vector<DoorRow> arenaDoors()
     appendStartDoors(rows, hall, "LHI_01", kHubArrivalFromArenas);
     const std::vector<ArenaGroup>& groups = arenaGroups();
     for (size_t i = 0; i < groups.size(); ++i)
+    {
         appendWingRoomDoors(rows, hall, i, groups[i].room);
+        rows.insert(rows.end(), groups[i].doors.begin(), groups[i].doors.end());
+    }
     return rows;
 }
 

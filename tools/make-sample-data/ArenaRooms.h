@@ -55,6 +55,8 @@ struct ArenaGroup
     std::vector<ArenaCard> cards;
     // Rooms of its own beside the arena: where the boss's exit warps to.
     std::vector<IslandRoom> otherRooms = {};
+    // Door rectangles of those rooms.
+    std::vector<DoorRow> doors = {};
 };
 
 // A synthesised sound of an arena: its tones over the seconds.
@@ -109,19 +111,31 @@ ArenaGroup gloamArena();
 // y 2): the stands and pillar feet on the floor, the last phase's scene view and speaker.
 std::vector<datakit::LevelObject> gloamArenaMarkers();
 
+// The last save room, where a file saved after the final boss's defeat continues.
+inline constexpr const char* kOutroSaveRoom = "OUTRO_S1";
+// "OUTRO_BOSS2", where both forms of the final boss lead once beaten: a keeper who fades
+// out into the credits as she comes near, and before her an up-door to the last save
+// room; the rooms, their doors, the keeper's script and lines.
+void addOutroRooms(ArenaGroup& group);
+
 // "LHI_GLOAM_BIG": the final boss's second form, placed.
 ArenaGroup gloamBigArena();
 // The NPC of the bosses' hall that gives her the lamp; its script is made with the
 // second form's arena, whose spirit's anim it shows.
 constexpr uint8_t kLampGiverNpc = 254;
-// The hall's shopkeeper, who gives her 500 gems at each of her first two talks and then
-// opens the item list, so that the hair upgrades (Shampoo and Silky Cream, 500 gems for
-// their three levels each) are all hers before the last doors; its script is made with
-// the second form's arena, whose fight needs them most.
+// The hall's shopkeeper, who gives her 500 gems at her first talk and 500 more at her
+// first talk after she has bought a hair upgrade's level, and then opens the item list,
+// so that the hair upgrades (Shampoo and Silky Cream, 500 gems for their three levels
+// each) are all hers before the last doors; its script is made with the second form's
+// arena, whose fight needs them most.
 constexpr uint8_t kHallShopNpc = 239;
-// The story flags of her first and second gift.
-constexpr uint8_t kHallShopFirstGiftFlag = 160;
-constexpr uint8_t kHallShopSecondGiftFlag = 161;
+// The story flags of her first and second gift (a save slot keeps story flags 0 to 159:
+// a higher one is never set, and the gifts would come at every talk).
+constexpr uint8_t kHallShopFirstGiftFlag = 153;
+constexpr uint8_t kHallShopSecondGiftFlag = 154;
+// The treasures of the hair upgrades, which the shop gives with their first levels.
+constexpr uint8_t kHallShopShampooTreasure = 47;
+constexpr uint8_t kHallShopCreamTreasure = 48;
 
 // Every arena, made once, in the order of the hall's doors.
 const std::vector<ArenaGroup>& arenaGroups();

@@ -19,7 +19,7 @@ datakit::NpcScriptExtra chatExtra()
 {
     datakit::NpcScriptExtra extra;
     extra.animFile = "Folk.anim";
-    extra.promptY = 40;
+    extra.promptY = kVillagerPromptY;
     extra.showPrompt = 1;
     extra.facesHeroine = 1;
     // Her position stands a tile above her feet: the box reaches a tile and a half up.
@@ -107,15 +107,18 @@ VillageGroup chatVillage()
         {"246.kxnb", helloScript},
     };
     group.talks = {
-        arenaLine("chatGems0", "Mira", "A traveller! Take these gems for the road.",
+        arenaLine("chatGems0", "Villager", "A traveller! Take these gems for the road.",
                   "Une voyageuse ! Prends ces gemmes pour la route.",
                   "¡Una viajera! Toma estas gemas para el camino.",
                   "Eine Reisende! Nimm diese Edelsteine mit.", "Una viaggiatrice! Prendi queste gemme."),
         arenaLine("chatGems1", "Tavessa", "Thank you!", "Merci !", "¡Gracias!", "Danke!", "Grazie!"),
-        arenaLine("chatSelect0", "Mira", "The sea is calm. Off you sail!", "La mer est calme. En route !",
-                  "El mar está en calma. ¡A navegar!", "Das Meer ist ruhig. Leinen los!",
-                  "Il mare è calmo. Salpa!"),
-        arenaLine("chatHello0", "Mira", "Oh, hello there!", "Oh, bonjour !", "¡Oh, hola!", "Oh, hallo!",
+        // The island select opens on a locked island: home lies to the right.
+        arenaLine("chatSelect0", "Villager", "The sea is calm. Steer right for home, Wharrowtown!",
+                  "La mer est calme. Barre à droite vers Wharrowtown !",
+                  "El mar está en calma. ¡Vira a la derecha hacia Wharrowtown!",
+                  "Das Meer ist ruhig. Steuere rechts nach Wharrowtown!",
+                  "Il mare è calmo. Vira a destra verso Wharrowtown!"),
+        arenaLine("chatHello0", "Villager", "Oh, hello there!", "Oh, bonjour !", "¡Oh, hola!", "Oh, hallo!",
                   "Oh, ciao!"),
     };
     return group;

@@ -16,10 +16,13 @@ namespace
 {
 
 // ---------------------------------------------------------------------------
-// Conversations: two speakers, Mira (a harbour keeper) and Tavessa, each with a
-// plain and an emotion portrait.
+// Conversations: every speaking character has a portrait of its own, plain and with an
+// emotion, drawn in the colours of its figure: Mira (a harbour keeper of the sample
+// talks), Tavessa, the save room's innkeeper, potion vendor, shopkeeper and scribe, the
+// village's folk, the ceremony's keeper, the lamp's spirit and the sorcerer.
 
-const char* const kSpeakers[] = {"Mira", "Tavessa"};
+const char* const kSpeakers[] = {"Mira",   "Tavessa", "Innkeeper", "Vendor", "Shopkeeper",
+                                 "Scribe", "Villager", "Keeper",   "Spirit", "Gloamlord"};
 const char* const kEmotions[] = {"happy", "angry"};
 
 // The cells beside the text: speaker or option marker, branch, auto progress time,
@@ -138,16 +141,20 @@ struct Card
     std::string key;
     std::string description[kLanguageCount];
     uint32_t fill;
+    // The description's fill; 0 for the common near-white one.
+    uint32_t descFill = 0;
 };
 
 const std::vector<Card>& cards()
 {
     static const std::vector<Card> list = [] {
         std::vector<Card> all = {
+        // Its description crosses the arena's pale sky and purple pillars: a warm orange
+        // stands out on both, where the near-white of the others fades into the sky.
         {"SpiderBoss",
          {"Queen of the Tomb Webs", "Reine des toiles du tombeau", "Reina de las telarañas", "Königin der Grabnetze",
           "Regina delle ragnatele"},
-         0xF25F5C},
+         0xF25F5C, 0xFF9F1C},
         // The town's name is announced over the sky: a warm orange stands out on blue.
         {"WharrowTown",
          {"A quiet harbour town", "Un port tranquille", "Un puerto tranquilo", "Eine ruhige Hafenstadt",
@@ -251,23 +258,57 @@ Bytes advanceArrow()
     return centred(c);
 }
 
+// What a portrait shows of its speaker: skin, hair (or hood), coat, backdrop, and
+// what the figure wears on its head (none, a cap, a scarf, a hood, a crown of light).
+enum class Headwear
+{
+    None,
+    Cap,
+    Scarf,
+    Hood,
+    Horns,
+    Glow,
+};
+
 struct Look
 {
     Rgba skin;
     Rgba hair;
     Rgba coat;
     Rgba backdrop;
+    Headwear headwear = Headwear::None;
+    Rgba wear = kInk;
 };
 
+// The village's folk share the figure of "Folk.anim" (brown hair, a green tunic and a
+// cream apron); the save room's three keep its colours and differ by what they wear.
+// Any speaker not listed is Mira, grey-haired.
 Look lookOf(const std::string& speaker)
 {
-    if (speaker == "Tavessa")
-        return {rgb(0xE8B796), rgb(0x7B2D26), kTeal, withAlpha(rgb(0x2A9D8F), 120)};
-    return {rgb(0xC68B59), kGrey, kFlag, withAlpha(rgb(0x7B4BB7), 120)};
+    const Rgba folkSkin = rgb(0xE2B48C), folkHair = rgb(0x6B4226), folkTunic = rgb(0x4F7A3A);
+    const std::map<std::string, Look> looks = {
+        {"Tavessa", {rgb(0xE8B796), rgb(0x7B2D26), kTeal, withAlpha(rgb(0x2A9D8F), 120)}},
+        {"Innkeeper",
+         {folkSkin, folkHair, folkTunic, withAlpha(rgb(0xE9C46A), 120), Headwear::Cap, rgb(0xF4F1DE)}},
+        {"Vendor", {folkSkin, folkHair, folkTunic, withAlpha(rgb(0x52B788), 120), Headwear::Scarf, rgb(0x3F7FE0)}},
+        {"Shopkeeper",
+         {folkSkin, folkHair, folkTunic, withAlpha(rgb(0xF4A261), 120), Headwear::Scarf, rgb(0xC8553D)}},
+        {"Villager", {folkSkin, folkHair, folkTunic, withAlpha(rgb(0x8AB17D), 120)}},
+        {"Scribe",
+         {rgb(0xE2B48C), rgb(0x2A3566), rgb(0x3B4B8C), withAlpha(rgb(0x9BE7FF), 120), Headwear::Hood, rgb(0x2A3566)}},
+        {"Keeper",
+         {rgb(0xE8BFA0), rgb(0x4A1838), rgb(0x7A2E5C), withAlpha(rgb(0xFFB0C0), 120), Headwear::Hood, rgb(0x7A2E5C)}},
+        {"Spirit",
+         {rgb(0xE0FBFC), rgb(0x90E0EF), rgb(0x90E0EF), withAlpha(rgb(0x48CAE4), 110), Headwear::Glow, rgb(0xE0FBFC)}},
+        {"Gloamlord",
+         {rgb(0xC8B6FF), rgb(0x10002B), rgb(0x3C096C), withAlpha(rgb(0x5A189A), 140), Headwear::Horns, rgb(0x240046)}},
+    };
+    const auto found = looks.find(speaker);
+    return found != looks.end() ? found->second : Look{rgb(0xC68B59), kGrey, kFlag, withAlpha(rgb(0x7B4BB7), 120)};
 }
 
-// Layer 1: the backdrop, the body and the head; layer 2: hair and face, drawn for
-// the emotion ("" plain).
+// Layer 1: the backdrop, the body and the head; layer 2: hair, headwear and face, drawn
+// for the emotion ("" plain).
 Bytes portraitLayer(const std::string& speaker, const std::string& emotion, int layer)
 {
     const Look look = lookOf(speaker);
@@ -276,12 +317,45 @@ Bytes portraitLayer(const std::string& speaker, const std::string& emotion, int 
     {
         c.fillCircle(80, 110, 76, look.backdrop);
         c.fillRoundRect(24, 160, 112, 90, 30, look.coat);
+        if (speaker == "Innkeeper" || speaker == "Vendor" || speaker == "Shopkeeper" || speaker == "Villager")
+            c.fillRoundRect(52, 178, 56, 70, 10, rgb(0xE8DCC0)); // the folk's apron
+        if (look.headwear == Headwear::Hood)
+            c.fillEllipse(80, 96, 58, 66, look.wear);
         c.fillEllipse(80, 100, 42, 50, look.skin);
         return centred(c);
     }
-    c.fillEllipse(80, 62, 46, 28, look.hair);
-    c.fillCircle(64, 98, 5, kInk);
-    c.fillCircle(96, 98, 5, kInk);
+    switch (look.headwear)
+    {
+    case Headwear::Hood:
+        c.fillEllipse(80, 56, 50, 22, look.wear);
+        break;
+    case Headwear::Cap:
+        c.fillEllipse(80, 62, 46, 28, look.hair);
+        c.fillEllipse(80, 46, 40, 20, look.wear);
+        c.fillRect(40, 52, 80, 8, look.wear);
+        break;
+    case Headwear::Scarf:
+        c.fillEllipse(80, 62, 46, 28, look.hair);
+        c.fillEllipse(80, 52, 48, 20, look.wear);
+        c.fillPolygon({{118, 56}, {140, 74}, {124, 80}}, look.wear);
+        break;
+    case Headwear::Horns:
+        c.fillEllipse(80, 62, 46, 26, look.hair);
+        c.fillPolygon({{46, 56}, {30, 14}, {60, 46}}, look.wear);
+        c.fillPolygon({{114, 56}, {130, 14}, {100, 46}}, look.wear);
+        break;
+    case Headwear::Glow:
+        c.fillEllipse(80, 60, 48, 26, look.hair);
+        for (int k = 0; k < 5; ++k)
+            c.fillCircle(44.0f + 18.0f * float(k), 30.0f + (k % 2) * 6.0f, 6, look.wear);
+        break;
+    case Headwear::None:
+        c.fillEllipse(80, 62, 46, 28, look.hair);
+        break;
+    }
+    const Rgba eyes = speaker == "Gloamlord" ? rgb(0xFFD60A) : kInk;
+    c.fillCircle(64, 98, 5, eyes);
+    c.fillCircle(96, 98, 5, eyes);
     if (emotion == "angry")
     {
         c.line({52, 84}, {72, 92}, 4, kInk);
@@ -355,7 +429,7 @@ void addDataColumns(const std::string& sheetName, datakit::TextSheetSource& sour
         for (const Card& card : cards())
         {
             fills[card.key + "_Name"] = card.fill;
-            fills[card.key + "_Desc"] = kDescFill;
+            fills[card.key + "_Desc"] = card.descFill != 0 ? card.descFill : kDescFill;
         }
         fillColumns(source, {"red", "green", "blue"}, [&](const std::string& key) -> std::vector<std::string> {
             const auto found = fills.find(key);
@@ -369,7 +443,11 @@ void addDataColumns(const std::string& sheetName, datakit::TextSheetSource& sour
 
 void appendConversationFiles(std::vector<SampleFile>& files)
 {
-    files.push_back({"textbox_main.image", [] { return textBox(440, 120); }});
+    // The line's box, 1040 units wide and 272 high: a right-hand speaker's box stands at
+    // x -192 and its continue arrow 472 units left of that, a left-hand speaker's at 420
+    // with the arrow 240 right of it; 100 units under the box's middle, bobbing 8 either
+    // way, the arrow stays inside the box's border on either side.
+    files.push_back({"textbox_main.image", [] { return textBox(520, 136); }});
     // An answer's box reaches to a few units short of where its pointer stands, 536 units
     // from the box's middle on either side.
     files.push_back({"textbox_option.image", [] { return textBox(500, 64); }});

@@ -300,9 +300,11 @@ ArenaGroup dagronArena()
         group.room.objects.push_back(arenaMarker(i, kFirstSpot + kSpotSpacing * float(i), kMarkerY));
     group.room.objects.push_back(arenaMarker(5, kLeftSwitchX, kSwitchY));
     group.room.objects.push_back(arenaMarker(6, kRightSwitchX, kSwitchY));
-    // The sealed arena takes in the walls' inner tiles: the camera's edge lies a tile
-    // beyond their faces, so that a charged run ends against a wall, in her blow.
-    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 1, kWidth - 2, 2, kHeight - 2);
+    // The sealed arena takes in the walls' inner tiles, the floor and the room up to the
+    // ceiling (a screen high): the view's edge lies a tile beyond the walls' faces at
+    // both ends, so that the switch by each wall and a charged run ending against it, in
+    // her blow, are in view; the seal lies on the walls' outer tiles.
+    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 1, kWidth - 1, 0, kHeight - 1);
     arena.index = 254;
     // By the right wall, the way on to the room its defeat leads to.
     datakit::LevelSceneRect onward = sceneRectOverTiles(0, kWidth - 4, kWidth - 3, 2, 5);

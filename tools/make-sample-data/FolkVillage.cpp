@@ -16,6 +16,8 @@ constexpr float kFolkTurn = 6.2831853f;
 constexpr uint8_t kScriptedDoor = 3;
 constexpr const char* kScriptedDoorLevel = "LHI_02";
 constexpr int16_t kScriptedDoorArrival = 1;
+// The village hall's door to this room, the first of the wing.
+constexpr uint8_t kHallDoorBack = 3;
 
 // ---- The villagers: 32 x 96 frames, standing on the frame's middle (y 48), about
 // two and a quarter tiles tall ----
@@ -71,13 +73,12 @@ std::vector<ClipArt> folkClips()
 
 const BoxSet kFolkBoxes{{-7, 7, 36, 0}, {}, {-7, 7, 36, 0}};
 
-// The extra data both villagers share: their anim, a prompt 2.5 tiles over their
-// heads, the custom clip "Wave" as animation state 7.
+// The extra data both villagers share: their anim, a prompt over their heads, the custom clip "Wave" as animation state 7.
 datakit::NpcScriptExtra folkExtra()
 {
     datakit::NpcScriptExtra extra;
     extra.animFile = "Folk.anim";
-    extra.promptY = 40;
+    extra.promptY = kVillagerPromptY;
     extra.showPrompt = 1;
     extra.anims = {{"Wave", 255, 4}};
     return extra;
@@ -134,8 +135,9 @@ VillageGroup folkVillage()
                 "onto the island's second room",
                 plainFoeMap());
     group.room.objects = {villagerAt(240, 10.0f, 3.0f), villagerAt(241, 17.0f, 3.0f)};
-    // Door 3, at the far end: nowhere until NPC 241's script leads it on.
-    group.doors = {{"LHI_FOLK", kScriptedDoor, 26.0f, 27.5f, 3.0f, 6.0f, kPlainDoor, "", 0}};
+    // Door 3, at the far end: back to the hall's door to this room until NPC 241's script
+    // leads it on. A door that leads somewhere in the level file stands there as a door.
+    group.doors = {{"LHI_FOLK", kScriptedDoor, 26.0f, 27.5f, 3.0f, 6.0f, kPlainDoor, "LHI_VILLAGE", kHallDoorBack}};
     group.files = {
         {"Folk.anim", [] { return enemyAnim(32, 96, folkClips()); }},
         {"Folk.kxab", [] { return enemyCollision(folkClips(), kFolkBoxes); }},

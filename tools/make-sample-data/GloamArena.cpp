@@ -322,6 +322,16 @@ std::vector<ArenaTalkLine> gloamTalks()
     };
 }
 
+// The arena's floor between the walls' faces at x 1 and 28: the left wall one tile
+// thick at the map's edge, the right one two.
+std::vector<std::string> gloamMap()
+{
+    std::vector<std::string> map = walledArenaMap(kWidth, kHeight);
+    for (std::string& row : map)
+        row[size_t(kWidth - 2)] = '#';
+    return map;
+}
+
 } // namespace
 
 std::vector<datakit::LevelObject> gloamArenaMarkers()
@@ -346,22 +356,20 @@ ArenaGroup gloamArena()
     group.room = foeRoom("LHI_GLOAM",
                          "the final boss's arena: the sorcerer teleports between its stands, fires fans of "
                          "fireballs, rides two swaying pillars and opens shadow portals whose beams cross the room",
-                         walledArenaMap(kWidth, kHeight));
+                         gloamMap());
     // She arrives near enough to wake the sorcerer (her position is a tile above her feet).
     group.room.startX = 4.0f;
     group.room.startY = kFloorY + 1.0f;
     group.room.objects = gloamArenaMarkers();
     group.room.objects.insert(group.room.objects.begin(), placedObject("BOSS_GLOAMLORD_OBJ", kBossX, kFloorY));
-    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 1, kWidth - 2, 2, kHeight - 2);
+    // The sealed rect takes in the walls' inner tiles, the floor and the room up to the
+    // ceiling (a screen high), so the view shows a wall beside her at either end and the
+    // floor under her; the seal lies on the right wall's outer tile (and past the map's
+    // left edge).
+    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 0, kWidth - 1, 0, kHeight - 1);
     arena.index = 254;
-    // By the right wall, the way on to the room its defeat leads to.
-    datakit::LevelSceneRect onward = sceneRectOverTiles(0, kWidth - 4, kWidth - 3, 2, 5);
-    onward.index = 3;
-    onward.data[1] = 1;
-    onward.sceneName = "OUTRO_BOSS2";
-    group.room.sceneRects = {arena, onward};
-    group.otherRooms = {arenaExitRoom("OUTRO_BOSS2", "where the final boss's defeat leads: an up-door back to its arena",
-                                      "LHI_GLOAM", 1)};
+    // Only the boss's defeat leads on to the outro, which ends the game: no door does.
+    group.room.sceneRects = {arena};
 
     addArenaAnim(group, "GloamlordSmall", 64, 128, sorcererClips(), sorcererBoxes);
     addArenaAnim(group, "GloamlordHub", 48, 48, hubClips(), [](const std::string&) { return BoxSet{}; });
@@ -384,6 +392,7 @@ ArenaGroup gloamArena()
                     0xE0AAFF}};
     group.config = "\n; The final boss's arena\n";
     addGloamWeapons(group);
+    addOutroRooms(group);
     return group;
 }
 

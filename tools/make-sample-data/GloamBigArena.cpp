@@ -28,6 +28,8 @@ constexpr int kWidth = 30;
 // over the floor (a base on the floor, a height of 16 and a sway of 2), and she may
 // stand on it and jump.
 constexpr int kHeight = 28;
+// Tiles of wall beyond the arena's right wall.
+constexpr int kOuterWall = 2;
 constexpr float kFloorY = 2.0f;
 constexpr int kPart = 64;
 constexpr int kHead = 48;
@@ -294,11 +296,16 @@ Bytes lampGiverScript()
     return datakit::writeNpcScript(file);
 }
 
-// NPC 239 of the bosses' hall: a gift of 500 gems at each of the first two talks (the
-// wallet holds 999), then the item list every time; after a gift the list waits until the
-// gift's message has gone from the top of the screen.
+// NPC 239 of the bosses' hall: a gift of 500 gems at the first talk, and 500 more at the
+// first talk after she has bought a level of either hair upgrade, then the item list
+// every time; after a gift the list waits until the gift's message has gone from the top
+// of the screen. The two upgrades' six levels cost 1000 gems and the wallet holds 999:
+// the second gift comes only once some of the first is spent, so that the two gifts buy
+// every level whether she talks again before buying or after.
 Bytes hallShopScript()
 {
+    constexpr uint8_t kTriggerFlag = 0;
+    constexpr uint8_t kTriggerTreasure = 1;
     const auto routine = [](const char* key, uint8_t flag) {
         datakit::NpcScriptRoutine made;
         made.steps = {villageStep(5, 0, key)};
@@ -309,15 +316,24 @@ Bytes hallShopScript()
         return made;
     };
     datakit::NpcScriptRoutine shop = routine("shopHello", 0);
-    shop.triggers = {{0, kHallShopSecondGiftFlag}};
-    datakit::NpcScriptRoutine second = routine("hallShopGift", kHallShopSecondGiftFlag);
-    second.triggers = {{0, kHallShopFirstGiftFlag}};
+    shop.triggers = {{kTriggerFlag, kHallShopSecondGiftFlag}};
+    // The second gift, once a level of either upgrade is hers.
+    datakit::NpcScriptRoutine afterShampoo = routine("hallShopGift", kHallShopSecondGiftFlag);
+    afterShampoo.triggers = {{kTriggerFlag, kHallShopFirstGiftFlag}, {kTriggerTreasure, kHallShopShampooTreasure}};
+    datakit::NpcScriptRoutine afterCream = routine("hallShopGift", kHallShopSecondGiftFlag);
+    afterCream.triggers = {{kTriggerFlag, kHallShopFirstGiftFlag}, {kTriggerTreasure, kHallShopCreamTreasure}};
+    // Between the gifts, before she has bought anything: the list alone.
+    datakit::NpcScriptRoutine between = routine("shopHello", 0);
+    between.triggers = {{kTriggerFlag, kHallShopFirstGiftFlag}};
     const datakit::NpcScriptRoutine first = routine("hallShopGift", kHallShopFirstGiftFlag);
     datakit::NpcScriptFile file;
-    file.routines = {shop, second, first};
+    file.routines = {shop, afterShampoo, afterCream, between, first};
     file.extra = figureExtra("Folk.anim");
-    // She talks to it standing beside it, not at the hall's doors on either side.
+    // She talks to it standing beside it, not at the hall's doors on either side, and
+    // stays where she stands: a talk that sent her aside would leave her outside its talk
+    // box, where the next talk could not begin.
     file.extra.talkHalfWidth = 16;
+    file.extra.heroineStays = 1;
     return datakit::writeNpcScript(file);
 }
 
@@ -347,7 +363,7 @@ std::vector<ArenaSound> bigSounds()
 std::vector<ArenaTalkLine> bigTalks()
 {
     return {
-        arenaLine("hallShopGift0", "Mira", "Take these gems: a sharp whip is what beats the demon.",
+        arenaLine("hallShopGift0", "Shopkeeper", "Take these gems: a sharp whip is what beats the demon.",
                   "Prends ces gemmes : un fouet affûté vient à bout du démon.",
                   "Toma estas gemas: un látigo afilado vence al demonio.",
                   "Nimm diese Edelsteine: eine scharfe Peitsche besiegt den Dämon.",
@@ -403,6 +419,10 @@ std::vector<std::string> gloamBigMap()
     for (int up = kTopLedgeUp - kLedgeRise; up > 1; up -= kLedgeRise)
         layArenaLedge(map, kFloorY, up, 1, kStairRight);
     layArenaLedge(map, kFloorY, kTopLedgeUp, 1, kTopLedgeRight);
+    // The right wall three tiles thick: the room's view reaches past the figure's right
+    // hand while it fires its cannon from x 25, right of her.
+    for (std::string& row : map)
+        row.append(size_t(kOuterWall), '#');
     return map;
 }
 
@@ -418,10 +438,11 @@ ArenaGroup gloamBigArena()
     group.room.startX = 4.0f;
     group.room.startY = kFloorY + 1.0f;
     group.room.objects = gloamArenaMarkers();
-    // It stands right of the middle of the view she arrives in, its head clear of its
-    // title card in the middle.
+    // It stands right of the middle of the view she arrives in, sunk into the floor as it
+    // stands to fire its cannon: its title card in the middle of the view lies above its
+    // left hand and arm and left of its head.
     group.room.objects.insert(group.room.objects.begin(),
-                              placedObject("BOSS_GLOAMLORDBIG_OBJ", 20.0f, kFloorY + 4.0f));
+                              placedObject("BOSS_GLOAMLORDBIG_OBJ", 20.0f, kFloorY + 2.0f));
     datakit::LevelSceneRect arena = sceneRectOverTiles(254, 1, kWidth - 2, 2, kHeight - 2);
     arena.index = 254;
     group.room.sceneRects = {arena};

@@ -161,6 +161,8 @@ const std::vector<IslandRoom>& islandRooms()
         list.push_back(group.room);
         list.insert(list.end(), group.otherRooms.begin(), group.otherRooms.end());
     }
+    // The heart squids and emergency potions on the way to the bosses' hall.
+    placeHealthOnTheWay(list);
     for (IslandRoom& room : list)
         raiseToScreenHeight(room);
     addIslandDoors(list);

@@ -57,6 +57,10 @@ struct IslandRoom
 
 const std::vector<IslandRoom>& islandRooms();
 
+// Adds to the rooms before the bosses' hall the heart squids that the ceremony keeper
+// turns into the island's heart containers, and the chests of its emergency potions.
+void placeHealthOnTheWay(std::vector<IslandRoom>& rooms);
+
 // The rows of a room's map that fill a view from its floor to its top: the camera's
 // room is at least 15 tiles high (Player), and a lower map would show black above.
 inline constexpr size_t kMinRoomRows = 15;

@@ -145,6 +145,11 @@ std::vector<std::string> maggotMap()
     std::vector<std::string> map = walledArenaMap(kWidth, kHeight);
     layArenaLedge(map, kFloorY, 2, 20, 29);
     layArenaLedge(map, kFloorY, 2, 36, 45);
+    // The arena's own walls, two tiles outside its outer markers, the right one clear of
+    // the door she arrives by: the machine crawls out through them and back, she stays
+    // between them.
+    for (std::string& row : map)
+        row[size_t(kOuterLeft) - 2] = row[size_t(kOuterRight) + 2] = '#';
     return map;
 }
 } // namespace
@@ -165,7 +170,10 @@ ArenaGroup maggotArena()
                           arenaMarker(1, kOuterRight, kFloorY),
                           arenaMarker(2, kInnerLeft, kFloorY),
                           arenaMarker(3, kInnerRight, kFloorY)};
-    datakit::LevelSceneRect arena = sceneRectOverTiles(254, int32_t(kOuterLeft) - 1, int32_t(kOuterRight) + 1, 2,
+    // The sealed rect takes in the arena's walls and the floor, so the view shows a wall
+    // beside her at either end (she arrives by the right one) and the floor under her;
+    // the seal lies just outside the walls.
+    datakit::LevelSceneRect arena = sceneRectOverTiles(254, int32_t(kOuterLeft) - 2, int32_t(kOuterRight) + 3, 0,
                                                        kHeight - 2);
     arena.index = 254;
     // Past the arena's right end, clear of the door she arrives by, the way on to the room

@@ -17,6 +17,7 @@ namespace
 
 constexpr float kTurn = 6.2831853f;
 constexpr int kItemSide = 16;
+const std::string kClipPrefix = "Item_Treasure_";
 
 using Painter = std::function<void(Canvas&, int index)>;
 
@@ -198,6 +199,78 @@ Bytes lootTables()
 
 } // namespace
 
+Canvas treasurePicture(const std::string& item, int index, int count)
+{
+    // Drawn on a grid of 24 and laid on the item's square of 16, the size of every
+    // item's frame (a treasure she holds up stands over her head at that size).
+    constexpr float k = float(kItemSide) / 24.0f;
+    const auto at = [k](float x, float y) { return Point{x * k, y * k}; };
+    Canvas c(kItemSide, kItemSide);
+    const Rgba steel = rgb(0xD8DEE9), iron = rgb(0x3A3A46), wood = rgb(0x7A5A3A), leather = rgb(0x6B3E26),
+               dark = rgb(0x2B2118), brass = rgb(0xE9C46A);
+    const auto rect = [&](float x, float y, float w, float h, Rgba colour) {
+        c.fillRoundRect(x * k, y * k, w * k, h * k, 0.0f, colour);
+    };
+    if (item == "Scimitar")
+    {
+        // A curved blade rising to the right from a gold guard and a dark hilt.
+        c.fillPolygon({at(6, 16), at(10, 10), at(15, 5), at(21, 2), at(18, 7), at(13, 13), at(8, 18)}, steel);
+        c.line(at(4, 14), at(10, 20), 2.5f * k, brass);
+        c.line(at(3, 21), at(6, 18), 3.0f * k, dark);
+    }
+    else if (item == "Cannon")
+    {
+        // A barrel on a wooden carriage with one wheel.
+        c.fillRoundRect(3 * k, 6 * k, 18 * k, 7 * k, 3 * k, iron);
+        c.fillCircle(20 * k, 9.5f * k, 2.5f * k, rgb(0x16161C));
+        rect(5, 13, 12, 4, wood);
+        c.fillCircle(10 * k, 18 * k, 4.5f * k, wood);
+        c.fillCircle(10 * k, 18 * k, 1.5f * k, dark);
+    }
+    else if (item == "Boots")
+    {
+        // A tall boot, its toe to the right, with a turned-down cuff.
+        rect(7, 5, 8, 13, leather);
+        c.fillRoundRect(7 * k, 15 * k, 14 * k, 6 * k, 3 * k, leather);
+        rect(6, 3, 10, 4, dark);
+        rect(7, 20, 14, 2, dark);
+    }
+    else if (item == "Pistol")
+    {
+        c.fillRoundRect(4 * k, 6 * k, 17 * k, 5 * k, 2 * k, iron);
+        c.fillPolygon({at(6, 10), at(11, 10), at(9, 20), at(4, 20)}, wood);
+    }
+    else if (item == "Hat")
+    {
+        c.fillEllipse(12 * k, 16 * k, 11 * k, 4 * k, dark);
+        c.fillRoundRect(5 * k, 6 * k, 14 * k, 11 * k, 5 * k, dark);
+        c.fillCircle(12 * k, 11 * k, 2.5f * k, kCream);
+    }
+    else if (item.find("Key") != std::string::npos)
+    {
+        // A ring, a shaft and two teeth.
+        c.ring(7 * k, 12 * k, 5 * k, 2.5f * k, brass);
+        rect(11, 11, 11, 3, brass);
+        rect(17, 14, 2, 4, brass);
+        rect(20, 14, 2, 3, brass);
+    }
+    else if (item == "Fossil")
+    {
+        // A spiral shell in stone.
+        c.fillCircle(12 * k, 12 * k, 9 * k, rgb(0xB8A98C));
+        for (int ring = 0; ring < 3; ++ring)
+            c.ring((12.0f + float(ring)) * k, 12.0f * k, (8.0f - 2.5f * float(ring)) * k,
+                   (7.0f - 2.5f * float(ring)) * k, rgb(0x6E6250));
+    }
+    else
+    {
+        // Any other treasure: a star in its own tint of gold.
+        c.fillPolygon({{8, 1}, {10, 6}, {15, 6}, {11, 9}, {13, 15}, {8, 11}, {3, 15}, {5, 9}, {1, 6}, {6, 6}},
+                      mix(kGold, hue(index, count), 0.4f));
+    }
+    return c;
+}
+
 void appendPickupFiles(std::vector<SampleFile>& files)
 {
     const std::vector<std::string> treasures = itemClips(true), loot = itemClips(false);
@@ -206,9 +279,9 @@ void appendPickupFiles(std::vector<SampleFile>& files)
                      {"Treasure.anim",
                       [=] {
                           return clipAnim(treasures, kItemSide, [&](Canvas& c, int i) {
-                              c.fillPolygon({{8, 1}, {10, 6}, {15, 6}, {11, 9}, {13, 15}, {8, 11}, {3, 15}, {5, 9},
-                                             {1, 6}, {6, 6}},
-                                            mix(kGold, hue(i, int(treasures.size())), 0.4f));
+                              c.draw(treasurePicture(treasures[size_t(i)].substr(kClipPrefix.size()), i,
+                                                     int(treasures.size())),
+                                     0, 0);
                           });
                       }},
                      {"Treasure.kxab", [=] { return clipBoxes(treasures, kItemBody); }},

@@ -5,6 +5,7 @@
 // sample enemies' loot keys, and a room with two chests and a bat that drops a gem.
 #pragma once
 
+#include "tools/make-sample-data/Canvas.h"
 #include "tools/make-sample-data/Island.h"
 #include "tools/make-sample-data/SampleData.h"
 
@@ -22,6 +23,11 @@ inline constexpr uint8_t kChestRoomConsumable = 60 + 14; // a major potion
 inline constexpr uint8_t kChestRoomTreasureChest = 1;
 inline constexpr uint8_t kChestRoomConsumableChest = 2;
 
+// The picture of a treasure in "Treasure.anim" (item: the item table's name without
+// "kTreasure_" and "_Name"): the gear, the keys and the fossil the island's chests hold
+// each look like what they are; any other treasure is a star tinted by its index among
+// the count.
+Canvas treasurePicture(const std::string& item, int index, int count);
 // The files, for a volume mounted for the whole run.
 void appendPickupFiles(std::vector<SampleFile>& files);
 // The loot tables' keys of "Global.cfg".

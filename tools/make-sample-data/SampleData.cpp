@@ -54,11 +54,8 @@ const std::vector<TextEntry> kGameText = {
     {"options", {"Options", "Options", "Opciones", "Optionen", "Opzioni"}},
     // New-game question.
     {"NGPlusNo",
-     {"Start a new adventure", "Commencer une nouvelle aventure", "Empezar una nueva aventura",
-      "Ein neues Abenteuer beginnen", "Inizia una nuova avventura"}},
-    {"NGPlusYes",
-     {"New Game Plus: keep your gear", "Nouvelle partie + : garder l’équipement", "Nueva partida +: conserva tu equipo",
-      "Neues Spiel +: Ausrüstung behalten", "Nuova partita +: tieni l’equipaggiamento"}},
+     {"Start a new adventure", "Nouvelle aventure", "Nueva aventura", "Neues Abenteuer", "Nuova avventura"}},
+    {"NGPlusYes", {"New Game Plus", "Nouvelle partie +", "Nueva partida +", "Neues Spiel +", "Nuova partita +"}},
     // Coloured menu buttons.
     {"apply_button", {"Apply", "Appliquer", "Aplicar", "Übernehmen", "Applica"}},
     {"configure_button", {"Configure", "Configurer", "Configurar", "Einstellen", "Configura"}},
@@ -581,9 +578,10 @@ std::vector<SampleVolume> buildVolumes()
                             {"ButtonBG_Wide.image", [] { return wideButton(Look::Normal); }},
                             {"ButtonBg_Wide_HL.image", [] { return wideButton(Look::Highlighted); }},
                             // The title cards' names, large and boldly outlined over any
-                            // room; the pause menu's title too, whose top it brings to
-                            // the screen's top edge.
-                            {"BossName.font", [] { return pixelFont(6, 3); }},
+                            // room; the pause menu's title too, whose layout stands on a
+                            // line 60 units under the screen's top: at this size its
+                            // capitals and outline end 7 units short of the edge.
+                            {"BossName.font", [] { return pixelFont(5, 3); }},
                             soundFile("interface_pause_04"),
                             {"ControllerButtons.anim", controllerButtonsAnim},
                             {"GameOver_Bot_LYR1.image", [] { return bottomScreen(0x1B1B2F, 0x0B0B14); }},

@@ -332,7 +332,8 @@ Bytes shopText()
 
 Bytes saveList()
 {
-    return datakit::writeSaveList({{kRoom, 0}});
+    // And the last save room, after the final boss.
+    return datakit::writeSaveList({{kRoom, 0}, {kOutroSaveRoom, 0}});
 }
 
 const std::vector<ArenaSound>& roomSounds()
@@ -353,20 +354,20 @@ const std::vector<ArenaSound>& roomSounds()
 std::vector<ArenaTalkLine> roomTalks()
 {
     return {
-        arenaLine("innGems0", "Mira", "Welcome to the inn! Take these gems, and the key to the royal gate.",
+        arenaLine("innGems0", "Innkeeper", "Welcome to the inn! Take these gems, and the key to the royal gate.",
                   "Bienvenue à l’auberge ! Prends ces gemmes et la clé de la porte royale.",
                   "¡Bienvenida a la posada! Toma estas gemas y la llave de la puerta real.",
                   "Willkommen im Gasthaus! Nimm diese Edelsteine und den Schlüssel zum Königstor.",
                   "Benvenuta alla locanda! Prendi queste gemme e la chiave del cancello reale."),
         arenaLine("innGems1", "Tavessa", "How kind of you!", "C’est très gentil !", "¡Qué amable!",
                   "Wie freundlich!", "Che gentile!"),
-        arenaLine("innThanks0", "Mira", "Rest well, traveller.", "Repose-toi bien, voyageuse.",
+        arenaLine("innThanks0", "Innkeeper", "Rest well, traveller.", "Repose-toi bien, voyageuse.",
                   "Descansa bien, viajera.", "Ruh dich gut aus, Reisende.", "Riposa bene, viaggiatrice."),
         // The save point character's question and its answers.
         cellLine(arenaLine("saveManTest0", "", "Shall I write down your journey?",
                            "Dois-je noter ton voyage ?", "¿Anoto tu viaje?",
                            "Soll ich deine Reise aufschreiben?", "Annoto il tuo viaggio?"),
-                 "Mira", "Option"),
+                 "Scribe", "Option"),
         cellLine(arenaLine("saveManTestOption0", "", "Yes, please.", "Oui, merci.", "Sí, por favor.",
                            "Ja, bitte.", "Sì, grazie."),
                  "saveYes", ""),
@@ -376,22 +377,22 @@ std::vector<ArenaTalkLine> roomTalks()
         cellLine(arenaLine("saveYes0", "", "Hold still while I write...", "Ne bouge pas, j’écris...",
                            "Quieta mientras escribo...", "Halt still, ich schreibe...",
                            "Ferma, sto scrivendo..."),
-                 "Mira", "Option"),
+                 "Scribe", "Option"),
         cellLine(arenaLine("saveYesOption0", "", "Thank you.", "Merci.", "Gracias.", "Danke.", "Grazie."),
                  "saveManComplete", ""),
-        arenaLine("saveManComplete0", "Mira", "Your journey is safely written down.",
+        arenaLine("saveManComplete0", "Scribe", "Your journey is safely written down.",
                   "Ton voyage est bien noté.", "Tu viaje está bien anotado.",
                   "Deine Reise ist sicher notiert.", "Il tuo viaggio è annotato."),
-        arenaLine("shopHello0", "Mira", "Have a look at my wares!", "Jette un œil à ma marchandise !",
+        arenaLine("shopHello0", "Shopkeeper", "Have a look at my wares!", "Jette un œil à ma marchandise !",
                   "¡Echa un vistazo a mis productos!", "Schau dir meine Waren an!",
                   "Dai un’occhiata alla merce!"),
-        arenaLine("saveNo0", "Mira", "Come back any time.", "Reviens quand tu veux.",
+        arenaLine("saveNo0", "Scribe", "Come back any time.", "Reviens quand tu veux.",
                   "Vuelve cuando quieras.", "Komm jederzeit wieder.", "Torna quando vuoi."),
         // The master potions: one for 10 gems, refused without them.
         cellLine(arenaLine("masterPotion0", "", "A master potion for 10 gems?",
                            "Une potion de maître pour 10 gemmes ?", "¿Una poción maestra por 10 gemas?",
                            "Ein Meistertrank für 10 Edelsteine?", "Una pozione maestra per 10 gemme?"),
-                 "Mira", "Option"),
+                 "Vendor", "Option"),
         cellLine(arenaLine("masterPotionOption0", "", "Buy one", "En acheter une", "Comprar una",
                            "Einen kaufen", "Comprane una"),
                  "masterPotionOne", ""),
@@ -402,9 +403,9 @@ std::vector<ArenaTalkLine> roomTalks()
                            "Bois-la quand tu es blessée !", "¡Bébela cuando estés herida!",
                            "Trink ihn, wenn du verletzt bist!", "Bevila quando sei ferita!"),
                  "10", "masterPotionPoor"),
-        arenaLine("masterPotionPoor0", "Mira", "You need 10 gems for that.", "Il te faut 10 gemmes.",
+        arenaLine("masterPotionPoor0", "Vendor", "You need 10 gems for that.", "Il te faut 10 gemmes.",
                   "Necesitas 10 gemas.", "Dafür brauchst du 10 Edelsteine.", "Ti servono 10 gemme."),
-        arenaLine("masterPotionNo0", "Mira", "Maybe another time.", "Une autre fois, peut-être.",
+        arenaLine("masterPotionNo0", "Vendor", "Maybe another time.", "Une autre fois, peut-être.",
                   "Quizá en otro momento.", "Vielleicht ein andermal.", "Magari un’altra volta."),
         // The royal gate.
         cellLine(arenaLine("royalGate0", "", "The royal gate. Use the key?",

@@ -206,8 +206,12 @@ std::vector<ArenaSound> spiderSounds()
 ArenaGroup spiderArena()
 {
     ArenaGroup group;
-    // A screen wide and a little higher: the spider hangs 11 tiles over the floor.
-    std::vector<std::string> map(18, "#" + std::string(24, '.') + "#");
+    // A little narrower than a screen and a little higher: the spider hangs 11 tiles over
+    // the floor. The walls are two tiles thick, their faces at x 2 and 24; the sealed
+    // rect takes in their inner tiles and the floor, so the view (which the narrow rect
+    // holds still across) shows both walls and the floor; the seal lies on the walls'
+    // outer tiles.
+    std::vector<std::string> map(18, "##" + std::string(22, '.') + "##");
     map.front() = map[16] = map[17] = std::string(26, '#');
     group.room = foeRoom("LHI_SPIDER",
                          "the spider's arena: the spider hangs in the dark over the door, brightens with the hall "
@@ -224,7 +228,7 @@ ArenaGroup spiderArena()
                           arenaMarker(2, 17.5f, kFloorY + 1.0f), arenaMarker(3, 7.0f, kFloorY),
                           arenaMarker(4, 10.5f, kFloorY), arenaMarker(5, 13.5f, kFloorY),
                           arenaMarker(6, 17.0f, kFloorY)};
-    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 2, 24, 2, 16);
+    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 1, 25, 0, 16);
     arena.index = 254;
     // At the far wall, the way on to the room its defeat leads to.
     datakit::LevelSceneRect onward = sceneRectOverTiles(0, 23, 24, 2, 5);

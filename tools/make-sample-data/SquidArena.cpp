@@ -140,8 +140,11 @@ std::vector<ArenaTalkLine> squidTalks()
 ArenaGroup squidArena()
 {
     ArenaGroup group;
-    // One screen high; the walls stand at x 1 and 28, so the floor's middle is x 14.5.
-    std::vector<std::string> map(16, "#" + std::string(27, '.') + "#");
+    // Walls two tiles thick, their faces at x 2 and 27, so the floor's middle is x 14.5.
+    // The sealed rect takes in the walls' inner tiles, the floor and the room up to the
+    // ceiling (a screen high), so the view shows a wall beside her at either end and the
+    // floor under her; the seal lies on the walls' outer tiles.
+    std::vector<std::string> map(16, "##" + std::string(25, '.') + "##");
     map.front() = map[14] = map[15] = std::string(29, '#');
     group.room = foeRoom("LHI_SQUID",
                          "the squid's arena: the squid waits at the right, bows through its intro talk, then charges "
@@ -153,7 +156,7 @@ ArenaGroup squidArena()
     // either side of every landing, beyond the reach of its waves' start.
     group.room.objects = {boss, arenaMarker(0, 7.5f, kLeapY), arenaMarker(1, 14.5f, kLeapY),
                           arenaMarker(2, 21.5f, kLeapY), arenaMarker(3, 14.5f, kFloorY)};
-    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 2, 27, 2, 14);
+    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 1, 28, 0, 15);
     arena.index = 254;
     // Behind the squid, the way on to the room its defeat leads to.
     datakit::LevelSceneRect onward = sceneRectOverTiles(0, 26, 27, 2, 5);

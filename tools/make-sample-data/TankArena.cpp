@@ -195,26 +195,26 @@ std::vector<ArenaTalkLine> tankTalks()
         arenaLine("TankBoss_PreFriends0", "", "The smoke clears over the wreck.",
                   "La fumée se dissipe sur l’épave.", "El humo se disipa sobre los restos.",
                   "Der Rauch über dem Wrack verzieht sich.", "Il fumo si dirada sul relitto."),
-        arenaLine("TankBossComplete_PreGuardIntro0", "Mira", "Well done! The palace guards are coming.",
+        arenaLine("TankBossComplete_PreGuardIntro0", "Villager", "Well done! The palace guards are coming.",
                   "Bravo ! Les gardes du palais arrivent.", "¡Bien hecho! Vienen los guardias.",
                   "Gut gemacht! Die Palastwachen kommen.", "Ben fatto! Arrivano le guardie."),
-        arenaLine("TankBossComplete_GiveSummons0", "Mira", "Take these summons, with our thanks.",
+        arenaLine("TankBossComplete_GiveSummons0", "Villager", "Take these summons, with our thanks.",
                   "Prends cette convocation, avec nos remerciements.", "Toma esta citación, con gratitud.",
                   "Nimm diese Vorladung, mit unserem Dank.", "Prendi questa convocazione, con gratitudine."),
         arenaLine("TankBossComplete0", "Tavessa", "Thank you all!", "Merci à tous !", "¡Gracias a todos!",
                   "Danke euch allen!", "Grazie a tutti!"),
-        arenaLine("TankBossComplete_Ammo0", "Mira", "And you, little driver, off you go!",
+        arenaLine("TankBossComplete_Ammo0", "Villager", "And you, little driver, off you go!",
                   "Et toi, petit pilote, file !", "¡Y tú, pequeño piloto, fuera!",
                   "Und du, kleiner Fahrer, ab mit dir!", "E tu, piccolo pilota, vattene!"),
-        arenaLine("TankBossComplete_Tobbin0", "Mira", "Tobbin has to go home now.", "Tobbin doit rentrer.",
+        arenaLine("TankBossComplete_Tobbin0", "Villager", "Tobbin has to go home now.", "Tobbin doit rentrer.",
                   "Tobbin tiene que volver a casa.", "Tobbin muss jetzt heim.",
                   "Tobbin deve tornare a casa."),
-        arenaLine("TankBossComplete_Mayor0", "Mira", "The Mayor is off to his hall.",
+        arenaLine("TankBossComplete_Mayor0", "Villager", "The Mayor is off to his hall.",
                   "Le maire retourne à la mairie.", "El alcalde vuelve al ayuntamiento.",
                   "Der Bürgermeister geht ins Rathaus.", "Il sindaco torna in municipio."),
-        arenaLine("TankBossComplete_Turvik0", "Mira", "Turvik waves goodbye.", "Turvik dit au revoir.",
+        arenaLine("TankBossComplete_Turvik0", "Villager", "Turvik waves goodbye.", "Turvik dit au revoir.",
                   "Turvik se despide.", "Turvik winkt zum Abschied.", "Turvik saluta."),
-        arenaLine("TankBossComplete_Ondrel0", "Mira", "Ondrel leaves last.", "Ondrel part en dernier.",
+        arenaLine("TankBossComplete_Ondrel0", "Villager", "Ondrel leaves last.", "Ondrel part en dernier.",
                   "Ondrel se va el último.", "Ondrel geht als Letzter.", "Ondrel se ne va per ultimo."),
         arenaLine("TankBossComplete_TavessaLament0", "Tavessa", "Alone again... on to the next isle.",
                   "Seule à nouveau... vers l’île suivante.", "Sola otra vez... a la próxima isla.",
@@ -227,9 +227,11 @@ std::vector<ArenaTalkLine> tankTalks()
 ArenaGroup tankArena()
 {
     ArenaGroup group;
-    // The sealed arena is a screen wide and high, so the camera rests on it whole: its
-    // floor row is the room's lower floor row, its top row the ceiling.
-    std::vector<std::string> map(17, "#" + std::string(27, '.') + "#");
+    // The arena between the walls' faces (x 2 and 27) is a screen wide. The walls are two
+    // tiles thick and the sealed rect takes in their inner tiles and the floor, so the
+    // view shows a wall beside her wherever the tank pushes her and the floor under her;
+    // the seal itself lies on the walls' outer tiles.
+    std::vector<std::string> map(17, "##" + std::string(25, '.') + "##");
     map.front() = map[15] = map[16] = std::string(29, '#');
     group.room =
         foeRoom("LHI_TANK",
@@ -244,7 +246,7 @@ ArenaGroup tankArena()
     const float places[8] = {22.5f, 21.0f, 19.5f, 5.0f, 8.0f, 10.0f, 12.35f, 14.0f};
     for (uint8_t i = 0; i < 8; ++i)
         group.room.objects.push_back(arenaMarker(i, places[i], kFloorY));
-    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 2, 27, 1, 16);
+    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 1, 28, 0, 16);
     arena.index = 254;
     group.room.sceneRects = {arena};
 

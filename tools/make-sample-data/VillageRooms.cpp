@@ -29,7 +29,7 @@ datakit::NpcScriptExtra figureExtra(const char* anim)
 {
     datakit::NpcScriptExtra extra;
     extra.animFile = anim;
-    extra.promptY = 40;
+    extra.promptY = kVillagerPromptY;
     extra.showPrompt = 1;
     extra.facesHeroine = 1;
     extra.talkHalfHeight = 24;

@@ -39,6 +39,10 @@ datakit::NpcScriptStep villageStep(uint8_t id, uint8_t param = 0, std::string te
 
 // The extra of a villager's script: its anim, the prompt over its head, the talk box
 // reaching a tile and a half up (her position stands a tile above her feet), facing her.
+// A villager's prompt, in pixels over its position (its feet): the figure stands 36
+// pixels high and the prompt's key cap reaches 8 pixels below its middle, so the prompt
+// stands clear above the head.
+inline constexpr int16_t kVillagerPromptY = 52;
 datakit::NpcScriptExtra figureExtra(const char* anim);
 
 // A villager of the given class and NPC number standing on the rooms' floor at x, with

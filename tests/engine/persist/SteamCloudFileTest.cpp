@@ -4,6 +4,7 @@
 #include "engine/store/SteamGlobal.h"
 #include "tests/engine/persist/CloudFileTestSupport.h"
 #include "tests/engine/store/StoreTestSupport.h"
+#include "tests/support/SteppedTime.h"
 
 #include "engine/Core/ExitHook.h"
 #include "engine/Core/Sync.h"
@@ -279,4 +280,37 @@ TEST(CloudFileLifetime, TheStateKeepsTheStoreClientUntilExit)
     EXPECT_TRUE(store::remoteStorageAvailable());
     SteamCloudFile::save(0);
     EXPECT_EQ(zentrel_test::waitForCloudFile(), kCloudDone);
+}
+
+// Under stepped time a write's delay passes with the frames, which the thread that
+// saves again (or loads) makes: its wait for the write must not wait for them.
+TEST_F(CloudFile, UnderSteppedTimeASecondSaveWaitsOnlyAsLongAsTheFirstWritesDelay)
+{
+    SteamCloudFile::setSleepFunction(nullptr);
+    ASSERT_EQ(loadDefault(), kCloudDone);
+    const std::vector<uint8_t> first = imageWith(140);
+    const std::vector<uint8_t> second = imageWith(160);
+    {
+        const zentrel_test::ScopedSteppedTime stepped;
+        const int64_t start = Zentrel::getPerformanceCounter();
+        std::string recordAfterSecondSave;
+        EXPECT_TRUE(zentrel_test::endsInTime([&] {
+            std::memcpy(SteamCloudFile::getData(), first.data(), kSize);
+            SteamCloudFile::save(500);
+            std::memcpy(SteamCloudFile::getData(), second.data(), kSize);
+            SteamCloudFile::save(500);
+            recordAfterSecondSave = zentrel_test::storedRecord();
+        }));
+        // As in play, the wait lasted until the first write's delay was over.
+        EXPECT_EQ(Zentrel::getPerformanceCounter() - start, 500 * 1000000LL);
+        std::vector<uint8_t> stored;
+        ASSERT_TRUE(zentrel_test::decodeIndependently(recordAfterSecondSave, kFileSignature, kSize, stored));
+        EXPECT_EQ(stored, first);
+        EXPECT_EQ(SteamCloudFile::getStatus(), kCloudWriting) << "the second write waits for the frames";
+    }
+    // Stopped time ends the second write's wait.
+    EXPECT_EQ(zentrel_test::waitForCloudFile(), kCloudDone);
+    std::vector<uint8_t> stored;
+    ASSERT_TRUE(zentrel_test::decodeIndependently(zentrel_test::storedRecord(), kFileSignature, kSize, stored));
+    EXPECT_EQ(stored, second);
 }

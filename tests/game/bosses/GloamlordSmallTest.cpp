@@ -1,10 +1,12 @@
 // The final boss's first form in a room of its own with the sample arena's files and
 // its five markers: the teleport taunts, the side of the first fan, the pattern's
 // renewal, the portal phase's table and timing, and where its beams start.
+#include "engine/Core/Exception.h"
 #include "engine/Core/Random.h"
 #include "game/bosses/GloamlordBeam.h"
 #include "game/bosses/GloamlordPillar.h"
 #include "game/bosses/GloamlordSmall.h"
+#include "game/npc/GenericNpc.h"
 #include "game/world/LevelRecords.h"
 #include "game/world/TileCodes.h"
 #include "tests/game/enemies/EnemyFixture.h"
@@ -15,6 +17,8 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -272,4 +276,43 @@ TEST_F(GloamlordSmallTest, HitsWhileTheHeroineIsDyingTakeNothingAndTheLaughFalls
     }
     EXPECT_FLOAT_EQ(pitches[1], 1.15f);
     EXPECT_FLOAT_EQ(b.laughPitch, 0.7f);
+}
+
+// A file with fewer clips than the fight shows is refused by name before the script
+// character or a pillar is made.
+TEST_F(GloamlordSmallTest, DamagedFilesAreRefusedByNameBeforeAnythingIsMade)
+{
+    struct Case
+    {
+        const char* file;
+        uint32_t clips;
+    };
+    const auto sampleFile = [](const std::string& name) {
+        for (const sample_data::SampleFile& file : sample_data::gloamArena().files)
+            if (file.name == name)
+                return file.make();
+        ADD_FAILURE() << "no sample " << name;
+        return datakit::Bytes{};
+    };
+    for (const Case& c : {Case{"GloamlordHub.anim", 3}, Case{"GloamlordPillar.anim", 5}, Case{"ItemSteal.anim", 4}})
+    {
+        SCOPED_TRACE(c.file);
+        std::vector<enemy_test::Clip> clips;
+        for (uint32_t i = 0; i < c.clips; ++i)
+            clips.push_back({"Clip" + std::to_string(i), 1});
+        writeAnim(c.file, clips, {});
+        try
+        {
+            new GloamlordSmall(main, 9.0f, kGloamFloor, nullptr);
+            ADD_FAILURE() << "built from a damaged " << c.file;
+        }
+        catch (const Zentrel::Exception& e)
+        {
+            EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << e.what();
+        }
+        frame();
+        EXPECT_TRUE(objectsOf<GenericNpc>().empty());
+        EXPECT_TRUE(objectsOf<GloamlordPillar>().empty());
+        write(c.file, sampleFile(c.file));
+    }
 }

@@ -124,7 +124,9 @@ TEST_F(BlueSoldierTest, NeverFlinchesAndKilledItYellsIsThrownAndBurstsBeforeItGo
     frame();
     EXPECT_EQ(soldier->touchMask, 0);
     EXPECT_NEAR(soldier->getVelocityX(), 0.5f * 0.5f * 0.125f, 1e-5f);
-    EXPECT_EQ(soundCount("soldier_yell_explode"), 1u);
+    ASSERT_EQ(soundCount("soldier_yell_explode"), 1u);
+    EXPECT_EQ(voicesOf("soldier_yell_explode")[0].params.pitch, 1.0f)
+        << "the yell's own pitch: the mix table gives it no variance";
     EXPECT_EQ(soldier->getAlpha(), 1.0f) << "not burst before its death animation runs";
     const int gone = framesUntil(120, [&] { return !world->isObjectAlive(soldier); });
     EXPECT_GE(gone, 30) << "the small explosions, then the poof";

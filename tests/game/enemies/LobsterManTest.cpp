@@ -150,3 +150,33 @@ TEST_F(LobsterManTest, AThrownBodyOffScreenIsRemovedAtOnce)
     frame(2);
     EXPECT_FALSE(alive(lobster));
 }
+
+// Killed by a pit in its own step after a long walk: the pops and the poof still wait
+// for the death animation's own ticks, not those of the walk shown on that tick.
+TEST_F(LobsterManTest, DeadInAPitAfterALongWalkItStillPopsBeforeItsPoof)
+{
+    loadConfig("soldier_walkMinTicks = 500\nsoldier_walkMaxTicks = 501\n");
+    placeWatchedHeroine(8.0f, 4.0f);
+    fillCells(*map, 14, 16, 0, 4, kTile_Pit);
+    LobsterMan* lobster = lobsterAt(24.0f);
+    uint32_t walked = 0;
+    ASSERT_LE(framesUntil(200,
+                          [&] {
+                              walked = lobster->getAnimSequencer().getStateTicks();
+                              return lobster->getState() == Collidable::kStateKilled;
+                          }),
+              200)
+        << "it walked into the pit";
+    ASSERT_GT(walked, 30u) << "a walk longer than the burst";
+    ASSERT_TRUE(alive(lobster));
+    EXPECT_EQ(lobster->getPoofEffect(), nullptr) << "no poof as it dies";
+    EXPECT_EQ(lobster->getAlpha(), 1.0f) << "still seen";
+    lobster->disableGravity();
+    lobster->setVelocityXY(0.0f, 0.0f);
+    const size_t popsBefore = soundCount("explode_brief");
+    const int poofAt = framesUntil(60, [&] { return lobster->getPoofEffect() != nullptr; });
+    EXPECT_GE(poofAt, 29) << "the poof after thirty ticks of the death animation";
+    EXPECT_LE(poofAt, 32);
+    EXPECT_GE(soundCount("explode_brief"), popsBefore + 2) << "small pops, then the last one";
+    EXPECT_LE(framesUntil(60, [&] { return !alive(lobster); }), 60) << "gone once its poof ends";
+}

@@ -81,7 +81,10 @@ TEST_F(ScarecrowWalkerTest, TheVomitDelayComesFromTheSharedTunables)
         int32_t min, max;
     };
     for (const Case& c : {Case{"", 400, 499}, Case{"scarecrow_vomitMin = 50\nscarecrow_vomitMax = 50\n", 50, 50},
-                          Case{"scarecrow_vomitMin = 60\nscarecrow_vomitMax = 10\n", 60, 60}})
+                          Case{"scarecrow_vomitMin = 60\nscarecrow_vomitMax = 10\n", 60, 60},
+                          // A damaged file's extremes: kept to what a tick counter holds.
+                          Case{"scarecrow_vomitMin = -2147483648\nscarecrow_vomitMax = -2147483648\n", 0, 0},
+                          Case{"scarecrow_vomitMin = 2147483647\nscarecrow_vomitMax = 2147483647\n", 65535, 65535}})
     {
         loadConfig(c.cfg);
         for (int i = 0; i < 20; ++i)

@@ -60,6 +60,12 @@ TEST_F(SlimeTest, IsBuiltWithTenHitPointsAndItsFirstSprayFourToFiveHundredTicksA
     EXPECT_EQ(framesUntil(100, [&] { return slime->getState() == Slime::kStateSpit; }), 30);
     frame();
     EXPECT_EQ(soundCount("gesture_gulp"), 1u);
+
+    // The smallest value a damaged file can give: no wait, and nothing overflows.
+    loadConfig("scarecrow_vomitMin = -2147483648\nscarecrow_vomitMax = -2147483648\n");
+    slime = slimeAt(30.0f);
+    EXPECT_EQ(slime->spitTimer, 0);
+    EXPECT_LE(framesUntil(5, [&] { return slime->getState() == Slime::kStateSpit; }), 5);
 }
 
 TEST_F(SlimeTest, ASprayThrowsEightDropsUpAtTheFourAnglesTwiceWhicheverWayItFaces)

@@ -1,18 +1,23 @@
 // The front end's screens, opened on the sample data set as a player meets them: once a
 // screen has settled, each text and picture of the application's UI trees lies inside
-// the screen, and each button's label inside its face. The sub-screen's pages draw
-// their pictures straight, outside those trees: each picture they draw lies inside the
-// screen.
+// the screen, and each button's label inside its face. The sub-screen's pages and the
+// credits roll draw straight, outside those trees: each picture the pages draw lies
+// inside the screen, and each glyph and picture of the roll between its sides.
 #include "engine/Core/Expirable.h"
+#include "engine/Core/Language.h"
 #include "engine/Core/Volume.h"
+#include "engine/input/LastUsedDevice.h"
 #include "engine/render/Anim.h"
 #include "engine/render/PictureDraw.h"
 #include "engine/render/formats/PictureFiles.h"
 #include "engine/text/Font.h"
 #include "engine/text/GlyphTexture.h"
+#include "engine/text/TextSheet.h"
 #include "game/app/Analytics.h"
 #include "game/app/SaveBoot.h"
+#include "game/app/SaveSlot.h"
 #include "game/app/Transition.h"
+#include "game/app/VolumeLists.h"
 #include "game/effects/ControllerButton.h"
 #include "game/bosses/Boss.h"
 #include "game/bosses/BossTitleCard.h"
@@ -20,6 +25,7 @@
 #include "game/frontend/ConfigControlsMenu.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/GameParts.h"
+#include "game/frontend/IslandSelect.h"
 #include "game/frontend/TitleScreen.h"
 #include "game/player/InventoryManager.h"
 #include "game/player/Player.h"
@@ -30,6 +36,7 @@
 #include "game/world/GameCamera.h"
 #include "game/world/World.h"
 #include "game/session/PlayServices.h"
+#include "game/session/SaveFlow.h"
 #include "game/widgets/FrontEndScreens.h"
 #include "game/widgets/PauseMenu.h"
 #include "platform/Store.h"
@@ -40,6 +47,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -358,8 +366,11 @@ protected:
     void SetUp() override
     {
         FrontEndAppTest::SetUp();
-        // The store client of a first start: no record yet.
+        // The store client of a first start: no record yet, and the slots a first start
+        // has, whatever an earlier test unlocked in them.
         ASSERT_TRUE(platform::store::init(480));
+        for (SaveSlot& slot : SaveData::getSlots())
+            slot.erase(true);
         SaveData::beginLoad();
         // What the boot logo loads: the volume of the pictures and fonts every screen shares.
         Global::loadGlobalVolume(*app);
@@ -475,98 +486,11 @@ protected:
 
 } // namespace
 
-TEST_F(SampleScreensTest, TheTitleFileSelectRoomAndPauseMenuKeepTheirTextsInsideOnTheWayToTheSubScreensPages)
-{
-    // The potions' count, a 2, stands on the button it counts, whole, and the cursor's
-    // bracket round the button leaves it in view.
-    std::vector<ScreenRect> countDigits;
-    std::vector<ScreenRect> buttons;
-    std::vector<ScreenRect> brackets;
-    onCheck = [&](const std::string& screen) {
-        if (screen != "SubScreen_Inventory")
-            return;
-        countDigits = pictures.of("dmgcounter_02.image");
-        brackets = pictures.of("Bracket.image");
-        buttons = pictures.of("Inventory_Button.image");
-        const std::vector<ScreenRect> pressed = pictures.of("Inventory_Button_Pressed.image");
-        buttons.insert(buttons.end(), pressed.begin(), pressed.end());
-    };
-    visitScreens([&] { RunFrontEnd(*app, FrontEnd::kTitle); },
-                 {{"Title", 40, true, GameControls::kKeyEnter},
-                  {"FileSelect", 90, true, GameControls::kKeyEnter},
-                  {"IntroSequence", 20, false, GameControls::kKeyEscape},
-                  {"Level_LHI_01", 60, true, GameControls::kKeyEscape},
-                  {"Pause", 30, true, GameControls::kKeyEscape},
-                  // Two potions in the backpack: the items page shows one with its count.
-                  {"Level_LHI_01", 20, false, 0, GameControls::PadBack,
-                   [] {
-                       for (int i = 0; i < 2; ++i)
-                           Global::getPlayer()->getInventory().addLoot(kLoot_MajorPotion, false);
-                   }},
-                  {"SubScreen_Inventory", 30, true, 0, GameControls::PadRB},
-                  {"SubScreen_Map", 30, true, 0, GameControls::PadRB},
-                  {"SubScreen_KeyItems", 30, true}});
-    EXPECT_EQ(looked, (std::vector<std::string>{"Title", "FileSelect", "Level_LHI_01", "Pause", "SubScreen_Inventory",
-                                                "SubScreen_Map", "SubScreen_KeyItems"}));
-    EXPECT_TRUE(faults.empty()) << faultList();
-    // The titles the check walked over, as the sample sheet words them.
-    EXPECT_TRUE(sawText("Pause", "Paused"));
-    EXPECT_TRUE(sawText("Pause", "Leave the game"));
-    ASSERT_EQ(countDigits.size(), 1u);
-    ASSERT_EQ(buttons.size(), 1u);
-    EXPECT_TRUE(holds(buttons[0], countDigits[0]))
-        << "the count at " << describe(countDigits[0]) << ", its button at " << describe(buttons[0]);
-    EXPECT_EQ(brackets.size(), 4u);
-    for (const ScreenRect& corner : brackets)
-        EXPECT_FALSE(meets(corner, countDigits[0]))
-            << "the count at " << describe(countDigits[0]) << " lies under the bracket's corner at " << describe(corner);
-}
-
-TEST_F(SampleScreensTest, TheScreensOfTheFlowsOtherStatesKeepTheirTextsInside)
-{
-    const std::pair<int32_t, const char*> states[] = {
-        {FrontEnd::kGameOver, "GameOver"},
-        {FrontEnd::kCredits, "Credits"},
-        {FrontEnd::kIslandSelect, "IslandSelect"},
-        {FrontEnd::kTally, "Tally"},
-    };
-    for (const auto& [state, screen] : states)
-    {
-        SCOPED_TRACE(screen);
-        visitScreens([&, state = state] { RunFrontEnd(*app, state); }, {{screen, 30, true}});
-    }
-    EXPECT_EQ(looked, (std::vector<std::string>{"GameOver", "Credits", "IslandSelect", "Tally"}));
-    EXPECT_TRUE(faults.empty()) << faultList();
-    EXPECT_TRUE(sawText("GameOver", "Try again"));
-}
-
-TEST_F(SampleScreensTest, TheOptionsKeyBindingsAndUnlockScreensKeepTheirTextsInside)
-{
-    visitScreens(
-        [&] {
-            Zentrel::ExpiryTracker tracker;
-            frontEndScreens().optionsMenu(*app, tracker);
-        },
-        {{"Options", 30, true}});
-    visitScreens(
-        [&] {
-            Zentrel::ExpiryTracker tracker;
-            RunConfigControls(*app, tracker);
-        },
-        {{"ConfigControls", 30, true}});
-    // A first finish in no time: the speed run's is the first of the unlock boxes, which
-    // share their layout.
-    visitScreens([&] { RunFrontEnd(*app, FrontEnd::kUnlocks); }, {{"Unlock_SpeedRunner", 30, true}});
-    EXPECT_EQ(looked, (std::vector<std::string>{"Options", "ConfigControls", "Unlock_SpeedRunner"}));
-    EXPECT_TRUE(faults.empty()) << faultList();
-    EXPECT_TRUE(sawText("ConfigControls", "Keyboard controls"));
-    EXPECT_TRUE(sawText("Unlock_SpeedRunner", "OK"));
-}
-
 namespace
 {
 
-// The shopkeeper and the scribe of the save room.
+// The innkeeper, the shopkeeper and the scribe of the save room.
+constexpr float kInnkeeperX = 8.0f;
 constexpr float kShopkeeperX = 17.0f;
 constexpr float kScribeX = 22.0f;
 
@@ -616,6 +540,194 @@ ShopNpc* shopkeeper()
 }
 
 } // namespace
+
+TEST_F(SampleScreensTest, TheTitleFileSelectRoomAndPauseMenuKeepTheirTextsInsideOnTheWayToTheSubScreensPages)
+{
+    // The potions' count, a 2, stands on the button it counts, whole, and the cursor's
+    // bracket round the button leaves it in view.
+    std::vector<ScreenRect> countDigits;
+    std::vector<ScreenRect> buttons;
+    std::vector<ScreenRect> brackets;
+    // The pause menu's title stands clear of the window's top edge: its ink, with the
+    // title font's outline (3 units), at least 6 units (three pixels of a 960 x 540
+    // window) below it.
+    std::vector<ScreenRect> pauseTitle;
+    onCheck = [&](const std::string& screen) {
+        if (screen == "Pause")
+        {
+            std::function<void(const Visible&)> find = [&](const Visible& parent) {
+                for (const Visible* child = parent.getFirstChild(); child; child = child->getNextSibling())
+                {
+                    ScreenRect rect;
+                    if (const Zentrel::Ui::VisibleText* text = asText(*child);
+                        text && textRect(*text, rect) && frontend_test::textOf(text->getFormat()) == "Paused")
+                        pauseTitle.push_back(rect);
+                    find(*child);
+                }
+            };
+            find(*app->getVisibleObjects()->getRoot());
+            find(*app->getPauseVisibleObjects()->getRoot());
+        }
+        if (screen != "SubScreen_Inventory")
+            return;
+        countDigits = pictures.of("dmgcounter_02.image");
+        brackets = pictures.of("Bracket.image");
+        buttons = pictures.of("Inventory_Button.image");
+        const std::vector<ScreenRect> pressed = pictures.of("Inventory_Button_Pressed.image");
+        buttons.insert(buttons.end(), pressed.begin(), pressed.end());
+    };
+    visitScreens([&] { RunFrontEnd(*app, FrontEnd::kTitle); },
+                 {{"Title", 40, true, GameControls::kKeyEnter},
+                  {"FileSelect", 90, true, GameControls::kKeyEnter},
+                  {"IntroSequence", 20, false, GameControls::kKeyEscape},
+                  {"Level_LHI_01", 60, true, GameControls::kKeyEscape},
+                  {"Pause", 30, true, GameControls::kKeyEscape},
+                  // Two potions in the backpack: the items page shows one with its count.
+                  {"Level_LHI_01", 20, false, 0, GameControls::PadBack,
+                   [] {
+                       for (int i = 0; i < 2; ++i)
+                           Global::getPlayer()->getInventory().addLoot(kLoot_MajorPotion, false);
+                   }},
+                  {"SubScreen_Inventory", 30, true, 0, GameControls::PadRB},
+                  {"SubScreen_Map", 30, true, 0, GameControls::PadRB},
+                  {"SubScreen_KeyItems", 30, true}});
+    EXPECT_EQ(looked, (std::vector<std::string>{"Title", "FileSelect", "Level_LHI_01", "Pause", "SubScreen_Inventory",
+                                                "SubScreen_Map", "SubScreen_KeyItems"}));
+    EXPECT_TRUE(faults.empty()) << faultList();
+    // The titles the check walked over, as the sample sheet words them.
+    EXPECT_TRUE(sawText("Pause", "Paused"));
+    EXPECT_TRUE(sawText("Pause", "Leave the game"));
+    ASSERT_EQ(pauseTitle.size(), 1u);
+    EXPECT_LE(pauseTitle[0].maxY + 3.0f, kScreen.maxY - 6.0f) << "the title at " << describe(pauseTitle[0]);
+    ASSERT_EQ(countDigits.size(), 1u);
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_TRUE(holds(buttons[0], countDigits[0]))
+        << "the count at " << describe(countDigits[0]) << ", its button at " << describe(buttons[0]);
+    EXPECT_EQ(brackets.size(), 4u);
+    for (const ScreenRect& corner : brackets)
+        EXPECT_FALSE(meets(corner, countDigits[0]))
+            << "the count at " << describe(countDigits[0]) << " lies under the bracket's corner at " << describe(corner);
+}
+
+TEST_F(SampleScreensTest, TheScreensOfTheFlowsOtherStatesKeepTheirTextsInside)
+{
+    const std::pair<int32_t, const char*> states[] = {
+        {FrontEnd::kGameOver, "GameOver"},
+        {FrontEnd::kIslandSelect, "IslandSelect"},
+        {FrontEnd::kTally, "Tally"},
+    };
+    for (const auto& [state, screen] : states)
+    {
+        SCOPED_TRACE(screen);
+        visitScreens([&, state = state] { RunFrontEnd(*app, state); }, {{screen, 30, true}});
+    }
+    EXPECT_EQ(looked, (std::vector<std::string>{"GameOver", "IslandSelect", "Tally"}));
+    EXPECT_TRUE(faults.empty()) << faultList();
+    EXPECT_TRUE(sawText("GameOver", "Try again"));
+}
+
+TEST_F(SampleScreensTest, TheCreditsRollDrawsEachLineAndPictureInsideTheScreensWidth)
+{
+    // The roll draws straight, outside the UI trees: each glyph and picture drawn, from the
+    // roll's first lines coming up to its last line stopped on the screen's middle, lies
+    // between the screen's sides (the roll scrolls on past its top and bottom edges).
+    glyphs = std::make_unique<GlyphDraws>();
+    std::vector<size_t> drawn;
+    onCheck = [&](const std::string& screen) {
+        size_t count = 0;
+        const auto inside = [&](const ScreenRect& rect, const char* what) {
+            ++count;
+            if (rect.minX < kScreen.minX - 0.5f || rect.maxX > kScreen.maxX + 0.5f)
+                faults.push_back(screen + ": " + what + " at " + describe(rect) + " leaves the screen's sides");
+        };
+        for (const GlyphDraws::Draw& draw : glyphs->lastFrame)
+            inside(draw.rect, "a glyph");
+        for (const PictureDraws::Draw& draw : pictures.lastFrame)
+            inside(draw.rect, "a picture");
+        drawn.push_back(count);
+    };
+    // At three units a frame the roll, from 540 below the middle to its end about 1400
+    // above, stops after some 650 frames and holds for 180 more.
+    std::vector<Visit> visits;
+    for (int look = 0; look < 6; ++look)
+        visits.push_back({"Credits", look == 0 ? 30 : 130, true});
+    visitScreens([&] { RunFrontEnd(*app, FrontEnd::kCredits); }, visits);
+    EXPECT_EQ(drawn.size(), 6u);
+    for (size_t count : drawn)
+        EXPECT_GT(count, 0u) << "the roll shows something at each look";
+    EXPECT_TRUE(faults.empty()) << faultList();
+}
+
+TEST_F(SampleScreensTest, TheOptionsKeyBindingsAndUnlockScreensKeepTheirTextsInside)
+{
+    visitScreens(
+        [&] {
+            Zentrel::ExpiryTracker tracker;
+            frontEndScreens().optionsMenu(*app, tracker);
+        },
+        {{"Options", 30, true}});
+    visitScreens(
+        [&] {
+            Zentrel::ExpiryTracker tracker;
+            RunConfigControls(*app, tracker);
+        },
+        {{"ConfigControls", 30, true}});
+    // A first finish in no time of a file with everything found: all five unlock boxes,
+    // whose messages stand on one line each (a longer one would run below the screen).
+    // The jingle that holds the OK button back ends once a box has been looked at; Enter
+    // then answers it.
+    const auto endTheJingle = [this] {
+        for (auto& [handle, voice] : audio.voices)
+            voice.playing = false;
+    };
+    const char* const boxes[] = {"Unlock_GotAllItems", "Unlock_SpeedRunner", "Unlock_PurpleHairedWarriorMaiden",
+                                 "Unlock_PirateMode", "Unlock_GameClear"};
+    std::vector<Visit> visits;
+    for (const char* box : boxes)
+        visits.insert(visits.end(), {{box, 60, true, 0, 0, endTheJingle}, {box, 10, false, GameControls::kKeyEnter}});
+    visits.push_back({"Title", 1, false});
+    // The save data as loaded at the flow's start, then the file's completion.
+    SaveData::ensureLoadedWithFade(*app);
+    SaveData::getCurrentSlot().setStoryFlag(150, true);
+    visitScreens([&] { RunFrontEnd(*app, FrontEnd::kUnlocks); }, visits);
+    EXPECT_EQ(looked, (std::vector<std::string>{"Options", "ConfigControls", "Unlock_GotAllItems", "Unlock_SpeedRunner",
+                                                "Unlock_PurpleHairedWarriorMaiden", "Unlock_PirateMode",
+                                                "Unlock_GameClear"}));
+    EXPECT_TRUE(faults.empty()) << faultList();
+    EXPECT_TRUE(sawText("ConfigControls", "Keyboard controls"));
+    EXPECT_TRUE(sawText("Unlock_SpeedRunner", "OK"));
+    EXPECT_TRUE(sawText("Unlock_PirateMode", "New Game Plus is open: start anew with your gear."));
+}
+
+TEST_F(SampleScreensTest, TheNewGameQuestionKeepsEachAnswerOnItsButtonInEveryLanguage)
+{
+    // The question a new file asks once a finished game has opened New Game Plus: each
+    // answer's label lies on its button's face, in each language of the sample texts.
+    const char* const languages[] = {"en", "fr", "es", "de", "it"};
+    Zentrel::Language::setSupported({Zentrel::languageCode("en"), Zentrel::languageCode("fr"),
+                                     Zentrel::languageCode("es"), Zentrel::languageCode("de"),
+                                     Zentrel::languageCode("it")});
+    // The file select's volume, which holds the question's buttons.
+    LoadGameVolume("FRONT_END.vol", false);
+    for (const char* language : languages)
+    {
+        Zentrel::Language::setLanguage(Zentrel::languageCode(language));
+        const size_t before = faults.size();
+        visitScreens(
+            [&] {
+                Zentrel::ExpiryTracker tracker;
+                frontEndScreens().newGameOptions(*app, tracker);
+            },
+            {{"Difficulty", 90, true}});
+        for (size_t i = before; i < faults.size(); ++i)
+            faults[i] = std::string(language) + ", " + faults[i];
+    }
+    Zentrel::Language::setLanguage(Zentrel::languageCode("en"));
+    EXPECT_EQ(looked.size(), std::size(languages));
+    EXPECT_TRUE(faults.empty()) << faultList();
+    EXPECT_TRUE(sawText("Difficulty", "Start a new adventure"));
+    EXPECT_TRUE(sawText("Difficulty", "New Game Plus"));
+}
 
 // The visits from the title through a new file's first room into the save room, where
 // she is put down beside the character standing at x.
@@ -821,11 +933,14 @@ TEST_F(SampleScreensTest, TheAreasNameAndTheBossesTitleCardsLieInsideTheScreenAn
 
 TEST_F(SampleScreensTest, ATalkPromptShowsAKeyboardPlayerTheBoundKeyAndAPadPlayerItsButton)
 {
-    // Beside the scribe, his prompt follows the device the player used last: the pad's
-    // button, with no name, until a key is pressed, then the cap of the key that talks
-    // (the shoot control's, Space by default) with its name written on the cap, and
-    // the pad's button again once a controller's button is pressed.
-    ControllerButton::setKeyboardInUse(false);
+    // Beside the scribe, his prompt follows the device the player used last: the cap of
+    // the key that talks (the shoot control's, Space by default) with its name written on
+    // the cap while she has used only keys, and the pad's button, with no name, once a
+    // controller's button is pressed.
+    // A pad used before this run's keys (as a test before this one may have left it):
+    // the title's, the file select's and the intro's keys make the keyboard the device
+    // used last, so that a keyboard player sees the key as she arrives.
+    Zentrel::setLastUsedDevice(Zentrel::InputDevice::Controller);
     glyphs = std::make_unique<GlyphDraws>();
     std::vector<std::string> shown;
     std::vector<size_t> written;
@@ -859,7 +974,173 @@ TEST_F(SampleScreensTest, ATalkPromptShowsAKeyboardPlayerTheBoundKeyAndAPadPlaye
                                  {"Level_ST_SAVEROOM", 20, true, 0, GameControls::PadLB},
                                  {"Level_ST_SAVEROOM", 20, true}});
     visitScreens([&] { RunFrontEnd(*app, FrontEnd::kTitle); }, visits);
-    EXPECT_EQ(shown, (std::vector<std::string>{"pad", "Space", "pad"}));
-    EXPECT_EQ(written, (std::vector<size_t>{0, 5, 0}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Space", "Space", "pad"}));
+    EXPECT_EQ(written, (std::vector<size_t>{5, 5, 0}));
     EXPECT_TRUE(faults.empty()) << faultList();
+}
+
+namespace
+{
+
+// Where a world object's box of the kind lies on the screen, as the camera shows it:
+// the view is GameCamera::kViewWidth tiles across the screen's 1920 units.
+ScreenRect worldBoxRect(Collidable& object, uint32_t kind)
+{
+    const GameCamera& camera = *Global::getWorld()->getCamera();
+    const float scale = 1920.0f / GameCamera::kViewWidth;
+    const float cx = camera.getTransform().tx;
+    const float cy = camera.getTransform().ty;
+    Rect box;
+    object.getCollisionBox(box, kind);
+    return {(std::min(box.left, box.right) - cx) * scale, (std::min(box.bottom, box.top) - cy) * scale,
+            (std::max(box.left, box.right) - cx) * scale, (std::max(box.bottom, box.top) - cy) * scale};
+}
+
+} // namespace
+
+TEST_F(SampleScreensTest, TheInnkeepersPromptStandsOverHerHeadAndEachLinesContinueArrowInsideItsBox)
+{
+    // Beside the innkeeper her prompt shows, inside the screen and above her head. Enter
+    // begins the talk: the innkeeper's line (her portrait on the left) and then the
+    // heroine's own answer (hers on the right) each show the continue arrow inside the
+    // line's box once the line is typed out.
+    std::vector<std::string> seen;
+    onCheck = [&](const std::string& screen) {
+        const Visible& root = *app->getVisibleObjects()->getRoot();
+        std::vector<ScreenRect> boxes, arrows;
+        pictureRects(root, "textbox_main.image", boxes);
+        pictureRects(root, "advance_arrow.image", arrows);
+        if (boxes.empty())
+        {
+            for (Drawable* d = Global::getWorld()->getFirstDrawable(); d; d = d->getDrawableNext())
+            {
+                auto* prompt = dynamic_cast<ControllerButton*>(d);
+                if (!prompt || prompt->getAlpha() == 0.0f)
+                    continue;
+                auto* innkeeper = dynamic_cast<NPC*>(Global::getWorld()->getFirstDrawable());
+                for (Drawable* n = Global::getWorld()->getFirstDrawable(); n; n = n->getDrawableNext())
+                    if (auto* npc = dynamic_cast<NPC*>(n); npc && npc->getNpcId() == 244)
+                        innkeeper = npc;
+                ASSERT_NE(innkeeper, nullptr);
+                const ScreenRect head = worldBoxRect(*innkeeper, 0);
+                for (const PictureDraws::Draw& draw : pictures.lastFrame)
+                    if (draw.picture == prompt->getAnim())
+                    {
+                        seen.push_back("prompt");
+                        if (!holds(kScreen, draw.rect))
+                            faults.push_back(screen + ": the prompt at " + describe(draw.rect) + " leaves the screen");
+                        if (draw.rect.minY < head.maxY)
+                            faults.push_back(screen + ": the prompt at " + describe(draw.rect) +
+                                             " reaches down over the innkeeper, whose head is at " + describe(head));
+                    }
+            }
+            return;
+        }
+        seen.push_back("line");
+        if (boxes.size() != 1 || arrows.size() != 1)
+        {
+            faults.push_back(screen + ": " + std::to_string(boxes.size()) + " boxes, " +
+                             std::to_string(arrows.size()) + " continue arrows");
+            return;
+        }
+        if (!holds(boxes[0], arrows[0]))
+            faults.push_back(screen + ": the continue arrow at " + describe(arrows[0]) + " leaves its box at " +
+                             describe(boxes[0]));
+    };
+    std::vector<Visit> visits = intoTheSaveRoomBeside(kInnkeeperX);
+    visits.insert(visits.end(), {{"Level_ST_SAVEROOM", 20, true, GameControls::kKeyEnter},
+                                 {"Level_ST_SAVEROOM", 120, true, GameControls::kKeyEnter},
+                                 {"Level_ST_SAVEROOM", 120, true}});
+    visitScreens([&] { RunFrontEnd(*app, FrontEnd::kTitle); }, visits);
+    EXPECT_EQ(seen, (std::vector<std::string>{"prompt", "line", "line"}));
+    EXPECT_TRUE(faults.empty()) << faultList();
+}
+
+namespace
+{
+
+// The island select looked at on the sample data, a suite of its own so that it runs
+// beside the other screens'.
+class SampleIslandSelectTest : public SampleScreensTest
+{
+};
+
+// The characters of a UTF-8 text.
+size_t charactersOf(const std::string& text)
+{
+    return size_t(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+} // namespace
+
+TEST_F(SampleIslandSelectTest, NamesAndCollectablesLieInsideTheScreenTheIconsClearOfTheName)
+{
+    // An island just come back from stands in the middle of the view: its name in the
+    // banner over the icons of its groups, none of them collected by a new file. Home,
+    // as a new file sees it; the island of the longest name, over two rows of icons; the
+    // island of the longest row. Every letter, outline and fill, and every icon lies
+    // inside the screen, and no icon lies over a letter.
+    glyphs = std::make_unique<GlyphDraws>();
+    const auto names =
+        Zentrel::IntrusivePtr<Zentrel::Text::TextSheet>::adopt(Zentrel::Text::TextSheet::load("BossInfo.text"));
+    const char* const kIcons[4] = {"Magic_Collection.image", "Magic_Collection_Empty.image",
+                                   "HeartSquid_Collection.image", "HeartSquid_Collection_Empty.image"};
+    struct Shown
+    {
+        size_t glyphs = 0;
+        std::array<size_t, 4> icons{};
+    };
+    std::vector<Shown> shown;
+    onCheck = [&](const std::string& screen) {
+        Shown now;
+        // From the screen's own volume, mounted while it runs.
+        const auto font = Zentrel::Text::FontRef::adopt(Zentrel::Text::Font::load("IslandSelectBanner.font"));
+        std::vector<ScreenRect> letters;
+        for (const GlyphDraws::Draw& draw : glyphs->lastFrame)
+            if (draw.texture->getFontKey() == font->getKey())
+            {
+                letters.push_back(draw.rect);
+                if (!holds(kScreen, draw.rect))
+                    faults.push_back(screen + ": a letter of the banner at " + describe(draw.rect) +
+                                     " leaves the screen");
+            }
+        now.glyphs = letters.size();
+        for (size_t icon = 0; icon < 4; ++icon)
+            for (const ScreenRect& rect : pictures.of(kIcons[icon]))
+            {
+                ++now.icons[icon];
+                if (!holds(kScreen, rect))
+                    faults.push_back(screen + ": an icon at " + describe(rect) + " leaves the screen");
+                for (const ScreenRect& letter : letters)
+                    if (meets(letter, rect))
+                        faults.push_back(screen + ": an icon at " + describe(rect) + " lies over the letter at " +
+                                         describe(letter));
+            }
+        shown.push_back(now);
+    };
+    // The island, and its empty magic icons and heart squids as the sample's sheet
+    // lists its groups.
+    const struct
+    {
+        int island;
+        size_t magic;
+        size_t hearts;
+    } kCases[] = {{0, 0, 1}, {1, 2, 2}, {5, 3, 2}};
+    frontEndScreens().ensureSaveLoaded(*app);
+    for (int flag = 1; flag <= 6; ++flag)
+        SaveData::getCurrentSlot().setStoryFlag(flag, true);
+    for (const auto& c : kCases)
+    {
+        Global::setMapEvent(IslandDialog::kIslands[c.island].mapEvent);
+        visitScreens([&] { RunFrontEnd(*app, FrontEnd::kIslandSelect); }, {{"IslandSelect", 30, true}});
+    }
+    EXPECT_TRUE(faults.empty()) << faultList();
+    ASSERT_EQ(shown.size(), std::size(kCases));
+    for (size_t i = 0; i < shown.size(); ++i)
+    {
+        const std::string name = names->getString(IslandDialog::kIslands[kCases[i].island].nameKey,
+                                                  Zentrel::Language::getName());
+        EXPECT_EQ(shown[i].glyphs, 2 * charactersOf(name)) << name;
+        EXPECT_EQ(shown[i].icons, (std::array<size_t, 4>{0, kCases[i].magic, 0, kCases[i].hearts})) << name;
+    }
 }

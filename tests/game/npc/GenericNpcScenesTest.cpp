@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <memory>
 #include <set>
 
 namespace
@@ -49,18 +51,35 @@ class GenericNpcScenesTest : public npc_test::NpcTest
         settleFade();
     }
 
-    // The world again under another level and data file name, the heroine in it.
-    void renameWorld(const char* dataFile, const char* level)
-    {
-        heroine = nullptr;
-        world = std::make_unique<World>(nullptr, dataFile, level, nullptr);
-        world->setPlaneAt(World::kMainPlane, std::make_unique<Plane>(world.get(), World::kMainPlane));
-        main = world->getMainPlane();
-        makeMap(60, 30);
-        placeHeroine(5.0f, 4.0f);
-    }
-
     size_t effectCount() const { return objectsOf<EffectPlayer>().size(); }
+
+    // An NPC whose script runs the custom action and then sets story flag 158, placed
+    // by its record at (x, y) without gravity, its talk begun.
+    GenericNpc& scriptedAction(uint16_t id, uint8_t action, float x, float y,
+                               datakit::NpcScriptExtra extra = folkExtra())
+    {
+        writeScript(id, {routine({step(3, action), step(0, kAfterAction)})}, std::move(extra));
+        auto* npc = new GenericNpc(main, {x, y}, &record(x, y, uint8_t(id)), 0);
+        npc->setGravity(0.0f);
+        npc->beginTalk();
+        return *npc;
+    }
+    // The script went on past the custom action: the action ended.
+    static bool scriptWentOn() { return SaveData::getCurrentSlot().getStoryFlag(kAfterAction); }
+
+    // The world's camera, held still at the point: a summon off screen goes.
+    GameCamera& stillCamera(float x, float y)
+    {
+        camera = std::make_unique<GameCamera>(world.get(), heroine, 0.0f, 0.0f, 60.0f, 30.0f);
+        world->setCamera(camera.get());
+        camera->setFollowDisabled(true);
+        camera->setPosition({x, y});
+        return *camera;
+    }
+    ~GenericNpcScenesTest() override { world->setCamera(nullptr); }
+
+    static constexpr int kAfterAction = 158;
+    std::unique_ptr<GameCamera> camera;
 };
 
 struct EndCase
@@ -310,6 +329,190 @@ TEST_F(GenericNpcScenesTest, TheTanksDriveOffOnceAndDoNotComeBack)
     frame(30);
     EXPECT_TRUE(tanks().empty());
     world->setCamera(nullptr);
+}
+
+// Action 132: two guards appear right of marker 1, facing left, and wait while she is
+// near it; she runs to marker 2 and they walk after her once she is 1.75 past marker 1,
+// each stopping at marker 2. The action ends, with the warp to "LAB_DE_P1", only when
+// both stand there and her walk is over.
+TEST_F(GenericNpcScenesTest, GuardsLeadHerToMarker2ThenTheWarp)
+{
+    writeAnim("UnknownGuard.anim", {{"Walk", 4}}, {});
+    heroineOnFloor();
+    stillCamera(15.0f, 6.0f);
+    world->levelMarkers[1] = {20.0f, 4.0f};
+    world->levelMarkers[2] = {9.0f, 4.0f};
+    moveHeroine(19.5f, 4.0f);
+    frame();
+    GenericNpc& npc = scriptedAction(90, 132, 24.0f, 4.0f);
+    frame(2); // the action, then its first frame
+    ASSERT_TRUE(npc.running132);
+    auto* first = dynamic_cast<EnemySummon*>(npc.spawnA);
+    auto* second = dynamic_cast<EnemySummon*>(npc.spawnB);
+    ASSERT_TRUE(first && second);
+    EnemySummon* guards[] = {first, second};
+    const float startX[] = {20.5f, 21.75f};
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_STREQ(guards[i]->getEndAnimFile(), "UnknownGuard.anim");
+        EXPECT_STREQ(guards[i]->getClip(), "Walk");
+        EXPECT_FLOAT_EQ(guards[i]->getPosition().x, startX[i]) << "waiting while she is near marker 1";
+        EXPECT_FLOAT_EQ(guards[i]->getPosition().y, 3.875f);
+        EXPECT_EQ(guards[i]->getFacing(), -1.0f);
+        EXPECT_EQ(guards[i]->getGravity(), 0.0f);
+        EXPECT_EQ(guards[i]->getCollisionCategory(), 0u);
+        EXPECT_EQ(guards[i]->touchMask, 0u);
+    }
+    EXPECT_EQ(heroine->confinedToCamera, 0);
+
+    float heroineBefore = heroine->getPosition().x;
+    float heroineWhenTheyLeft = -1.0f;
+    float heroineBeforeTheyLeft = -1.0f;
+    int herWalkEnded = -1;
+    int endedAt = -1;
+    for (int i = 0; i < 200 && endedAt < 0; ++i)
+    {
+        frame();
+        if (heroineWhenTheyLeft < 0.0f && first->getPosition().x < startX[0])
+        {
+            heroineWhenTheyLeft = heroine->getPosition().x;
+            heroineBeforeTheyLeft = heroineBefore;
+            EXPECT_LT(second->getPosition().x, startX[1]) << "both leave together";
+        }
+        heroineBefore = heroine->getPosition().x;
+        if (herWalkEnded < 0 && heroine->isCommandQueueEmpty()) herWalkEnded = i;
+        if (ended(npc))
+            endedAt = i;
+        else
+            EXPECT_EQ(world->warp.level[0], '\0') << i;
+    }
+    ASSERT_GE(endedAt, 0);
+    EXPECT_LT(heroineWhenTheyLeft, 18.25f);
+    EXPECT_GE(heroineBeforeTheyLeft, 18.25f);
+    EXPECT_FLOAT_EQ(heroine->getPosition().x, 9.0f);
+    ASSERT_GE(herWalkEnded, 0);
+    EXPECT_LT(herWalkEnded, endedAt) << "the guards behind her end the scene";
+    for (EnemySummon* guard : guards)
+    {
+        ASSERT_TRUE(world->isObjectAlive(guard));
+        EXPECT_LE(std::fabs(guard->getPosition().x - 9.0f), 0.2f);
+        EXPECT_EQ(guard->getVelocityX(), 0.0f);
+    }
+    EXPECT_FALSE(npc.running132);
+    EXPECT_STREQ(world->warp.level, "LAB_DE_P1");
+    EXPECT_EQ(world->warp.door, 1);
+    EXPECT_EQ(voicesOf("m_found_item").size(), 1u) << "the jingle plays once";
+}
+
+// Action 115: NPC 75 flies at 1/16 tile a frame from the centre of its body box straight
+// to the centre of this NPC's box 3, and goes on the first frame it is within 0.2 of it.
+TEST_F(GenericNpcScenesTest, PartnerIsDrawnIntoBox3AndGoes)
+{
+    // Box 3 of the drawing NPC: centred 2 right of its position and 2.5 above it.
+    std::vector<datakit::AnimClip> clips = {{"Idle", 0, 4}, {"Wave", 4, 8}};
+    datakit::CollisionFrame boxes{};
+    boxes[0] = box(-8, 8, 32, 0);
+    boxes[3] = box(24, 40, 48, 32);
+    write("Drawer.anim", entity_test::anim(8, clips));
+    write("Drawer.kxab", datakit::writeAnimCollision({{"Idle", std::vector<datakit::CollisionFrame>(4, boxes), 0},
+                                                      {"Wave", std::vector<datakit::CollisionFrame>(4, boxes), 0}}));
+    datakit::NpcScriptExtra extra = folkExtra();
+    extra.animFile = "Drawer.anim";
+    extra.anims = {{"Wave", 255, 1}};
+    GenericNpc* partner = &placeNpc(75, 16.0f, 4.0f);
+    GenericNpc& npc = scriptedAction(90, 115, 10.0f, 4.0f, extra);
+    frame();
+    ASSERT_TRUE(npc.running115);
+    ASSERT_EQ(npc.creatureA, partner);
+    EXPECT_EQ(partner->getAnimSequencer().getRequestedState(), 7);
+    EXPECT_EQ(partner->getGravity(), 0.0f);
+    frame(); // its first frame gives the partner its velocity
+
+    const Drawable::Position target{12.0f, 6.5f};
+    Drawable::Position centre;
+    Drawable::Position last;
+    int frames = 0;
+    while (world->isObjectAlive(partner) && frames < 200)
+    {
+        partner->getBoxCentre(centre, 0);
+        const float dx = target.x - centre.x;
+        const float dy = target.y - centre.y;
+        const float length = std::sqrt(dx * dx + dy * dy);
+        EXPECT_FALSE(std::fabs(dx) <= 0.2f && std::fabs(dy) <= 0.2f) << "it goes once within reach";
+        EXPECT_NEAR(partner->getVelocityX(), dx / length * 0.0625f, 1e-5f) << frames;
+        EXPECT_NEAR(partner->getVelocityY(), dy / length * 0.0625f, 1e-5f) << frames;
+        last = centre;
+        frame();
+        ++frames;
+        if (world->isObjectAlive(partner)) continue;
+        // Gone: its last move brought it within reach.
+        last.x += dx / length * 0.0625f;
+        last.y += dy / length * 0.0625f;
+    }
+    frame(); // the script's next step
+    EXPECT_FALSE(world->isObjectAlive(partner));
+    EXPECT_NEAR(frames, 66, 2) << "4.27 tiles at 1/16 a frame, to within 0.2";
+    EXPECT_LE(std::fabs(last.x - target.x), 0.2f);
+    EXPECT_LE(std::fabs(last.y - target.y), 0.2f);
+    EXPECT_EQ(npc.creatureA, nullptr);
+    EXPECT_FALSE(npc.running115);
+    EXPECT_TRUE(scriptWentOn());
+}
+
+// Action 109: three friends come from marker 0 and line up behind her at 1.5, 3.0 and
+// 4.5; each leaves once the one ahead is more than 1.5 from the marker and stands idle
+// at its place. The script goes on once all three stand; the flag stays set.
+TEST_F(GenericNpcScenesTest, FriendsLineUpBehindHerOneAfterAnother)
+{
+    const char* files[] = {"Ondrel.anim", "Turvik.anim", "Tobbin.anim"};
+    for (const char* file : files)
+        writeAnim(file, {{"Walk", 4}, {"Idle", 4}}, {});
+    stillCamera(12.0f, 6.0f);
+    world->levelMarkers[0] = {4.0f, 4.0f};
+    moveHeroine(14.0f, 4.0f);
+    GenericNpc& npc = scriptedAction(90, 109, 20.0f, 4.0f);
+    frame();
+    ASSERT_TRUE(npc.running109);
+    EnemySummon* friends[] = {dynamic_cast<EnemySummon*>(npc.spawnA), dynamic_cast<EnemySummon*>(npc.spawnB),
+                              dynamic_cast<EnemySummon*>(npc.spawnC)};
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_NE(friends[i], nullptr);
+        EXPECT_STREQ(friends[i]->getEndAnimFile(), files[i]);
+        EXPECT_STREQ(friends[i]->getClip(), "Walk");
+        EXPECT_FLOAT_EQ(friends[i]->getPosition().y, 4.0f);
+    }
+    EXPECT_FLOAT_EQ(friends[2]->getPosition().x, 4.0f) << "the last waits at marker 0";
+
+    int left[3] = {-1, -1, -1};
+    int frames = 0;
+    for (; frames < 300 && !scriptWentOn(); ++frames)
+    {
+        frame();
+        for (int i = 0; i < 3; ++i)
+        {
+            ASSERT_TRUE(world->isObjectAlive(friends[i])) << i;
+            if (left[i] >= 0 || friends[i]->getPosition().x <= 4.0f) continue;
+            left[i] = frames;
+            EXPECT_GT(friends[i]->getVelocityX(), 0.0f);
+            if (i > 0)
+            {
+                EXPECT_GT(friends[i - 1]->getPosition().x - 4.0f, 1.5f) << i;
+            }
+        }
+    }
+    ASSERT_TRUE(scriptWentOn());
+    EXPECT_LT(left[0], left[1]);
+    EXPECT_LT(left[1], left[2]);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_LE(std::fabs(friends[i]->getPosition().x - (14.0f - 1.5f * float(i + 1))), 0.2f) << i;
+        EXPECT_EQ(friends[i]->getVelocityX(), 0.0f) << i;
+        EXPECT_STREQ(friends[i]->getClip(), "Idle") << i;
+    }
+    EXPECT_TRUE(npc.running109) << "the flag stays set";
+    frame(10);
+    EXPECT_EQ(objectsOf<EnemySummon>().size(), 3u) << "the friends stay";
 }
 
 // Whiteout: explosions every 20 frames while the overlay fades in (counter 100),

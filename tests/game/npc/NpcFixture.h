@@ -2,13 +2,18 @@
 // anim, the prompt's anim and scripts written by the data kit under their NPC ids.
 #pragma once
 
+#include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
 #include "game/app/Transition.h"
 #include "game/npc/GenericNpc.h"
 #include "game/world/AutoStart.h"
+#include "game/world/Plane.h"
+#include "game/world/TileCodes.h"
+#include "game/world/World.h"
 #include "tests/game/enemies/EnemyFixture.h"
 #include "tools/datakit/NpcScriptWriter.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,7 +33,39 @@ class NpcTest : public enemy_test::EnemyTest
                   {box(-8, 8, 32, 0), {}, box(-8, 8, 32, 0)});
         writeAnim("Plain.anim", {{"Idle", 4}, {"Wave", 4}}, {box(-8, 8, 32, 0), {}, box(-8, 8, 32, 0)});
     }
-    ~NpcTest() override { SaveData::getCurrentSlot() = SaveSlot(); }
+    ~NpcTest() override
+    {
+        SaveData::getCurrentSlot() = SaveSlot();
+        Global::loadConfigText("\n", 1);
+    }
+
+    // The world again under another level and data file name, with an empty map and the
+    // heroine in it.
+    void renameWorld(const char* dataFile, const char* level)
+    {
+        heroine = nullptr;
+        world = std::make_unique<World>(nullptr, dataFile, level, nullptr);
+        world->setPlaneAt(World::kMainPlane, std::make_unique<Plane>(world.get(), World::kMainPlane));
+        main = world->getMainPlane();
+        map = &makeMap(60, 30);
+        placeHeroine(5.0f, 4.0f);
+    }
+
+    // The floor: rows 0 to 3 solid, the feet of a body at y 4 on it.
+    void floor() { fillCells(*map, 0, 60, 0, 4, kTile_Block); }
+
+    // The heroine on the floor with the island's gravity and grip and her own touch mask,
+    // so that she stands on it and her scripted walks move her.
+    void heroineOnFloor()
+    {
+        static constexpr char kTunables[] =
+            "Tavessa_Gravity = -0.4\nTavessa_MaxFallVelocity = 12.0\nTavessa_Friction = 0.5\n";
+        Global::loadConfigText(kTunables, sizeof kTunables - 1);
+        heroine->readTunables();
+        heroine->enableGravity();
+        heroine->setCollisionMask(0x5d);
+        floor();
+    }
 
     // The script of the NPC id: the routines, the anim and the custom table.
     void writeScript(uint16_t id, const std::vector<datakit::NpcScriptRoutine>& routines,

@@ -34,7 +34,7 @@ class NpcKindsTest : public heroine_test::TalkingHeroineTest
         for (const char* key :
              {"saveManTest", "saveYes", "saveNo", "saveManComplete", "bathYesA", "bathWomanComplete",
               "hairStylistComplete", "royalGateKeyYes", "spookyGateKeyYes", "treeTrunksPieYes",
-              "chooseGooseTradeYes"})
+              "chooseGooseTradeYes", "tobbinLabGearwhelpOut"})
             rows.push_back({std::string(key) + "0", key});
         resourceDir.write("Conversations.text", conversationSheet(rows));
         world->conversationManager = nullptr;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 namespace
 {
@@ -38,8 +39,6 @@ class NpcRoutineTest : public npc_test::NpcTest
         return npc;
     }
     static bool flag(int id) { return SaveData::getCurrentSlot().getStoryFlag(id); }
-    // The floor: rows 0 to 3 solid, the feet of a body at y 4 on it.
-    void floor() { fillCells(*map, 0, 60, 0, 4, kTile_Block); }
 };
 
 } // namespace
@@ -167,6 +166,53 @@ TEST_F(NpcRoutineTest, Step5TalkSpotOnTheFreeSide)
     EXPECT_TRUE(npc.heroineMustMove);
     EXPECT_EQ(npc.targetX, 9);
     EXPECT_EQ(npc.getNpcState(), NPC::kStateConversation);
+}
+
+// She stands on the NPC a little to its left and steps round to its right to talk: once
+// there the NPC turns to her, unless its set-up keeps it from turning. In "INTRO_START"
+// nobody turns and she stays hittable.
+TEST_F(NpcRoutineTest, AfterTheWalkToTheTalkSpotTheNpcTurnsToHer)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<NpcScriptStep> setUp;
+        const char* level;
+        float facing;
+        bool hittable;
+    };
+    const Case cases[] = {
+        {"default", {}, "IW_01", 1.0f, false},
+        {"noHeroineTurn", {step(102)}, "IW_01", -1.0f, false},
+        {"INTRO_START", {}, "INTRO_START", -1.0f, true},
+    };
+    uint16_t id = 120;
+    for (const Case& c : cases)
+    {
+        renameWorld((std::string(c.level) + ".kxlb").c_str(), c.level);
+        // A gap in the floor left of the NPC: only the right side is free, the talk
+        // spot is x + 2.
+        heroineOnFloor();
+        fillCells(*map, 9, 10, 3, 4, kTile_Empty);
+        std::vector<NpcScriptStep> steps = c.setUp;
+        steps.push_back(step(5, 0, 0, 0, "talk"));
+        GenericNpc& npc = placeNpc(id++, 10.3f, 4.0f, {routine(steps)});
+        npc.setFacing(-1.0f);
+        moveHeroine(10.0f, 4.0f);
+        frame();
+        npc.beginTalk();
+        ASSERT_LE(framesUntil(3, [&] { return npc.conversationHeld; }), 3) << c.name;
+        ASSERT_TRUE(npc.heroineMustMove) << c.name;
+        EXPECT_EQ(npc.targetX, 12) << c.name;
+        EXPECT_EQ(npc.getFacing(), -1.0f) << c.name << ": she stood on its left";
+        const int walked = framesUntil(300, [&] { return !npc.heroineMustMove; });
+        ASSERT_LE(walked, 300) << c.name;
+        EXPECT_FLOAT_EQ(heroine->getPosition().x, 12.0f) << c.name;
+        EXPECT_EQ(heroine->getFacing(), -1.0f) << c.name << ": she faces the NPC";
+        EXPECT_EQ(npc.getFacing(), c.facing) << c.name;
+        EXPECT_EQ(heroine->isInHitList(), c.hittable) << c.name;
+        EXPECT_EQ(npc.getNpcState(), NPC::kStateConversation) << c.name;
+    }
 }
 
 // The wander turns at origin +- (range / 2 + jitter), or earlier at a drop ahead; a turn

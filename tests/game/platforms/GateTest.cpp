@@ -258,4 +258,21 @@ TEST_F(GateTest, ClosingOnABlockTheHorizontalGateSmashesIt)
     EXPECT_EQ(objectsOf<SmokeEmitter>().size(), 3u);
 }
 
+// Two gates closing in one frame on one block: the second finds it smashed already.
+TEST_F(GateTest, TwoHorizontalGatesClosingOnOneBlockSmashItOnce)
+{
+    Global::setSwitch(1, true);
+    GateHorz* first = gateHorz({1});
+    GateHorz* second = gateHorz({1});
+    ASSERT_TRUE(isOpen(*first));
+    ASSERT_TRUE(isOpen(*second));
+    std::vector<bool> flags;
+    auto* caught = new CrushableDouble(main, 17.0f, 8.5f, flags);
+    Global::setSwitch(1, false);
+    frame(2);
+    EXPECT_FALSE(alive(caught));
+    EXPECT_EQ(objectsOf<Bone>().size(), 15u) << "one burst of bits";
+    EXPECT_EQ(objectsOf<SmokeEmitter>().size(), 3u);
+}
+
 } // namespace

@@ -160,6 +160,19 @@ TEST_F(GarbageBlockTest, OnlyAPlainBlockWithTheGearFlagReleasesAnUntouchableGear
     }
 }
 
+// A smasher and her charged run in the same frame: the second blow finds the block
+// already broken, so one burst of bits and one gear.
+TEST_F(GarbageBlockTest, TwoBreakingBlowsInOneFrameBreakItOnce)
+{
+    GarbageBlock* b = block(20.0f, kFloor, 1);
+    strike(*b, 1.0f, kEntityType_ZSmasher);
+    Global::setChargeState(Tavessa::kChargeStateChargedRun);
+    strike(*b, 1.0f, 0);
+    EXPECT_EQ(objectsOf<Bone>().size(), 15u);
+    EXPECT_EQ(objectsOf<SmokeEmitter>().size(), 3u);
+    EXPECT_EQ(objectsOf<GearPuzzle>().size(), 1u);
+}
+
 TEST_F(GarbageBlockTest, AnIceBlockMakesEightShardsAndOneWhenTenAlreadyLive)
 {
     for (const int alreadyLive : {0, 10})

@@ -121,6 +121,21 @@ protected:
                 voice.playing = false;
     }
 
+    // The slimes the eye plant drips are the cellar's: their volume, which the plant's
+    // record preloads, and their run-wide drops.
+    void writeDrippedSlimes()
+    {
+        for (const sample_data::FoeGroup& group : sample_data::foeGroups())
+        {
+            for (const sample_data::SampleFile& file : group.files)
+                if (file.name.rfind("Slime_", 0) == 0 || file.name.rfind("FX_slime", 0) == 0)
+                    resourceDir.write(file.name, file.make());
+            for (const sample_data::SampleVolume& volume : group.volumes)
+                if (volume.name == "ANIM_Slime.vol")
+                    writeSampleVolume(resourceDir, volume);
+        }
+    }
+
     // The run-wide effects a fight shows (explosions, puffs, shots and their boxes),
     // without the sounds and without the foes' rooms' own files.
     void writeRunWideEffects()

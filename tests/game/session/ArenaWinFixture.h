@@ -12,19 +12,25 @@
 #include "game/enemies/EnemyRegistry.h"
 #include "game/npc/NpcRegistry.h"
 #include "game/player/InventoryManager.h"
+#include "game/player/Player.h"
 #include "game/platforms/PlatformRegistry.h"
 #include "game/props/PropRegistry.h"
 #include "tests/game/session/ArenaRoomFixture.h"
+#include "tests/support/IslandHealth.h"
 #include "tools/make-sample-data/DeathArt.h"
 #include "tools/make-sample-data/HudArt.h"
+#include "tools/make-sample-data/Island.h"
 #include "tools/make-sample-data/PickupArt.h"
 #include "tools/make-sample-data/SampleData.h"
+#include "tools/make-sample-data/VillageRooms.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,6 +128,12 @@ protected:
         registerPropCreators();
         registerBossCreators();
         writeSampleRoom(m_exit);
+        // The outro's keeper is one of the village's figures.
+        std::vector<sample_data::SampleFile> village;
+        sample_data::appendVillageFiles(village);
+        for (const sample_data::SampleFile& file : village)
+            if (file.name == "Folk.anim" || file.name == "Folk.kxab")
+                resourceDir.write(file.name, file.make());
         // The doors' art, which the room asks for with its doors.
         writeSampleVolume("ANIM_Door.vol");
         // The talk prompt's button, a run-wide file of the island.
@@ -197,24 +209,50 @@ protected:
         slot.setItemOwned(kTreasure_HairSpeed, true);
     }
 
-    // The file of the final fights: the island's eight heart containers found (five hearts,
-    // so a fireball takes two), her health whole.
+    // What the island's rooms on the way to the bosses' hall hold for a new file, from
+    // their placed records (the rooms the hub's doors lead to, and theirs, short of the
+    // hall), counted once for the test program.
+    static const island_health::Count& healthOnTheWay()
+    {
+        static const island_health::Count count = [] {
+            std::map<std::string, std::set<std::string>> doorsTo;
+            for (const sample_data::IslandRoom& room : sample_data::islandRooms())
+                for (const datakit::LevelSceneRect& rect : room.sceneRects)
+                    if (rect.data[0] == 0 && !rect.sceneName.empty())
+                        doorsTo[room.level].insert(rect.sceneName);
+            const std::set<std::string> before = island_health::roomsBeforeTheHall(doorsTo);
+            island_health::Count counted;
+            for (const sample_data::IslandRoom& room : sample_data::islandRooms())
+                if (before.count(room.level))
+                    for (const datakit::LevelObject& object : room.objects)
+                        counted.add(room.level, EntityIndexFromVeskoName(object.className.c_str()), object.p0,
+                                    object.p2, object.p3);
+            return counted;
+        }();
+        return count;
+    }
+
+    // The file of the final fights: every heart squid on the way to the bosses' hall found
+    // and handed to the ceremony keeper four at a time, each four a heart container (as
+    // the keeper gives it, with her health made whole).
     static void findEveryHeartContainer()
     {
-        SaveData::getCurrentSlot().setU8(SaveSlot::HeartContainers, kEveryHeartContainer);
-        Global::setHealth(uint8_t((kEveryHeartContainer + 2) * 4), false);
+        SaveSlot& slot = SaveData::getCurrentSlot();
+        for (const auto& [id, room] : healthOnTheWay().squids)
+            slot.collectHeartSquid(id, true);
+        for (uint8_t container = 0; container < healthOnTheWay().heartContainers(); ++container)
+        {
+            slot.spendHeartSquids();
+            Player::addHeartContainer();
+        }
     }
 
-    // The two emergency potions she carries into the final fights, put in her backpack as
-    // she arrives.
+    // The emergency potions of the chests on the way, in her backpack as she arrives.
     static void carryEmergencyPotions(Tavessa& heroine)
     {
-        for (int slotIndex = 0; slotIndex < kEmergencyPotions; ++slotIndex)
-            heroine.getOwner()->getInventory().putInBackpack(slotIndex, int32_t(kLoot_EmergencyPotion));
+        for (int potion = 0; potion < healthOnTheWay().emergencyPotions(); ++potion)
+            heroine.getOwner()->getInventory().addLoot(int32_t(kLoot_EmergencyPotion), false);
     }
-
-    static constexpr uint8_t kEveryHeartContainer = 8;
-    static constexpr int kEmergencyPotions = 2;
 
     // In the room the boss's exit leads to: the run ends there.
     bool reachedExit(World& world)

@@ -30,22 +30,7 @@ protected:
     {
         ArenaRoomTest::SetUp();
         writeSampleRoom("LAB_PV_BOSS2");
-        // The slimes it drips are the cellar's: their volume, which the plant's record
-        // preloads, and their run-wide drops.
-        for (const sample_data::FoeGroup& group : sample_data::foeGroups())
-        {
-            for (const sample_data::SampleFile& file : group.files)
-                if (file.name.rfind("Slime_", 0) == 0 || file.name.rfind("FX_slime", 0) == 0)
-                    resourceDir.write(file.name, file.make());
-            for (const sample_data::SampleVolume& volume : group.volumes)
-                if (volume.name == "ANIM_Slime.vol")
-                {
-                    std::vector<datakit::VolumeFile> files;
-                    for (const sample_data::SampleFile& file : volume.files)
-                        files.push_back({file.name, file.make(), {}});
-                    resourceDir.write(volume.name, datakit::writeVolume(files).file);
-                }
-        }
+        writeDrippedSlimes();
     }
 
     int jumpHold = 0;

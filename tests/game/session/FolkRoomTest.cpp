@@ -2,9 +2,12 @@
 // the two villagers spawn from their records and load their scripts; NPC 241 plays its
 // custom clip and leads door 3 on to the island's second room, which she then takes.
 #include "game/app/Transition.h"
+#include "game/platforms/Door.h"
 #include "game/player/Player.h"
 #include "game/player/TavessaIds.h"
+#include "tests/game/session/IslandRoomFiles.h"
 #include "tests/game/session/VillageRoomFixture.h"
+#include "tools/make-sample-data/WorksRooms.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,9 @@ TEST_F(FolkRoomTest, TheVillagersLoadAndTheScriptedDoorLeadsToTheSecondRoom)
 {
     useVillageRoom(kFolkRoom);
     writeSampleRoom("LHI_02");
+    // The island's doors, as the game makes them from the level's door rectangles.
+    Door::registerCreator();
+    session_test::writeSampleVolume(resourceDir, sample_data::doorVolume());
     enum Phase
     {
         kWaitForVillagers, // until both have stood in the shown room for 10 frames
@@ -38,6 +44,7 @@ TEST_F(FolkRoomTest, TheVillagersLoadAndTheScriptedDoorLeadsToTheSecondRoom)
     std::string doorLeadsTo;
     uint16_t arrivalDoor = 0;
     uint8_t cutscenes = 255;
+    int doorsDrawn = 0;
     int seenAt = -1;
     script = [&](World& world, int frame)
     {
@@ -66,6 +73,12 @@ TEST_F(FolkRoomTest, TheVillagersLoadAndTheScriptedDoorLeadsToTheSecondRoom)
                 break;
             }
             doorLeadsTo = door->sceneName;
+            // The far door is drawn as a door, as every door is, where she presses Up.
+            for (Door* picture : all<Door>(world))
+                doorsDrawn += picture->getPosition().x > door->left && picture->getPosition().x < door->right &&
+                                      picture->getAlpha() > 0.0f
+                                  ? 1
+                                  : 0;
             arrivalDoor = door->data[1];
             heroine.setPosition({(door->left + door->right) / 2.0f, door->bottom});
             heroine.setVelocityXY(0.0f, 0.0f);
@@ -95,6 +108,7 @@ TEST_F(FolkRoomTest, TheVillagersLoadAndTheScriptedDoorLeadsToTheSecondRoom)
     EXPECT_EQ(cutscenes, 0) << "standing villagers are no cutscene";
     EXPECT_EQ(doorLeadsTo, "LHI_02");
     EXPECT_EQ(arrivalDoor, 1);
+    EXPECT_EQ(doorsDrawn, 1) << "door 3 shows no door";
     EXPECT_EQ(phase, kGone);
     EXPECT_EQ(levels, (std::vector<std::string>{kFolkRoom, "LHI_02"}));
 }

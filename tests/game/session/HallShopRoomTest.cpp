@@ -5,6 +5,7 @@
 #include "game/app/SaveSlot.h"
 #include "game/app/Transition.h"
 #include "game/conversation/ConversationManager.h"
+#include "game/effects/ControllerButton.h"
 #include "game/npc/ShopNpc.h"
 #include "game/player/TavessaIds.h"
 #include "tests/game/session/ArenaRoomFixture.h"
@@ -31,6 +32,33 @@ int32_t hallShopListedRow(const ShopNpc& shop, int32_t tableIndex)
         if (shop.rowTableIndex[size_t(row)] == tableIndex)
             return row;
     return -1;
+}
+
+// The pad's press in the shop's list that buys the next level of the hair upgrades,
+// Shampoo first: down or up to its row, confirm, yes; back once both are at the top, when
+// she cannot pay or when she is to leave. The price of a level bought is noted.
+uint32_t padToBuyAHairLevel(const ShopNpc& shop, const SaveSlot& slot, bool leave, std::vector<uint32_t>& paid)
+{
+    const int32_t row = hallShopListedRow(shop, slot.getHairUpgradeLevel() < 3 ? kShampooRow : kSilkyCreamRow);
+    const bool bought = slot.getHairUpgradeLevel() == 3 && slot.getHairSpeedLevel() == 3;
+    if (row < 0)
+        return GameControls::PadB;
+    switch (shop.menuState)
+    {
+    case ShopNpc::kList:
+        if (leave || bought || shop.rowPrice[size_t(row)] > slot.getGems())
+            return GameControls::PadB;
+        if (shop.selectedRow() != row)
+            return shop.selectedRow() < row ? GameControls::PadDown : GameControls::PadUp;
+        return GameControls::PadA;
+    case ShopNpc::kQuestion:
+        if (!shop.yesSelected)
+            return GameControls::PadLeft;
+        paid.push_back(shop.rowPrice[size_t(row)]);
+        return GameControls::PadA;
+    default:
+        return GameControls::PadA;
+    }
 }
 
 } // namespace
@@ -104,34 +132,7 @@ TEST_F(HallShopRoomTest, TwoTalksWithTheShopkeeperBuyTheWhipsTopLevelsWhichStrik
             // One press every other frame, so that each is a fresh one.
             if (frame % 2 != 0)
                 break;
-            const int32_t table = slot.getHairUpgradeLevel() < 3 ? kShampooRow : kSilkyCreamRow;
-            const int32_t row = hallShopListedRow(*shop, table);
-            ASSERT_GE(row, 0);
-            switch (shop->menuState)
-            {
-            case ShopNpc::kList:
-                if (bought || shop->rowPrice[size_t(row)] > slot.getGems())
-                    input.pad = GameControls::PadB;
-                else if (shop->selectedRow() < row)
-                    input.pad = GameControls::PadDown;
-                else if (shop->selectedRow() > row)
-                    input.pad = GameControls::PadUp;
-                else
-                    input.pad = GameControls::PadA;
-                break;
-            case ShopNpc::kQuestion:
-                if (!shop->yesSelected)
-                    input.pad = GameControls::PadLeft;
-                else
-                {
-                    paid.push_back(shop->rowPrice[size_t(row)]);
-                    input.pad = GameControls::PadA;
-                }
-                break;
-            default:
-                input.pad = GameControls::PadA;
-                break;
-            }
+            input.pad = padToBuyAHairLevel(*shop, slot, false, paid);
             break;
         }
         case kWhip:
@@ -177,4 +178,91 @@ TEST_F(HallShopRoomTest, TwoTalksWithTheShopkeeperBuyTheWhipsTopLevelsWhichStrik
     for (size_t i = 1; i < lashStarts.size(); ++i)
         shortest = std::min(shortest, lashStarts[i] - lashStarts[i - 1]);
     EXPECT_EQ(shortest, 10) << "a new lash starts 10 ticks after the last";
+}
+
+TEST_F(HallShopRoomTest, TalkingAgainBeforeBuyingBeginsWhereTheFirstTalkDidAndTheGiftsStillBuyEveryLevel)
+{
+    // She walks up to the shopkeeper until its prompt shows and talks there; she closes
+    // the first list without buying and talks again from where she stands, buys what
+    // the gems pay for, and talks a third time. Her wallet holds 999: two gifts of 500
+    // taken before buying would leave the last level short.
+    enum Phase
+    {
+        kApproach, // Right until the prompt shows
+        kTalk,     // interact where she stands, its lines advanced, until the list shows
+        kMenu,     // the list: buy an upgrade she can pay, back when she cannot
+        kDone,
+    };
+    Phase phase = kApproach;
+    int talks = 0;
+    std::vector<std::string> keys;
+    std::vector<float> talkedAt;
+    std::vector<uint32_t> gemsAtMenu;
+    std::vector<uint32_t> paid;
+    maxWorldUpdates = 2500;
+    script = [&](World& world, int frame)
+    {
+        Tavessa& heroine = heroineOf(world);
+        ConversationManager* talk = world.conversationManager;
+        auto* shop = dynamic_cast<ShopNpc*>(NPC::findNpc(world, sample_data::kHallShopNpc));
+        if (!talk || !shop)
+            return;
+        input.pad = 0;
+        SaveSlot& slot = SaveData::getCurrentSlot();
+        const bool bought = slot.getHairUpgradeLevel() == 3 && slot.getHairSpeedLevel() == 3;
+        if (frame > 2400)
+            world.endingRequest = 1;
+        switch (phase)
+        {
+        case kApproach:
+            if (!Transition::isFullyVisible())
+                break;
+            if (shop->getPrompt() && shop->getPrompt()->getAlpha() > 0.0f)
+                phase = kTalk;
+            else
+                input.pad = GameControls::PadRight;
+            break;
+        case kTalk:
+            if (shop->menuOpen)
+            {
+                ++talks;
+                talkedAt.push_back(heroine.getPosition().x);
+                gemsAtMenu.push_back(slot.getGems());
+                phase = kMenu;
+            }
+            else if (talk->isRunning())
+                advanceTalk(world, keys, frame);
+            else if (frame % 4 == 0 && world.cutsceneCount == 0 && shop->getNpcState() == NPC::kStateIdle)
+                input.pad = GameControls::PadB;
+            break;
+        case kMenu:
+        {
+            if (!shop->menuOpen)
+            {
+                phase = bought ? kDone : kTalk;
+                if (bought)
+                    world.endingRequest = 1;
+                break;
+            }
+            if (frame % 2 != 0)
+                break;
+            input.pad = padToBuyAHairLevel(*shop, slot, talks == 1, paid);
+            break;
+        }
+        case kDone:
+            break;
+        }
+    };
+    playFromTheHub();
+
+    ASSERT_EQ(phase, kDone) << talks << " talks";
+    EXPECT_EQ(talks, 3);
+    ASSERT_EQ(talkedAt.size(), 3u);
+    EXPECT_EQ(talkedAt[1], talkedAt[0]) << "the second talk begins where she stood for the first";
+    EXPECT_EQ(talkedAt[2], talkedAt[0]);
+    // The second talk, before any purchase, gives nothing; the third gives the rest.
+    EXPECT_EQ(gemsAtMenu, (std::vector<uint32_t>{500, 500, 500}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"hallShopGift", "shopHello", "hallShopGift"}));
+    EXPECT_EQ(paid, (std::vector<uint32_t>{50, 150, 300, 50, 150, 300}));
+    EXPECT_EQ(SaveData::getCurrentSlot().getGems(), 0u);
 }

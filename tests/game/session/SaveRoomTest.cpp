@@ -295,7 +295,8 @@ TEST_F(SaveRoomTest, TheKeysShowingStandsOverHerHeadAndRightHeldRunsHerOnOnceThe
     // the cheering pose for the jingle's 211 ticks, past the closing of its box, the key
     // shown above her head, clear of her face. Right pressed as the box closes does
     // nothing until then; held on, it runs her once the pose has ended and the
-    // innkeeper has let the room out of its talk.
+    // innkeeper has let the room out of its talk, past the vendor beside her: one
+    // prompt at most shows at a time.
     useSaveRoom();
     // What she shows is made through the game's entity services, in the pickups' anim.
     std::vector<sample_data::SampleFile> pickups;
@@ -320,6 +321,7 @@ TEST_F(SaveRoomTest, TheKeysShowingStandsOverHerHeadAndRightHeldRunsHerOnOnceThe
     // The shown key's lowest picture row and her head's top, in tiles.
     float keyBottom = -1.0f;
     float headTop = 0.0f;
+    size_t mostPrompts = 0;
     script = [&](World& world, int frame)
     {
         Tavessa& heroine = heroineOf(world);
@@ -327,6 +329,10 @@ TEST_F(SaveRoomTest, TheKeysShowingStandsOverHerHeadAndRightHeldRunsHerOnOnceThe
         if (!talk) return;
         input.pad = 0;
         if (frame > phaseFrame + 1500) world.endingRequest = 1;
+        size_t prompts = 0;
+        for (ControllerButton* prompt : all<ControllerButton>(world))
+            prompts += prompt->getAlpha() > 0.0f ? 1 : 0;
+        mostPrompts = std::max(mostPrompts, prompts);
         switch (phase)
         {
         case kWait:
@@ -390,6 +396,7 @@ TEST_F(SaveRoomTest, TheKeysShowingStandsOverHerHeadAndRightHeldRunsHerOnOnceThe
     EXPECT_LT(poseEnd, 260) << "the pose ends with the jingle";
     EXPECT_EQ(cutscenesAtEnd, 0u) << "the talk left the room in a scripted sequence";
     EXPECT_GT(endX - startX, 5.0f) << "Right held on runs her once the pose ends";
+    EXPECT_EQ(mostPrompts, 1u) << "two characters' prompts at once";
 }
 
 TEST_F(SaveRoomTest, TheSavePointCharactersFirstAnswerSavesAndTheThanksWaitForTheStore)

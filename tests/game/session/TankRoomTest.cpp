@@ -209,9 +209,11 @@ TEST_F(TankRoomTest, ACrashShakesTheCameraWithinTheRoomButLeavesItRestingOnTheSe
     play(kTankRoom);
     ASSERT_GE(crashes, 1) << "the tank charged into the wall";
     ASSERT_TRUE(settled);
-    // The sealed rect is a screen: the camera rests on its centre.
-    EXPECT_NEAR(rest.x, 14.5f, 1.0f / 72.0f);
-    EXPECT_NEAR(rest.y, 8.5f, 1.0f / 72.0f);
+    // The sealed rect takes in the walls' inner tiles and the floor: the camera rests
+    // within its limits, at their lowest (her feet are on the floor).
+    EXPECT_GE(rest.x, 1.0f + 12.5f - 1.0f / 72.0f);
+    EXPECT_LE(rest.x, 28.0f - 12.5f + 1.0f / 72.0f);
+    EXPECT_NEAR(rest.y, 7.5f, 1.0f / 72.0f);
     // The map is 29 x 17 tiles: the view's centre keeps half a screen (25 x 15) inside it.
     EXPECT_GE(lowest.x, 12.5f);
     EXPECT_GE(lowest.y, 7.5f);

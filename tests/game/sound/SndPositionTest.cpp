@@ -75,6 +75,38 @@ TEST_F(SndPosition, AnObjectIsHeardAtItsPosition)
     EXPECT_EQ(audio.voice(handle).params.loops, 3);
 }
 
+// Once at an object's place, range scale 1, the sound's own pitch variance; without a
+// sound manager nothing plays (and nothing throws).
+TEST_F(SndPosition, PlayOnceAtAnObjectPlaysOnceAtItsPlaceAndNothingWithoutAManager)
+{
+    struct Point
+    {
+        float x, y;
+    };
+    struct Thing
+    {
+        Point position;
+        const Point& getPosition() const { return position; }
+    };
+    const Thing thing{{listener.x - 7.5f, listener.y}};
+    Snd::playOnceAtObject(thing, "varied", 15);
+    ASSERT_EQ(audio.playOrder.size(), 1u);
+    const auto& voice = audio.voice(audio.playOrder.back());
+    EXPECT_EQ(voice.wave, "varied.wave");
+    EXPECT_EQ(voice.params.priority, 15);
+    EXPECT_EQ(voice.params.loops, 1);
+    EXPECT_NEAR(voice.params.volume, 0.99609375f, 1e-6f);
+    EXPECT_FLOAT_EQ(voice.params.pan, -0.5f);
+    EXPECT_GE(voice.params.pitch, 0.8f);
+    EXPECT_LE(voice.params.pitch, 1.2f);
+
+    Snd::shutdown();
+    EXPECT_NO_THROW(Snd::playOnceAtObject(thing, "varied", 15));
+    EXPECT_NO_THROW(Snd::playOnceAt(listener.x, listener.y, "door", 10, 1.0f));
+    EXPECT_EQ(audio.playOrder.size(), 1u);
+    createSnd({});
+}
+
 TEST_F(SndPosition, ThirtyTilesAwayIsSilent)
 {
     const float offsets[][2] = {{30.0f, 0.0f}, {0.0f, -30.0f}, {18.0f, 24.0f}, {40.0f, 40.0f}};

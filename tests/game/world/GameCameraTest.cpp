@@ -109,13 +109,59 @@ TEST_F(GameCameraTest, WithSpeedZeroOnlyTheBoxJumpsMoveIt)
     heroine().setPosition({58.0f, 20.0f});
     frame();
     EXPECT_NEAR(at().x, 58.0f - 12.5f + 8.0f, kPixel);
+    // Up and down it keeps her inside the view as shown, 14 rows high: above it the
+    // view rises to her, below it drops to her.
+    const float half = GameCamera::kViewHeight / 2.0f;
     heroine().setPosition({53.5f, 29.0f});
     frame();
-    EXPECT_NEAR(at().y, 29.0f - 7.5f, kPixel);
+    EXPECT_NEAR(at().y, 29.0f - half, kPixel);
     heroine().setPosition({53.5f, 10.0f});
     frame();
-    EXPECT_NEAR(at().y, 21.5f, kPixel) << "below, the box's top decides nothing for a point";
+    EXPECT_NEAR(at().y, 10.0f + half, kPixel) << "a fall below the view is followed";
     (void)c;
+}
+
+TEST_F(GameCameraTest, WithASlowFollowHerWholeBodyStaysInViewUpAndDown)
+{
+    // A follow step below the output pixel moves nothing: only the box keeping does. She
+    // climbs a tall room's ledges and drops back to its floor; each frame her body box
+    // lies wholly inside the view, and down on the floor the view is down with her.
+    struct TallBody : Collidable
+    {
+        using Collidable::Collidable;
+        void getCollisionBox(Rect& out, uint32_t) override
+        {
+            out = {getPosition().x - 0.5f, getPosition().x + 0.5f, getPosition().y + 1.5f, getPosition().y - 1.0f};
+        }
+    };
+    tunables("camera_3ds_speed = 0.15\ncamera_3ds_yOffset = 1.5\n");
+    enter(30, 28, 4.0f, 3.0f);
+    auto* body = new TallBody(world.getMainPlane(), {4.0f, 3.0f}, nullptr);
+    GameCamera follow(&world, body, 0.0f, 0.0f, 30.0f, 28.0f);
+    const auto inView = [&follow](const Rect& box) {
+        const float x = follow.getTransform().tx;
+        const float y = follow.getTransform().ty;
+        const float half = GameCamera::kViewHeight / 2.0f;
+        return box.left >= x - 12.5f - kPixel && box.right <= x + 12.5f + kPixel && box.bottom >= y - half - kPixel &&
+               box.top <= y + half + kPixel;
+    };
+    float y = 3.0f;
+    for (int step = 0; step < 120; ++step)
+    {
+        y += step < 60 ? 0.3f : -0.3f;
+        body->setPosition({4.0f, y});
+        follow.update();
+        Rect box;
+        body->getCollisionBox(box, 0);
+        ASSERT_TRUE(inView(box)) << "frame " << step << " at " << y << ", view centre " << follow.getTransform().ty;
+    }
+    EXPECT_NEAR(follow.getTransform().ty, 3.0f - 1.0f + GameCamera::kViewHeight / 2.0f, 2.0f * kPixel)
+        << "back on the floor the view came down to her feet";
+    // Where the bounds stop the view across, it still follows her up and down.
+    body->setPosition({-5.0f, 20.0f});
+    follow.update();
+    EXPECT_NEAR(follow.getTransform().tx, 12.5f, kPixel);
+    EXPECT_NEAR(follow.getTransform().ty, 21.5f - GameCamera::kViewHeight / 2.0f, kPixel);
 }
 
 TEST_F(GameCameraTest, TheBodyBoxWidensWhatTheCameraKeepsInView)
