@@ -10,8 +10,8 @@
 
 namespace
 {
-constexpr float kDepthBase = 5850.0f;
-constexpr int16_t kHitPoints = 10;
+constexpr float kFlipPlatformDepthBase = 5850.0f;
+constexpr int16_t kFlipPlatformHitPoints = 10;
 } // namespace
 
 FlipPlatform::FlipPlatform(Plane* plane, Position position, AutoStart* record)
@@ -24,12 +24,12 @@ FlipPlatform::FlipPlatform(Plane* plane, Position position, AutoStart* record)
     setGravity(0.0f);
     setVelocityXY(0.0f, 0.0f);
     setPosition({std::floor(position.x), std::floor(position.y) - 0.5f});
-    hp = kHitPoints;
+    hp = kFlipPlatformHitPoints;
     setCollisionCategory(0x40);
     setCollisionMask(0);
     despawns = 0;
     setRotation(0.0f);
-    setDepth(kDepthBase + float(getId() % 10));
+    setDepth(kFlipPlatformDepthBase + float(getId() % 10));
     addToHitList();
     stateTimer = 0;
     reversed = 0;
