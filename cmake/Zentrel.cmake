@@ -58,14 +58,16 @@ endfunction()
 # zentrel_test_suites(TARGET ENVIRONMENT)
 # Registers the GoogleTest binary TARGET with CTest, one test per suite, listed when CTest
 # runs (cmake/ZentrelTestSuites.cmake), with the given environment ("NAME=value" list). A
-# binary of long suites sets its ZENTREL_SUITE_COST property: CTest starts costlier tests
-# first, also on a first run that has no times of its own yet.
+# binary of long suites sets its ZENTREL_SUITE_COST property, and a long suite of any
+# binary has its own cost in ZENTREL_SUITE_COSTS ("Suite=cost" list): CTest starts costlier
+# tests first, also on a first run that has no times of its own yet (a fresh clone).
 function(zentrel_test_suites target environment)
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT
 "set(ZENTREL_SUITES_BINARY \"$<TARGET_FILE:${target}>\")
 set(ZENTREL_SUITES_ENVIRONMENT \"${environment}\")
 set(ZENTREL_SUITES_COST \"$<TARGET_PROPERTY:${target},ZENTREL_SUITE_COST>\")
+set(ZENTREL_SUITES_COSTS \"${ZENTREL_SUITE_COSTS}\")
 include(\"${PROJECT_SOURCE_DIR}/cmake/ZentrelTestSuites.cmake\")
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
