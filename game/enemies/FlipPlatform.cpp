@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr float kFlipPlatformDepthBase = 5850.0f;
 constexpr int16_t kFlipPlatformHitPoints = 10;
 } // namespace
 
@@ -29,7 +28,7 @@ FlipPlatform::FlipPlatform(Plane* plane, Position position, AutoStart* record)
     setCollisionMask(0);
     despawns = 0;
     setRotation(0.0f);
-    setDepth(kFlipPlatformDepthBase + float(getId() % 10));
+    setDepth(kDepthBase + float(getId() % 10));
     addToHitList();
     stateTimer = 0;
     reversed = 0;
