@@ -1149,23 +1149,31 @@ class Replay
     {
         glBindBuffer(GL_COPY_WRITE_BUFFER, c.buffer->m_name);
         const GLsizeiptr size = static_cast<GLsizeiptr>(c.buffer->desc().byteSize);
-        if (c.discard && c.offset == 0 && static_cast<GLsizeiptr>(c.bytes.size()) == size)
+        if (c.discard && size > 0)
         {
-            // The whole buffer written: new storage takes the bytes in one step.
-            glBufferData(GL_COPY_WRITE_BUFFER, size, c.bytes.data(), GL_STREAM_DRAW);
+            // Orphan the storage through a map that invalidates the whole buffer: draws
+            // already issued keep reading the old contents, and the bytes go straight into
+            // the storage the map hands out. (Re-specifying the storage with glBufferData
+            // instead makes a new one for every write, and a driver may keep each of them
+            // until the process ends: the software GL's no-op driver does.)
+            const bool empty = c.bytes.empty();
+            const GLintptr offset = empty ? 0 : static_cast<GLintptr>(c.offset);
+            const GLsizeiptr length = empty ? 1 : static_cast<GLsizeiptr>(c.bytes.size());
+            void* mapped =
+                glMapBufferRange(GL_COPY_WRITE_BUFFER, offset, length, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+            if (mapped != nullptr)
+            {
+                if (!empty)
+                {
+                    std::memcpy(mapped, c.bytes.data(), c.bytes.size());
+                }
+                glUnmapBuffer(GL_COPY_WRITE_BUFFER);
+            }
         }
-        else
+        else if (!c.bytes.empty())
         {
-            if (c.discard)
-            {
-                // Orphan the storage: draws already issued keep reading the old contents.
-                glBufferData(GL_COPY_WRITE_BUFFER, size, nullptr, GL_STREAM_DRAW);
-            }
-            if (!c.bytes.empty())
-            {
-                glBufferSubData(GL_COPY_WRITE_BUFFER, c.offset, static_cast<GLsizeiptr>(c.bytes.size()),
-                                c.bytes.data());
-            }
+            glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(c.offset), static_cast<GLsizeiptr>(c.bytes.size()),
+                            c.bytes.data());
         }
         glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
     }
