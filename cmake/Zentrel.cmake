@@ -3,14 +3,15 @@
 # folder without sources yet (or not there yet) is an interface library with the same
 # dependencies; the build configures again once its first source appears. With
 # ZENTREL_UNITY_BATCH set (the sanitized test build), the sources of the engine's, the
-# game's and the platform's libraries compile in batches of that many (zentrel_batches):
-# names at file scope must differ from every other source of the folder. A source marked
-# SKIP_UNITY_BUILD_INCLUSION (zentrel_compile_alone) compiles on its own.
+# game's and the platform's libraries and of the data kit and the resource tool compile
+# in batches of that many (zentrel_batches): names at file scope must differ from every
+# other source of the folder. A source marked SKIP_UNITY_BUILD_INCLUSION
+# (zentrel_compile_alone) compiles on its own.
 function(zentrel_library name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
   if(sources)
     set(batched OFF)
-    if(ZENTREL_UNITY_BATCH GREATER 0 AND dir MATCHES "^(engine|game|platform)(/|$)")
+    if(ZENTREL_UNITY_BATCH GREATER 0 AND dir MATCHES "^(engine|game|platform|tools/datakit|tools/resource-tool)(/|$)")
       zentrel_unity_batches(${name} sources ${ZENTREL_UNITY_BATCH} ${sources})
       set(batched ON)
     endif()
@@ -57,14 +58,16 @@ endfunction()
 # zentrel_test_suites(TARGET ENVIRONMENT)
 # Registers the GoogleTest binary TARGET with CTest, one test per suite, listed when CTest
 # runs (cmake/ZentrelTestSuites.cmake), with the given environment ("NAME=value" list). A
-# binary of long suites sets its ZENTREL_SUITE_COST property: CTest starts costlier tests
-# first, also on a first run that has no times of its own yet.
+# binary of long suites sets its ZENTREL_SUITE_COST property, and a long suite of any
+# binary has its own cost in ZENTREL_SUITE_COSTS ("Suite=cost" list): CTest starts costlier
+# tests first, also on a first run that has no times of its own yet (a fresh clone).
 function(zentrel_test_suites target environment)
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT
 "set(ZENTREL_SUITES_BINARY \"$<TARGET_FILE:${target}>\")
 set(ZENTREL_SUITES_ENVIRONMENT \"${environment}\")
 set(ZENTREL_SUITES_COST \"$<TARGET_PROPERTY:${target},ZENTREL_SUITE_COST>\")
+set(ZENTREL_SUITES_COSTS \"${ZENTREL_SUITE_COSTS}\")
 include(\"${PROJECT_SOURCE_DIR}/cmake/ZentrelTestSuites.cmake\")
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")

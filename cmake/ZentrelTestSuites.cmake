@@ -1,7 +1,8 @@
 # Run by CTest for each test binary (see zentrel_test_suites in Zentrel.cmake): lists the
 # binary's tests and registers one CTest test per test suite, which runs the suite's tests
-# in one process. Expects ZENTREL_SUITES_BINARY, ZENTREL_SUITES_ENVIRONMENT and
-# ZENTREL_SUITES_COST (empty for none).
+# in one process. Expects ZENTREL_SUITES_BINARY, ZENTREL_SUITES_ENVIRONMENT,
+# ZENTREL_SUITES_COST (the binary's suites' cost; empty for none) and ZENTREL_SUITES_COSTS
+# ("Suite=cost" list of suites with a cost of their own).
 #
 # A suite whose name another binary registered first is registered as <binary>.<suite>.
 
@@ -40,7 +41,13 @@ foreach(zentrel_line IN LISTS zentrel_lines)
   if(ZENTREL_SUITES_ENVIRONMENT)
     set_tests_properties("${zentrel_name}" PROPERTIES ENVIRONMENT "${ZENTREL_SUITES_ENVIRONMENT}")
   endif()
-  if(ZENTREL_SUITES_COST)
-    set_tests_properties("${zentrel_name}" PROPERTIES COST "${ZENTREL_SUITES_COST}")
+  set(zentrel_cost "${ZENTREL_SUITES_COST}")
+  foreach(zentrel_entry IN LISTS ZENTREL_SUITES_COSTS)
+    if(zentrel_entry MATCHES "^${zentrel_suite}=(.+)$")
+      set(zentrel_cost "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  if(zentrel_cost)
+    set_tests_properties("${zentrel_name}" PROPERTIES COST "${zentrel_cost}")
   endif()
 endforeach()

@@ -16,14 +16,14 @@
 namespace
 {
 
-constexpr float kRadians = 3.14159265f / 180.0f;
-constexpr float kDrawParam = 12.0f;
+constexpr float kDagronFlamethrowerRadians = 3.14159265f / 180.0f;
+constexpr float kDagronFlamethrowerDrawParam = 12.0f;
 constexpr float kBeamGrowth = 0.125f;
 // The two beams, either side of the sweep.
 constexpr float kBeamSpread = 5.0f;
 constexpr float kSweepStep = 0.75f;
 constexpr uint32_t kSweepEvery = 5;
-constexpr float kSpinStep = 2.0f * kRadians;
+constexpr float kSpinStep = 2.0f * kDagronFlamethrowerRadians;
 // From this clip on a flame slows down.
 constexpr int32_t kSlowClip = 7;
 constexpr float kSlowing = 0.003125f;
@@ -52,7 +52,7 @@ DagronFlamethrower::DagronFlamethrower(Plane* plane, Position position, Dagron* 
         flame.visible.setup(plane->getVisibleList(), nullptr, 0, position.x, position.y);
         showClip(flame, 0);
         flame.visible.setAlpha(0.0f);
-        flame.visible.setDrawParam(kDrawParam);
+        flame.visible.setDrawParam(kDagronFlamethrowerDrawParam);
     }
     setState(kStateIdle, true);
     beamStart = beamEnd = position;
@@ -134,7 +134,7 @@ void DagronFlamethrower::spawnFlame()
     Flame& flame = flames[ringIndex];
     const float a = float(Zentrel::randomIntRange(-100, 100)) / 100.0f * 4.0f;
     flame.direction = owner->getFireDirection(a);
-    flame.spin = float(Zentrel::randomIntRange(0, 360)) * kRadians;
+    flame.spin = float(Zentrel::randomIntRange(0, 360)) * kDagronFlamethrowerRadians;
     flame.speed = (float(Zentrel::randomIntRange(0, 100)) / 100.0f * 2.0f + 3.0f) / 16.0f;
     flame.distance = 0.0f;
     flame.alive = true;

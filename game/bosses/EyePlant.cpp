@@ -25,16 +25,16 @@
 namespace
 {
 
-constexpr uint16_t kFightCategory = 4;
-constexpr uint16_t kFightTouchMask = 0x103;
-constexpr int32_t kMusic = 25;
-constexpr float kMusicFade = 1.0f / 30.0f;
-constexpr float kDescentStep = 0.0625f;
+constexpr uint16_t kEyePlantFightCategory = 4;
+constexpr uint16_t kEyePlantFightTouchMask = 0x103;
+constexpr int32_t kEyePlantMusic = 25;
+constexpr float kEyePlantMusicFade = 1.0f / 30.0f;
+constexpr float kEyePlantDescentStep = 0.0625f;
 constexpr float kSinkSpeed = 0.0125f;
 constexpr uint16_t kSinkTicks = 200;
 constexpr float kHopSpeed = 0.375f;
 constexpr float kFleeDecay = 0.005f;
-constexpr float kRadiansPerDegree = 0.017453293f;
+constexpr float kEyePlantRadiansPerDegree = 0.017453293f;
 constexpr float kDegreesPerRadian = 57.2958f;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr float kSwitchLeftX = 3.0f;
@@ -307,7 +307,7 @@ void EyePlant::onBattleStart()
         introShake(0.05f);
         anim.requestState(kAnimBodyClose, 0);
         const Position at = getPosition();
-        float y = at.y - kDescentStep;
+        float y = at.y - kEyePlantDescentStep;
         if (spawnPosition.y > y)
         {
             y = spawnPosition.y;
@@ -330,9 +330,9 @@ void EyePlant::onBattleStart()
         break;
     default:
         advanceStage();
-        Snd::PlayMusic(kMusic, kMusicFade);
-        setCollisionCategory(kFightCategory);
-        setCollisionMask(kFightTouchMask);
+        Snd::PlayMusic(kEyePlantMusic, kEyePlantMusicFade);
+        setCollisionCategory(kEyePlantFightCategory);
+        setCollisionMask(kEyePlantFightTouchMask);
         stateTimer = 0;
         updatePupil();
         break;
@@ -441,7 +441,7 @@ void EyePlant::InitState()
             s->shrivel();
         break;
     case kStateEyeSinks:
-        Snd::PlayMusic(kMusic, kMusicFade);
+        Snd::PlayMusic(kEyePlantMusic, kEyePlantMusicFade);
         stateTimer = kSinkTicks;
         break;
     case kStateEyeHops: enterHops(); break;
@@ -753,7 +753,7 @@ void EyePlant::bounce()
         if (bounceCount >= 5 && exitAtApex)
             setState(kStateEyeLaser, false);
     }
-    setPosition({getPosition().x, marker(0).y + kArenaMargin + std::sin(bounceAngle * kRadiansPerDegree)});
+    setPosition({getPosition().x, marker(0).y + kArenaMargin + std::sin(bounceAngle * kEyePlantRadiansPerDegree)});
 }
 
 void EyePlant::eyeLaser()
@@ -822,7 +822,7 @@ void EyePlant::updatePupil()
     if (!eyeFreed)
     {
         pupilDistance = std::clamp(pupilDistance + (pupilCentred ? -step : step), 0.0f, 0.5f);
-        const float radians = aimAngle * kRadiansPerDegree;
+        const float radians = aimAngle * kEyePlantRadiansPerDegree;
         eye->setPosition({centre.x + pupilDistance * std::cos(radians), centre.y + pupilDistance * std::sin(radians)});
         return;
     }

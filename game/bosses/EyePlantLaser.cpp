@@ -11,7 +11,7 @@
 namespace
 {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kEyePlantLaserPi = 3.14159265f;
 
 bool within(float v, float a, float b)
 {
@@ -100,7 +100,7 @@ void EyePlantLaser::InitState()
 void EyePlantLaser::aim(Position origin, float degrees)
 {
     setPosition(origin);
-    setRotation(degrees * kPi / 180.0f + kPi);
+    setRotation(degrees * kEyePlantLaserPi / 180.0f + kEyePlantLaserPi);
 }
 
 Vec2 EyePlantLaser::beamDirection() const
@@ -157,7 +157,7 @@ void EyePlantLaser::hitHeroine()
     const Position& o = getPosition();
     const float theta = std::atan2(u.y, u.x);
     bool hit = false;
-    for (const float side : {theta - kPi / 2.0f, theta + kPi / 2.0f})
+    for (const float side : {theta - kEyePlantLaserPi / 2.0f, theta + kEyePlantLaserPi / 2.0f})
     {
         const Vec2 start{o.x + std::cos(side) * kHalfWidth, o.y + std::sin(side) * kHalfWidth};
         const Vec2 end{start.x + u.x * kLength, start.y + u.y * kLength};

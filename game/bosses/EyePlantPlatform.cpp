@@ -9,8 +9,8 @@
 namespace
 {
 
-constexpr float kDepth = 5850.0f;
-constexpr float kDrawParam = 12.0f;
+constexpr float kEyePlantPlatformDepth = 5850.0f;
+constexpr float kEyePlantPlatformDrawParam = 12.0f;
 
 } // namespace
 
@@ -22,8 +22,8 @@ EyePlantPlatform::EyePlantPlatform(Plane* plane, float x, float y, AutoStart* re
     steered = 1;
     removeFromHitList();
     getAnimSequencer().requestState(0, 0);
-    getVisible().setDepth(int32_t(kDepth));
-    getVisible().setDrawParam(kDrawParam);
+    getVisible().setDepth(int32_t(kEyePlantPlatformDepth));
+    getVisible().setDrawParam(kEyePlantPlatformDrawParam);
     setEntityType(kEntityType);
     despawns = 0;
     setGravity(0.0f);

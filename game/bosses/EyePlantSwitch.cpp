@@ -9,8 +9,8 @@ namespace
 {
 
 constexpr uint32_t kStruckByHeroine = 0x8;
-constexpr uint16_t kCategory = 0x20;
-constexpr uint16_t kTouchMask = 0x102;
+constexpr uint16_t kEyePlantSwitchCategory = 0x20;
+constexpr uint16_t kEyePlantSwitchTouchMask = 0x102;
 
 } // namespace
 
@@ -27,8 +27,8 @@ EyePlantSwitch::EyePlantSwitch(Plane* plane, float x, float y, int32_t id)
     setVelocityXY(0.0f, 0.0f);
     hurtCategory |= kStruckByHeroine;
     touchEnabled = 1;
-    setCollisionCategory(kCategory);
-    setCollisionMask(kTouchMask);
+    setCollisionCategory(kEyePlantSwitchCategory);
+    setCollisionMask(kEyePlantSwitchTouchMask);
     hp = kHitPoints;
     wasHit = false;
     addToHitList();

@@ -8,8 +8,8 @@ namespace
 {
 
 // The touch-mask bit by which the heroine can be hurt by enemies.
-constexpr uint16_t kHurtByEnemies = 0x4;
-constexpr float kAnimSpeed = 1.0f / 3.0f;
+constexpr uint16_t kGloamlordBeamHurtByEnemies = 0x4;
+constexpr float kGloamlordBeamAnimSpeed = 1.0f / 3.0f;
 // The two lines of a beam lean a tile apart over its reach.
 constexpr float kLean = 1.0f;
 
@@ -58,7 +58,7 @@ void GloamlordBeam::animStateFactory(AnimSequencer* sequencer, int32_t animState
     if (animState < 0 || animState > 5)
         return;
     const bool ends = animState == 2 || animState == 5;
-    sequencer->addSegment(AnimSegment(getAnim(), kClips[animState], kAnimSpeed, ends ? 1 : -1), 0);
+    sequencer->addSegment(AnimSegment(getAnim(), kClips[animState], kGloamlordBeamAnimSpeed, ends ? 1 : -1), 0);
 }
 
 void GloamlordBeam::InitState()
@@ -108,7 +108,7 @@ void GloamlordBeam::hitTest()
             break;
         }
     }
-    if (!crosses || !(heroine->getActiveTouchMask() & kHurtByEnemies) || !heroine->isInHitList())
+    if (!crosses || !(heroine->getActiveTouchMask() & kGloamlordBeamHurtByEnemies) || !heroine->isInHitList())
         return;
     attack.attackId = nextAttackId();
     HitInfo delivered;

@@ -45,10 +45,10 @@ const std::array<const char*, GloamlordBig::kSequenceCount> GloamlordBig::kSeque
 namespace
 {
 
-constexpr float kBaseDepth = 5000.0f;
-constexpr float kLayerStep = 120.0f;
-constexpr uint16_t kCategory = 4;
-constexpr uint16_t kTouchMask = 0x0102;
+constexpr float kGloamlordBigBaseDepth = 5000.0f;
+constexpr float kGloamlordBigLayerStep = 120.0f;
+constexpr uint16_t kGloamlordBigCategory = 4;
+constexpr uint16_t kGloamlordBigTouchMask = 0x0102;
 constexpr uint32_t kHurtBox = 2;
 constexpr uint32_t kHurtFrame = 2;
 constexpr uint32_t kFinishballBox = 1;
@@ -57,25 +57,25 @@ constexpr float kFinishballDrawParam = 4.0f;
 constexpr float kCullRadius = 100.0f;
 constexpr int32_t kHeadDepth = 5010;
 constexpr float kHeadDrawParam = 10.0f;
-constexpr float kNpcBeside = 2.0f;
-constexpr float kMusicFade = 1.0f / 30.0f;
+constexpr float kGloamlordBigNpcBeside = 2.0f;
+constexpr float kGloamlordBigMusicFade = 1.0f / 30.0f;
 constexpr float kMuzzleX = -8.3125f;
 constexpr float kMuzzleY = 5.9375f;
 constexpr int32_t kFullShake = 100;
 constexpr int32_t kBriefShake = 4;
-constexpr int32_t kBlinkTicks = 10;
+constexpr int32_t kGloamlordBigBlinkTicks = 10;
 constexpr float kShakeStep = 3.0f / 16.0f;
 constexpr float kWobbleStep = 16.0f;
 constexpr float kWobbleDegrees = 10.0f;
-constexpr float kDegrees = 3.14159265f / 180.0f;
+constexpr float kGloamlordBigDegrees = 3.14159265f / 180.0f;
 constexpr int32_t kPlainHitNumber = -999;
 constexpr float kDescent = 10.0f;
 constexpr uint32_t kDescentEasing = 18;
-constexpr float kTick = 1.0f / 60.0f;
+constexpr float kGloamlordBigTick = 1.0f / 60.0f;
 constexpr float kFlashBelow = 0.1f;
 // Its explosions pop within half a step above the sequence's lowest pitch.
 constexpr float kDefeatPitchRange = 0.5f;
-constexpr float kExplosionHalfWidth = 16.0f;
+constexpr float kGloamlordBigExplosionHalfWidth = 16.0f;
 constexpr float kExplosionHalfHeight = 8.0f;
 constexpr int32_t kHeroineStanding = 0;
 constexpr int32_t kPriority = 10;
@@ -91,7 +91,7 @@ constexpr float kVolleyUp = 2.0f;
 constexpr float kStepAway = 30.0f;
 constexpr float kStepDown = 8.0f;
 constexpr float kHoverUp = 10.0f;
-constexpr float kShotPitch = 0.6f;
+constexpr float kGloamlordBigShotPitch = 0.6f;
 constexpr float kShotPitchSpread = 0.2f;
 constexpr float kRainPitch = 0.7f;
 constexpr float kSwordRowStart = -2.0f;
@@ -203,14 +203,14 @@ GloamlordBig::GloamlordBig(Plane* plane, float x, float y, AutoStart* record, Ge
 {
     tween.init();
     setEntityType(kEntityType);
-    collisionCategory = kCategory;
-    touchMask = kTouchMask;
+    collisionCategory = kGloamlordBigCategory;
+    touchMask = kGloamlordBigTouchMask;
     hp = kHitPoints;
     setGravity(0.0f);
     removeFromHitList();
     rushMode = 1;
 
-    loadMultiAnim(kNodeFile, kAnimFile, {x, y}, kBaseDepth, kLayerStep, kNodeLayers);
+    loadMultiAnim(kNodeFile, kAnimFile, {x, y}, kGloamlordBigBaseDepth, kGloamlordBigLayerStep, kNodeLayers);
     MultiAnim& body = *getMultiAnim();
     if (body.getNodeCount() < kNodeCount)
         throw Zentrel::Exception(std::string(kNodeFile) + ": " + std::to_string(body.getNodeCount()) +
@@ -280,7 +280,7 @@ void GloamlordBig::makeParts(Plane* plane, float x, float y)
     if (placed)
     {
         Snd::stopMusic();
-        npc = new GenericNpc(plane, {marker(2).x + kNpcBeside, marker(2).y}, nullptr, kScriptNpcId);
+        npc = new GenericNpc(plane, {marker(2).x + kGloamlordBigNpcBeside, marker(2).y}, nullptr, kScriptNpcId);
         npc->setGravity(0.0f);
         npc->setVelocityXY(0.0f, 0.0f);
         npc->setFacing(-1.0f);
@@ -375,7 +375,7 @@ void GloamlordBig::startTween(Position to, float seconds, uint32_t easing)
 
 bool GloamlordBig::followTween(Position* moved)
 {
-    tween.update(kTick);
+    tween.update(kGloamlordBigTick);
     const Position at = tween.lerpPoint(tweenFrom, tweenTo);
     if (moved)
         *moved = at;
@@ -432,7 +432,7 @@ void GloamlordBig::takeDamage(HitInfo& hit)
             wobbleAngle = Zentrel::randomIntRange(0, 2) == 0 ? 0.0f : 180.0f;
         shakeTimer = hit.attackerType == kBriefShakeAttacker ? std::max(shakeTimer, kBriefShake) : kFullShake;
         dizzy = 1;
-        blinkCounter = kBlinkTicks;
+        blinkCounter = kGloamlordBigBlinkTicks;
         return;
     }
     playSound("enemy_vo_med_hurt_2", 10);
@@ -548,7 +548,7 @@ void GloamlordBig::InitState()
         break;
     case kStateFinishballHit:
         ++hits;
-        blinkCounter = kBlinkTicks;
+        blinkCounter = kGloamlordBigBlinkTicks;
         dizzy = 1;
         bodyFadeStage = 0;
         getAnimSequencer().setPaused(false);
@@ -576,7 +576,7 @@ void GloamlordBig::cannonVolley()
         // The shot leaves once the cross-fade into the firing pose is over.
         if (body.isBlending() || body.getKey() != 0 || body.getTime() != 0.0f)
             break;
-        playSound("explode_brief", kPriority, 0.0f, kShotPitch + Zentrel::randomFloatRange(0.0f, kShotPitchSpread));
+        playSound("explode_brief", kPriority, 0.0f, kGloamlordBigShotPitch + Zentrel::randomFloatRange(0.0f, kShotPitchSpread));
         {
             const Position muzzle = getMuzzlePoint();
             (new GloamlordBall(getPlane(), muzzle.x, muzzle.y, counter, nullptr))->launch();
@@ -1038,7 +1038,7 @@ void GloamlordBig::darkMagicScene()
         playSound("chain_snap", kPriority);
         if (talk)
             talk->clear(false);
-        Position at{marker(2).x + kNpcBeside, marker(2).y};
+        Position at{marker(2).x + kGloamlordBigNpcBeside, marker(2).y};
         if (GenericNpc* held = getScriptNpc())
         {
             at = held->getPosition();
@@ -1136,7 +1136,7 @@ void GloamlordBig::darkMagicScene()
         break;
     }
     case 13:
-        Snd::PlayMusic(kBattleMusic, kMusicFade);
+        Snd::PlayMusic(kBattleMusic, kGloamlordBigMusicFade);
         setState(kStateResume, false);
         break;
     default: break;
@@ -1236,7 +1236,7 @@ void GloamlordBig::shake()
     wobbleAngle += kWobbleStep;
     if (wobbleAngle >= 360.0f)
         wobbleAngle -= 360.0f;
-    dizzyTurn = std::sin(wobbleAngle * kDegrees) * kWobbleDegrees * a;
+    dizzyTurn = std::sin(wobbleAngle * kGloamlordBigDegrees) * kWobbleDegrees * a;
 }
 
 void GloamlordBig::stepHeadFrames()
@@ -1251,7 +1251,7 @@ void GloamlordBig::stepHeadFrames()
 
 void GloamlordBig::updateHeads()
 {
-    const float turn = dizzyTurn * kDegrees;
+    const float turn = dizzyTurn * kGloamlordBigDegrees;
     dizzyHead.setTransform(std::cos(turn), -std::sin(turn), std::sin(turn), std::cos(turn), headPoint.x,
                            headPoint.y);
     idleHead.setPosition(headPoint.x, headPoint.y);
@@ -1303,7 +1303,7 @@ void GloamlordBig::onBattleStart()
         body.setScale(bodyScale = 1.0f);
         world.setCutsceneActive(true);
         advanceStage();
-        Snd::PlayMusic(kBattleMusic, kMusicFade);
+        Snd::PlayMusic(kBattleMusic, kGloamlordBigMusicFade);
         return;
     }
     switch (introStep)
@@ -1341,7 +1341,7 @@ void GloamlordBig::onBattleStart()
             heroine->commands[heroine->commandIndex % Collidable::kCommandCount].kind = Collidable::kCommandEmpty;
         }
         advanceStage();
-        Snd::PlayMusic(kBattleMusic, kMusicFade);
+        Snd::PlayMusic(kBattleMusic, kGloamlordBigMusicFade);
         if (world.conversationManager)
             world.conversationManager->clear(true);
         introStep = 4;
@@ -1368,7 +1368,7 @@ void GloamlordBig::onDefeated()
         break;
     case 1:
     {
-        tween.update(kTick);
+        tween.update(kGloamlordBigTick);
         const float t = tween.getValue();
         setPosition({tweenFrom.x + (tweenTo.x - tweenFrom.x) * t, tweenFrom.y + (tweenTo.y - tweenFrom.y) * t});
         if (tween.getProgress() >= 1.0f)
@@ -1405,7 +1405,7 @@ void GloamlordBig::onDeathExplosion()
 {
     const Position& at = getPosition();
     spawnExplosions(getPlane(),
-                    Rect{at.x - kExplosionHalfWidth, at.x + kExplosionHalfWidth, at.y + kExplosionHalfHeight,
+                    Rect{at.x - kGloamlordBigExplosionHalfWidth, at.x + kGloamlordBigExplosionHalfWidth, at.y + kExplosionHalfHeight,
                          at.y - kExplosionHalfHeight},
                     getFacing());
 }
@@ -1481,9 +1481,9 @@ constexpr float kBurstSlow = 0.4f;
 constexpr int32_t kPuffEvery = 15;
 constexpr float kPuffRing = 3.0f;
 constexpr float kPuffClip = 0.25f;
-constexpr float kPuffFade = 0.2f;
+constexpr float kGloamlordBigPuffFade = 0.2f;
 constexpr float kPuffShrink = 1.75f;
-constexpr float kPuffSpeed = 4.0f;
+constexpr float kGloamlordBigPuffSpeed = 4.0f;
 constexpr float kFadedBelow = 0.05f;
 constexpr float kBlackLevel = 0.01f;
 constexpr int32_t kSceneWait = 100;
@@ -1542,7 +1542,7 @@ void GloamlordBig::finishballPhase()
     {
         bool arrived = true;
         if (finalSceneDone)
-            tween.update(kTick);
+            tween.update(kGloamlordBigTick);
         else
             arrived = followTween();
         if (!arrived || !fadeOutBody())
@@ -1615,7 +1615,7 @@ void GloamlordBig::flyFigureEight()
         a2 = wrapDegrees(a2 + 2.0f * s);
     if (hits >= 3)
         a3 = wrapDegrees(a3 + 3.0f * s);
-    const float sin1 = std::sin(a1 * kDegrees);
+    const float sin1 = std::sin(a1 * kGloamlordBigDegrees);
     float k = 1.0f;
     if (hits == 1)
         k = 2.0f * sin1 + 0.3f;
@@ -1627,9 +1627,9 @@ void GloamlordBig::flyFigureEight()
     const float dx = orbitPattern % 2 == 0 ? 1.0f : -1.0f;
     const float dy = orbitPattern >= 2 ? 1.0f : -1.0f;
     const Position m1 = marker(1);
-    setPosition({m1.x + kFlightSway * std::sin(a2 * kDegrees) +
-                     (kFlightWobble * std::sin(a3 * kDegrees) + kFlightReach) * std::sin(a0 * kDegrees) * dx,
-                 m1.y + kFlightUp + kFlightSway * std::sin(2.0f * a0 * kDegrees) * dy});
+    setPosition({m1.x + kFlightSway * std::sin(a2 * kGloamlordBigDegrees) +
+                     (kFlightWobble * std::sin(a3 * kGloamlordBigDegrees) + kFlightReach) * std::sin(a0 * kGloamlordBigDegrees) * dx,
+                 m1.y + kFlightUp + kFlightSway * std::sin(2.0f * a0 * kGloamlordBigDegrees) * dy});
 }
 
 Drawable::Position GloamlordBig::cameraPosition() const
@@ -1771,8 +1771,8 @@ void GloamlordBig::strike()
         {
             auto* effect =
                 new EffectPlayer(getPlane(), impactPoint.x, impactPoint.y, file, 1, getFacing(), true, kBurstClip, false);
-            effect->setRotation(float(Zentrel::randomIntRange(0, 360)) * kDegrees);
-            effect->setVelocity({speed * std::cos(a * kDegrees) / kPixels, speed * std::sin(a * kDegrees) / kPixels});
+            effect->setRotation(float(Zentrel::randomIntRange(0, 360)) * kGloamlordBigDegrees);
+            effect->setVelocity({speed * std::cos(a * kGloamlordBigDegrees) / kPixels, speed * std::sin(a * kGloamlordBigDegrees) / kPixels});
         }
     };
     burst("PopcornExplosion.anim", 0.0f, 30.0f, 330.0f, kBurstFast);
@@ -1789,12 +1789,12 @@ void GloamlordBig::spawnImpactSmoke()
     const int32_t first = int32_t(Global::getFrameCount() % 360u);
     for (int32_t i = 0; i < kImpactPuffs; ++i)
     {
-        const float a = float(first + i * kPuffEvery) * kDegrees;
+        const float a = float(first + i * kPuffEvery) * kGloamlordBigDegrees;
         auto* puff = new EffectPlayer(getPlane(), t.tx + kPuffRing * s * std::cos(a), t.ty - kPuffRing * s * std::sin(a),
                                       "Smoke.anim", -1, 0.0f, true, kPuffClip, false);
-        puff->setFadeOut(true, kPuffFade);
+        puff->setFadeOut(true, kGloamlordBigPuffFade);
         puff->setScale(s / kPuffShrink);
-        puff->setVelocity({kPuffSpeed * s * std::cos(a) / kPixels, -kPuffSpeed * s * std::sin(a) / kPixels});
+        puff->setVelocity({kGloamlordBigPuffSpeed * s * std::cos(a) / kPixels, -kGloamlordBigPuffSpeed * s * std::sin(a) / kPixels});
         puff->setRotation(a);
         puff->getVisible().setDepth(finishballGlow.getDepth());
         puff->getVisible().setDrawParam(std::max(finishballGlow.getDrawParam() - kGlowLift, 0.0f));
@@ -1813,7 +1813,7 @@ void GloamlordBig::ringBurst()
             const auto& head = attackHead.getTransform();
             for (int32_t i = 0; i < kRingBullets; ++i)
             {
-                const float a = float(i) * (360.0f / float(kRingBullets)) * kDegrees;
+                const float a = float(i) * (360.0f / float(kRingBullets)) * kGloamlordBigDegrees;
                 const Position along{std::cos(a), std::sin(a)};
                 new GloamlordBullet(getPlane(), {head.tx + kRingStart * along.x, head.ty + kRingStart * along.y},
                                     along, kRingShot);

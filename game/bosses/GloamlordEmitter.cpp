@@ -11,8 +11,8 @@ namespace
 
 constexpr int32_t kCountdownBase = 12;
 constexpr int32_t kTickSpread = 3;
-constexpr int32_t kBurstSpread = 12;
-constexpr uint8_t kFadeTicks = 8;
+constexpr int32_t kGloamlordEmitterBurstSpread = 12;
+constexpr uint8_t kGloamlordEmitterFadeTicks = 8;
 constexpr uint8_t kAlpha = 240;
 
 } // namespace
@@ -62,8 +62,8 @@ void GloamlordEmitter::tickParticles()
                 retireParticle(r);
                 return;
             }
-            if (r.life < kFadeTicks)
-                r.alpha = uint8_t(r.life * kAlpha / kFadeTicks);
+            if (r.life < kGloamlordEmitterFadeTicks)
+                r.alpha = uint8_t(r.life * kAlpha / kGloamlordEmitterFadeTicks);
             r.scale += 0.02f;
             r.vx *= 0.95f;
             r.x += r.vx;
@@ -74,7 +74,7 @@ void GloamlordEmitter::tickParticles()
 void GloamlordEmitter::burst(float direction)
 {
     for (uint32_t i = 0; i < kBurstCount; ++i)
-        if (EmitterParticle* p = addPuff(kBurstSpread))
+        if (EmitterParticle* p = addPuff(kGloamlordEmitterBurstSpread))
         {
             p->x = Zentrel::randomFloatRange(0.0f, 2.0f);
             p->y = Zentrel::randomFloatRange(0.0f, 4.0f);

@@ -12,18 +12,18 @@
 namespace
 {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kDegrees = kPi / 180.0f;
-constexpr float kTick = 1.0f / 60.0f;
+constexpr float kGloamlordPillarPi = 3.14159265f;
+constexpr float kGloamlordPillarDegrees = kGloamlordPillarPi / 180.0f;
+constexpr float kGloamlordPillarTick = 1.0f / 60.0f;
 constexpr float kMoveSeconds = 1.0f;
-constexpr float kDrawParam = 10.0f;
+constexpr float kGloamlordPillarDrawParam = 10.0f;
 constexpr float kTopControl = -0.375f;
 constexpr float kBaseControl = 0.875f;
 constexpr float kBaseXStep = 1.5f;
 constexpr float kTopStep = 2.5f;
 constexpr float kFallSpeedStep = 0.01875f;
 constexpr float kFallSpeedMost = -0.625f;
-constexpr float kFallSpin = 4.0f * kDegrees;
+constexpr float kFallSpin = 4.0f * kGloamlordPillarDegrees;
 
 // A phase in degrees a step on, kept below 360.
 float advancePhase(float phase, float step)
@@ -66,7 +66,7 @@ GloamlordPillar::GloamlordPillar(Plane* plane, Position base, float height, floa
         Zentrel::Render::AnimVisible& stone = stones[size_t(i)];
         stone.setup(plane->getVisibleList(), nullptr, 0, basePoint.x, basePoint.y);
         stone.setClip(anim, uint32_t(clip));
-        stone.setDrawParam(kDrawParam);
+        stone.setDrawParam(kGloamlordPillarDrawParam);
         placeStone(i, basePoint, 0.0f);
     }
     setState(kStateMade, true);
@@ -105,9 +105,9 @@ void GloamlordPillar::setShape(Position base, float height, float topSwayXValue,
 
 void GloamlordPillar::updatePath()
 {
-    const Vec2 top{topPoint.x + topSwayX * std::sin(topXPhase * kDegrees),
-                   topPoint.y + topSwayY * std::sin(topYPhase * kDegrees)};
-    const Vec2 base{basePoint.x + baseSwayX * std::sin(baseXPhase * kDegrees), basePoint.y};
+    const Vec2 top{topPoint.x + topSwayX * std::sin(topXPhase * kGloamlordPillarDegrees),
+                   topPoint.y + topSwayY * std::sin(topYPhase * kGloamlordPillarDegrees)};
+    const Vec2 base{basePoint.x + baseSwayX * std::sin(baseXPhase * kGloamlordPillarDegrees), basePoint.y};
     path.setPoints(top, base, {top.x + topControl.x, top.y + topControl.y},
                    {base.x + baseControl.x, base.y + baseControl.y});
     path.sample();
@@ -294,13 +294,13 @@ void GloamlordPillar::InitState()
 void GloamlordPillar::flyStones(float quarterTurns)
 {
     const float p = moveTween.duration > 0.0f ? std::min(moveTween.elapsed / moveTween.duration, 1.0f) : 1.0f;
-    const float turn = kPi * quarterTurns;
+    const float turn = kGloamlordPillarPi * quarterTurns;
     for (int32_t i = 0; i < usedStones; ++i)
     {
         const Vec2& from = flightStart[size_t(i)];
         const Vec2& to = flightEnd[size_t(i)];
         const float angle = angles[size_t(i)];
-        const float rotation = i % 3 == 0 ? p * kPi / 4.0f + (angle - turn) : (angle + turn) - p * kPi / 4.0f;
+        const float rotation = i % 3 == 0 ? p * kGloamlordPillarPi / 4.0f + (angle - turn) : (angle + turn) - p * kGloamlordPillarPi / 4.0f;
         const Position at = moveTween.lerpPoint({from.x, from.y}, {to.x, to.y});
         placeStone(i, {at.x, at.y}, rotation);
     }
@@ -313,7 +313,7 @@ void GloamlordPillar::tick()
     case kStateMade: setState(kStateHidden, false); break;
     case kStateRise:
     case kStateAssemble:
-        moveTween.update(kTick);
+        moveTween.update(kGloamlordPillarTick);
         flyStones(state == kStateRise ? 0.5f : 0.25f);
         if (moveTween.elapsed >= moveTween.duration)
             setState(state == kStateRise ? kStateAssemble : kStateStand, false);

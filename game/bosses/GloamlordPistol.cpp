@@ -12,15 +12,15 @@
 namespace
 {
 
-constexpr float kDegrees = 3.14159265f / 180.0f;
-constexpr float kQuarterTurn = 90.0f;
+constexpr float kGloamlordPistolDegrees = 3.14159265f / 180.0f;
+constexpr float kGloamlordPistolQuarterTurn = 90.0f;
 constexpr float kIdleSpeed = 0.25f;
 // A thrown pistol turns this many degrees a tick at its top speed.
 constexpr float kThrownSpin = 8.0f;
 // Each tick's velocity keeps this share of the last one's weight against the pull.
 constexpr float kSteerWeight = 6.0f;
 constexpr float kThrowPitch = 1.3f;
-constexpr float kShotPitch = 1.2f;
+constexpr float kGloamlordPistolShotPitch = 1.2f;
 
 } // namespace
 
@@ -53,7 +53,7 @@ GloamlordPistol::GloamlordPistol(Plane* plane, float x, float y, int32_t pistolI
     baseY = y;
     spinAngle = 0.0f;
     spinSpeed = 0.0f;
-    setRotation(float(Zentrel::randomIntRange(0, 360)) * kDegrees);
+    setRotation(float(Zentrel::randomIntRange(0, 360)) * kGloamlordPistolDegrees);
     setDepthZ(kDepthZ);
     // The boss keeps a pointer to its pistols: they never go by distance.
     despawns = 0;
@@ -115,7 +115,7 @@ void GloamlordPistol::orbit()
     // Once dismissed the boss no longer turns it: it keeps its last speed.
     if (dismissed)
         spinAngle += spinSpeed;
-    const float r = (float(index) * kQuarterTurn + spinAngle) * kDegrees;
+    const float r = (float(index) * kGloamlordPistolQuarterTurn + spinAngle) * kGloamlordPistolDegrees;
     setRotation(r);
     setPosition({baseX + kOrbitRadius * std::cos(r), baseY - kOrbitRadius * std::sin(r)});
 }
@@ -124,7 +124,7 @@ void GloamlordPistol::home()
 {
     Zentrel::Render::Vec2 v = getVelocity();
     spinSpeed = std::hypot(v.x, v.y) / kMaxSpeed * kThrownSpin;
-    setRotation(getRotation() + spinSpeed * kDegrees);
+    setRotation(getRotation() + spinSpeed * kGloamlordPistolDegrees);
     const Position& at = getPosition();
     // Without a heroine it keeps its course.
     if (const Tavessa* heroine = getWorld()->getPlayer())
@@ -160,11 +160,11 @@ void GloamlordPistol::fire()
         return;
     if (shotVoice != 0 && Snd::exists() && Snd::audio().isVoicePlaying(&shotVoice))
         Snd::audio().stopVoice(&shotVoice);
-    Snd::playSound(&shotVoice, "explode_small_flange", 10, 1, 1.0f, 0.0f, kShotPitch);
+    Snd::playSound(&shotVoice, "explode_small_flange", 10, 1, 1.0f, 0.0f, kGloamlordPistolShotPitch);
     const float r = getRotation();
     const Position& at = getPosition();
     const Position origin{at.x + kMuzzle * std::cos(r), at.y - kMuzzle * std::sin(r)};
-    const float a = r + spinSpeed * kDegrees;
+    const float a = r + spinSpeed * kGloamlordPistolDegrees;
     auto* bullet = new GloamlordBullet(getPlane(), origin, {std::cos(a), -std::sin(a)}, kShot);
     bullet->collisionScale = kShotScale;
     bullet->setScale(kShotScale);

@@ -11,9 +11,9 @@
 namespace
 {
 
-constexpr float kAnimSpeed = 0.25f;
+constexpr float kGloamlordPuppetAnimSpeed = 0.25f;
 constexpr float kSequencerScale = 0.75f;
-constexpr float kDepth = 5910.0f;
+constexpr float kGloamlordPuppetDepth = 5910.0f;
 constexpr int32_t kEmitterDepthA = 5900;
 constexpr int32_t kEmitterDepthB = 5911;
 constexpr int32_t kEmitterDelayB = 6;
@@ -45,7 +45,7 @@ GloamlordPuppet::GloamlordPuppet(Plane* plane, Position position)
     hurtStateEnabled = 0;
     setGravity(0.0f);
     removeFromHitList();
-    setDepth(kDepth);
+    setDepth(kGloamlordPuppetDepth);
     // Its pillar keeps a pointer to it: it never goes by distance.
     despawns = 0;
     gatedByScene = 0;
@@ -94,13 +94,13 @@ void GloamlordPuppet::animStateFactory(AnimSequencer* sequencer, int32_t animSta
     Zentrel::Render::Anim* a = getAnim();
     switch (animState)
     {
-    case 0: sequencer->addSegment(AnimSegment(a, "Idle", kAnimSpeed, -1), 0); break;
-    case 4: sequencer->addSegment(AnimSegment(a, "TeleportIn", kAnimSpeed, 1), 0); break;
-    case 5: sequencer->addSegment(AnimSegment(a, "IdleToTaunt", kAnimSpeed, 1), 0); break;
-    case 6: sequencer->addSegment(AnimSegment(a, "Taunt", kAnimSpeed, -1), 0); break;
-    case 7: sequencer->addSegment(AnimSegment(a, "TauntToIdle", kAnimSpeed, 1), 0); break;
+    case 0: sequencer->addSegment(AnimSegment(a, "Idle", kGloamlordPuppetAnimSpeed, -1), 0); break;
+    case 4: sequencer->addSegment(AnimSegment(a, "TeleportIn", kGloamlordPuppetAnimSpeed, 1), 0); break;
+    case 5: sequencer->addSegment(AnimSegment(a, "IdleToTaunt", kGloamlordPuppetAnimSpeed, 1), 0); break;
+    case 6: sequencer->addSegment(AnimSegment(a, "Taunt", kGloamlordPuppetAnimSpeed, -1), 0); break;
+    case 7: sequencer->addSegment(AnimSegment(a, "TauntToIdle", kGloamlordPuppetAnimSpeed, 1), 0); break;
     case 8:
-        sequencer->addSegment(AnimSegment(a, "Shoot", kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, "Shoot", kGloamlordPuppetAnimSpeed, 1), 0);
         sequencer->addFrameEvent(24, 0, 0);
         break;
     default: break;

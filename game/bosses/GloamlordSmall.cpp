@@ -27,7 +27,7 @@
 namespace
 {
 
-constexpr float kAnimSpeed = 0.25f;
+constexpr float kGloamlordSmallAnimSpeed = 0.25f;
 // The portals show clips 0 to 3 of the hub anim (two looks, each in two frames).
 constexpr uint32_t kPortalClips = 4;
 constexpr float kPortalDrawParam = 4.0f;
@@ -36,7 +36,7 @@ constexpr int32_t kItemStealDepth = 6200;
 constexpr float kGridAbove = 8.0f;
 constexpr float kLowestRowAbove = 1.0f;
 constexpr float kBeamBelow = 2.0f;
-constexpr float kNpcBeside = 2.0f;
+constexpr float kGloamlordSmallNpcBeside = 2.0f;
 constexpr float kBelowArena = 10.0f;
 constexpr float kPillarHeight = 8.0f;
 constexpr float kPillarTopSwayX = 5.0f;
@@ -45,7 +45,7 @@ constexpr float kPillarBaseSwayX = -4.0f;
 constexpr float kLaughPitch = 1.2f;
 constexpr float kLaughPitchStep = 0.05f;
 constexpr float kLaughPitchLowest = 0.7f;
-constexpr float kMusicFade = 1.0f / 30.0f;
+constexpr float kGloamlordSmallMusicFade = 1.0f / 30.0f;
 constexpr int32_t kHeroineIntroAnim = 51;
 constexpr int32_t kHeroineDying = 2;
 constexpr int32_t kShootFrameTick = 24;
@@ -71,10 +71,10 @@ constexpr float kWidestOrbit = 100.0f;
 constexpr float kSecondFormAbove = 4.0f;
 constexpr int32_t kGrowWait = 4;
 constexpr float kCameraShake = 2.0f;
-constexpr float kExplosionHalfWidth = 4.0f;
+constexpr float kGloamlordSmallExplosionHalfWidth = 4.0f;
 constexpr float kExplosionHeight = 8.0f;
 constexpr float kVanishFlashBelow = 0.1f;
-constexpr float kDegrees = 3.14159265f / 180.0f;
+constexpr float kGloamlordSmallDegrees = 3.14159265f / 180.0f;
 
 // The two fans after the teleport taunts, in a drawn order.
 void drawFanPair(int32_t& first, int32_t& second)
@@ -125,7 +125,7 @@ GloamlordSmall::GloamlordSmall(Plane* plane, float x, float y, AutoStart* record
     hp = kHitPoints;
     getAnimSequencer().setState(kAnimIdle, 0);
 
-    const Position npcAt{marker(2).x + kNpcBeside, marker(2).y};
+    const Position npcAt{marker(2).x + kGloamlordSmallNpcBeside, marker(2).y};
     scriptNpc = new GenericNpc(plane, npcAt, nullptr, kScriptNpcId);
     scriptNpc->setGravity(0.0f);
     scriptNpc->setVelocityXY(0.0f, 0.0f);
@@ -289,29 +289,29 @@ void GloamlordSmall::animStateFactory(AnimSequencer* sequencer, int32_t animStat
     Zentrel::Render::Anim* a = getAnim();
     switch (animState)
     {
-    case kAnimIdle: sequencer->addSegment(AnimSegment(a, "Idle", kAnimSpeed, -1), 0); break;
+    case kAnimIdle: sequencer->addSegment(AnimSegment(a, "Idle", kGloamlordSmallAnimSpeed, -1), 0); break;
     case kAnimTeleportIn:
-        sequencer->addSegment(AnimSegment(a, "TeleportIn", kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, "TeleportIn", kGloamlordSmallAnimSpeed, 1), 0);
         playSound("enemy_move_magic");
         break;
     case kAnimTeleportOut:
-        sequencer->addSegment(AnimSegment(a, "TeleportOut", kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, "TeleportOut", kGloamlordSmallAnimSpeed, 1), 0);
         playSound("enemy_move_magic_teleport");
         break;
-    case kAnimIdleToTaunt: sequencer->addSegment(AnimSegment(a, "IdleToTaunt", kAnimSpeed, 1), 0); break;
-    case kAnimTaunt: sequencer->addSegment(AnimSegment(a, "Taunt", kAnimSpeed, -1), 0); break;
+    case kAnimIdleToTaunt: sequencer->addSegment(AnimSegment(a, "IdleToTaunt", kGloamlordSmallAnimSpeed, 1), 0); break;
+    case kAnimTaunt: sequencer->addSegment(AnimSegment(a, "Taunt", kGloamlordSmallAnimSpeed, -1), 0); break;
     case kAnimTauntToIdle:
-        sequencer->addSegment(AnimSegment(a, "TauntToIdle", kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, "TauntToIdle", kGloamlordSmallAnimSpeed, 1), 0);
         playSound("footstep_wood_02", 0.75f, 0.5f);
         break;
     case kAnimLaugh:
-        sequencer->addSegment(AnimSegment(a, "Laugh", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(a, "Laugh", kGloamlordSmallAnimSpeed, -1), 0);
         sequencer->addFrameEvent(kLaughFrameTick, 2, 0);
         laughPitch = kLaughPitch;
         break;
     case kAnimShootSide:
     case kAnimShootDown:
-        sequencer->addSegment(AnimSegment(a, "Shoot", kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, "Shoot", kGloamlordSmallAnimSpeed, 1), 0);
         sequencer->addFrameEvent(kShootFrameTick, animState == kAnimShootSide ? 0 : 1, 0);
         break;
     default: break;
@@ -374,7 +374,7 @@ void GloamlordSmall::onBattleStart()
         if (talk)
             talk->clear(true);
         advanceStage();
-        Snd::PlayMusic(kBattleMusic, kMusicFade);
+        Snd::PlayMusic(kBattleMusic, kGloamlordSmallMusicFade);
         if (heroine)
         {
             heroine->queueCommand(Collidable::kCommandSetState, 0.0f, 0.0f, 0, nullptr);
@@ -850,7 +850,7 @@ void GloamlordSmall::spawnDeathExplosion()
 {
     const Position& at = getPosition();
     spawnExplosions(getPlane(),
-                    Rect{at.x - kExplosionHalfWidth, at.x + kExplosionHalfWidth, at.y + kExplosionHeight, at.y},
+                    Rect{at.x - kGloamlordSmallExplosionHalfWidth, at.x + kGloamlordSmallExplosionHalfWidth, at.y + kExplosionHeight, at.y},
                     getFacing());
 }
 
@@ -861,7 +861,7 @@ void GloamlordSmall::orbitItems(Position centre, float shrink, float least)
     for (int32_t i = 0; i < stolenCount; ++i)
     {
         float& radius = orbitRadii[size_t(i)];
-        const float a = (orbitAngle - kItemsApart * float(i)) * kDegrees;
+        const float a = (orbitAngle - kItemsApart * float(i)) * kGloamlordSmallDegrees;
         itemSteal[size_t(i)].setPosition(centre.x + side * radius * std::cos(a), centre.y + radius * std::sin(a));
         radius = std::clamp(radius - shrink, least, kWidestOrbit);
     }

@@ -11,7 +11,7 @@
 namespace
 {
 
-constexpr float kDegrees = 3.14159265f / 180.0f;
+constexpr float kGloamlordSwordDegrees = 3.14159265f / 180.0f;
 constexpr float kFadeStep = 0.05f;
 constexpr float kBobStep = 5.0f;
 constexpr float kBobHeight = 0.5f;
@@ -152,7 +152,7 @@ void GloamlordSword::bob()
     bobAngle += kBobStep;
     if (bobAngle > 360.0f)
         bobAngle -= 360.0f;
-    setPosition({getPosition().x, baseY + kBobHeight * std::sin(bobAngle * kDegrees)});
+    setPosition({getPosition().x, baseY + kBobHeight * std::sin(bobAngle * kGloamlordSwordDegrees)});
 }
 
 void GloamlordSword::fade(float step)

@@ -28,19 +28,19 @@ const std::array<int32_t, SpiderBoss::kNodeCount> SpiderBoss::kNodeLayers = {
 namespace
 {
 
-constexpr float kBaseDepth = 5950.0f;
-constexpr float kLayerStep = 120.0f;
-constexpr uint16_t kCategory = 4;
+constexpr float kSpiderBossBaseDepth = 5950.0f;
+constexpr float kSpiderBossLayerStep = 120.0f;
+constexpr uint16_t kSpiderBossCategory = 4;
 constexpr float kSpiderTriggerDistance = 10.0f;
 constexpr float kCeilingAbove = 11.0f;
 constexpr float kFloorAbove = 2.0f;
-constexpr float kTick = 1.0f / 60.0f;
+constexpr float kSpiderBossTick = 1.0f / 60.0f;
 constexpr float kDropSeconds = 0.4f;
 constexpr float kRiseSeconds = 0.5f;
 constexpr float kLongMove = 8.0f;
 constexpr int32_t kActionKey = 10;
 constexpr int32_t kBattleMusic = 25;
-constexpr float kMusicFade = 1.0f / 30.0f;
+constexpr float kSpiderBossMusicFade = 1.0f / 30.0f;
 constexpr float kDrift = 0.0625f;
 constexpr float kDeathSpeedStep = 0.2f;
 constexpr float kDeathSpeedMost = 2.5f;
@@ -80,12 +80,12 @@ SpiderBoss::SpiderBoss(Plane* plane, float x, float y, AutoStart* record)
     setEntityType(kEntityType);
     hp = kHitPoints;
     cameo = record && record->p0 == 1;
-    loadMultiAnim("SpiderBoss.bmanm", "SpiderBoss.anim", {x, y}, kBaseDepth, kLayerStep, kNodeLayers);
+    loadMultiAnim("SpiderBoss.bmanm", "SpiderBoss.anim", {x, y}, kSpiderBossBaseDepth, kSpiderBossLayerStep, kNodeLayers);
     MultiAnim& body = *getMultiAnim();
     body.setDefaultBlend(0.25f);
     body.setDefaultSpeed(1.0f);
     body.playLooping("SLOW_IDLE", true);
-    collisionCategory |= kCategory;
+    collisionCategory |= kSpiderBossCategory;
     introStep = 0;
     knockbackCooldown = -1;
     touchMask = 0;
@@ -375,7 +375,7 @@ void SpiderBoss::tick()
     if (stateTimer != 0)
         --stateTimer;
     if (moveTween.duration > 0.0f)
-        moveTween.update(kTick);
+        moveTween.update(kSpiderBossTick);
     switch (getState())
     {
     case kStateIdle:
@@ -557,8 +557,8 @@ void SpiderBoss::onBattleStart()
         if (!brightenStep())
             break;
         advanceStage();
-        Snd::PlayMusic(kBattleMusic, kMusicFade);
-        collisionCategory = kCategory;
+        Snd::PlayMusic(kBattleMusic, kSpiderBossMusicFade);
+        collisionCategory = kSpiderBossCategory;
         touchMask = 0;
         stateTimer = 0;
         addToHitList();

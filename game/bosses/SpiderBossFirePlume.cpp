@@ -8,8 +8,8 @@
 namespace
 {
 
-constexpr uint16_t kCategory = 4;
-constexpr uint16_t kTouchMask = 3;
+constexpr uint16_t kSpiderBossFirePlumeCategory = 4;
+constexpr uint16_t kSpiderBossFirePlumeTouchMask = 3;
 
 } // namespace
 
@@ -20,8 +20,8 @@ SpiderBossFirePlume::SpiderBossFirePlume(Plane* plane, float x, float y, AutoSta
     setEntityType(kEntityType);
     loadAnim("FirePlume.anim", {}, AnimSequencer::StateFactory::bind<&SpiderBossFirePlume::animStateFactory>(this),
              {});
-    setCollisionCategory(kCategory);
-    setCollisionMask(kTouchMask);
+    setCollisionCategory(kSpiderBossFirePlumeCategory);
+    setCollisionMask(kSpiderBossFirePlumeTouchMask);
     setAttack(kFireAttack, true);
     // In the hit list only from its rise.
     removeFromHitList();

@@ -9,9 +9,9 @@
 namespace
 {
 
-constexpr uint16_t kCategory = 4;
-constexpr uint16_t kTouchMask = 0x0103;
-constexpr float kWalkSpeed = 0.25f;
+constexpr uint16_t kSpiderBossMinionCategory = 4;
+constexpr uint16_t kSpiderBossMinionTouchMask = 0x0103;
+constexpr float kSpiderBossMinionWalkSpeed = 0.25f;
 constexpr float kDeathSpeedX = 0.078125f;
 constexpr float kDeathSpeedY = 0.275625f;
 constexpr float kDeathSpin = 0.3125f;
@@ -24,8 +24,8 @@ SpiderBossMinion::SpiderBossMinion(Plane* plane, float x, float y, SpiderBoss* o
     : Enemy(plane, Position{x, y}, record),
       tickNode(getWorld()->getProcess(), Zentrel::Delegate<>::bind<&SpiderBossMinion::tick>(this))
 {
-    setCollisionCategory(kCategory);
-    setCollisionMask(kTouchMask);
+    setCollisionCategory(kSpiderBossMinionCategory);
+    setCollisionMask(kSpiderBossMinionTouchMask);
     hurtStateEnabled = 0;
     floatsWhenKilled = 1;
     setMass(4.0f);
@@ -127,7 +127,7 @@ void SpiderBossMinion::InitState()
         break;
     case kStateWalk:
         anim.requestState(kAnimWalk, 0);
-        setVelocityX(getFacing() < 0.0f ? -scaleSpeed(kWalkSpeed) : scaleSpeed(kWalkSpeed));
+        setVelocityX(getFacing() < 0.0f ? -scaleSpeed(kSpiderBossMinionWalkSpeed) : scaleSpeed(kSpiderBossMinionWalkSpeed));
         break;
     case kStateTurn:
         setVelocityX(0.0f);
@@ -203,7 +203,7 @@ void SpiderBossMinion::walk()
         setState(kStateTurn, false);
         return;
     }
-    setVelocityX(getFacing() < 0.0f ? -scaleSpeed(kWalkSpeed) : scaleSpeed(kWalkSpeed));
+    setVelocityX(getFacing() < 0.0f ? -scaleSpeed(kSpiderBossMinionWalkSpeed) : scaleSpeed(kSpiderBossMinionWalkSpeed));
     if (fleeing)
     {
         setGravity(0.0f);

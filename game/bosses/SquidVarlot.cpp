@@ -20,13 +20,13 @@
 namespace
 {
 
-constexpr uint16_t kCategory = 4;
-constexpr uint16_t kTouchMask = 0x103;
+constexpr uint16_t kSquidVarlotCategory = 4;
+constexpr uint16_t kSquidVarlotTouchMask = 0x103;
 constexpr float kSquidTriggerDistance = 128.0f;
 constexpr const char* kAnimFile = "SquidVarlot.anim";
 constexpr const char* kIntroTalk = "SquidVarlotStart";
-constexpr int32_t kMusic = 43;
-constexpr float kMusicFade = 1.0f / 30.0f;
+constexpr int32_t kSquidVarlotMusic = 43;
+constexpr float kSquidVarlotMusicFade = 1.0f / 30.0f;
 constexpr int32_t kBodyDamage = 2;
 constexpr int32_t kLandingDamage = 3;
 constexpr int32_t kWaveDamage = 2;
@@ -56,8 +56,8 @@ SquidVarlot::SquidVarlot(Plane* plane, float x, float y, AutoStart* record)
     setUpClass(kEntityType, kAnimFile, AnimSequencer::StateFactory::bind<&SquidVarlot::animStateFactory>(this),
                AnimSequencer::EventHandler::bind<&SquidVarlot::onAnimEvent>(this), kStageWaiting);
     removeFromHitList();
-    setCollisionCategory(kCategory);
-    setCollisionMask(kTouchMask);
+    setCollisionCategory(kSquidVarlotCategory);
+    setCollisionMask(kSquidVarlotTouchMask);
     hp = kHitPoints;
     groundY = std::floor(y);
 
@@ -215,7 +215,7 @@ void SquidVarlot::onBattleStart()
     if (talk)
         talk->clear(true);
     advanceStage();
-    Snd::PlayMusic(kMusic, kMusicFade);
+    Snd::PlayMusic(kSquidVarlotMusic, kSquidVarlotMusicFade);
     stateTimer = 0;
     addToHitList();
 }
@@ -680,7 +680,7 @@ void SquidVarlot::phaseChange()
             stateTimer = 10;
             anim.requestState(kAnimLanded, 0);
             playSound("boss_squidvarlot_bounce");
-            Snd::PlayMusic(kMusic, kMusicFade);
+            Snd::PlayMusic(kSquidVarlotMusic, kSquidVarlotMusicFade);
             subStep = 4;
         }
         break;
@@ -731,7 +731,7 @@ void SquidVarlot::phaseChange()
         addToHitList();
         enraged = 1;
         armoured = 1;
-        Snd::PlayMusic(kMusic, kMusicFade);
+        Snd::PlayMusic(kSquidVarlotMusic, kSquidVarlotMusicFade);
         setState(kStateIdle, false);
         break;
     default:

@@ -18,9 +18,9 @@
 namespace
 {
 
-constexpr int32_t kMusic = 25;
-constexpr float kMusicFade = 1.0f / 30.0f;
-constexpr float kRadiansPerDegree = 0.017453293f;
+constexpr int32_t kSteelMaggotMusic = 25;
+constexpr float kSteelMaggotMusicFade = 1.0f / 30.0f;
+constexpr float kSteelMaggotRadiansPerDegree = 0.017453293f;
 constexpr float kStartBehindEdge = 8.0f;
 constexpr float kCrawlPhaseStep = 4.0f;
 constexpr int32_t kWrongOrderTimer = 160;
@@ -31,14 +31,14 @@ constexpr float kHumpEnd = 270.0f;
 constexpr float kBumpStart = 720.0f;
 constexpr float kBumpDrop = 20.0f;
 constexpr float kTailSlideStep = 0.0625f;
-constexpr int16_t kBlinkTicks = 10;
+constexpr int16_t kSteelMaggotBlinkTicks = 10;
 constexpr int32_t kPuffCycle = 100;
-constexpr float kPuffSpeed = 0.15625f;
+constexpr float kSteelMaggotPuffSpeed = 0.15625f;
 constexpr HitInfo kBulletHit{120, 4, 2, 1, 0, kEntityType_SteelMaggot, {0.0f, 0.0f}, {0.0f, 0.0f}, 0, 0, -1};
 
 float sinDegrees(float degrees)
 {
-    return std::sin(degrees * kRadiansPerDegree);
+    return std::sin(degrees * kSteelMaggotRadiansPerDegree);
 }
 
 } // namespace
@@ -279,7 +279,7 @@ void SteelMaggot::InitState()
     case kStateHurt:
         for (int32_t i = 0; i < kSegmentCount; ++i)
             if (SteelMaggotPart* part = segment(i))
-                part->damageBlinkTicks = kBlinkTicks;
+                part->damageBlinkTicks = kSteelMaggotBlinkTicks;
         humpAngle = 0.0f;
         playSound("impact_punchy");
         break;
@@ -410,7 +410,7 @@ void SteelMaggot::fireBulletFan()
     const Position muzzle = getSegmentMuzzle(2);
     for (int32_t k = 0; k < kBulletCount; ++k)
     {
-        const float angle = float(k) * 15.0f * kRadiansPerDegree;
+        const float angle = float(k) * 15.0f * kSteelMaggotRadiansPerDegree;
         auto* bullet = new EnemySummon(nullptr, getPlane(), "Soldier_Bullet.anim", muzzle.x, muzzle.y, kBulletHit,
                                        "Idle", true, nullptr, false, false, nullptr, nullptr, nullptr, false, 0.0f);
         bullet->setVelocityXY(std::cos(angle) * kBulletSpeed, std::sin(angle) * kBulletSpeed);
@@ -514,7 +514,7 @@ void SteelMaggot::emitRunPuffs()
         const Position at = part.getPosition();
         auto* puff = new EffectPlayer(getPlane(), at.x, at.y, "RunPuff.anim", 1, sigma, true, 0.25f, false);
         puff->setScale(2.0f);
-        puff->setVelocityXY(sigma * kPuffSpeed, sign * speed);
+        puff->setVelocityXY(sigma * kSteelMaggotPuffSpeed, sign * speed);
     };
     for (int32_t k = 0; k < 5; ++k)
     {
@@ -556,7 +556,7 @@ void SteelMaggot::onBattleStart()
     }
     default:
         advanceStage();
-        Snd::PlayMusic(kMusic, kMusicFade);
+        Snd::PlayMusic(kSteelMaggotMusic, kSteelMaggotMusicFade);
         break;
     }
 }

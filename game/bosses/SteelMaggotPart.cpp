@@ -12,8 +12,8 @@ namespace
 {
 
 constexpr uint32_t kHurtByHeroine = 0x2;
-constexpr uint16_t kCategory = 4;
-constexpr uint16_t kTouchMask = 0x0102;
+constexpr uint16_t kSteelMaggotPartCategory = 4;
+constexpr uint16_t kSteelMaggotPartTouchMask = 0x0102;
 constexpr int32_t kFrontFrame = 0;
 constexpr int32_t kBeforeTailFrame = 7;
 constexpr int32_t kTailFrame = 8;
@@ -34,8 +34,8 @@ SteelMaggotPart::SteelMaggotPart(Plane* plane, float x, float y, AutoStart* reco
     setGravity(0.0f);
     hurtCategory |= kHurtByHeroine;
     hp = 1;
-    setCollisionCategory(kCategory);
-    setCollisionMask(kTouchMask);
+    setCollisionCategory(kSteelMaggotPartCategory);
+    setCollisionMask(kSteelMaggotPartTouchMask);
     noImpactEffect = 1;
     // The machine's parts go with the machine, never by distance.
     despawns = 0;

@@ -21,11 +21,11 @@ const HitInfo TankBoss::kCannonballAttack{60, 1, 2, 1, 0, 64, {0.0f, 0.0f}, {0.0
 namespace
 {
 
-constexpr uint16_t kCategory = 4;
-constexpr uint16_t kTouchMask = 0x103;
+constexpr uint16_t kTankBossCategory = 4;
+constexpr uint16_t kTankBossTouchMask = 0x103;
 constexpr uint16_t kChargeTouchMask = 3;
 constexpr uint16_t kChargeCategory = 0x103;
-constexpr float kAnimSpeed = 0.25f;
+constexpr float kTankBossAnimSpeed = 0.25f;
 constexpr float kWindUpRotation = 0.0785398f;
 constexpr float kWindUpShiftX = -0.0625f;
 constexpr float kWindUpShiftY = -0.3125f;
@@ -40,8 +40,8 @@ constexpr float kWallReach = 1.8f;
 constexpr float kBackUpEntrySpeed = 0.3125f;
 constexpr float kHomeReach = 0.2f;
 constexpr float kRollHomeReach = 0.125f;
-constexpr float kPuffSpeed = 0.3125f;
-constexpr float kPuffScale = 2.0f;
+constexpr float kTankBossPuffSpeed = 0.3125f;
+constexpr float kTankBossPuffScale = 2.0f;
 constexpr float kBallSpeed = -0.5f;
 constexpr float kDudVelocityX = -0.175f;
 constexpr float kDudVelocityY = -0.09375f;
@@ -67,8 +67,8 @@ TankBoss::TankBoss(Plane* plane, float x, float y, AutoStart* record)
     setUpClass(kEntityType, "Tank.anim", AnimSequencer::StateFactory::bind<&TankBoss::animStateFactory>(this),
                AnimSequencer::EventHandler::bind<&TankBoss::onAnimEvent>(this), kStageWaiting);
     home = {x, y};
-    setCollisionCategory(kCategory);
-    setCollisionMask(kTouchMask);
+    setCollisionCategory(kTankBossCategory);
+    setCollisionMask(kTankBossTouchMask);
     hp = kHitPoints;
     triggerDistance = kTriggerDistance;
     lockTopRow = false;
@@ -280,10 +280,10 @@ void TankBoss::chooseAttack()
 void TankBoss::puff(float x, float y, float spread)
 {
     playSound("enemy_stomp", 0.2f, true);
-    auto* effect = new EffectPlayer(getPlane(), x, y, "RunPuff.anim", 1, getFacing(), true, kAnimSpeed, false);
-    effect->setScale(kPuffScale);
+    auto* effect = new EffectPlayer(getPlane(), x, y, "RunPuff.anim", 1, getFacing(), true, kTankBossAnimSpeed, false);
+    effect->setScale(kTankBossPuffScale);
     const float sign = Zentrel::randomIntRange(0, 10) % 2 == 0 ? 1.0f : -1.0f;
-    effect->setVelocityXY(kPuffSpeed, sign * spread);
+    effect->setVelocityXY(kTankBossPuffSpeed, sign * spread);
 }
 
 void TankBoss::windUp()
@@ -393,7 +393,7 @@ void TankBoss::fire()
     if (normal)
     {
         Snd::playSound(&voice, "explode_cannon_blast", 15, 1, 1.0f, 0.0f, -1.0f);
-        new EffectPlayer(getPlane(), mouth.x, mouth.y, "PopcornExplosion.anim", 1, getFacing(), true, kAnimSpeed,
+        new EffectPlayer(getPlane(), mouth.x, mouth.y, "PopcornExplosion.anim", 1, getFacing(), true, kTankBossAnimSpeed,
                          false);
         auto* ball = new EnemySummon(nullptr, getPlane(), "CannonballBig.anim", mouth.x, mouth.y, kCannonballAttack,
                                      "Idle", true, "Impact", true, false, "SmallPoof.anim", "Idle",
@@ -409,7 +409,7 @@ void TankBoss::fire()
         return;
     }
     playSound("action_denied", 3.0f, true);
-    new EffectPlayer(getPlane(), mouth.x, mouth.y, "SmallPoof.anim", 1, getFacing(), true, kAnimSpeed, false);
+    new EffectPlayer(getPlane(), mouth.x, mouth.y, "SmallPoof.anim", 1, getFacing(), true, kTankBossAnimSpeed, false);
     if (live(cannonball))
         cannonball->clearOwner();
     cannonball = new EnemySummon(this, getPlane(), "CannonballBig.anim", mouth.x, mouth.y, kCannonballAttack, "Dud",
@@ -535,7 +535,7 @@ void TankBoss::spawnDeathExplosion()
         Vec2 at;
         randomPointInRect(at, box.left - 1.0f, box.right + 1.0f, box.top + 1.0f, box.bottom - 1.0f, true);
         auto* effect =
-            new EffectPlayer(getPlane(), at.x, at.y, "bossExplosion.anim", 1, getFacing(), true, kAnimSpeed, false);
+            new EffectPlayer(getPlane(), at.x, at.y, "bossExplosion.anim", 1, getFacing(), true, kTankBossAnimSpeed, false);
         effect->setNoWorldTint(1);
     }
 }

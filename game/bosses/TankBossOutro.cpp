@@ -21,7 +21,7 @@ namespace
 
 constexpr float kFriendSpeed = 0.09375f;
 constexpr float kGuardInSpeed = -0.0625f;
-constexpr float kWalkSpeed = 0.0625f;
+constexpr float kTankBossOutroWalkSpeed = 0.0625f;
 constexpr float kTobbinSpeed = 0.08125f;
 constexpr float kPlaceTolerance = 0.1f;
 constexpr float kExitTolerance = 0.2f;
@@ -33,7 +33,7 @@ constexpr float kTalkDistance = 10.0f;
 constexpr float kFriendClipSpeed = 0.25f;
 constexpr float kIdleClipSpeed = 0.15f;
 constexpr float kMayorClipSpeed = 0.15f;
-constexpr uint8_t kFadeTicks = 100;
+constexpr uint8_t kTankBossOutroFadeTicks = 100;
 constexpr float kRewardLevel = 0.1f;
 constexpr uint8_t kDriverCountdown = 10;
 constexpr int32_t kItemGetState = 44;
@@ -168,7 +168,7 @@ void TankBoss::outroReward()
         world.scriptedFade = 1;
         Transition::fadeOut();
         outroFlags |= kOutroFadeStarted;
-        outroDelay = kFadeTicks;
+        outroDelay = kTankBossOutroFadeTicks;
     }
     if (outroDelay > 0)
     {
@@ -337,7 +337,7 @@ void TankBoss::outroThanks()
         if (live(*guard))
         {
             (*guard)->setFacing(1.0f);
-            (*guard)->setVelocityX(kWalkSpeed);
+            (*guard)->setVelocityX(kTankBossOutroWalkSpeed);
             setClipOnce(**guard, "Walk");
         }
 }
@@ -349,7 +349,7 @@ void TankBoss::outroGuardsOut()
     for (EnemySummon** guard : {&guardA, &guardB})
         if (live(*guard) && std::fabs((*guard)->getPosition().x - gate) > kTalkDistance)
         {
-            (*guard)->setVelocityX(kWalkSpeed);
+            (*guard)->setVelocityX(kTankBossOutroWalkSpeed);
             far = true;
         }
     if (far)
@@ -367,7 +367,7 @@ void TankBoss::outroDriverOut()
         endTalk();
         if (live(driver))
         {
-            driver->setVelocityX(kWalkSpeed);
+            driver->setVelocityX(kTankBossOutroWalkSpeed);
             driver->setFacing(1.0f);
             driver->setGravity(0.0f);
             driver->setCollisionCategory(0);
@@ -385,7 +385,7 @@ void TankBoss::outroDriverOut()
         deathStep = kStepTobbinOut;
     }
     else
-        driver->setVelocityX(kWalkSpeed);
+        driver->setVelocityX(kTankBossOutroWalkSpeed);
 }
 
 void TankBoss::outroTobbinOut()
@@ -410,7 +410,7 @@ void TankBoss::outroTobbinOut()
         deathStep = kStepMayorOut;
     }
     else
-        tobbin->setVelocityX(kWalkSpeed);
+        tobbin->setVelocityX(kTankBossOutroWalkSpeed);
 }
 
 void TankBoss::outroMayorOut()
@@ -422,7 +422,7 @@ void TankBoss::outroMayorOut()
         endTalk();
         if (live(mayor))
         {
-            mayor->setVelocityX(-kWalkSpeed);
+            mayor->setVelocityX(-kTankBossOutroWalkSpeed);
             mayor->setFacing(-1.0f);
             setClipOnce(*mayor, "Walk");
         }
@@ -441,7 +441,7 @@ void TankBoss::outroMayorOut()
         }
     }
     else
-        mayor->setVelocityX(-kWalkSpeed);
+        mayor->setVelocityX(-kTankBossOutroWalkSpeed);
 }
 
 void TankBoss::outroTurvikOut()
@@ -467,7 +467,7 @@ void TankBoss::outroTurvikOut()
         deathStep = kStepOndrelOut;
     }
     else
-        turvik->setVelocityX(-kWalkSpeed);
+        turvik->setVelocityX(-kTankBossOutroWalkSpeed);
 }
 
 void TankBoss::outroOndrelOut()
@@ -479,7 +479,7 @@ void TankBoss::outroOndrelOut()
         endTalk();
         if (live(ondrel))
         {
-            ondrel->setVelocityX(-kWalkSpeed);
+            ondrel->setVelocityX(-kTankBossOutroWalkSpeed);
             // Any negative facing turns the sprite.
             ondrel->setFacing(-1.3f);
             ondrel->setClipSpeed(kFriendClipSpeed);
@@ -500,7 +500,7 @@ void TankBoss::outroOndrelOut()
         }
     }
     else
-        ondrel->setVelocityX(-kWalkSpeed);
+        ondrel->setVelocityX(-kTankBossOutroWalkSpeed);
 }
 
 void TankBoss::moveWalkers(int32_t step)
@@ -509,12 +509,12 @@ void TankBoss::moveWalkers(int32_t step)
     const float gate = markers[0].x;
     const float entrance = markers[3].x;
     for (EnemySummon** guard : {&guardA, &guardB})
-        if (live(*guard) && walkTo(**guard, gate, kWalkSpeed, kExitTolerance))
+        if (live(*guard) && walkTo(**guard, gate, kTankBossOutroWalkSpeed, kExitTolerance))
             setClipOnce(**guard, "Idle");
     if (step >= kStepTobbinOut && live(driver))
     {
         if (std::fabs(driver->getPosition().x - gate) > kExitTolerance)
-            driver->setVelocityX(kWalkSpeed);
+            driver->setVelocityX(kTankBossOutroWalkSpeed);
         else
         {
             driver->setVelocityX(0.0f);

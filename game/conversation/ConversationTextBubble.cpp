@@ -12,8 +12,8 @@
 namespace
 {
 
-constexpr float kTick = 1.0f / 60.0f;
-constexpr float kDepth = -4.0f;
+constexpr float kConversationTextBubbleTick = 1.0f / 60.0f;
+constexpr float kConversationTextBubbleDepth = -4.0f;
 constexpr float kTextInsetX = 32.0f + 10.0f;
 constexpr float kTextInsetY = 24.0f + 25.0f;
 
@@ -56,8 +56,8 @@ ConversationTextBubble::ConversationTextBubble(ConversationManager* manager, Zen
       m_node(getProcess(), Zentrel::makeDelegate<&ConversationTextBubble::update>(this))
 {
     m_slide.paused = 1;
-    m_background.setDrawParamValue(kDepth);
-    m_text.setDepth(kDepth);
+    m_background.setDrawParamValue(kConversationTextBubbleDepth);
+    m_text.setDepth(kConversationTextBubbleDepth);
     setText(text);
 }
 
@@ -149,7 +149,7 @@ void ConversationTextBubble::showPage(int32_t page)
 
 void ConversationTextBubble::update()
 {
-    m_slide.update(kTick);
+    m_slide.update(kConversationTextBubbleTick);
     const bool slideDone = m_slide.elapsed >= m_slide.duration;
     float scaleY = 0.0f;
     switch (m_state)
@@ -174,7 +174,7 @@ void ConversationTextBubble::update()
     case kShown:
         scaleY = m_slide.getValue();
         if (hasAutoProgress())
-            m_autoProgressElapsed += kTick;
+            m_autoProgressElapsed += kConversationTextBubbleTick;
         if (GameControls::isAdvancePressed())
         {
             if (!m_text.isFullyRevealed())

@@ -21,7 +21,7 @@ struct MagicTexture
     uint8_t cells;
 };
 
-constexpr MagicTexture kTextures[] = {
+constexpr MagicTexture kMagicEmitterTextures[] = {
     {"FX_healing.texture", 4}, {"FX_magicsparks.texture", 8}, {"FX_sparkle.texture", 8},
     {"FX_embers.texture", 4},  {"FX_smoke.texture", 2},       {"FX_sparks.texture", 4},
     {"wind_particle.texture", 4}, {"FX_save_effect.texture", 8},
@@ -55,10 +55,10 @@ MagicEmitter::MagicEmitter(Plane* plane, Position position, float width, float h
       halfWidth(width), halfHeight(height), baseVelocityX(velocityX), colour(rgb), kind(textureKind)
 {
     getParticleVisible().setRadius(kVisibleRadius);
-    if (kind < std::size(kTextures))
+    if (kind < std::size(kMagicEmitterTextures))
     {
-        setParticleTexture(kTextures[kind].name, kTextures[kind].cells);
-        cells = kTextures[kind].cells;
+        setParticleTexture(kMagicEmitterTextures[kind].name, kMagicEmitterTextures[kind].cells);
+        cells = kMagicEmitterTextures[kind].cells;
     }
     if (kind != kSaveEffectKind)
         setTint(colour);

@@ -17,7 +17,7 @@
 namespace
 {
 
-constexpr uint16_t kTouchHeroine = 0x2;
+constexpr uint16_t kPickupSpawnerTouchHeroine = 0x2;
 
 } // namespace
 
@@ -56,7 +56,7 @@ PickupSpawner::PickupSpawner(Plane* plane, float x, float y, int32_t mode, AutoS
     hurtCategory |= 0x8;
     touchEnabled = 1;
     setCollisionCategory(0x10);
-    setCollisionMask(kTouchTileMove | kTouchHeroine);
+    setCollisionMask(kTouchTileMove | kPickupSpawnerTouchHeroine);
     hp = 5000;
     addToHitList();
     opened = 0;
@@ -134,7 +134,7 @@ void PickupSpawner::open()
     getAnimSequencer().requestState(kAnimOpening, 0);
     Snd::VoiceHandle voice = 0;
     Snd::playSoundAtObject(&voice, *this, "treasure_chest_unlock", 25, 1, 1.0f, -1.0f);
-    touchMask = static_cast<uint16_t>(touchMask & ~kTouchHeroine);
+    touchMask = static_cast<uint16_t>(touchMask & ~kPickupSpawnerTouchHeroine);
     removeFromHitList();
     opened = 1;
 }

@@ -8,7 +8,7 @@
 namespace
 {
 
-constexpr const char* kTextures[] = {"FX_slime.texture", "FX_slime_purple.texture", "FX_slime_blue.texture"};
+constexpr const char* kSlimeParticlesTextures[] = {"FX_slime.texture", "FX_slime_purple.texture", "FX_slime_blue.texture"};
 
 } // namespace
 
@@ -17,7 +17,7 @@ SlimeParticles::SlimeParticles(Plane* plane, float x, float y, float spreadXValu
     : ChipBurst(plane, {x, y}, count, kEntityType_SlimeParticles), spreadX(spreadXValue), spreadY(spreadYValue)
 {
     setParticleDepth(depth);
-    setParticleTexture(textureChoice < std::size(kTextures) ? kTextures[textureChoice] : nullptr, kCells);
+    setParticleTexture(textureChoice < std::size(kSlimeParticlesTextures) ? kSlimeParticlesTextures[textureChoice] : nullptr, kCells);
     renderer->setParticleSize(1.0f);
     setTint(getWorld()->getAmbientColor());
     Snd::playSoundAtWithPitch(&m_splat, x, y, "splat", 1.0f + Zentrel::randomFloatRange(-0.5f, 0.5f), 5, 1,

@@ -4,9 +4,9 @@
 
 namespace
 {
-constexpr float kSpeed = 0.25f;
+constexpr float kArcherRepeaterSpeed = 0.25f;
 constexpr float kVolleySpeed = 1.0f / 6.0f;
-constexpr uint32_t kNone = Archer::kNoEvent;
+constexpr uint32_t kArcherRepeaterNone = Archer::kNoEvent;
 
 constexpr ArcherPhase kRepeaterPhases[] = {
     {ArcherRepeater::kStateHold, ArcherRepeater::kAnimHold, true, ArcherRepeater::kStateDraw},
@@ -18,14 +18,14 @@ constexpr ArcherPhase kRepeaterPhases[] = {
 // The volley plays the first four "Fire" frames once per arrow; its event fires on
 // every pass, one frame in.
 constexpr ArcherAnim kRepeaterAnims[] = {
-    {Archer::kAnimDie, "Die", 0, -1, kSpeed, 1, kNone, 0},
-    {ArcherRepeater::kAnimAim, "Aim", 0, -1, kSpeed, 1, ArcherRepeater::kEventAim, 20},
-    {Archer::kAnimIdle, "Idle", 0, -1, kSpeed, -1, kNone, 0},
-    {ArcherRepeater::kAnimHold, "Hold", 0, -1, kSpeed, 4, kNone, 0},
-    {ArcherRepeater::kAnimDraw, "Fire", 0, 1, kSpeed, 1, kNone, 0},
+    {Archer::kAnimDie, "Die", 0, -1, kArcherRepeaterSpeed, 1, kArcherRepeaterNone, 0},
+    {ArcherRepeater::kAnimAim, "Aim", 0, -1, kArcherRepeaterSpeed, 1, ArcherRepeater::kEventAim, 20},
+    {Archer::kAnimIdle, "Idle", 0, -1, kArcherRepeaterSpeed, -1, kArcherRepeaterNone, 0},
+    {ArcherRepeater::kAnimHold, "Hold", 0, -1, kArcherRepeaterSpeed, 4, kArcherRepeaterNone, 0},
+    {ArcherRepeater::kAnimDraw, "Fire", 0, 1, kArcherRepeaterSpeed, 1, kArcherRepeaterNone, 0},
     {ArcherRepeater::kAnimVolley, "Fire", 0, 4, kVolleySpeed, ArcherRepeater::kVolleyArrows,
      ArcherRepeater::kEventFire, 6},
-    {ArcherRepeater::kAnimRecover, "Fire", 4, 8, kSpeed, 1, kNone, 0},
+    {ArcherRepeater::kAnimRecover, "Fire", 4, 8, kArcherRepeaterSpeed, 1, kArcherRepeaterNone, 0},
 };
 
 const ArcherKind& repeaterKind()

@@ -18,12 +18,12 @@
 
 namespace
 {
-constexpr float kAnimSpeed = 0.25f;
-constexpr float kWalkAnimSpeed = 1.0f / 3.0f;
+constexpr float kBatGalAnimSpeed = 0.25f;
+constexpr float kBatGalWalkAnimSpeed = 1.0f / 3.0f;
 constexpr float kHitAnimSpeed = 0.2f;
 constexpr float kChainSpeed = 0.5f;
 constexpr int32_t kChainLoops = 100;
-constexpr const char* kAnimFile = "BatGalNew.anim";
+constexpr const char* kBatGalAnimFile = "BatGalNew.anim";
 // The floor under the heroine: bit (code mod 32).
 constexpr uint32_t kFloorMask = kTileMask_FloorProbe;
 // Codes (their bits) that count as a wall for the air throw's turn.
@@ -51,7 +51,7 @@ BatGal::BatGal(Plane* plane, Position position, AutoStart* record)
     : Enemy(plane, position, record),
       m_batGalTick(getWorld()->getProcess(), Zentrel::Delegate<>::bind<&BatGal::tick>(this))
 {
-    setUpClass(kEntityType, kAnimFile, AnimSequencer::StateFactory::bind<&BatGal::animStateFactory>(this),
+    setUpClass(kEntityType, kBatGalAnimFile, AnimSequencer::StateFactory::bind<&BatGal::animStateFactory>(this),
                AnimSequencer::EventHandler::bind<&BatGal::onAnimEvent>(this), kStateIdle);
     snapToGround();
     floatsWhenKilled = 1;
@@ -402,7 +402,7 @@ void BatGal::addLink()
     Rect box;
     last->getWorldBox(box, 3);
     const Vec2 at = box.getCenter();
-    auto* link = new ChainObj(getPlane(), at.x, at.y, kAnimFile, "Chain", kChainLoops, -live->getFacing(), nullptr,
+    auto* link = new ChainObj(getPlane(), at.x, at.y, kBatGalAnimFile, "Chain", kChainLoops, -live->getFacing(), nullptr,
                               last, 0, 1, kChainSpeed, 0);
     link->getAnimSequencer().setFlipFlags(last->getAnimSequencer().getFlipFlags());
     last->setPartner(link);
@@ -416,7 +416,7 @@ void BatGal::throwBall()
     Position from;
     getBoxCentre(from, 3);
     const bool up = getState() == kStateThrowUp;
-    auto* thrown = new EnemySummon(this, getPlane(), kAnimFile, from.x, from.y, kBallAttack, "Ball", true, nullptr,
+    auto* thrown = new EnemySummon(this, getPlane(), kBatGalAnimFile, from.x, from.y, kBallAttack, "Ball", true, nullptr,
                                    true, true, nullptr, nullptr, nullptr, true, 0.0f);
     ball = thrown;
     thrown->bounceFactor = 0.01f;
@@ -441,7 +441,7 @@ void BatGal::throwBall()
 
     if (ChainObj* old = getChainHead())
         old->detach();
-    chainHead = new ChainObj(getPlane(), from.x, from.y, kAnimFile, "Chain", kChainLoops, thrown->getFacing(), nullptr,
+    chainHead = new ChainObj(getPlane(), from.x, from.y, kBatGalAnimFile, "Chain", kChainLoops, thrown->getFacing(), nullptr,
                              thrown, 1, 1, kChainSpeed, 0);
     AnimSequencer& chainAnim = chainHead->getAnimSequencer();
     if (up)
@@ -547,51 +547,51 @@ void BatGal::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimIdle:
-        sequencer->addSegment(AnimSegment(a, "Idle", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(a, "Idle", kBatGalAnimSpeed, -1), 0);
         break;
     case kAnimDeath:
-        sequencer->addSegment(AnimSegment(a, "Death", kAnimSpeed, 1), 0);
-        sequencer->addFrameEvent(framesToTicks(11, kAnimSpeed), kEventDeathBurst, 0);
-        sequencer->addFrameEvent(framesToTicks(15, kAnimSpeed), kEventDeathSpooky, 0);
+        sequencer->addSegment(AnimSegment(a, "Death", kBatGalAnimSpeed, 1), 0);
+        sequencer->addFrameEvent(framesToTicks(11, kBatGalAnimSpeed), kEventDeathBurst, 0);
+        sequencer->addFrameEvent(framesToTicks(15, kBatGalAnimSpeed), kEventDeathSpooky, 0);
         break;
     case kAnimWalk:
-        sequencer->addSegment(AnimSegment(a, "Walk", kWalkAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(a, "Walk", kBatGalWalkAnimSpeed, -1), 0);
         break;
     case kAnimJump:
-        sequencer->addSegment(AnimSegment::frameRange(a, "Jump", 0, 6, kAnimSpeed, 1), 0);
-        sequencer->addSegment(AnimSegment::fromFrame(a, "Jump", 6, kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment::frameRange(a, "Jump", 0, 6, kBatGalAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment::fromFrame(a, "Jump", 6, kBatGalAnimSpeed, -1), 0);
         break;
     case kAnimAttackUp:
     case kAnimAttack:
     {
         const char* clip = state == kAnimAttackUp ? "AttackUp" : "Attack";
-        sequencer->addSegment(AnimSegment::frameRange(a, clip, 0, 5, kAnimSpeed, 1), 0);
-        sequencer->addFrameEvent(framesToTicks(4, kAnimSpeed), kEventThrow, 0);
-        sequencer->addSegment(AnimSegment::frameRange(a, clip, 5, 5, kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment::frameRange(a, clip, 0, 5, kBatGalAnimSpeed, 1), 0);
+        sequencer->addFrameEvent(framesToTicks(4, kBatGalAnimSpeed), kEventThrow, 0);
+        sequencer->addSegment(AnimSegment::frameRange(a, clip, 5, 5, kBatGalAnimSpeed, -1), 0);
         break;
     }
     case kAnimFall:
-        sequencer->addSegment(AnimSegment::frameRange(a, "Jump", 6, 7, kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment::frameRange(a, "Jump", 6, 7, kBatGalAnimSpeed, -1), 0);
         break;
     case kAnimLand:
-        sequencer->addSegment(AnimSegment(a, "Land", kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, "Land", kBatGalAnimSpeed, 1), 0);
         break;
     case kAnimFlutter:
-        sequencer->addSegment(AnimSegment(a, "Flutter", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(a, "Flutter", kBatGalAnimSpeed, -1), 0);
         break;
     case kAnimGetHit:
         sequencer->addSegment(AnimSegment(a, "GetHit", kHitAnimSpeed, 1), 0);
         break;
     case kAnimTaunt:
-        sequencer->addSegment(AnimSegment(a, "Taunt", kAnimSpeed, 1), 0);
-        sequencer->addFrameEvent(framesToTicks(8, kAnimSpeed), kEventPerkUp, 0);
-        sequencer->addFrameEvent(framesToTicks(11, kAnimSpeed), kEventPerkUp, 0);
+        sequencer->addSegment(AnimSegment(a, "Taunt", kBatGalAnimSpeed, 1), 0);
+        sequencer->addFrameEvent(framesToTicks(8, kBatGalAnimSpeed), kEventPerkUp, 0);
+        sequencer->addFrameEvent(framesToTicks(11, kBatGalAnimSpeed), kEventPerkUp, 0);
         break;
     case kAnimAttackEnd:
-        sequencer->addSegment(AnimSegment::fromFrame(a, "Attack", 5, kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment::fromFrame(a, "Attack", 5, kBatGalAnimSpeed, 1), 0);
         break;
     case kAnimAttackUpEnd:
-        sequencer->addSegment(AnimSegment::fromFrame(a, "AttackUp", 5, kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment::fromFrame(a, "AttackUp", 5, kBatGalAnimSpeed, 1), 0);
         break;
     default:
         break;

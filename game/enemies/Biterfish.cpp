@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr float kAnimSpeed = 0.25f;
+constexpr float kBiterfishAnimSpeed = 0.25f;
 // How far, in 1/16 tiles, a fish placed partly out of water looks for a wet spot.
 constexpr int kPlacementSteps = 8;
 constexpr float kPlacementStep = 1.0f / 16.0f;
@@ -288,14 +288,14 @@ void Biterfish::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimDie:
-        sequencer->addSegment(AnimSegment(getAnim(), "Die", kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Die", kBiterfishAnimSpeed, 1), 0);
         break;
     case kAnimSwim:
     case kAnimSwimOut:
-        sequencer->addSegment(AnimSegment(getAnim(), "Swim", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Swim", kBiterfishAnimSpeed, -1), 0);
         break;
     case kAnimTurn:
-        sequencer->addSegment(AnimSegment(getAnim(), "Turn", kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Turn", kBiterfishAnimSpeed, 1), 0);
         break;
     case kAnimSwimFast:
         sequencer->addSegment(AnimSegment(getAnim(), "Swim", 0.5f, -1), 0);

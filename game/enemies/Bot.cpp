@@ -12,15 +12,15 @@
 
 namespace
 {
-constexpr float kAnimSpeed = 0.25f;
+constexpr float kBotAnimSpeed = 0.25f;
 constexpr uint32_t kEventSpark = 8;
 constexpr float kDegreesToRadians = 0.017453292f;
 
-enum AnimState : int32_t
+enum BotAnimState : int32_t
 {
-    kAnimIdle = 0,
-    kAnimAttack = 4,
-    kAnimWalk = 5,
+    kBotAnimIdle = 0,
+    kBotAnimAttack = 4,
+    kBotAnimWalk = 5,
     kAnimSpin = 6,
     kAnimMalfunction = 7,
 };
@@ -152,7 +152,7 @@ void Bot::InitState()
     switch (getState())
     {
     case kStateIdle:
-        anim.requestState(kAnimIdle, 0);
+        anim.requestState(kBotAnimIdle, 0);
         stateTimer = static_cast<uint16_t>(Zentrel::randomIntRange(150, 300));
         break;
     case kStateKnocked:
@@ -167,13 +167,13 @@ void Bot::InitState()
     case kStateAttack:
         playSoundHere("spark_initial");
         setVelocityXY(0.0f, 0.0f);
-        anim.requestState(kAnimAttack, 0);
+        anim.requestState(kBotAnimAttack, 0);
         // The old sparks are forgotten; they are told so, so that none of them can
         // reach this Bot once it is gone.
         releaseSparks();
         break;
     case kStateWalk:
-        anim.requestState(kAnimWalk, 0);
+        anim.requestState(kBotAnimWalk, 0);
         break;
     case kStateSpin:
         anim.requestState(kAnimSpin, 0);
@@ -247,21 +247,21 @@ void Bot::animStateFactory(AnimSequencer* sequencer, int32_t state)
 {
     switch (state)
     {
-    case kAnimIdle:
-        sequencer->addSegment(AnimSegment(getAnim(), "Idle", kAnimSpeed, -1), 0);
+    case kBotAnimIdle:
+        sequencer->addSegment(AnimSegment(getAnim(), "Idle", kBotAnimSpeed, -1), 0);
         break;
-    case kAnimAttack:
-        sequencer->addSegment(AnimSegment(getAnim(), "Attack", kAnimSpeed, Zentrel::randomIntRange(1, 3)), 0);
-        sequencer->addFrameEvent(framesToTicks(3, kAnimSpeed), kEventSpark, 0);
+    case kBotAnimAttack:
+        sequencer->addSegment(AnimSegment(getAnim(), "Attack", kBotAnimSpeed, Zentrel::randomIntRange(1, 3)), 0);
+        sequencer->addFrameEvent(framesToTicks(3, kBotAnimSpeed), kEventSpark, 0);
         break;
-    case kAnimWalk:
-        sequencer->addSegment(AnimSegment(getAnim(), "Walk", kAnimSpeed, -1), 0);
+    case kBotAnimWalk:
+        sequencer->addSegment(AnimSegment(getAnim(), "Walk", kBotAnimSpeed, -1), 0);
         break;
     case kAnimSpin:
-        sequencer->addSegment(AnimSegment(getAnim(), "Spin", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Spin", kBotAnimSpeed, -1), 0);
         break;
     case kAnimMalfunction:
-        sequencer->addSegment(AnimSegment(getAnim(), "Malfunction", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Malfunction", kBotAnimSpeed, -1), 0);
         break;
     default:
         break;

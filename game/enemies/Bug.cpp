@@ -11,15 +11,15 @@
 
 namespace
 {
-constexpr float kAnimSpeed = 0.25f;
+constexpr float kBugAnimSpeed = 0.25f;
 constexpr float kDuckIdleSpeed = 0.5f;
 constexpr int32_t kDuckIdleLoops = 3;
-constexpr int32_t kLaunchFrame = 3;
+constexpr int32_t kBugLaunchFrame = 3;
 constexpr float kWallProbe = 0.5f;
 
-constexpr float kFlingUp = 0.3125f;
-constexpr float kFlingSide = 0.0625f;
-constexpr float kFlingSpin = 0.25f;
+constexpr float kBugFlingUp = 0.3125f;
+constexpr float kBugFlingSide = 0.0625f;
+constexpr float kBugFlingSpin = 0.25f;
 
 constexpr int32_t kBombAnimIdle = 0;
 constexpr float kBombDepth = 6200.0f;
@@ -28,7 +28,7 @@ constexpr float kShotLift = 0.5f;
 // The four diagonals, counter-clockwise from +x.
 constexpr float kShotAngles[BugBomb::kShots] = {0.7853982f, 2.3561945f, 3.9269907f, 5.497787f};
 constexpr int32_t kBurstSoundPriority = 15;
-constexpr float kBurstPitchSpread = 0.25f;
+constexpr float kBugBurstPitchSpread = 0.25f;
 } // namespace
 
 // ---- Bug ----
@@ -94,10 +94,10 @@ void Bug::InitState()
     case kStateKilled:
         playSoundHere("enemy_lobs_out_1");
         setCollisionMask(0);
-        setVelocityY(kFlingUp);
-        setVelocityX(knockDirection * kFlingSide);
+        setVelocityY(kBugFlingUp);
+        setVelocityX(knockDirection * kBugFlingSide);
         setFriction(0.0f);
-        setSpin(knockDirection * kFlingSpin);
+        setSpin(knockDirection * kBugFlingSpin);
         playAnim(kAnimDie);
         break;
     case kStateAttack:
@@ -163,23 +163,23 @@ void Bug::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimDie:
-        sequencer->addSegment(AnimSegment(getAnim(), "Die", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Die", kBugAnimSpeed, -1), 0);
         break;
     case kAnimDuckAttack:
-        sequencer->addSegment(AnimSegment(getAnim(), "Duck_Attack", kAnimSpeed, 1), 0);
-        sequencer->addFrameEvent(framesToTicks(kLaunchFrame, kAnimSpeed), kEventLaunch, 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Duck_Attack", kBugAnimSpeed, 1), 0);
+        sequencer->addFrameEvent(framesToTicks(kBugLaunchFrame, kBugAnimSpeed), kEventLaunch, 0);
         break;
     case kAnimWalk:
-        sequencer->addSegment(AnimSegment(getAnim(), "Walk", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Walk", kBugAnimSpeed, -1), 0);
         break;
     case kAnimDuck:
-        sequencer->addSegment(AnimSegment(getAnim(), "Duck", kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Duck", kBugAnimSpeed, 1), 0);
         break;
     case kAnimDuckIdle:
         sequencer->addSegment(AnimSegment(getAnim(), "Duck_Idle", kDuckIdleSpeed, kDuckIdleLoops), 0);
         break;
     case kAnimTurn:
-        sequencer->addSegment(AnimSegment(getAnim(), "Turn", kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Turn", kBugAnimSpeed, 1), 0);
         break;
     default:
         break;
@@ -254,7 +254,7 @@ void BugBomb::InitState()
         }
         Snd::VoiceHandle voice = 0;
         Snd::playSoundAtObjectWithPitch(&voice, *this, "explode_small_flange",
-                                        1.0f + Zentrel::randomFloatRange(-kBurstPitchSpread, kBurstPitchSpread),
+                                        1.0f + Zentrel::randomFloatRange(-kBugBurstPitchSpread, kBugBurstPitchSpread),
                                         kBurstSoundPriority, 1, 1.0f);
         break;
     }

@@ -8,12 +8,12 @@
 
 namespace
 {
-constexpr float kAnimSpeed = 0.2f;
-constexpr float kWalkAnimSpeed = 0.25f;
-constexpr float kFlingUp = 0.3125f;
-constexpr float kFlingSide = 0.0625f;
-constexpr float kFlingSpin = 0.25f;
-constexpr float kWallReach = 0.0625f;
+constexpr float kCactusAnimSpeed = 0.2f;
+constexpr float kCactusWalkAnimSpeed = 0.25f;
+constexpr float kCactusFlingUp = 0.3125f;
+constexpr float kCactusFlingSide = 0.0625f;
+constexpr float kCactusFlingSpin = 0.25f;
+constexpr float kCactusWallReach = 0.0625f;
 } // namespace
 
 const ProjectileParams Cactus::kShot{
@@ -79,10 +79,10 @@ void Cactus::InitState()
     case kStateKilled:
         anim.requestState(kAnimDie, 0);
         touchMask = 0;
-        setVelocityY(kFlingUp);
-        setVelocityX(static_cast<float>(knockDirection) * kFlingSide);
+        setVelocityY(kCactusFlingUp);
+        setVelocityX(static_cast<float>(knockDirection) * kCactusFlingSide);
         setFriction(0.0f);
-        setSpin(static_cast<float>(knockDirection) * kFlingSpin);
+        setSpin(static_cast<float>(knockDirection) * kCactusFlingSpin);
         playSoundHere("enemy_lobs_out_1");
         break;
     case kStateGather:
@@ -146,7 +146,7 @@ void Cactus::tick()
             facePlayer(false);
             setState(kStateGather, false);
         }
-        else if (isWallAhead(kWallReach))
+        else if (isWallAhead(kCactusWallReach))
             setState(kStateTurn, false);
         setVelocityX(getFacing() > 0.0f ? kWalkSpeed : -kWalkSpeed);
         followSlope();
@@ -176,29 +176,29 @@ void Cactus::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimWalk:
-        sequencer->addSegment(AnimSegment(getAnim(), "Walk", kWalkAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Walk", kCactusWalkAnimSpeed, -1), 0);
         break;
     case kAnimDie:
-        sequencer->addSegment(AnimSegment(getAnim(), "Die", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Die", kCactusAnimSpeed, -1), 0);
         break;
     case kAnimConcentrate:
-        sequencer->addSegment(AnimSegment(getAnim(), "Concentrate", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Concentrate", kCactusAnimSpeed, -1), 0);
         break;
     case kAnimBurst:
-        sequencer->addSegment(AnimSegment(getAnim(), "Burst", kAnimSpeed, 1), 0);
-        sequencer->addFrameEvent(framesToTicks(1, kAnimSpeed), kEventBurst, 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Burst", kCactusAnimSpeed, 1), 0);
+        sequencer->addFrameEvent(framesToTicks(1, kCactusAnimSpeed), kEventBurst, 0);
         break;
     case kAnimWalkSlow:
-        sequencer->addSegment(AnimSegment(getAnim(), "Walk", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Walk", kCactusAnimSpeed, -1), 0);
         break;
     case kAnimFall:
-        sequencer->addSegment(AnimSegment(getAnim(), "Fall", kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Fall", kCactusAnimSpeed, 1), 0);
         break;
     case kAnimTurn:
-        sequencer->addSegment(AnimSegment(getAnim(), "Turn", kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Turn", kCactusAnimSpeed, 1), 0);
         break;
     case kAnimLand:
-        sequencer->addSegment(AnimSegment(getAnim(), "Land", kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Land", kCactusAnimSpeed, 1), 0);
         break;
     default:
         break;

@@ -17,7 +17,7 @@
 namespace
 {
 
-constexpr float kAnimSpeed = 0.25f;
+constexpr float kCursedBatAnimSpeed = 0.25f;
 constexpr int32_t kHeroineJump = 12;
 constexpr int32_t kHeroineFall = 13;
 constexpr float kRiseSpeed = 0.25f;
@@ -521,26 +521,26 @@ void CursedBat::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimIdle:
-        sequencer->addSegment(AnimSegment(a, "Idle", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(a, "Idle", kCursedBatAnimSpeed, -1), 0);
         break;
     case kAnimDie:
         Snd::stopAllSounds();
         Snd::playOnceAtObject(*this, "enemy_vo_small_die_2", 10);
-        sequencer->addSegment(AnimSegment(a, "Die", kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, "Die", kCursedBatAnimSpeed, 1), 0);
         break;
     case kAnimWalk:
-        sequencer->addSegment(AnimSegment(a, "Walk", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(a, "Walk", kCursedBatAnimSpeed, -1), 0);
         break;
     case kAnimTurn:
-        sequencer->addSegment(AnimSegment(a, "Turn", kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, "Turn", kCursedBatAnimSpeed, 1), 0);
         break;
     case kAnimHop:
         sequencer->addSegment(AnimSegment(a, "Fly", 0.5f, hp <= kWeakHitPoints ? 3 : 1), 0);
         sequencer->addFrameEvent(framesToTicks(2, 0.5f), kEventWingBeat, 0);
         break;
     case kAnimBite:
-        sequencer->addSegment(AnimSegment(a, "Bite", kAnimSpeed, 1), 0);
-        sequencer->addFrameEvent(framesToTicks(4, kAnimSpeed), kEventBite, 0);
+        sequencer->addSegment(AnimSegment(a, "Bite", kCursedBatAnimSpeed, 1), 0);
+        sequencer->addFrameEvent(framesToTicks(4, kCursedBatAnimSpeed), kEventBite, 0);
         break;
     case kAnimFlyFast:
         sequencer->addSegment(AnimSegment(a, "Fly", 1.0f, -1), 0);
@@ -550,11 +550,11 @@ void CursedBat::animStateFactory(AnimSequencer* sequencer, int32_t state)
         sequencer->addSegment(AnimSegment(a, "Land", 1.0f / 3.0f, 1), 0);
         break;
     case kAnimDive:
-        sequencer->addSegment(AnimSegment::frameRange(a, "Fly", 7, 8, kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment::frameRange(a, "Fly", 7, 8, kCursedBatAnimSpeed, -1), 0);
         break;
     case kAnimAim:
-        sequencer->addSegment(AnimSegment(a, "Fly", kAnimSpeed, 2), 0);
-        sequencer->addFrameEvent(framesToTicks(2, kAnimSpeed), kEventWingBeat, 0);
+        sequencer->addSegment(AnimSegment(a, "Fly", kCursedBatAnimSpeed, 2), 0);
+        sequencer->addFrameEvent(framesToTicks(2, kCursedBatAnimSpeed), kEventWingBeat, 0);
         break;
     case kAnimDeathPose:
         sequencer->addSegment(AnimSegment::frameRange(a, "Die", 0, 1, 0.0f, 1), 0);

@@ -14,7 +14,7 @@
 
 namespace
 {
-constexpr float kAnimSpeed = 0.25f;
+constexpr float kDisarmBotAnimSpeed = 0.25f;
 constexpr uint32_t kRed = 0xFF0000;
 constexpr uint32_t kNoTint = 0xFFFFFF;
 
@@ -290,25 +290,25 @@ void DisarmBot::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimDeath:
-        segment = {"Death", kAnimSpeed, 1};
+        segment = {"Death", kDisarmBotAnimSpeed, 1};
         break;
     case kAnimWalk:
-        segment = {"Walk", kAnimSpeed, -1};
+        segment = {"Walk", kDisarmBotAnimSpeed, -1};
         break;
     case kAnimArmed:
-        segment = {"Idle_Armed", kAnimSpeed, 3};
+        segment = {"Idle_Armed", kDisarmBotAnimSpeed, 3};
         break;
     case kAnimArmed2:
-        segment = {"Idle_Armed2", kAnimSpeed, 3};
+        segment = {"Idle_Armed2", kDisarmBotAnimSpeed, 3};
         break;
     case kAnimTurn:
-        segment = {"Turn", kAnimSpeed, 1};
+        segment = {"Turn", kDisarmBotAnimSpeed, 1};
         break;
     case kAnimIdle:
-        segment = {"Idle", kAnimSpeed, -1};
+        segment = {"Idle", kDisarmBotAnimSpeed, -1};
         break;
     case kAnimGetHit:
-        segment = {"GetHit", kAnimSpeed, 1};
+        segment = {"GetHit", kDisarmBotAnimSpeed, 1};
         break;
     case kAnimFuse:
         segment = {"Idle", 0.5f, 5};

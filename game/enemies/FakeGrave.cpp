@@ -10,13 +10,13 @@
 
 namespace
 {
-constexpr float kAnimSpeed = 0.25f;
+constexpr float kFakeGraveAnimSpeed = 0.25f;
 
-enum Event : uint32_t
+enum FakeGraveEvent : uint32_t
 {
     kEventDust = 15,
-    kEventPopUp = 16,
-    kEventStep = 17,
+    kFakeGraveEventPopUp = 16,
+    kFakeGraveEventStep = 17,
     kEventDuck = 18,
 };
 } // namespace
@@ -145,24 +145,24 @@ void FakeGrave::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimDucked:
-        sequencer->addSegment(AnimSegment::frameRange(getAnim(), "DuckDown", 6, 6, kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment::frameRange(getAnim(), "DuckDown", 6, 6, kFakeGraveAnimSpeed, -1), 0);
         break;
     case kAnimDeath:
-        sequencer->addSegment(AnimSegment(getAnim(), "Death", kAnimSpeed, 1), 0);
-        sequencer->addFrameEvent(framesToTicks(7, kAnimSpeed), kEventDust, 0);
-        sequencer->addFrameEvent(framesToTicks(8, kAnimSpeed), kEventDust, 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Death", kFakeGraveAnimSpeed, 1), 0);
+        sequencer->addFrameEvent(framesToTicks(7, kFakeGraveAnimSpeed), kEventDust, 0);
+        sequencer->addFrameEvent(framesToTicks(8, kFakeGraveAnimSpeed), kEventDust, 0);
         break;
     case kAnimWalk:
-        sequencer->addSegment(AnimSegment(getAnim(), "Walk", kAnimSpeed, -1), 0);
-        sequencer->addFrameEvent(framesToTicks(2, kAnimSpeed), kEventStep, 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Walk", kFakeGraveAnimSpeed, -1), 0);
+        sequencer->addFrameEvent(framesToTicks(2, kFakeGraveAnimSpeed), kFakeGraveEventStep, 0);
         break;
     case kAnimPopUp:
-        sequencer->addSegment(AnimSegment(getAnim(), "PopUp", kAnimSpeed, 1), 0);
-        sequencer->addFrameEvent(framesToTicks(2, kAnimSpeed), kEventPopUp, 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "PopUp", kFakeGraveAnimSpeed, 1), 0);
+        sequencer->addFrameEvent(framesToTicks(2, kFakeGraveAnimSpeed), kFakeGraveEventPopUp, 0);
         break;
     case kAnimDuckDown:
-        sequencer->addSegment(AnimSegment(getAnim(), "DuckDown", kAnimSpeed, 1), 0);
-        sequencer->addFrameEvent(framesToTicks(3, kAnimSpeed), kEventDuck, 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "DuckDown", kFakeGraveAnimSpeed, 1), 0);
+        sequencer->addFrameEvent(framesToTicks(3, kFakeGraveAnimSpeed), kEventDuck, 0);
         break;
     default:
         break;
@@ -177,10 +177,10 @@ void FakeGrave::onAnimEvent(uint32_t id, uint32_t argument)
     case kEventDust:
         new DustParticles(getPlane(), getPosition().x, getPosition().y, 1.0f, 0.5f, 0.0f, 0.625f, 20, 1.0f);
         break;
-    case kEventPopUp:
+    case kFakeGraveEventPopUp:
         playSoundHere("enemy_fireball");
         break;
-    case kEventStep:
+    case kFakeGraveEventStep:
         playSoundHere("player_crawl_squeaky");
         break;
     case kEventDuck:

@@ -10,8 +10,7 @@
 
 namespace
 {
-constexpr float kDepthBase = 5850.0f;
-constexpr int16_t kHitPoints = 10;
+constexpr int16_t kFlipPlatformHitPoints = 10;
 } // namespace
 
 FlipPlatform::FlipPlatform(Plane* plane, Position position, AutoStart* record)
@@ -24,7 +23,7 @@ FlipPlatform::FlipPlatform(Plane* plane, Position position, AutoStart* record)
     setGravity(0.0f);
     setVelocityXY(0.0f, 0.0f);
     setPosition({std::floor(position.x), std::floor(position.y) - 0.5f});
-    hp = kHitPoints;
+    hp = kFlipPlatformHitPoints;
     setCollisionCategory(0x40);
     setCollisionMask(0);
     despawns = 0;

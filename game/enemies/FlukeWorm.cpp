@@ -9,8 +9,8 @@
 
 namespace
 {
-constexpr float kAnimSpeed = 0.25f;
-constexpr int32_t kSpitFrame = 3;
+constexpr float kFlukeWormAnimSpeed = 0.25f;
+constexpr int32_t kFlukeWormSpitFrame = 3;
 constexpr float kBaseLift = 1.25f;
 // The hidden top sits this far below the base height.
 constexpr float kHiddenDrop = 0.2f;
@@ -18,7 +18,7 @@ constexpr float kHiddenTopOffset = 1.05f;
 constexpr float kArrival = 0.2f;
 constexpr float kMouthReach = 1.0f;
 constexpr float kShotDirection = 1.5f;
-constexpr int16_t kHitPoints = 5;
+constexpr int16_t kFlukeWormHitPoints = 5;
 constexpr int32_t kSpitSoundPriority = 15;
 constexpr int32_t kRiseDraws = 100;
 constexpr uint16_t kHiddenTicksMin = 100;
@@ -55,7 +55,7 @@ FlukeWorm::FlukeWorm(Plane* plane, Position position, AutoStart* record)
     setGravity(0.0f);
     setCollisionMask(0x2);
     slopesEnabled = 1;
-    hp = kHitPoints;
+    hp = kFlukeWormHitPoints;
     stateTimer = 0;
     confinedToCamera = 0;
     setPosition({position.x, position.y - bodyHeight() + kHiddenTopOffset});
@@ -182,11 +182,11 @@ void FlukeWorm::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimIdle:
-        sequencer->addSegment(AnimSegment(getAnim(), "Idle", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Idle", kFlukeWormAnimSpeed, -1), 0);
         break;
     case kAnimSpit:
-        sequencer->addSegment(AnimSegment(getAnim(), "Idle", kAnimSpeed, 1), 0);
-        sequencer->addFrameEvent(framesToTicks(kSpitFrame, kAnimSpeed), kEventSpit, 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Idle", kFlukeWormAnimSpeed, 1), 0);
+        sequencer->addFrameEvent(framesToTicks(kFlukeWormSpitFrame, kFlukeWormAnimSpeed), kEventSpit, 0);
         break;
     default:
         break;

@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr float kAnimSpeed = 0.25f;
+constexpr float kFrogLipsAnimSpeed = 0.25f;
 constexpr float kHopAnimSpeed = 0.5f;
 constexpr float kSpitLaunch = 0.5f;
 
@@ -305,10 +305,10 @@ void FrogLips::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimIdle:
-        sequencer->addSegment(AnimSegment(a, "Idle", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(a, "Idle", kFrogLipsAnimSpeed, -1), 0);
         break;
     case kAnimDie:
-        sequencer->addSegment(AnimSegment(a, "Die", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(a, "Die", kFrogLipsAnimSpeed, -1), 0);
         break;
     case kAnimCrouch:
         sequencer->addSegment(AnimSegment::frameRange(a, "Hop", 0, 1, kHopAnimSpeed, 1), 0);
@@ -317,11 +317,11 @@ void FrogLips::animStateFactory(AnimSequencer* sequencer, int32_t state)
         sequencer->addSegment(AnimSegment::frameRange(a, "Hop", 2, 11, kHopAnimSpeed, 1), 0);
         break;
     case kAnimIdleWall:
-        sequencer->addSegment(AnimSegment(a, "Idle_Wall", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(a, "Idle_Wall", kFrogLipsAnimSpeed, -1), 0);
         break;
     case kAnimBarf:
-        sequencer->addSegment(AnimSegment(a, "Barf", kAnimSpeed, 1), 0);
-        sequencer->addFrameEvent(framesToTicks(6, kAnimSpeed), kEventSpit, 0);
+        sequencer->addSegment(AnimSegment(a, "Barf", kFrogLipsAnimSpeed, 1), 0);
+        sequencer->addFrameEvent(framesToTicks(6, kFrogLipsAnimSpeed), kEventSpit, 0);
         break;
     default:
         gameFatalf("FrogLips::animStateFactory() - can't create state %u", static_cast<uint32_t>(state));

@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr float kAnimSpeed = 0.25f;
+constexpr float kGatlingReticleAnimSpeed = 0.25f;
 } // namespace
 
 GatlingReticle::GatlingReticle(Plane* plane, Position position, GatlingSoldier* gunner)
@@ -65,10 +65,10 @@ void GatlingReticle::animStateFactory(AnimSequencer* sequencer, int32_t state)
         sequencer->addSegment(AnimSegment(getAnim(), "Idle", 0.0f, -1), 0);
         break;
     case kAnimAim:
-        sequencer->addSegment(AnimSegment(getAnim(), "Idle", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Idle", kGatlingReticleAnimSpeed, -1), 0);
         break;
     case kAnimAttack:
-        sequencer->addSegment(AnimSegment(getAnim(), "Attack", kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Attack", kGatlingReticleAnimSpeed, 1), 0);
         break;
     default:
         animStateFactoryFatal("GatlingReticle", static_cast<uint32_t>(state));

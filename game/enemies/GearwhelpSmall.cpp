@@ -7,8 +7,8 @@
 
 namespace
 {
-constexpr float kClipSpeed = 0.25f;
-constexpr float kWallReach = 0.5f;
+constexpr float kGearwhelpSmallClipSpeed = 0.25f;
+constexpr float kGearwhelpSmallWallReach = 0.5f;
 constexpr int32_t kIdleChance = 50;
 constexpr float kFlySpeed = 0.625f * 0.125f;
 constexpr float kSpinFactor = 0.25f;
@@ -100,7 +100,7 @@ void GearwhelpSmall::tick()
     switch (getState())
     {
     case kStateWalk:
-        if (isWallAhead(kWallReach) || isLedgeAhead())
+        if (isWallAhead(kGearwhelpSmallWallReach) || isLedgeAhead())
         {
             setState(kStateTurn, false);
             return;
@@ -132,13 +132,13 @@ void GearwhelpSmall::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimIdle:
-        sequencer->addSegment(AnimSegment(a, "Idle", kClipSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(a, "Idle", kGearwhelpSmallClipSpeed, -1), 0);
         break;
     case kAnimDie:
-        sequencer->addSegment(AnimSegment(a, "Die", kClipSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(a, "Die", kGearwhelpSmallClipSpeed, -1), 0);
         break;
     case kAnimWalk:
-        sequencer->addSegment(AnimSegment(a, "Walk", kClipSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(a, "Walk", kGearwhelpSmallClipSpeed, -1), 0);
         break;
     default:
         break;

@@ -8,16 +8,16 @@
 
 namespace
 {
-constexpr float kAnimSpeed = 0.25f;
+constexpr float kGhostAnimSpeed = 0.25f;
 constexpr uint32_t kEventGiggle = 9;
 constexpr float kFadeInStep = 0.05f;
 constexpr float kVanishStep = 0.05f;
 constexpr float kFadeOutStep = 0.1f;
 
-enum AnimState : int32_t
+enum GhostAnimState : int32_t
 {
-    kAnimDie = 1,
-    kAnimWalk = 4,
+    kGhostAnimDie = 1,
+    kGhostAnimWalk = 4,
     kAnimBlowoutEnd = 5,
     kAnimBlowout = 6,
     kAnimWalkAppear = 7,
@@ -92,11 +92,11 @@ void Ghost::InitState()
         break;
     case kStateKilled:
         playSoundHere("enemy_move_magic_teleport");
-        anim.requestState(kAnimDie, 0);
+        anim.requestState(kGhostAnimDie, 0);
         setVelocityXY(0.0f, 0.0f);
         break;
     case kStateDrifting:
-        anim.requestState(kAnimWalk, 0);
+        anim.requestState(kGhostAnimWalk, 0);
         driftSpeed = 0.0f;
         if (const Creature* heroine = getHeroine())
             heading = unitToward(heroine->getPosition());
@@ -263,20 +263,20 @@ void Ghost::animStateFactory(AnimSequencer* sequencer, int32_t state)
 {
     switch (state)
     {
-    case kAnimDie:
-        sequencer->addSegment(AnimSegment(getAnim(), "Die", kAnimSpeed, 1), 0);
+    case kGhostAnimDie:
+        sequencer->addSegment(AnimSegment(getAnim(), "Die", kGhostAnimSpeed, 1), 0);
         break;
-    case kAnimWalk:
+    case kGhostAnimWalk:
     case kAnimWalkAppear:
     case kAnimWalkHidden:
-        sequencer->addSegment(AnimSegment(getAnim(), "Walk", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Walk", kGhostAnimSpeed, -1), 0);
         break;
     case kAnimBlowoutEnd:
-        sequencer->addSegment(AnimSegment::frameRange(getAnim(), "Blowout", 8, 9, kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment::frameRange(getAnim(), "Blowout", 8, 9, kGhostAnimSpeed, 1), 0);
         break;
     case kAnimBlowout:
-        sequencer->addSegment(AnimSegment::frameRange(getAnim(), "Blowout", 0, 8, kAnimSpeed, 1), 0);
-        sequencer->addFrameEvent(framesToTicks(1, kAnimSpeed), kEventGiggle, 0);
+        sequencer->addSegment(AnimSegment::frameRange(getAnim(), "Blowout", 0, 8, kGhostAnimSpeed, 1), 0);
+        sequencer->addFrameEvent(framesToTicks(1, kGhostAnimSpeed), kEventGiggle, 0);
         break;
     default:
         break;

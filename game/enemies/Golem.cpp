@@ -14,8 +14,8 @@
 
 namespace
 {
-constexpr float kAnimSpeed = 0.25f;
-constexpr float kFastSpeed = 0.5f;
+constexpr float kGolemAnimSpeed = 0.25f;
+constexpr float kGolemFastSpeed = 0.5f;
 constexpr int32_t kMouthLoops = 4;
 constexpr int32_t kThrowFrame = 4;
 constexpr uint32_t kBlastEvery = 5;
@@ -184,7 +184,7 @@ void Golem::dyingBlast()
     const int32_t oy = Zentrel::randomIntRange(0, static_cast<int32_t>(2.0f * hy));
     const Position& at = getPosition();
     new EffectPlayer(getPlane(), at.x + static_cast<float>(ox), at.y + static_cast<float>(oy),
-                     "PopcornExplosion.anim", 1, getFacing(), true, kFastSpeed, false);
+                     "PopcornExplosion.anim", 1, getFacing(), true, kGolemFastSpeed, false);
     playSoundHere("explode_brief", 2);
 }
 
@@ -299,32 +299,32 @@ void Golem::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimIdle:
-        sequencer->addSegment(AnimSegment(anim, "Idle", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(anim, "Idle", kGolemAnimSpeed, -1), 0);
         break;
     case kAnimDying:
-        sequencer->addSegment(AnimSegment(anim, "Idle", kFastSpeed, 3), 0);
+        sequencer->addSegment(AnimSegment(anim, "Idle", kGolemFastSpeed, 3), 0);
         break;
     case kAnimRolling:
-        sequencer->addSegment(AnimSegment(anim, "Walk", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(anim, "Walk", kGolemAnimSpeed, -1), 0);
         break;
     case kAnimExitRoll:
-        sequencer->addSegment(AnimSegment(anim, "Exit_Roll", kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(anim, "Exit_Roll", kGolemAnimSpeed, 1), 0);
         break;
     case kAnimOpenMouth:
-        sequencer->addSegment(AnimSegment(anim, "Open_Mouth", kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(anim, "Open_Mouth", kGolemAnimSpeed, 1), 0);
         break;
     case kAnimIdleMouth:
-        sequencer->addSegment(AnimSegment(anim, "Idle_Mouth", kAnimSpeed, kMouthLoops), 0);
-        sequencer->addFrameEvent(framesToTicks(kThrowFrame, kAnimSpeed), kEventThrow, 0);
+        sequencer->addSegment(AnimSegment(anim, "Idle_Mouth", kGolemAnimSpeed, kMouthLoops), 0);
+        sequencer->addFrameEvent(framesToTicks(kThrowFrame, kGolemAnimSpeed), kEventThrow, 0);
         break;
     case kAnimCloseMouth:
-        sequencer->addSegment(AnimSegment(anim, "Close_Mouth", kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(anim, "Close_Mouth", kGolemAnimSpeed, 1), 0);
         break;
     case kAnimInitRoll:
-        sequencer->addSegment(AnimSegment(anim, "Init_Roll", kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(anim, "Init_Roll", kGolemAnimSpeed, 1), 0);
         break;
     case kAnimCrumble:
-        sequencer->addSegment(AnimSegment(anim, "Open_Mouth", kFastSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(anim, "Open_Mouth", kGolemFastSpeed, 1), 0);
         break;
     default:
         break;

@@ -10,7 +10,7 @@
 
 namespace
 {
-enum Event : uint32_t
+enum GrapplerEvent : uint32_t
 {
     kEventCannon = 0,
     kEventStepLeft = 1,

@@ -10,8 +10,8 @@
 
 namespace
 {
-constexpr float kAnimSpeed = 0.25f;
-constexpr uint32_t kEventPopUp = 10;
+constexpr float kGraveHandAnimSpeed = 0.25f;
+constexpr uint32_t kGraveHandEventPopUp = 10;
 constexpr uint32_t kEventSwipe = 11;
 
 using namespace ground_ambush;
@@ -56,7 +56,7 @@ void GraveHand::onKilled(HitInfo hit)
     Collidable::onKilled(hit);
     setAlpha(0.0f);
     removeFromHitList();
-    new EffectPlayer(getPlane(), getPosition().x, getPosition().y, "SmallPoof.anim", 1, getFacing(), true, kAnimSpeed,
+    new EffectPlayer(getPlane(), getPosition().x, getPosition().y, "SmallPoof.anim", 1, getFacing(), true, kGraveHandAnimSpeed,
                      false);
     Creature::onKilled(hit);
     removeSelf();
@@ -78,24 +78,24 @@ void GraveHand::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimUp:
-        sequencer->addSegment(AnimSegment(getAnim(), "Idle", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Idle", kGraveHandAnimSpeed, -1), 0);
         break;
     case kAnimSlapUp:
     case kAnimSlapRight:
     case kAnimSlapLeft:
-        sequencer->addSegment(AnimSegment(getAnim(), "Reach", kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Reach", kGraveHandAnimSpeed, 1), 0);
         for (const int32_t frame : {4, 11, 17})
-            sequencer->addFrameEvent(framesToTicks(frame, kAnimSpeed), kEventSwipe, 0);
+            sequencer->addFrameEvent(framesToTicks(frame, kGraveHandAnimSpeed), kEventSwipe, 0);
         break;
     case kAnimRise:
-        sequencer->addSegment(AnimSegment(getAnim(), "PopUp", kAnimSpeed, 1), 0);
-        sequencer->addFrameEvent(framesToTicks(1, kAnimSpeed), kEventPopUp, 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "PopUp", kGraveHandAnimSpeed, 1), 0);
+        sequencer->addFrameEvent(framesToTicks(1, kGraveHandAnimSpeed), kGraveHandEventPopUp, 0);
         break;
     case kAnimSink:
-        sequencer->addSegment(AnimSegment(getAnim(), "Retract", kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Retract", kGraveHandAnimSpeed, 1), 0);
         break;
     case kAnimHidden:
-        sequencer->addSegment(AnimSegment::frameRange(getAnim(), "Retract", 5, 5, kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment::frameRange(getAnim(), "Retract", 5, 5, kGraveHandAnimSpeed, -1), 0);
         break;
     default:
         break;
@@ -105,7 +105,7 @@ void GraveHand::animStateFactory(AnimSequencer* sequencer, int32_t state)
 void GraveHand::onAnimEvent(uint32_t id, uint32_t argument)
 {
     (void)argument;
-    if (id == kEventPopUp)
+    if (id == kGraveHandEventPopUp)
         playSoundHere("enemy_large_jump", 10, &voice);
     else if (id == kEventSwipe)
         playSoundHere("enemy_attack_swipe", 15, &voice);

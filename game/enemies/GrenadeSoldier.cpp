@@ -13,7 +13,7 @@
 
 namespace
 {
-constexpr float kAnimSpeed = 0.25f;
+constexpr float kGrenadeSoldierAnimSpeed = 0.25f;
 // Up and toward the facing side, 22.5 degrees from the vertical.
 constexpr float kThrowAngleRight = 3.0f * std::numbers::pi_v<float> / 8.0f;
 constexpr float kThrowAngleLeft = 5.0f * std::numbers::pi_v<float> / 8.0f;
@@ -156,14 +156,14 @@ void GrenadeSoldier::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimCrouch:
-        sequencer->addSegment(AnimSegment(getAnim(), "Crouch", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Crouch", kGrenadeSoldierAnimSpeed, -1), 0);
         break;
     case kAnimDie:
-        sequencer->addSegment(AnimSegment(getAnim(), "Die", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Die", kGrenadeSoldierAnimSpeed, -1), 0);
         break;
     case kAnimLob:
-        sequencer->addSegment(AnimSegment(getAnim(), "Lob", kAnimSpeed, 1), 0);
-        sequencer->addFrameEvent(framesToTicks(kThrowFrame, kAnimSpeed), kEventThrow, 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Lob", kGrenadeSoldierAnimSpeed, 1), 0);
+        sequencer->addFrameEvent(framesToTicks(kThrowFrame, kGrenadeSoldierAnimSpeed), kEventThrow, 0);
         break;
     default:
         Zentrel::fatalf("GrenadeSoldier::animStateFactory() - can't create state %u", static_cast<uint32_t>(state));

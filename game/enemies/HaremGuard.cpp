@@ -13,14 +13,14 @@
 
 namespace
 {
-constexpr float kAnimSpeed = 0.25f;
+constexpr float kHaremGuardAnimSpeed = 0.25f;
 constexpr int32_t kSpottedHoldFrame = 4;
 // The eye is this share of the body's height above its feet.
 constexpr float kEyeHeight = 0.75f;
 // Ladder cells let the view through.
 constexpr uint32_t kSightPassMask = 0x20;
 // How much less than its own height her height may differ by.
-constexpr float kHeightSlack = 0.3125f;
+constexpr float kHaremGuardHeightSlack = 0.3125f;
 } // namespace
 
 HaremGuard::HaremGuard(Plane* plane, Position position, AutoStart* record)
@@ -117,7 +117,7 @@ bool HaremGuard::spotsHeroine(Tavessa& heroine)
     const float a = height != 0.0f ? 1.0f : 0.0f;
     const float b = herBody.top != herBody.bottom ? 1.0f : 0.0f;
     const float dy = (getPosition().y + a) - (p.y + 1.0f) + b;
-    if (std::fabs(dy) > height - kHeightSlack)
+    if (std::fabs(dy) > height - kHaremGuardHeightSlack)
         return false;
     return canSeePlayer() && isFacingPlayer();
 }
@@ -188,14 +188,14 @@ void HaremGuard::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimIdle:
-        sequencer->addSegment(AnimSegment(getAnim(), "Idle", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Idle", kHaremGuardAnimSpeed, -1), 0);
         break;
     case kAnimSpotted:
-        sequencer->addSegment(AnimSegment(getAnim(), "Spotted", kAnimSpeed, 1), 0);
-        sequencer->addSegment(AnimSegment::fromFrame(getAnim(), "Spotted", kSpottedHoldFrame, kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Spotted", kHaremGuardAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment::fromFrame(getAnim(), "Spotted", kSpottedHoldFrame, kHaremGuardAnimSpeed, -1), 0);
         break;
     case kAnimTurn:
-        sequencer->addSegment(AnimSegment(getAnim(), "Turn", kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Turn", kHaremGuardAnimSpeed, 1), 0);
         break;
     default:
         break;

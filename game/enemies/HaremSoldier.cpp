@@ -12,9 +12,9 @@
 
 namespace
 {
-constexpr float kAnimSpeed = 0.25f;
+constexpr float kHaremSoldierAnimSpeed = 0.25f;
 constexpr int32_t kJumpHoldFrame = 4;
-constexpr float kWallReach = 0.5f;
+constexpr float kHaremSoldierWallReach = 0.5f;
 // The ladder grab looks half a tile behind the centre of box 3.
 constexpr float kGrabReach = 0.5f;
 constexpr float kFootProbe = 0.5f;
@@ -198,7 +198,7 @@ void HaremSoldier::tick()
         break;
     case kStateRun:
         followSlope();
-        if (isWallAheadTall(kWallReach))
+        if (isWallAheadTall(kHaremSoldierWallReach))
             setState(kStateTurn, false);
         else if (isLedgeAhead())
             setState(kStateJump, false);
@@ -257,7 +257,7 @@ void HaremSoldier::updateDeathExplosions()
         explosionPosition = {base.x + r2, base.y + r1};
     }
     auto* effect = new EffectPlayer(getPlane(), explosionPosition.x, explosionPosition.y, "PopcornExplosion.anim", 1,
-                                    getFacing(), true, kAnimSpeed, false);
+                                    getFacing(), true, kHaremSoldierAnimSpeed, false);
     effect->setNoWorldTint(1);
     effect->setDepth(kEffectDepth);
     effect->setVelocityXY(getVelocityX() * kEffectDrift, getVelocityY() * kEffectDrift);
@@ -271,27 +271,27 @@ void HaremSoldier::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimDie:
-        sequencer->addSegment(AnimSegment(getAnim(), "Hurt", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Hurt", kHaremSoldierAnimSpeed, -1), 0);
         break;
     case kAnimRun:
-        sequencer->addSegment(AnimSegment(getAnim(), "Run", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Run", kHaremSoldierAnimSpeed, -1), 0);
         break;
     case kAnimHurt:
-        sequencer->addSegment(AnimSegment(getAnim(), "Hurt", kAnimSpeed, 3), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Hurt", kHaremSoldierAnimSpeed, 3), 0);
         break;
     case kAnimTurn:
-        sequencer->addSegment(AnimSegment(getAnim(), "Turn", kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Turn", kHaremSoldierAnimSpeed, 1), 0);
         break;
     case kAnimJump:
-        sequencer->addSegment(AnimSegment(getAnim(), "Jump", kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Jump", kHaremSoldierAnimSpeed, 1), 0);
         sequencer->addSegment(
-            AnimSegment::frameRange(getAnim(), "Jump", kJumpHoldFrame, kJumpHoldFrame + 1, kAnimSpeed, -1), 0);
+            AnimSegment::frameRange(getAnim(), "Jump", kJumpHoldFrame, kJumpHoldFrame + 1, kHaremSoldierAnimSpeed, -1), 0);
         break;
     case kAnimClimbUp:
-        sequencer->addSegment(AnimSegment(getAnim(), "Climb_Up", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Climb_Up", kHaremSoldierAnimSpeed, -1), 0);
         break;
     case kAnimClimbDown:
-        sequencer->addSegment(AnimSegment(getAnim(), "Climb_Down", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Climb_Down", kHaremSoldierAnimSpeed, -1), 0);
         break;
     default:
         break;

@@ -12,10 +12,10 @@
 
 namespace
 {
-constexpr float kClipSpeed = 0.25f;
+constexpr float kHeadWalkerClipSpeed = 0.25f;
 constexpr float kFastWalkClipSpeed = 0.5f;
 constexpr float kDizzyClipSpeed = 0.5f;
-constexpr float kPixel = 0.0625f;
+constexpr float kHeadWalkerPixel = 0.0625f;
 constexpr float kSpinWallReach = 0.5f;
 constexpr uint16_t kFirstPuff = 9;
 constexpr uint8_t kFadePuffs = 3;
@@ -47,8 +47,8 @@ HeadWalker::HeadWalker(Plane* plane, Position position, AutoStart* record, const
     if (traits.readsDamage)
         loadDamage(key(traits.prefix, "damage").c_str(), false);
     setLootTableFromConfig(key(traits.prefix, "lootTable").c_str());
-    baseSpeed = Global::getConfigFloat(key(traits.prefix, "walkVel").c_str(), 0.5f) * kPixel;
-    deathSpeed = Global::getConfigFloat(key(traits.prefix, "deathVel").c_str(), 0.5f) * kPixel;
+    baseSpeed = Global::getConfigFloat(key(traits.prefix, "walkVel").c_str(), 0.5f) * kHeadWalkerPixel;
+    deathSpeed = Global::getConfigFloat(key(traits.prefix, "deathVel").c_str(), 0.5f) * kHeadWalkerPixel;
     doubleSpeed = 2.0f * baseSpeed;
     fastSpeed = 5.0f * baseSpeed;
     slopesEnabled = 1;
@@ -205,7 +205,7 @@ void HeadWalker::tick()
 
 void HeadWalker::popcornAt(float x, float y)
 {
-    auto* effect = new EffectPlayer(getPlane(), x, y, "PopcornExplosion.anim", 1, getFacing(), true, kClipSpeed, false);
+    auto* effect = new EffectPlayer(getPlane(), x, y, "PopcornExplosion.anim", 1, getFacing(), true, kHeadWalkerClipSpeed, false);
     effect->setNoWorldTint(1);
 }
 
@@ -274,22 +274,22 @@ void HeadWalker::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimDie:
-        sequencer->addSegment(AnimSegment(a, traits.dieClip, kClipSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(a, traits.dieClip, kHeadWalkerClipSpeed, -1), 0);
         if (traits.dieSound)
             playSoundHere(traits.dieSound);
         break;
     case kAnimWalk:
         sequencer->addSegment(
-            AnimSegment(a, "Walk", walkSpeed >= fastSpeed ? kFastWalkClipSpeed : kClipSpeed, -1), 0);
+            AnimSegment(a, "Walk", walkSpeed >= fastSpeed ? kFastWalkClipSpeed : kHeadWalkerClipSpeed, -1), 0);
         break;
     case kAnimFall:
-        sequencer->addSegment(AnimSegment(a, "Fall", kClipSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(a, "Fall", kHeadWalkerClipSpeed, -1), 0);
         break;
     case kAnimDizzy:
         sequencer->addSegment(AnimSegment(a, "Dizzy", kDizzyClipSpeed, -1), 0);
         break;
     case kAnimSpin:
-        sequencer->addSegment(AnimSegment(a, traits.spinClip, kClipSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(a, traits.spinClip, kHeadWalkerClipSpeed, -1), 0);
         break;
     default:
         break;

@@ -11,8 +11,8 @@
 
 namespace
 {
-constexpr float kClipSpeed = 0.25f;
-constexpr const char* kAnimFile = "Mantis.anim";
+constexpr float kMantisClipSpeed = 0.25f;
+constexpr const char* kMantisAnimFile = "Mantis.anim";
 constexpr int32_t kThrowTick = 4;
 constexpr float kClawBounce = 1.05f;
 constexpr int32_t kClawBounces = 100;
@@ -25,7 +25,7 @@ Mantis::Mantis(Plane* plane, Position position, AutoStart* record)
     : Enemy(plane, position, record),
       m_mantisTick(getWorld()->getProcess(), Zentrel::Delegate<>::bind<&Mantis::tick>(this))
 {
-    setUpClass(kEntityType, kAnimFile, AnimSequencer::StateFactory::bind<&Mantis::animStateFactory>(this),
+    setUpClass(kEntityType, kMantisAnimFile, AnimSequencer::StateFactory::bind<&Mantis::animStateFactory>(this),
                AnimSequencer::EventHandler::bind<&Mantis::onAnimEvent>(this), kStateStalk);
     snapToGround();
     setCollisionCategory(0x0004);
@@ -274,7 +274,7 @@ void Mantis::throwClaw()
     if (EnemySummon* old = getClaw())
         old->clearOwner();
     const Position from = hand();
-    auto* thrown = new EnemySummon(this, getPlane(), kAnimFile, from.x, from.y, kClawAttack, "Claw", true, nullptr,
+    auto* thrown = new EnemySummon(this, getPlane(), kMantisAnimFile, from.x, from.y, kClawAttack, "Claw", true, nullptr,
                                    true, true, nullptr, nullptr, nullptr, true, 0.0f);
     claw = thrown;
     thrown->setDamage(contactDamage == kNoContactDamage ? -1 : static_cast<int32_t>(contactDamage));
@@ -333,29 +333,29 @@ void Mantis::animStateFactory(AnimSequencer* sequencer, int32_t state)
     {
     case kAnimIdle:
     case kAnimWaitIdle:
-        sequencer->addSegment(AnimSegment(a, "Idle", kClipSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(a, "Idle", kMantisClipSpeed, -1), 0);
         break;
     case kAnimDeath:
-        sequencer->addSegment(AnimSegment(a, "Death", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, "Death", kMantisClipSpeed, 1), 0);
         break;
     case kAnimWalk:
-        sequencer->addSegment(AnimSegment(a, "Walk", kClipSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(a, "Walk", kMantisClipSpeed, -1), 0);
         break;
     case kAnimWalkBack:
-        sequencer->addSegment(AnimSegment(a, "WalkBack", kClipSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(a, "WalkBack", kMantisClipSpeed, -1), 0);
         break;
     case kAnimWarn:
-        sequencer->addSegment(AnimSegment(a, "Warn", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, "Warn", kMantisClipSpeed, 1), 0);
         break;
     case kAnimAttack:
-        sequencer->addSegment(AnimSegment(a, "Attack", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, "Attack", kMantisClipSpeed, 1), 0);
         sequencer->addFrameEvent(kThrowTick, kEventThrow, 0);
         break;
     case kAnimCatch:
-        sequencer->addSegment(AnimSegment(a, "Catch", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, "Catch", kMantisClipSpeed, 1), 0);
         break;
     case kAnimHurt:
-        sequencer->addSegment(AnimSegment(a, "Hurt", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, "Hurt", kMantisClipSpeed, 1), 0);
         break;
     default:
         break;

@@ -13,7 +13,7 @@ namespace
 {
 constexpr int32_t kChewFramesExert[] = {3, 11, 19, 27};
 constexpr int32_t kChewFramesCrunch[] = {0, 7, 15, 23};
-constexpr float kClipSpeed = 0.25f;
+constexpr float kMawClipSpeed = 0.25f;
 } // namespace
 
 Maw::Maw(Plane* plane, Position position, AutoStart* record)
@@ -66,17 +66,17 @@ void Maw::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimIdle:
-        sequencer->addSegment(AnimSegment(getAnim(), alt ? "Alt_Idle" : "Idle", kClipSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), alt ? "Alt_Idle" : "Idle", kMawClipSpeed, -1), 0);
         break;
     case kAnimChew:
-        sequencer->addSegment(AnimSegment(getAnim(), alt ? "Alt_Chew" : "Chew", kClipSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), alt ? "Alt_Chew" : "Chew", kMawClipSpeed, -1), 0);
         for (const int32_t frame : kChewFramesExert)
-            sequencer->addFrameEvent(framesToTicks(frame, kClipSpeed), kEventExert, 0);
+            sequencer->addFrameEvent(framesToTicks(frame, kMawClipSpeed), kEventExert, 0);
         for (const int32_t frame : kChewFramesCrunch)
-            sequencer->addFrameEvent(framesToTicks(frame, kClipSpeed), kEventChew, 0);
+            sequencer->addFrameEvent(framesToTicks(frame, kMawClipSpeed), kEventChew, 0);
         break;
     case kAnimSpit:
-        sequencer->addSegment(AnimSegment(getAnim(), alt ? "Alt_Spit" : "Spit", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), alt ? "Alt_Spit" : "Spit", kMawClipSpeed, 1), 0);
         break;
     default:
         break;

@@ -14,27 +14,27 @@ const HitInfo Mermaid::kBubbleHit{60, 1, 2, 1, 0, Mermaid::kEntityType, {0.0f, 0
 namespace
 {
 constexpr float kSlow = 0.166666672f;
-constexpr float kAnimSpeed = 0.25f;
+constexpr float kMermaidAnimSpeed = 0.25f;
 
-enum AnimState : int32_t
+enum MermaidAnimState : int32_t
 {
-    kAnimDie = 1,
+    kMermaidAnimDie = 1,
     kAnimLure = 4,
     kAnimPuddle = 5,
-    kAnimIdle = 6,
+    kMermaidAnimIdle = 6,
     kAnimReady = 7,
     kAnimHold = 8,
-    kAnimAttack = 9,
-    kAnimEmerge = 10,
+    kMermaidAnimAttack = 9,
+    kMermaidAnimEmerge = 10,
     kAnimHurt = 11,
     kAnimDive = 12,
 };
 
-enum Event : uint32_t
+enum MermaidEvent : uint32_t
 {
     kEventAttack = 13,
     kEventSplash = 14,
-    kEventKiss = 15,
+    kMermaidEventKiss = 15,
 };
 } // namespace
 
@@ -93,7 +93,7 @@ void Mermaid::InitState()
     {
     case kStateHurt: anim.requestState(kAnimHurt, 0); break;
     case kStateKilled:
-        anim.requestState(kAnimDie, 0);
+        anim.requestState(kMermaidAnimDie, 0);
         playSoundHere("enemy_vo_water_hurt");
         break;
     case kStateLure:
@@ -101,7 +101,7 @@ void Mermaid::InitState()
         stateTimer = drawTicks(lureMin, lureMax);
         break;
     case kStateSubmerged: anim.requestState(kAnimPuddle, 0); break;
-    case kStateAttack: anim.requestState(kAnimAttack, 0); break;
+    case kStateAttack: anim.requestState(kMermaidAnimAttack, 0); break;
     case kStateReady: anim.requestState(kAnimReady, 0); break;
     case kStateHold: anim.requestState(kAnimHold, 0); break;
     case kStateSurfaced:
@@ -111,11 +111,11 @@ void Mermaid::InitState()
             surfaceTicks = drawTicks(kSurfaceMin, kSurfaceMax);
             attackCooldown = drawTicks(kCooldownMin, kCooldownMax);
         }
-        anim.requestState(kAnimIdle, 0);
+        anim.requestState(kMermaidAnimIdle, 0);
         break;
     case kStateEmerge:
         playSoundHere("player_swim_surface");
-        anim.requestState(kAnimEmerge, 0);
+        anim.requestState(kMermaidAnimEmerge, 0);
         break;
     case kStateDive:
         exposed = 0;
@@ -219,7 +219,7 @@ void Mermaid::onAnimEvent(uint32_t id, uint32_t argument)
     Snd::VoiceHandle voice = 0;
     switch (id)
     {
-    case kEventKiss: Snd::playSoundAtObject(&voice, *this, "enemy_blow_kiss", 10, 1, 1.0f, -1.0f); break;
+    case kMermaidEventKiss: Snd::playSoundAtObject(&voice, *this, "enemy_blow_kiss", 10, 1, 1.0f, -1.0f); break;
     case kEventSplash: Snd::playSoundAtObject(&voice, *this, "player_splash_water", 10, 1, 1.0f, -1.0f); break;
     case kEventAttack:
         Snd::playSoundAtObject(&voice, *this, "enemy_attack_magic_bubbly", 15, 1, 1.0f, -1.0f);
@@ -236,23 +236,23 @@ void Mermaid::animStateFactory(AnimSequencer* sequencer, int32_t state)
     };
     switch (state)
     {
-    case kAnimDie: clip("Die", kAnimSpeed, 1); break;
+    case kMermaidAnimDie: clip("Die", kMermaidAnimSpeed, 1); break;
     case kAnimLure:
         clip("Lure", kSlow, 1);
-        sequencer->addFrameEvent(72, kEventKiss, 0);
+        sequencer->addFrameEvent(72, kMermaidEventKiss, 0);
         break;
-    case kAnimPuddle: clip("Puddle", kAnimSpeed, -1); break;
-    case kAnimIdle: clip("Idle", kSlow, -1); break;
+    case kAnimPuddle: clip("Puddle", kMermaidAnimSpeed, -1); break;
+    case kMermaidAnimIdle: clip("Idle", kSlow, -1); break;
     case kAnimReady: clip("Ready", kSlow, 1); break;
-    case kAnimHold: clip("Hold", kAnimSpeed, 3); break;
-    case kAnimAttack:
-        clip("Attack", kAnimSpeed, 1);
+    case kAnimHold: clip("Hold", kMermaidAnimSpeed, 3); break;
+    case kMermaidAnimAttack:
+        clip("Attack", kMermaidAnimSpeed, 1);
         sequencer->addFrameEvent(4, kEventAttack, 0);
         break;
-    case kAnimEmerge: clip("Emerge", kAnimSpeed, 1); break;
+    case kMermaidAnimEmerge: clip("Emerge", kMermaidAnimSpeed, 1); break;
     case kAnimHurt: clip("Hurt", kSlow, 1); break;
     case kAnimDive:
-        clip("Dive", kAnimSpeed, 1);
+        clip("Dive", kMermaidAnimSpeed, 1);
         sequencer->addFrameEvent(16, kEventSplash, 0);
         break;
     default: break;

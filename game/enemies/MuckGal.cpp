@@ -10,10 +10,10 @@
 
 namespace
 {
-constexpr float kAnimSpeed = 0.25f;
+constexpr float kMuckGalAnimSpeed = 0.25f;
 constexpr float kDripDrop = 0.5f;
-constexpr uint16_t kDripRate = 120;
-constexpr uint8_t kDripRange = 12;
+constexpr uint16_t kMuckGalDripRate = 120;
+constexpr uint8_t kMuckGalDripRange = 12;
 } // namespace
 
 MuckGal::MuckGal(Plane* plane, Position position, AutoStart* record)
@@ -32,7 +32,7 @@ MuckGal::MuckGal(Plane* plane, Position position, AutoStart* record)
     knockbackCooldown = -1;
     const float y = std::trunc(position.y + 0.5f);
     setPosition({position.x, y});
-    startDrip(position.x, y + kDripDrop, kDripRate, kDripRange);
+    startDrip(position.x, y + kDripDrop, kMuckGalDripRate, kMuckGalDripRange);
     hideCooldown = static_cast<uint16_t>(Zentrel::randomIntRange(1, 20));
 }
 
@@ -169,17 +169,17 @@ void MuckGal::animStateFactory(AnimSequencer* sequencer, int32_t state)
 {
     switch (state)
     {
-    case kAnimIdle: sequencer->addSegment(AnimSegment(getAnim(), "Idle", kAnimSpeed, -1), 0); break;
-    case kAnimDeploy: sequencer->addSegment(AnimSegment(getAnim(), "Deploy", kAnimSpeed, 1), 0); break;
+    case kAnimIdle: sequencer->addSegment(AnimSegment(getAnim(), "Idle", kMuckGalAnimSpeed, -1), 0); break;
+    case kAnimDeploy: sequencer->addSegment(AnimSegment(getAnim(), "Deploy", kMuckGalAnimSpeed, 1), 0); break;
     case kAnimHiddenToo:
     case kAnimHidden:
-        sequencer->addSegment(AnimSegment::frameRange(getAnim(), "Deploy", 0, 1, kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment::frameRange(getAnim(), "Deploy", 0, 1, kMuckGalAnimSpeed, -1), 0);
         break;
     case kAnimAttack:
-        sequencer->addSegment(AnimSegment(getAnim(), "Attack", kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Attack", kMuckGalAnimSpeed, 1), 0);
         playSoundHere("whoosh_sharp_short");
         break;
-    case kAnimRetract: sequencer->addSegment(AnimSegment(getAnim(), "Retract", kAnimSpeed, 1), 0); break;
+    case kAnimRetract: sequencer->addSegment(AnimSegment(getAnim(), "Retract", kMuckGalAnimSpeed, 1), 0); break;
     default: break;
     }
 }

@@ -11,9 +11,9 @@
 
 namespace
 {
-constexpr float kDripHeight = 1.75f;
-constexpr uint16_t kDripRate = 60;
-constexpr uint8_t kDripRange = 48;
+constexpr float kMuckManDripHeight = 1.75f;
+constexpr uint16_t kMuckManDripRate = 60;
+constexpr uint8_t kMuckManDripRange = 48;
 constexpr float kFlightTilt = 0.34906584f;       // 20 degrees
 constexpr float kFlightTiltBack = 5.93411922f;   // 340 degrees
 constexpr float kDegreesPerRadian = 57.2957764f;
@@ -27,7 +27,7 @@ constexpr float kSideBurstSize = 1.0f;
 // The leap's wall probes: from this far out, every half tile, while below the end;
 // this far above its position.
 constexpr float kProbeStart = 2.0f;
-constexpr float kProbeStep = 0.5f;
+constexpr float kMuckManProbeStep = 0.5f;
 constexpr float kProbeEnd = 6.0f;
 constexpr float kProbeHeight = 3.0f;
 
@@ -71,7 +71,7 @@ void MuckMan::registerCreator()
 void MuckMan::startDripHere()
 {
     if (!getDrip())
-        startDrip(getPosition().x, getPosition().y + kDripHeight, kDripRate, kDripRange);
+        startDrip(getPosition().x, getPosition().y + kMuckManDripHeight, kMuckManDripRate, kMuckManDripRange);
 }
 
 void MuckMan::onKilled(HitInfo hit)
@@ -150,7 +150,7 @@ bool MuckMan::isJumpBlocked() const
 {
     const Position p = getPosition();
     const float f = getFacing();
-    for (float d = kProbeStart; d < kProbeEnd; d += kProbeStep)
+    for (float d = kProbeStart; d < kProbeEnd; d += kMuckManProbeStep)
         if (codeInMask(tileAt(f > 0.0f ? p.x - d : p.x + d, p.y + kProbeHeight), kLeapBlockMask))
             return true;
     return false;

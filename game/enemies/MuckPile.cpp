@@ -8,12 +8,12 @@
 
 namespace
 {
-constexpr float kAnimSpeed = 0.25f;
+constexpr float kMuckPileAnimSpeed = 0.25f;
 constexpr int32_t kSlapPriority = 15;
 // The drip hangs this far over where the heap was placed.
-constexpr float kDripHeight = 1.75f;
-constexpr uint16_t kDripRate = 60;
-constexpr uint8_t kDripRange = 48;
+constexpr float kMuckPileDripHeight = 1.75f;
+constexpr uint16_t kMuckPileDripRate = 60;
+constexpr uint8_t kMuckPileDripRange = 48;
 
 using namespace ground_ambush;
 } // namespace
@@ -32,7 +32,7 @@ MuckPile::MuckPile(Plane* plane, Position position, AutoStart* record)
     if (record)
         record->respawns = 1;
     knockbackCooldown = -1;
-    startDrip(position.x, position.y + kDripHeight, kDripRate, kDripRange);
+    startDrip(position.x, position.y + kMuckPileDripHeight, kMuckPileDripRate, kMuckPileDripRange);
 }
 
 MuckPile::~MuckPile() = default;
@@ -68,21 +68,21 @@ void MuckPile::animStateFactory(AnimSequencer* sequencer, int32_t state)
 {
     switch (state)
     {
-    case kAnimUp: sequencer->addSegment(AnimSegment(getAnim(), "Idle", kAnimSpeed, -1), 0); break;
+    case kAnimUp: sequencer->addSegment(AnimSegment(getAnim(), "Idle", kMuckPileAnimSpeed, -1), 0); break;
     case kAnimSlapUp:
-        sequencer->addSegment(AnimSegment(getAnim(), "AttackUp", kAnimSpeed, 1), 0);
-        sequencer->addFrameEvent(framesToTicks(6, kAnimSpeed), kEventUpSlap, 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "AttackUp", kMuckPileAnimSpeed, 1), 0);
+        sequencer->addFrameEvent(framesToTicks(6, kMuckPileAnimSpeed), kEventUpSlap, 0);
         break;
     case kAnimSlapRight:
     case kAnimSlapLeft:
         sequencer->addSegment(
-            AnimSegment(getAnim(), state == kAnimSlapRight ? "AttackRight" : "AttackLeft", kAnimSpeed, 1), 0);
-        sequencer->addFrameEvent(framesToTicks(7, kAnimSpeed), kEventSideSlap, 0);
+            AnimSegment(getAnim(), state == kAnimSlapRight ? "AttackRight" : "AttackLeft", kMuckPileAnimSpeed, 1), 0);
+        sequencer->addFrameEvent(framesToTicks(7, kMuckPileAnimSpeed), kEventSideSlap, 0);
         break;
-    case kAnimRise: sequencer->addSegment(AnimSegment(getAnim(), "Deploy", kAnimSpeed, 1), 0); break;
-    case kAnimSink: sequencer->addSegment(AnimSegment(getAnim(), "Retract", kAnimSpeed, 1), 0); break;
+    case kAnimRise: sequencer->addSegment(AnimSegment(getAnim(), "Deploy", kMuckPileAnimSpeed, 1), 0); break;
+    case kAnimSink: sequencer->addSegment(AnimSegment(getAnim(), "Retract", kMuckPileAnimSpeed, 1), 0); break;
     case kAnimHidden:
-        sequencer->addSegment(AnimSegment::frameRange(getAnim(), "Deploy", 0, 1, kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment::frameRange(getAnim(), "Deploy", 0, 1, kMuckPileAnimSpeed, -1), 0);
         break;
     default: break;
     }

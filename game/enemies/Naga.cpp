@@ -11,9 +11,9 @@ namespace
 {
 constexpr float kTallWallReach = 0.5f;
 constexpr float kProbeLift = 0.4f;
-constexpr float kRandomPitch = -1.0f;
+constexpr float kNagaRandomPitch = -1.0f;
 // The frame of the takeoff after which it leaves the ground.
-constexpr int32_t kLaunchFrame = 2;
+constexpr int32_t kNagaLaunchFrame = 2;
 
 struct LandingProbe
 {
@@ -67,17 +67,17 @@ void Naga::InitState()
     case kStateKilled:
         spawnBoneExplosion(getPlane(), {getPosition().x, getPosition().y + 1.0f},
                            {getVelocityX() * 0.5f, getVelocityY() * 0.5f});
-        Snd::playSoundAtObject(&voice, *this, "naga_die", 10, 1, 1.0f, kRandomPitch);
+        Snd::playSoundAtObject(&voice, *this, "naga_die", 10, 1, 1.0f, kNagaRandomPitch);
         break;
     case kStateTakeoff:
         setVelocityXY(0.0f, 0.0f);
         jumped = false;
         anim.requestState(kAnimTakeoff, 0);
-        Snd::playSoundAtObject(&voice, *this, "impact_rubbery", 10, 1, 1.0f, kRandomPitch);
+        Snd::playSoundAtObject(&voice, *this, "impact_rubbery", 10, 1, 1.0f, kNagaRandomPitch);
         break;
     case kStateLand:
         anim.requestState(kAnimLanding, 0);
-        Snd::playSoundAtObject(&voice, *this, "naga_land", 10, 1, 1.0f, kRandomPitch);
+        Snd::playSoundAtObject(&voice, *this, "naga_land", 10, 1, 1.0f, kNagaRandomPitch);
         break;
     case kStateAirborne:
         anim.requestState(kAnimAirborne, 0);
@@ -150,7 +150,7 @@ void Naga::tick()
     case kStateTakeoff:
         if (!jumped)
         {
-            if (anim.getFrameInSegment() <= kLaunchFrame)
+            if (anim.getFrameInSegment() <= kNagaLaunchFrame)
                 break;
             jumped = true;
             setVelocityXY(getFacing() > 0.0f ? walkSpeed : -walkSpeed, kJumpVelY);

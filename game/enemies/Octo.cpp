@@ -10,16 +10,16 @@
 
 namespace
 {
-constexpr float kAnimSpeed = 0.25f;
+constexpr float kOctoAnimSpeed = 0.25f;
 constexpr float kExplosionClipSpeed = 0.333333343f;
 constexpr float kExplosionDrift = 0.05f;
-constexpr float kExplosionLift = 1.5f;
+constexpr float kOctoExplosionLift = 1.5f;
 constexpr int32_t kDieEventTick = 16; // frame 4 of "Die"
 
-enum AnimState : int32_t
+enum OctoAnimState : int32_t
 {
-    kAnimIdle = 0,
-    kAnimDie = 1,
+    kOctoAnimIdle = 0,
+    kOctoAnimDie = 1,
     kAnimIdleAgain = 2,
 };
 } // namespace
@@ -56,13 +56,13 @@ void Octo::InitState()
     switch (getState())
     {
     case kStateIdle:
-        getAnimSequencer().requestState(kAnimIdle, 0);
+        getAnimSequencer().requestState(kOctoAnimIdle, 0);
         if (!m_hunts)
             setVelocityX(getFacing() < 0.0f ? 0.09375f : -0.09375f);
         break;
     case kStateDart:
         if (m_hunts)
-            getAnimSequencer().requestState(kAnimIdle, 0);
+            getAnimSequencer().requestState(kOctoAnimIdle, 0);
         break;
     case kStateHurt:
     case kStateKilled:
@@ -71,7 +71,7 @@ void Octo::InitState()
         touchMask = 0x0001;
         hurtCategory = 0;
         attack.targetMask = 0;
-        getAnimSequencer().requestState(kAnimDie, 0);
+        getAnimSequencer().requestState(kOctoAnimDie, 0);
         explosionDelay = 0;
         explosionCount = 0;
         break;
@@ -154,7 +154,7 @@ void Octo::updateDeath()
         const float a = Zentrel::randomFloatRange(-1.0f, 1.0f);
         const float b = Zentrel::randomFloatRange(-1.0f, 1.0f);
         const Position at = getPosition();
-        auto* blast = new EffectPlayer(getPlane(), at.x + b, at.y + kExplosionLift + a, "PopcornExplosion.anim", 1,
+        auto* blast = new EffectPlayer(getPlane(), at.x + b, at.y + kOctoExplosionLift + a, "PopcornExplosion.anim", 1,
                                        getFacing(), true, kExplosionClipSpeed, false);
         blast->setVelocityXY(getVelocityX() * kExplosionDrift, getVelocityY() * kExplosionDrift);
         if (explosionCount % 2 == 0)
@@ -170,12 +170,12 @@ void Octo::animStateFactory(AnimSequencer* sequencer, int32_t state)
 {
     switch (state)
     {
-    case kAnimIdle:
+    case kOctoAnimIdle:
     case kAnimIdleAgain:
-        sequencer->addSegment(AnimSegment(getAnim(), "Idle", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Idle", kOctoAnimSpeed, -1), 0);
         break;
-    case kAnimDie:
-        sequencer->addSegment(AnimSegment(getAnim(), "Die", kAnimSpeed, 1), 0);
+    case kOctoAnimDie:
+        sequencer->addSegment(AnimSegment(getAnim(), "Die", kOctoAnimSpeed, 1), 0);
         sequencer->addFrameEvent(kDieEventTick, m_dieEvent, 0);
         onDieClip();
         break;

@@ -13,12 +13,12 @@
 
 namespace
 {
-constexpr float kClipSpeed = 0.25f;
+constexpr float kOrcClipSpeed = 0.25f;
 constexpr float kFastClipSpeed = 0.5f;
 constexpr int32_t kTurnShortEnd = 7;
 constexpr int32_t kFlapTick = 16;
 constexpr int32_t kFastFlapTick = 8;
-constexpr float kBurstRange = 0.35f;
+constexpr float kOrcBurstRange = 0.35f;
 constexpr float kBurstLaunch = 0.5f;
 constexpr const char* const kFlaps[] = {"wing_flap_01", "wing_flap_02", "wing_flap_03"};
 } // namespace
@@ -153,7 +153,7 @@ void Orc::burst()
 {
     const Position at = getPosition();
     Snd::VoiceHandle voice = 0;
-    Snd::playSoundAt(&voice, at.x, at.y, "explode_medium", 10, 1, kBurstRange, -1.0f);
+    Snd::playSoundAt(&voice, at.x, at.y, "explode_medium", 10, 1, kOrcBurstRange, -1.0f);
     spawnBoneExplosion(getPlane(), {at.x, at.y + 1.0f},
                        {getVelocityX() * kBurstLaunch, getVelocityY() * kBurstLaunch});
     removeSelf();
@@ -266,22 +266,22 @@ void Orc::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimIdle:
-        sequencer->addSegment(AnimSegment(a, "Idle", kClipSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(a, "Idle", kOrcClipSpeed, -1), 0);
         break;
     case kAnimWalk:
-        sequencer->addSegment(AnimSegment(a, "Walk", kClipSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(a, "Walk", kOrcClipSpeed, -1), 0);
         break;
     case kAnimGetHit:
-        sequencer->addSegment(AnimSegment(a, flying ? "GetHit_Fly" : "GetHit", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, flying ? "GetHit_Fly" : "GetHit", kOrcClipSpeed, 1), 0);
         break;
     case kAnimTurn:
-        sequencer->addSegment(AnimSegment(a, "Turn", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, "Turn", kOrcClipSpeed, 1), 0);
         break;
     case kAnimTurnShort:
-        sequencer->addSegment(AnimSegment::frameRange(a, "Turn", 0, kTurnShortEnd, kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment::frameRange(a, "Turn", 0, kTurnShortEnd, kOrcClipSpeed, 1), 0);
         break;
     case kAnimFly:
-        sequencer->addSegment(AnimSegment(a, "Fly", kClipSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(a, "Fly", kOrcClipSpeed, -1), 0);
         sequencer->addFrameEvent(0, kEventFlap, 0);
         sequencer->addFrameEvent(kFlapTick, kEventFlap, 0);
         break;
@@ -291,7 +291,7 @@ void Orc::animStateFactory(AnimSequencer* sequencer, int32_t state)
         sequencer->addFrameEvent(kFastFlapTick, kEventFlap, 0);
         break;
     case kAnimLand:
-        sequencer->addSegment(AnimSegment(a, "Land", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, "Land", kOrcClipSpeed, 1), 0);
         break;
     default:
         break;

@@ -10,10 +10,10 @@
 namespace
 {
 constexpr float kJumpClipSpeed = 0.333333343f;
-constexpr float kClipSpeed = 0.25f;
+constexpr float kPincherClipSpeed = 0.25f;
 constexpr int32_t kJumpPlays = 3;
-constexpr uint16_t kCategory = 4;
-constexpr uint16_t kTouchMask = 0x103;
+constexpr uint16_t kPincherCategory = 4;
+constexpr uint16_t kPincherTouchMask = 0x103;
 // The sparkle trail: a burst of two against the motion.
 constexpr float kSparkleSpread = 0.5f;
 constexpr float kSparkleDrag = -10.0f;
@@ -31,8 +31,8 @@ Pincher::Pincher(Plane* plane, Position position, AutoStart* record)
 {
     setUpClass(kEntityType, "Pincher.anim", AnimSequencer::StateFactory::bind<&Pincher::animStateFactory>(this), {},
                kStateJump);
-    setCollisionCategory(kCategory);
-    setCollisionMask(kTouchMask);
+    setCollisionCategory(kPincherCategory);
+    setCollisionMask(kPincherTouchMask);
     freezeOnDie() = 1;
     setMass(Global::getConfigFloat("Pincher_mass", 4.0f));
     setFriction(Global::getConfigFloat("Pincher_friction", 0.5f));
@@ -146,13 +146,13 @@ void Pincher::animStateFactory(AnimSequencer* sequencer, int32_t state)
         sequencer->addSegment(AnimSegment(getAnim(), "Jump", kJumpClipSpeed, kJumpPlays), 0);
         break;
     case kAnimTurn:
-        sequencer->addSegment(AnimSegment(getAnim(), "Turn", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Turn", kPincherClipSpeed, 1), 0);
         break;
     case kAnimFall:
-        sequencer->addSegment(AnimSegment(getAnim(), "Fall", kClipSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Fall", kPincherClipSpeed, -1), 0);
         break;
     case kAnimLand:
-        sequencer->addSegment(AnimSegment(getAnim(), "Land", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Land", kPincherClipSpeed, 1), 0);
         break;
     default:
         animStateFactoryFatal("Pincher", uint32_t(state));

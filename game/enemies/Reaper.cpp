@@ -18,13 +18,13 @@ constexpr float kDisappearStep = 0.06f;
 constexpr float kDeathFadeStep = 0.02f;
 constexpr float kBobStep = 6.0f;       // degrees a tick
 constexpr float kBobHeight = 0.2f;     // pixels a tick at the top of the swing
-constexpr float kPixel = 1.0f / 16.0f; // tiles
+constexpr float kReaperPixel = 1.0f / 16.0f; // tiles
 constexpr float kDegrees = 3.14159265f / 180.0f;
 
-enum AnimState : int32_t
+enum ReaperAnimState : int32_t
 {
     kAnimHidden = 0,
-    kAnimDie = 1,
+    kReaperAnimDie = 1,
     kAnimAppear = 4,
     kAnimWindUp = 5,
     kAnimDash = 6,
@@ -107,7 +107,7 @@ void Reaper::InitState()
         break;
     case kStateKilled:
         removeFromHitList();
-        anim.requestState(kAnimDie, 0);
+        anim.requestState(kReaperAnimDie, 0);
         setVelocityXY(0.0f, 0.0f);
         playSoundHere("reaper_die");
         break;
@@ -207,7 +207,7 @@ void Reaper::tick()
     case kStateDash:
     {
         dashSpeed = std::clamp(dashSpeed - kDashSlowdown, kDashLowSpeed, kDashTopSpeed);
-        setVelocityXY(getFacing() * dashSpeed * kPixel, 0.0f);
+        setVelocityXY(getFacing() * dashSpeed * kReaperPixel, 0.0f);
         const float x = getPosition().x;
         if ((getFacing() < 0.0f && targetX > x) || (getFacing() > 0.0f && x > targetX))
             setState(kStateDisappear, false);
@@ -225,7 +225,7 @@ void Reaper::tick()
         bobPhase += kBobStep;
         if (bobPhase > 360.0f)
             bobPhase -= 360.0f;
-        setVelocityY(std::sin(bobPhase * kDegrees) * kPixel * kBobHeight);
+        setVelocityY(std::sin(bobPhase * kDegrees) * kReaperPixel * kBobHeight);
     }
     else
         setVelocityY(0.0f);
@@ -240,7 +240,7 @@ void Reaper::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimHidden: range(1, 1, 0.25f, -1); break;
-    case kAnimDie: range(14, 15, 0.125f, 1); break;
+    case kReaperAnimDie: range(14, 15, 0.125f, 1); break;
     case kAnimAppear: range(1, 8, 0.25f, 1); break;
     case kAnimWindUp: range(9, 10, kSixth, 1); break;
     case kAnimDash: range(11, 13, kSixth, -1); break;

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr float kAnimSpeed = 1.0f / 3.0f;
+constexpr float kRockAnimSpeed = 1.0f / 3.0f;
 constexpr float kRollAnimSpeed = 0.5f;
 } // namespace
 
@@ -173,19 +173,19 @@ void Rock::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimIdle:
-        sequencer->addSegment(AnimSegment(anim, "Idle", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(anim, "Idle", kRockAnimSpeed, -1), 0);
         break;
     case kAnimDie:
-        sequencer->addSegment(AnimSegment(anim, "Die", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(anim, "Die", kRockAnimSpeed, -1), 0);
         break;
     case kAnimTransform:
-        sequencer->addSegment(AnimSegment(anim, "Transform", kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(anim, "Transform", kRockAnimSpeed, 1), 0);
         break;
     case kAnimRoll:
         sequencer->addSegment(AnimSegment(anim, "Roll", kRollAnimSpeed, -1), 0);
         break;
     case kAnimTransformOut:
-        sequencer->addSegment(AnimSegment(anim, "TransformOut", kAnimSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(anim, "TransformOut", kRockAnimSpeed, 1), 0);
         break;
     case kAnimBall:
         sequencer->addSegment(AnimSegment(anim, "Roll", 0.0f, -1), 0);

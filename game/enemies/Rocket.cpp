@@ -13,7 +13,7 @@
 
 namespace
 {
-constexpr float kAnimSpeed = 0.25f;
+constexpr float kRocketAnimSpeed = 0.25f;
 } // namespace
 
 const ProjectileParams Rocket::kRocket{
@@ -127,10 +127,10 @@ void Rocket::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimIdle:
-        sequencer->addSegment(AnimSegment(getAnim(), "Idle", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Idle", kRocketAnimSpeed, -1), 0);
         break;
     case kAnimLocked:
-        sequencer->addSegment(AnimSegment(getAnim(), "Locked", kAnimSpeed, kLockedLoops), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Locked", kRocketAnimSpeed, kLockedLoops), 0);
         break;
     default:
         animStateFactoryFatal("Rocket", static_cast<uint32_t>(state));

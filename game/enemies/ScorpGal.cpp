@@ -14,8 +14,8 @@
 
 namespace
 {
-constexpr float kClipSpeed = 0.25f;
-constexpr float kWalkClipSpeed = 0.2f;
+constexpr float kScorpGalClipSpeed = 0.25f;
+constexpr float kScorpGalWalkClipSpeed = 0.2f;
 constexpr float kSlowClipSpeed = 1.0f / 6.0f;
 // Floors of the stretch, and the block that ends it at body height.
 constexpr uint32_t kStretchFloorMask = (1u << kTile_OneWay) | (1u << kTile_OneWayFixed) | (1u << kTile_Block);
@@ -312,26 +312,26 @@ void ScorpGal::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimWalk:
-        sequencer->addSegment(AnimSegment(a, "Walk", kWalkClipSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(a, "Walk", kScorpGalWalkClipSpeed, -1), 0);
         break;
     case kAnimBlock:
-        sequencer->addSegment(AnimSegment::frameRange(a, "Block", 1, 4, kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment::frameRange(a, "Block", 1, 4, kScorpGalClipSpeed, 1), 0);
         break;
     case kAnimWindUp:
-        sequencer->addSegment(AnimSegment::frameRange(a, "Attack", 0, kWindUpEnd, kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment::frameRange(a, "Attack", 0, kWindUpEnd, kScorpGalClipSpeed, 1), 0);
         break;
     case kAnimLunge:
         sequencer->addSegment(AnimSegment::frameRange(a, "Attack", kWindUpEnd, kLungeEnd, kSlowClipSpeed, 1), 0);
         playSoundHere("scorpgal_slice");
         break;
     case kAnimRecover:
-        sequencer->addSegment(AnimSegment::fromFrame(a, "Attack", kLungeEnd, kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment::fromFrame(a, "Attack", kLungeEnd, kScorpGalClipSpeed, 1), 0);
         break;
     case kAnimTurn:
-        sequencer->addSegment(AnimSegment(a, "Turn", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, "Turn", kScorpGalClipSpeed, 1), 0);
         break;
     case kAnimDeath:
-        sequencer->addSegment(AnimSegment(a, "Death", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, "Death", kScorpGalClipSpeed, 1), 0);
         break;
     case kAnimIdle:
         sequencer->addSegment(AnimSegment(a, "Idle", kSlowClipSpeed, -1), 0);

@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr float kWalkClipSpeed = 0.5f;
+constexpr float kSkeletonWalkClipSpeed = 0.5f;
 constexpr int32_t kHoldPasses = 3;
 constexpr uint32_t kBoneBox = 3;
 constexpr float kWalkPaces[3] = {1.0f, 1.25f, 1.5f};
@@ -96,7 +96,7 @@ void Skeleton::skeletonStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimWalk:
-        sequencer->addSegment(AnimSegment(getAnim(), "Walk", kWalkClipSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Walk", kSkeletonWalkClipSpeed, -1), 0);
         sequencer->addSegment(AnimSegment(getAnim(), "Ready", kAnimSpeed, 1), 0);
         break;
     case kAnimReady:

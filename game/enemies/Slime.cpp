@@ -13,8 +13,8 @@
 
 namespace
 {
-constexpr float kIdleSpeed = 0.25f;
-constexpr float kClipSpeed = 0.2f;
+constexpr float kSlimeIdleSpeed = 0.25f;
+constexpr float kSlimeClipSpeed = 0.2f;
 constexpr int32_t kBoilPasses = 2;
 constexpr uint32_t kDropBox = 3;
 } // namespace
@@ -88,13 +88,13 @@ void Slime::slimeStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimIdle:
-        sequencer->addSegment(AnimSegment(getAnim(), "Idle", kIdleSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Idle", kSlimeIdleSpeed, -1), 0);
         break;
     case kAnimWalk:
-        sequencer->addSegment(AnimSegment(getAnim(), "Walk", kClipSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Walk", kSlimeClipSpeed, -1), 0);
         break;
     case kAnimBoil:
-        sequencer->addSegment(AnimSegment(getAnim(), "Boil", kClipSpeed, kBoilPasses), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Boil", kSlimeClipSpeed, kBoilPasses), 0);
         for (size_t i = 0; i < std::size(kDropAngles); ++i)
             sequencer->addFrameEvent(kDropTicks[i], kEventDrop, std::bit_cast<uint32_t>(kDropAngles[i]));
         break;
@@ -102,7 +102,7 @@ void Slime::slimeStateFactory(AnimSequencer* sequencer, int32_t state)
         sequencer->addSegment(AnimSegment(getAnim(), "Fall", 1.0f, -1), 0);
         break;
     case kAnimLand:
-        sequencer->addSegment(AnimSegment(getAnim(), "Land", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Land", kSlimeClipSpeed, 1), 0);
         break;
     default:
         animStateFactory(sequencer, state);

@@ -6,13 +6,13 @@
 
 namespace
 {
-constexpr float kClipSpeed = 0.25f;
+constexpr float kSnakeClipSpeed = 0.25f;
 constexpr float kCrawlSpeed = 0.333333343f;
-constexpr float kTileSpeed = 0.0625f;
-constexpr uint16_t kTouchMask = 0x103;
-constexpr uint16_t kCategory = 4;
+constexpr float kSnakeTileSpeed = 0.0625f;
+constexpr uint16_t kSnakeTouchMask = 0x103;
+constexpr uint16_t kSnakeCategory = 4;
 // The burst of a dead snake.
-constexpr float kBurstSpread = 0.5f;
+constexpr float kSnakeBurstSpread = 0.5f;
 constexpr float kBurstRise = 1.5625f;
 constexpr uint8_t kBurstCount = 15;
 constexpr float kBurstSize = 0.5f;
@@ -28,12 +28,12 @@ Snake::Snake(Plane* plane, Position position, AutoStart* record)
     ++s_liveCount;
     setUpClass(kEntityType, "snake.anim", AnimSequencer::StateFactory::bind<&Snake::animStateFactory>(this), {},
                kStateFall);
-    setCollisionCategory(kCategory);
-    setCollisionMask(kTouchMask);
+    setCollisionCategory(kSnakeCategory);
+    setCollisionMask(kSnakeTouchMask);
     freezeOnDie() = 1;
     setMass(Global::getConfigFloat("snake_mass", 4.0f));
     setFriction(Global::getConfigFloat("snake_friction", 0.5f));
-    walkVel = Global::getConfigFloat("snake_walkVel", 0.5f) * kTileSpeed;
+    walkVel = Global::getConfigFloat("snake_walkVel", 0.5f) * kSnakeTileSpeed;
     loadHp("snake_hp");
     setLootTableFromConfig("snake_lootTable");
     passCode26 = 0;
@@ -136,7 +136,7 @@ void Snake::tickDie()
     if (fadeOut(kDeathFadeStep) && !burst)
     {
         const Position& p = getPosition();
-        new GenericParticles(getPlane(), p.x, p.y, kBurstSpread, kBurstSpread, 0.0f, kBurstRise, kBurstCount,
+        new GenericParticles(getPlane(), p.x, p.y, kSnakeBurstSpread, kSnakeBurstSpread, 0.0f, kBurstRise, kBurstCount,
                              "FX_iceblock_particle01.texture", 1, kBurstSize, kBurstDepth);
         removeFromHitList();
         burst = 1;
@@ -150,16 +150,16 @@ void Snake::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimDeath:
-        sequencer->addSegment(AnimSegment(getAnim(), "Walk", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Walk", kSnakeClipSpeed, 1), 0);
         break;
     case kAnimCrawl:
         sequencer->addSegment(AnimSegment(getAnim(), "Walk", kCrawlSpeed, -1), 0);
         break;
     case kAnimFall:
-        sequencer->addSegment(AnimSegment(getAnim(), "Fall", kClipSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Fall", kSnakeClipSpeed, -1), 0);
         break;
     case kAnimLand:
-        sequencer->addSegment(AnimSegment(getAnim(), "Land", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Land", kSnakeClipSpeed, 1), 0);
         break;
     default:
         break;

@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr float kClipSpeed = 0.25f;
+constexpr float kSpiderClipSpeed = 0.25f;
 constexpr int32_t kSkidTick = 8;
 constexpr int32_t kWhooshTick = 28;
 constexpr int32_t kShotPriority = 15;
@@ -216,24 +216,24 @@ void Spider::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimIdle:
-        sequencer->addSegment(AnimSegment(a, "Idle", kClipSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(a, "Idle", kSpiderClipSpeed, -1), 0);
         break;
     case kAnimDie:
-        sequencer->addSegment(AnimSegment(a, "Die", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, "Die", kSpiderClipSpeed, 1), 0);
         break;
     case kAnimStretch:
-        sequencer->addSegment(AnimSegment(a, "Stretch", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, "Stretch", kSpiderClipSpeed, 1), 0);
         sequencer->addFrameEvent(kSkidTick, kEventSkid, 0);
         break;
     case kAnimStretchedAttack:
-        sequencer->addSegment(AnimSegment(a, "Stretched_Attack", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, "Stretched_Attack", kSpiderClipSpeed, 1), 0);
         sequencer->addFrameEvent(0, kEventShot, 0);
         break;
     case kAnimStretchedIdle:
-        sequencer->addSegment(AnimSegment(a, "Stretched_Idle", kClipSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(a, "Stretched_Idle", kSpiderClipSpeed, -1), 0);
         break;
     case kAnimRetract:
-        sequencer->addSegment(AnimSegment(a, "Retract", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, "Retract", kSpiderClipSpeed, 1), 0);
         sequencer->addFrameEvent(kWhooshTick, kEventWhoosh, 0);
         break;
     default:

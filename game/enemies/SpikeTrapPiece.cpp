@@ -18,9 +18,9 @@
 
 namespace
 {
-constexpr float kDepth = 5999.0f;
-constexpr uint16_t kCategory = 4;
-constexpr uint16_t kTouchMask = 2;
+constexpr float kSpikeTrapPieceDepth = 5999.0f;
+constexpr uint16_t kSpikeTrapPieceCategory = 4;
+constexpr uint16_t kSpikeTrapPieceTouchMask = 2;
 // The spikes' own attack: harmless in itself, it only reaches the heroine.
 constexpr HitInfo kSpikeHit{60, 0, 1, 1, 0, SpikeTrapPiece::kEntityType, {0.0f, 0.0f}, {0.0f, 0.0f}, 0, 0, -1};
 // The camera shake of a thrust: strength / distance + base, capped.
@@ -47,12 +47,12 @@ SpikeTrapPiece::SpikeTrapPiece(Plane* plane, Position position, AutoStart* recor
     pointsUp = up ? 1 : 0;
     setUpClass(kEntityType, "SpikeTrap.anim", AnimSequencer::StateFactory::bind<&SpikeTrapPiece::animStateFactory>(this),
                {}, kStateRest);
-    setCollisionCategory(kCategory);
-    setCollisionMask(kTouchMask);
+    setCollisionCategory(kSpikeTrapPieceCategory);
+    setCollisionMask(kSpikeTrapPieceTouchMask);
     freezeOnDie() = 1;
     setAttack(kSpikeHit, true);
     setGravity(0.0f);
-    setDepth(kDepth);
+    setDepth(kSpikeTrapPieceDepth);
     despawns = 0;
     retractSoundPlayed = 0;
     baseY = getPosition().y;

@@ -10,9 +10,9 @@
 
 namespace
 {
-constexpr float kAnimSpeed = 0.25f;
+constexpr float kSwaglogAnimSpeed = 0.25f;
 
-enum AnimState : int32_t
+enum SwaglogAnimState : int32_t
 {
     kAnimClimb = 4,
     kAnimSlideDown = 6,
@@ -124,8 +124,8 @@ void Swaglog::animStateFactory(AnimSequencer* sequencer, int32_t state)
 {
     switch (state)
     {
-    case kAnimClimb: sequencer->addSegment(AnimSegment(getAnim(), "Climb", kAnimSpeed, -1), 0); break;
-    case kAnimSlideDown: sequencer->addSegment(AnimSegment(getAnim(), "SlideDown", kAnimSpeed, -1), 0); break;
+    case kAnimClimb: sequencer->addSegment(AnimSegment(getAnim(), "Climb", kSwaglogAnimSpeed, -1), 0); break;
+    case kAnimSlideDown: sequencer->addSegment(AnimSegment(getAnim(), "SlideDown", kSwaglogAnimSpeed, -1), 0); break;
     default: break;
     }
 }

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr float kClipSpeed = 0.25f;
+constexpr float kToungeDropperClipSpeed = 0.25f;
 constexpr int32_t kDanglePlays = 3;
 constexpr int32_t kRipFrame = 3;
 constexpr int32_t kGulpFrame = 4;
@@ -103,18 +103,18 @@ void ToungeDropper::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimIdle:
-        sequencer->addSegment(AnimSegment(getAnim(), "Idle", kClipSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Idle", kToungeDropperClipSpeed, -1), 0);
         break;
     case kAnimDrop:
-        sequencer->addSegment(AnimSegment(getAnim(), "Drop", kClipSpeed, 1), 0);
-        sequencer->addFrameEvent(framesToTicks(kRipFrame, kClipSpeed), kEventRip, 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Drop", kToungeDropperClipSpeed, 1), 0);
+        sequencer->addFrameEvent(framesToTicks(kRipFrame, kToungeDropperClipSpeed), kEventRip, 0);
         break;
     case kAnimTongueIdle:
-        sequencer->addSegment(AnimSegment(getAnim(), "Tongue_Idle", kClipSpeed, kDanglePlays), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Tongue_Idle", kToungeDropperClipSpeed, kDanglePlays), 0);
         break;
     case kAnimRetract:
-        sequencer->addSegment(AnimSegment(getAnim(), "Retract", kClipSpeed, 1), 0);
-        sequencer->addFrameEvent(framesToTicks(kGulpFrame, kClipSpeed), kEventGulp, 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Retract", kToungeDropperClipSpeed, 1), 0);
+        sequencer->addFrameEvent(framesToTicks(kGulpFrame, kToungeDropperClipSpeed), kEventGulp, 0);
         break;
     default:
         break;

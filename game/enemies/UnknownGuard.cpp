@@ -16,9 +16,9 @@
 namespace
 {
 constexpr float kSlowSpeed = 0.2f;
-constexpr float kFastSpeed = 0.5f;
+constexpr float kUnknownGuardFastSpeed = 0.5f;
 constexpr int32_t kSpottedLoopFrame = 4;
-constexpr float kHeightSlack = 0.0625f;
+constexpr float kUnknownGuardHeightSlack = 0.0625f;
 constexpr float kHiddenDepth = 6002.0f;
 constexpr float kSeenDepthBase = 6000.0f;
 
@@ -200,7 +200,7 @@ void UnknownGuard::patrol(Tavessa& heroine)
     const Position target{heroine.getPosition().x, heroine.getPosition().y + 1.0f};
     const float dx = std::fabs(g.x - target.x);
     const float dy = std::fabs(g.y - target.y);
-    if (dx <= sightRange && dy <= halfExtents(*this).y - kHeightSlack)
+    if (dx <= sightRange && dy <= halfExtents(*this).y - kUnknownGuardHeightSlack)
     {
         if (!friendly)
         {
@@ -300,14 +300,14 @@ void UnknownGuard::animStateFactory(AnimSequencer* sequencer, int32_t state)
         sequencer->addSegment(AnimSegment(getAnim(), "Walk", kSlowSpeed, -1), 0);
         break;
     case kAnimStand:
-        sequencer->addSegment(AnimSegment(getAnim(), "Idle", kFastSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Idle", kUnknownGuardFastSpeed, -1), 0);
         break;
     case kAnimRun:
-        sequencer->addSegment(AnimSegment(getAnim(), "Walk", kFastSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Walk", kUnknownGuardFastSpeed, -1), 0);
         break;
     case kAnimSpotted:
-        sequencer->addSegment(AnimSegment(getAnim(), "Spotted", kFastSpeed, 1), 0);
-        sequencer->addSegment(AnimSegment::fromFrame(getAnim(), "Spotted", kSpottedLoopFrame, kFastSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Spotted", kUnknownGuardFastSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment::fromFrame(getAnim(), "Spotted", kSpottedLoopFrame, kUnknownGuardFastSpeed, -1), 0);
         break;
     default:
         PatrolEnemy::animStateFactory(sequencer, state);

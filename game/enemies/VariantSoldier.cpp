@@ -7,8 +7,8 @@
 
 namespace
 {
-constexpr float kDeathRise = 0.625f;
-constexpr float kDeathSide = 0.125f;
+constexpr float kVariantSoldierDeathRise = 0.625f;
+constexpr float kVariantSoldierDeathSide = 0.125f;
 } // namespace
 
 VariantSoldier::VariantSoldier(Plane* plane, Position position, AutoStart* record)
@@ -62,8 +62,8 @@ void VariantSoldier::InitState()
     {
     case kStateKilled:
         touchMask = 0;
-        setVelocityY(deathVel * kDeathRise);
-        setVelocityX(lastKnockbackX * deathVel * kDeathSide);
+        setVelocityY(deathVel * kVariantSoldierDeathRise);
+        setVelocityX(lastKnockbackX * deathVel * kVariantSoldierDeathSide);
         anim.requestState(kAnimDie, 0);
         playSoundHere("soldier_yell_explode");
         break;

@@ -17,12 +17,12 @@ const HitInfo Vinepot::kSpitAttack{
 
 namespace
 {
-constexpr float kClipSpeed = 0.2f;
+constexpr float kVinepotClipSpeed = 0.2f;
 constexpr float kSpitClipSpeed = 0.25f;
-constexpr int32_t kSpitFrame = 5;
+constexpr int32_t kVinepotSpitFrame = 5;
 constexpr int32_t kSpitPriority = 15;
-constexpr uint16_t kCategory = 0x0004;
-constexpr uint16_t kTouchMask = 0x0103;
+constexpr uint16_t kVinepotCategory = 0x0004;
+constexpr uint16_t kVinepotTouchMask = 0x0103;
 constexpr uint16_t kBlobTouchMask = 3;
 constexpr float kShardSpeed = 0.35f;
 constexpr int32_t kShardBounces = 6;
@@ -40,8 +40,8 @@ Vinepot::Vinepot(Plane* plane, Position position, AutoStart* record)
     freezeOnDie() = 1;
     if (record)
         record->respawns = 0;
-    setCollisionCategory(kCategory);
-    setCollisionMask(kTouchMask);
+    setCollisionCategory(kVinepotCategory);
+    setCollisionMask(kVinepotTouchMask);
     loadHp("Vinepot_hp");
     loadDamage("Vinepot_damage", true);
     setLootTableFromConfig("Vinepot_lootTable");
@@ -142,23 +142,23 @@ void Vinepot::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimStance:
-        sequencer->addSegment(AnimSegment(anim, "Stance", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(anim, "Stance", kVinepotClipSpeed, 1), 0);
         break;
     case kAnimDie:
-        sequencer->addSegment(AnimSegment(anim, "Die", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(anim, "Die", kVinepotClipSpeed, 1), 0);
         break;
     case kAnimHidden:
-        sequencer->addSegment(AnimSegment::frameRange(anim, "Enter", 0, 1, kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment::frameRange(anim, "Enter", 0, 1, kVinepotClipSpeed, 1), 0);
         break;
     case kAnimEnter:
-        sequencer->addSegment(AnimSegment(anim, "Enter", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(anim, "Enter", kVinepotClipSpeed, 1), 0);
         break;
     case kAnimHeadTurn:
-        sequencer->addSegment(AnimSegment(anim, "HeadTurn", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(anim, "HeadTurn", kVinepotClipSpeed, 1), 0);
         break;
     case kAnimSpit:
         sequencer->addSegment(AnimSegment(anim, "Spit", kSpitClipSpeed, -1), 0);
-        sequencer->addFrameEvent(framesToTicks(kSpitFrame, kSpitClipSpeed), kEventSpit, 0);
+        sequencer->addFrameEvent(framesToTicks(kVinepotSpitFrame, kSpitClipSpeed), kEventSpit, 0);
         break;
     default:
         break;

@@ -9,11 +9,11 @@
 
 namespace
 {
-constexpr float kAnimSpeed = 0.25f;
-constexpr uint16_t kCategory = 0x201;
-constexpr uint16_t kTouchMask = 2;
+constexpr float kWallShooterAnimSpeed = 0.25f;
+constexpr uint16_t kWallShooterCategory = 0x201;
+constexpr uint16_t kWallShooterTouchMask = 2;
 constexpr int32_t kVolleyPlays = 3;
-constexpr float kProbeStep = 0.1f;
+constexpr float kWallShooterProbeStep = 0.1f;
 
 int32_t cell(float v)
 {
@@ -29,8 +29,8 @@ WallShooter::WallShooter(Plane* plane, Position position, AutoStart* record, int
     setEntityType(type);
     loadAnim("DragonHead.anim", {}, AnimSequencer::StateFactory::bind<&WallShooter::animStateFactory>(this),
              AnimSequencer::EventHandler::bind<&WallShooter::onAnimEvent>(this));
-    setCollisionCategory(kCategory);
-    touchMask = kTouchMask;
+    setCollisionCategory(kWallShooterCategory);
+    touchMask = kWallShooterTouchMask;
     getAnimSequencer().requestState(kAnimIdle, 0);
     setGravity(0.0f);
     fireTimer = kWaitTicks;
@@ -82,14 +82,14 @@ void WallShooter::snapToMount()
     bool found = false;
     if (getFacing() > 0.0f)
     {
-        if (tiles.getTile(cell(x - kProbeStep), row) == kTile_Block)
+        if (tiles.getTile(cell(x - kWallShooterProbeStep), row) == kTile_Block)
         {
-            mountPoint = {std::ceil(x - kProbeStep), top};
+            mountPoint = {std::ceil(x - kWallShooterProbeStep), top};
             found = true;
         }
         for (int32_t i = 1; !found && i < kMountSearchSteps; ++i)
         {
-            const float d = kProbeStep * static_cast<float>(i);
+            const float d = kWallShooterProbeStep * static_cast<float>(i);
             if (tiles.getTile(static_cast<int32_t>(std::ceil(x - d)), row) == kTile_Block)
             {
                 mountPoint = {std::trunc(x - d) + 1.0f, top};
@@ -99,14 +99,14 @@ void WallShooter::snapToMount()
     }
     else
     {
-        if (tiles.getTile(cell(x + kProbeStep), row) == kTile_Block)
+        if (tiles.getTile(cell(x + kWallShooterProbeStep), row) == kTile_Block)
         {
-            mountPoint = {std::floor(x + kProbeStep), top};
+            mountPoint = {std::floor(x + kWallShooterProbeStep), top};
             found = true;
         }
         for (int32_t i = 0; !found && i < kMountSearchSteps; ++i)
         {
-            const float d = kProbeStep * static_cast<float>(i);
+            const float d = kWallShooterProbeStep * static_cast<float>(i);
             if (tiles.getTile(cell(x + d), row) == kTile_Block)
             {
                 mountPoint = {std::trunc(x + d), top};
@@ -193,11 +193,11 @@ void WallShooter::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimIdle:
-        sequencer->addSegment(AnimSegment(getAnim(), "Idle", kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Idle", kWallShooterAnimSpeed, -1), 0);
         break;
     case kAnimFire:
-        sequencer->addSegment(AnimSegment(getAnim(), "Fire", kAnimSpeed, volleyToggle ? kVolleyPlays : 1), 0);
-        sequencer->addFrameEvent(framesToTicks(1, kAnimSpeed), kEventFire, 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Fire", kWallShooterAnimSpeed, volleyToggle ? kVolleyPlays : 1), 0);
+        sequencer->addFrameEvent(framesToTicks(1, kWallShooterAnimSpeed), kEventFire, 0);
         break;
     default:
         break;

@@ -10,13 +10,13 @@
 
 namespace
 {
-constexpr float kAnimSpeed = 0.25f;
+constexpr float kWaterDragonAnimSpeed = 0.25f;
 constexpr uint32_t kEventBite = 0;
 
-enum AnimState : int32_t
+enum WaterDragonAnimState : int32_t
 {
     kAnimStill = 4,
-    kAnimEmerge = 5,
+    kWaterDragonAnimEmerge = 5,
     kAnimBite = 6,
     kAnimSubmerge = 7,
 };
@@ -71,7 +71,7 @@ void WaterDragon::InitState()
         break;
     case kStateEmerge:
         playSoundHere("w_dragon_emerge", 15);
-        getAnimSequencer().requestState(kAnimEmerge, 0);
+        getAnimSequencer().requestState(kWaterDragonAnimEmerge, 0);
         break;
     case kStateSink:
         playSoundHere("w_dragon_retract");
@@ -151,14 +151,14 @@ void WaterDragon::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimStill:
-        sequencer->addSegment(AnimSegment::frameRange(getAnim(), "Emerge", 1, 2, kAnimSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment::frameRange(getAnim(), "Emerge", 1, 2, kWaterDragonAnimSpeed, -1), 0);
         break;
-    case kAnimEmerge: sequencer->addSegment(AnimSegment(getAnim(), "Emerge", kAnimSpeed, 1), 0); break;
+    case kWaterDragonAnimEmerge: sequencer->addSegment(AnimSegment(getAnim(), "Emerge", kWaterDragonAnimSpeed, 1), 0); break;
     case kAnimBite:
-        sequencer->addSegment(AnimSegment(getAnim(), "Bite", kAnimSpeed, 2), 0);
+        sequencer->addSegment(AnimSegment(getAnim(), "Bite", kWaterDragonAnimSpeed, 2), 0);
         sequencer->addFrameEvent(8, kEventBite, 0);
         break;
-    case kAnimSubmerge: sequencer->addSegment(AnimSegment(getAnim(), "Submerge", kAnimSpeed, 1), 0); break;
+    case kAnimSubmerge: sequencer->addSegment(AnimSegment(getAnim(), "Submerge", kWaterDragonAnimSpeed, 1), 0); break;
     default: break;
     }
 }

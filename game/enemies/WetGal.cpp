@@ -9,13 +9,13 @@
 
 namespace
 {
-constexpr float kClipSpeed = 0.25f;
-constexpr float kWalkClipSpeed = 1.0f / 3.0f;
+constexpr float kWetGalClipSpeed = 0.25f;
+constexpr float kWetGalWalkClipSpeed = 1.0f / 3.0f;
 constexpr float kLandClipSpeed = 7.0f;
 constexpr int32_t kDropFrames = 6;
-constexpr uint16_t kDripRate = 15;
+constexpr uint16_t kWetGalDripRate = 15;
 constexpr uint16_t kGushRate = 1;
-constexpr uint8_t kDripRange = 16;
+constexpr uint8_t kWetGalDripRange = 16;
 constexpr float kFloorSlide = 0.25f;
 constexpr float kCeilingSlide = 0.125f;
 constexpr float kUpsideDown = 3.14159274f;
@@ -76,7 +76,7 @@ void WetGal::createDrip(bool gush)
     if (liveDrip())
         return;
     const Position& at = getPosition();
-    m_drip = new WaterDrip(getPlane(), at.x, at.y - 1.0f, nullptr, gush ? kGushRate : kDripRate, kDripRange, 0, true);
+    m_drip = new WaterDrip(getPlane(), at.x, at.y - 1.0f, nullptr, gush ? kGushRate : kWetGalDripRate, kWetGalDripRange, 0, true);
     m_drip->despawns = 0;
 }
 
@@ -276,7 +276,7 @@ void WetGal::splash()
 {
     playSoundHere("player_splash_water");
     auto* effect = new EffectPlayer(getPlane(), getPosition().x, getPosition().y, "WaterSplash.anim", 1, getFacing(),
-                                    true, kClipSpeed, false);
+                                    true, kWetGalClipSpeed, false);
     if (flipped)
         effect->setRotation(kUpsideDown);
     removeSelf();
@@ -351,36 +351,36 @@ void WetGal::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimIdle:
-        sequencer->addSegment(AnimSegment(a, clipOf(f, "Idle", "FlippedIdle"), kClipSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(a, clipOf(f, "Idle", "FlippedIdle"), kWetGalClipSpeed, -1), 0);
         break;
     case kAnimDie:
-        sequencer->addSegment(AnimSegment(a, clipOf(f, "Die", "FlippedDie"), kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, clipOf(f, "Die", "FlippedDie"), kWetGalClipSpeed, 1), 0);
         break;
     case kAnimWalk:
-        sequencer->addSegment(AnimSegment(a, clipOf(f, "Walk", "FlippedWalk"), kWalkClipSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(a, clipOf(f, "Walk", "FlippedWalk"), kWetGalWalkClipSpeed, -1), 0);
         break;
     case kAnimDrop:
-        sequencer->addSegment(AnimSegment::frameRange(a, clipOf(f, "Drop", "FlipDrop"), 0, kDropFrames, kClipSpeed, 1),
+        sequencer->addSegment(AnimSegment::frameRange(a, clipOf(f, "Drop", "FlipDrop"), 0, kDropFrames, kWetGalClipSpeed, 1),
                               0);
         break;
     case kAnimDropHeld:
         sequencer->addSegment(
-            AnimSegment::frameRange(a, clipOf(f, "Drop", "FlipDrop"), kDropFrames, kDropFrames + 1, kClipSpeed, -1), 0);
+            AnimSegment::frameRange(a, clipOf(f, "Drop", "FlipDrop"), kDropFrames, kDropFrames + 1, kWetGalClipSpeed, -1), 0);
         break;
     case kAnimAttack:
-        sequencer->addSegment(AnimSegment(a, clipOf(f, "Attack", "FlippedAttack"), kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, clipOf(f, "Attack", "FlippedAttack"), kWetGalClipSpeed, 1), 0);
         break;
     case kAnimRetract:
-        sequencer->addSegment(AnimSegment(a, clipOf(f, "Retract", "FlippedRetract"), kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, clipOf(f, "Retract", "FlippedRetract"), kWetGalClipSpeed, 1), 0);
         break;
     case kAnimReform:
-        sequencer->addSegment(AnimSegment(a, clipOf(f, "Reform", "FlippedReform"), kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, clipOf(f, "Reform", "FlippedReform"), kWetGalClipSpeed, 1), 0);
         break;
     case kAnimLand:
         sequencer->addSegment(AnimSegment(a, clipOf(f, "Drop", "FlipDrop"), kLandClipSpeed, 1), 0);
         break;
     case kAnimHurt:
-        sequencer->addSegment(AnimSegment(a, clipOf(f, "GetHit", "FlippedGetHit"), kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, clipOf(f, "GetHit", "FlippedGetHit"), kWetGalClipSpeed, 1), 0);
         break;
     default:
         break;

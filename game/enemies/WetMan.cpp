@@ -13,11 +13,11 @@
 
 namespace
 {
-constexpr float kClipSpeed = 0.25f;
+constexpr float kWetManClipSpeed = 0.25f;
 constexpr float kGuardClipSpeed = 0.2f;
 constexpr float kTauntClipSpeed = 1.0f / 3.0f;
 constexpr int32_t kKissFrame = 4;
-constexpr uint32_t kEventKiss = 0;
+constexpr uint32_t kWetManEventKiss = 0;
 constexpr uint8_t kOneWayCode = 7;
 constexpr uint8_t kOneWayCode2 = 10;
 constexpr uint8_t kStampCode = 18;
@@ -295,7 +295,7 @@ void WetMan::tick()
 void WetMan::onAnimEvent(uint32_t id, uint32_t argument)
 {
     (void)argument;
-    if (id == kEventKiss)
+    if (id == kWetManEventKiss)
         playSoundHere("enemy_blow_kiss");
 }
 
@@ -305,10 +305,10 @@ void WetMan::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimIdle:
-        sequencer->addSegment(AnimSegment(a, "Idle", kClipSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(a, "Idle", kWetManClipSpeed, -1), 0);
         break;
     case kAnimIdleHeld:
-        sequencer->addSegment(AnimSegment::frameRange(a, "Idle", 1, 2, kClipSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment::frameRange(a, "Idle", 1, 2, kWetManClipSpeed, -1), 0);
         break;
     case kAnimBlockHigh:
         sequencer->addSegment(AnimSegment(a, "BlockHigh", kGuardClipSpeed, 1), 0);
@@ -318,16 +318,16 @@ void WetMan::animStateFactory(AnimSequencer* sequencer, int32_t state)
         break;
     case kAnimTaunt:
         sequencer->addSegment(AnimSegment(a, "Taunt", kTauntClipSpeed, 1), 0);
-        sequencer->addFrameEvent(framesToTicks(kKissFrame, kTauntClipSpeed), kEventKiss, 0);
+        sequencer->addFrameEvent(framesToTicks(kKissFrame, kTauntClipSpeed), kWetManEventKiss, 0);
         break;
     case kAnimCharge:
         sequencer->addSegment(AnimSegment(a, "Attack", kGuardClipSpeed, -1), 0);
         break;
     case kAnimHurtHigh:
-        sequencer->addSegment(AnimSegment(a, "GetHitHigh", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, "GetHitHigh", kWetManClipSpeed, 1), 0);
         break;
     case kAnimHurtLow:
-        sequencer->addSegment(AnimSegment(a, "GetHitLow", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(a, "GetHitLow", kWetManClipSpeed, 1), 0);
         break;
     default:
         break;

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr float kRandomPitch = -1.0f;
+constexpr float kWolfRandomPitch = -1.0f;
 constexpr const char* kGrowls[] = {"wolf_growl_01", "wolf_growl_02", "wolf_growl_03"};
 // A turn growls when a draw from [0, 100) is above this.
 constexpr int32_t kTurnGrowlAbove = 75;
@@ -58,7 +58,7 @@ void Wolf::onHurt(HitInfo hit)
 void Wolf::growl()
 {
     Snd::VoiceHandle voice = 0;
-    Snd::playSoundAtObject(&voice, *this, kGrowls[Zentrel::randomIntRange(0, 3)], 10, 1, 0.5f, kRandomPitch);
+    Snd::playSoundAtObject(&voice, *this, kGrowls[Zentrel::randomIntRange(0, 3)], 10, 1, 0.5f, kWolfRandomPitch);
 }
 
 void Wolf::InitState()
@@ -81,7 +81,7 @@ void Wolf::InitState()
         anim.requestState(kAnimKnockBack, 0);
         deathChain.start();
         deathLaunch();
-        Snd::playSoundAtObject(&voice, *this, "wolf_die_man", 10, 1, 1.0f, kRandomPitch);
+        Snd::playSoundAtObject(&voice, *this, "wolf_die_man", 10, 1, 1.0f, kWolfRandomPitch);
         break;
     default:
         PatrolEnemy::InitState();
@@ -116,7 +116,7 @@ void Wolf::run()
         if (!bounded)
         {
             Snd::VoiceHandle voice = 0;
-            Snd::playSoundAtObject(&voice, *this, "wolf_bound", 10, 1, 0.4f, kRandomPitch);
+            Snd::playSoundAtObject(&voice, *this, "wolf_bound", 10, 1, 0.4f, kWolfRandomPitch);
         }
         bounded = true;
     }

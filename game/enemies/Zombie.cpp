@@ -14,9 +14,9 @@
 
 namespace
 {
-constexpr float kClipSpeed = 0.25f;
-constexpr float kWalkClipSpeed = 0.333333343f;
-constexpr float kTileSpeed = 0.0625f;
+constexpr float kZombieClipSpeed = 0.25f;
+constexpr float kZombieWalkClipSpeed = 0.333333343f;
+constexpr float kZombieTileSpeed = 0.0625f;
 constexpr uint16_t kZombieCategory = 4;
 constexpr uint16_t kZombieTouchMask = 0x103;
 constexpr int32_t kHeadOffFrame = 1;
@@ -38,9 +38,9 @@ constexpr float kSlowdown = 0.95f;
 constexpr uint8_t kScatteredBurstFuse = 5;
 constexpr uint8_t kLastBurstFuse = 2;
 constexpr float kBurstLift = 0.75f;
-constexpr float kBurstSpread = 0.5f;
-constexpr float kBurstPitchSpread = 0.25f;
-constexpr float kBurstRange = 0.6f;
+constexpr float kZombieBurstSpread = 0.5f;
+constexpr float kZombieBurstPitchSpread = 0.25f;
+constexpr float kZombieBurstRange = 0.6f;
 } // namespace
 
 // ---- ZombieSpawner ----
@@ -102,7 +102,7 @@ Zombie::Zombie(Plane* plane, Position position, AutoStart* record)
     freezeOnDie() = 1;
     setMass(Global::getConfigFloat("Zombie_mass", 4.0f));
     setFriction(Global::getConfigFloat("Zombie_friction", 0.5f));
-    walkVel = Global::getConfigFloat("Zombie_walkVel", 0.75f) * kTileSpeed;
+    walkVel = Global::getConfigFloat("Zombie_walkVel", 0.75f) * kZombieTileSpeed;
     loadHp("Zombie_hp");
     setLootTableFromConfig("Zombie_lootTable");
     slopesEnabled = 1;
@@ -207,20 +207,20 @@ void Zombie::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimDeath:
-        sequencer->addSegment(AnimSegment(anim, "Death", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(anim, "Death", kZombieClipSpeed, 1), 0);
         break;
     case kAnimAppear:
-        sequencer->addSegment(AnimSegment(anim, "Appear", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(anim, "Appear", kZombieClipSpeed, 1), 0);
         break;
     case kAnimDisappear:
-        sequencer->addSegment(AnimSegment(anim, headless ? "Disappear_NoHead" : "Disappear", kClipSpeed, 1), 0);
+        sequencer->addSegment(AnimSegment(anim, headless ? "Disappear_NoHead" : "Disappear", kZombieClipSpeed, 1), 0);
         break;
     case kAnimWalk:
-        sequencer->addSegment(AnimSegment(anim, headless ? "Walk_NoHead" : "Walk", kWalkClipSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(anim, headless ? "Walk_NoHead" : "Walk", kZombieWalkClipSpeed, -1), 0);
         break;
     case kAnimHurt:
-        sequencer->addSegment(AnimSegment(anim, "Hurt", kClipSpeed, 1), 0);
-        sequencer->addFrameEvent(framesToTicks(kHeadOffFrame, kClipSpeed), kEventHeadOff, 0);
+        sequencer->addSegment(AnimSegment(anim, "Hurt", kZombieClipSpeed, 1), 0);
+        sequencer->addFrameEvent(framesToTicks(kHeadOffFrame, kZombieClipSpeed), kEventHeadOff, 0);
         break;
     default:
         break;
@@ -326,8 +326,8 @@ void ZombieHead::tick()
             --fuse;
             const Position at = getPosition();
             if (fuse < kScatteredBurstFuse && frameCount % kSlowEvery == 0)
-                burstAt(at.x + Zentrel::randomFloatRange(-kBurstSpread, kBurstSpread),
-                        at.y + kBurstLift + Zentrel::randomFloatRange(-kBurstSpread, kBurstSpread));
+                burstAt(at.x + Zentrel::randomFloatRange(-kZombieBurstSpread, kZombieBurstSpread),
+                        at.y + kBurstLift + Zentrel::randomFloatRange(-kZombieBurstSpread, kZombieBurstSpread));
             if (fuse < kLastBurstFuse)
                 burstAt(at.x, at.y + kBurstLift);
         }
@@ -367,8 +367,8 @@ void ZombieHead::burstAt(float x, float y)
 {
     Snd::VoiceHandle voice = 0;
     Snd::playSoundAtObjectWithPitch(&voice, *this, "explode_brief",
-                                    1.0f + Zentrel::randomFloatRange(-kBurstPitchSpread, kBurstPitchSpread), 10, 1,
-                                    kBurstRange);
-    auto* effect = new EffectPlayer(getPlane(), x, y, "PopcornExplosion.anim", 1, getFacing(), true, kClipSpeed, false);
+                                    1.0f + Zentrel::randomFloatRange(-kZombieBurstPitchSpread, kZombieBurstPitchSpread), 10, 1,
+                                    kZombieBurstRange);
+    auto* effect = new EffectPlayer(getPlane(), x, y, "PopcornExplosion.anim", 1, getFacing(), true, kZombieClipSpeed, false);
     effect->setNoWorldTint(1);
 }

@@ -48,7 +48,7 @@ std::unique_ptr<VisibleImage> makeImage(Visible* parent, const char* name, float
     return node;
 }
 
-void moveBy(Visible& node, float dx, float dy)
+void islandSelectPanoramaMoveBy(Visible& node, float dx, float dy)
 {
     node.setPosition(node.getPositionPtr()[0] + dx, node.getPositionPtr()[1] + dy);
 }
@@ -156,20 +156,20 @@ void IslandDialog::scrollStrip(Visible& lead, Visible& second, Visible& third, f
     placeAround(second, lead, third, width);
     placeAround(third, second, lead, width);
     for (Visible* piece : {&lead, &second, &third})
-        moveBy(*piece, dx, dy);
+        islandSelectPanoramaMoveBy(*piece, dx, dy);
 }
 
 void IslandDialog::advancePanorama(float bob45, float bob30, float bob35, float bob40, float bobBoat)
 {
     const float theta = m_wheelAngle * 5.0f * kDegreesToRadians;
     m_wheel->setLinear(std::cos(theta), -std::sin(theta), std::sin(theta), std::cos(theta));
-    moveBy(*m_boatFront, 0.0f, bobBoat);
+    islandSelectPanoramaMoveBy(*m_boatFront, 0.0f, bobBoat);
 
     wrapAnchors();
     for (auto& anchor : m_anchors)
         anchor->setPosition(xOf(*anchor) + scrollStep, 4.0f * bob45 - 52.0f);
-    moveBy(*m_bottomBackground, 0.0f, bobBoat);
-    moveBy(*m_wheel, 0.0f, bobBoat);
+    islandSelectPanoramaMoveBy(*m_bottomBackground, 0.0f, bobBoat);
+    islandSelectPanoramaMoveBy(*m_wheel, 0.0f, bobBoat);
 
     // Water strips 4 to 1, then cloud strips 4 to 1, each with its own drift.
     const struct

@@ -19,7 +19,7 @@ using Zentrel::Ui::Transform;
 namespace
 {
 
-constexpr float kSqrt2 = 1.4142135f;
+constexpr float kOptionsMenuSqrt2 = 1.4142135f;
 constexpr float kSlideDistance = 1200.0f;
 constexpr float kTitleHome[2] = {-900.0f, 500.0f};
 constexpr float kPanelHome[2] = {450.0f, 100.0f};
@@ -291,7 +291,7 @@ void OptionsDialog::update()
         Snd::playOnce("menu_portrait_slides_in", 15);
 
     const float d = m_slide.value() * kSlideDistance;
-    const float diagonal = d * kSqrt2;
+    const float diagonal = d * kOptionsMenuSqrt2;
     m_title.setPosition(kTitleHome[0] - diagonal, kTitleHome[1] + diagonal);
     m_panel.setPosition(kPanelHome[0] + diagonal, kPanelHome[1] + diagonal);
     m_diagram->getNode().setPosition(kDiagramHome[0] - d, kDiagramHome[1]);

@@ -57,7 +57,7 @@ constexpr uint32_t kBackSlideOutDelay = 15;
 
 // Input keys wait while the bracket is this far from its target; the bracket has
 // arrived within the smaller distance.
-constexpr float kKeyDistance = 40.0f;
+constexpr float kSaveSelectKeyDistance = 40.0f;
 constexpr float kArrivedDistance = 0.2f;
 
 constexpr const char* kArtImages[FileSelectScreen::kArtVariants] = {
@@ -594,7 +594,7 @@ int32_t FileSelectScreen::runDialog(AppContext& app)
 
         app.update();
         if (m_idleFrames >= kIdleFrames)
-            dialog.updateInput(distance(m_bracketPos) < kKeyDistance);
+            dialog.updateInput(distance(m_bracketPos) < kSaveSelectKeyDistance);
         else
             ++m_idleFrames;
 

@@ -24,7 +24,7 @@ struct LayerArt
 };
 
 // In creation order, which is the drawing order.
-constexpr LayerArt kLayers[ShipSailingDialog::kLayerCount] = {
+constexpr LayerArt kShipSailingSceneLayers[ShipSailingDialog::kLayerCount] = {
     {"ENDING_LH_LYR6.image", 0, 0, 20},       {"ENDING_LH_SCRL_LYR5.image", 0, 0, 10},
     {"ENDING_LH_SCRL_LYR5.image", -256, 0, 10}, {"ENDING_LH_SCRL_LYR4.image", 0, 0, 13},
     {"ENDING_LH_SCRL_LYR4.image", -256, 0, 13}, {"ENDING_LH_LYR3.image", 0, 0, 7},
@@ -46,9 +46,9 @@ ShipSailingDialog::ShipSailingDialog(AppContext& app)
     Zentrel::Ui::Visible* root = app.getVisibleObjects()->getRoot();
     for (int i = 0; i < kLayerCount; ++i)
         m_layers[size_t(i)] = std::make_unique<Zentrel::Ui::VisibleImage>(
-            root, loadUiImage(kLayers[i].image).get(), Transform::translation(kLayers[i].x, kLayers[i].y));
+            root, loadUiImage(kShipSailingSceneLayers[i].image).get(), Transform::translation(kShipSailingSceneLayers[i].x, kShipSailingSceneLayers[i].y));
     for (int i = 0; i < kLayerCount; ++i)
-        m_layers[size_t(i)]->setDrawParamValue(kLayers[i].drawParam);
+        m_layers[size_t(i)]->setDrawParamValue(kShipSailingSceneLayers[i].drawParam);
 
     Transition::set(0.1f, 0.1f);
     Transition::setDuration(3.0f);

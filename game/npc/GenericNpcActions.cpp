@@ -20,7 +20,7 @@
 namespace
 {
 
-constexpr float kMusicFade = 1.0f / 30.0f;
+constexpr float kGenericNpcActionsMusicFade = 1.0f / 30.0f;
 constexpr int kPuzzleSlots[] = {1, 2, 3};
 
 struct Milestone
@@ -190,10 +190,10 @@ void GenericNpc::runInstantAction(uint8_t id)
         getAnimSequencer().requestState(kAnimFirstCustom, 0);
         break;
     case 141:
-        Snd::PlayMusic(42, kMusicFade);
+        Snd::PlayMusic(42, kGenericNpcActionsMusicFade);
         break;
     case 142:
-        Snd::PlayMusic(-1, kMusicFade);
+        Snd::PlayMusic(-1, kGenericNpcActionsMusicFade);
         break;
     case 143:
         Global::setPuzzleState(0);
@@ -215,7 +215,7 @@ void GenericNpc::runInstantAction(uint8_t id)
                 player->getInventory().setTreasureOwned(treasure, false, false);
         break;
     case 147:
-        Snd::PlayMusic(actionMusic, kMusicFade);
+        Snd::PlayMusic(actionMusic, kGenericNpcActionsMusicFade);
         actionMusic = 0;
         break;
     default:

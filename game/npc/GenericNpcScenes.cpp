@@ -35,7 +35,7 @@ namespace
 
 using Position = Drawable::Position;
 
-constexpr float kMusicFade = 1.0f / 30.0f;
+constexpr float kGenericNpcScenesMusicFade = 1.0f / 30.0f;
 constexpr int32_t kCursedBatType = 67;
 constexpr int kHeartContainersForFlag = 8;
 constexpr int kFlagAllHeartContainers = 147;
@@ -298,7 +298,7 @@ bool GenericNpc::revealJingle()
     if (playing(cueVoice)) return false;
     if (getWorld()->getLevelName() != "IW_09")
     {
-        Snd::PlayMusic(actionMusic, kMusicFade);
+        Snd::PlayMusic(actionMusic, kGenericNpcScenesMusicFade);
         actionMusic = 0;
     }
     cueVoice = 0;
@@ -646,7 +646,7 @@ bool GenericNpc::batAmbush()
                     clearCurrentCommand(*heroine);
                 }
                 Transition::fadeIn();
-                Snd::PlayMusic(25, kMusicFade);
+                Snd::PlayMusic(25, kGenericNpcScenesMusicFade);
                 ambushFadeDone = true;
             }
         }

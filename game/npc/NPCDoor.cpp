@@ -23,14 +23,14 @@ constexpr NPCDoor::Kind kKinds[] = {
 constexpr int32_t kSpookyDrawOrder = 5001;
 constexpr float kShakeY = 0.3f;
 constexpr uint16_t kOpeningWait = 100;
-constexpr float kMusicFade = 1.0f / 30.0f;
+constexpr float kNPCDoorMusicFade = 1.0f / 30.0f;
 
-SaveSlot& slot()
+SaveSlot& npcDoorSlot()
 {
     return SaveData::getCurrentSlot();
 }
 
-void shakeCamera(World& world)
+void npcDoorShakeCamera(World& world)
 {
     if (CameraShake* shake = world.getCameraShake())
     {
@@ -64,12 +64,12 @@ NPCDoor::NPCDoor(Plane* plane, Position position, AutoStart* record)
         key = m_kind->key;
         setDepth(m_kind->depth);
         if (doorKind == kSpookyGate) getVisible().setDepth(kSpookyDrawOrder);
-        if (slot().getStoryFlag(m_kind->storyFlag))
+        if (npcDoorSlot().getStoryFlag(m_kind->storyFlag))
         {
             alreadyOpen = true;
-            slot().setDoorUnlocked(doorId, true);
+            npcDoorSlot().setDoorUnlocked(doorId, true);
             takeKey(false);
-            slot().setStoryFlag(m_kind->storyFlag, true);
+            npcDoorSlot().setStoryFlag(m_kind->storyFlag, true);
             getAnimSequencer().requestState(kAnimOpen, 0);
         }
     }
@@ -99,7 +99,7 @@ void NPCDoor::takeKey(bool announce)
 void NPCDoor::startOpening()
 {
     World& world = *getWorld();
-    shakeCamera(world);
+    npcDoorShakeCamera(world);
     gateShakeFrames = kShakeFrames;
     if (doorKind == kRoyalGate)
     {
@@ -110,7 +110,7 @@ void NPCDoor::startOpening()
     opening = true;
     getAnimSequencer().requestState(kAnimOpening, 0);
     showPrompt = false;
-    slot().setDoorUnlocked(doorId, true);
+    npcDoorSlot().setDoorUnlocked(doorId, true);
     takeKey(true);
     if (!slideSoundPlayed)
     {
@@ -128,7 +128,7 @@ void NPCDoor::moveOpening()
     {
         if (gateShakeFrames != 0 && anim.getState() > 6 && everyThird)
         {
-            shakeCamera(world);
+            npcDoorShakeCamera(world);
             --gateShakeFrames;
         }
         return;
@@ -140,13 +140,13 @@ void NPCDoor::moveOpening()
         setNpcState(kStateIdle);
         stepTimer = 0;
         anim.requestState(kAnimOpen, 0);
-        slot().setStoryFlag(m_kind->storyFlag, true);
+        npcDoorSlot().setStoryFlag(m_kind->storyFlag, true);
     }
     else
     {
         setNpcState(kStateWait);
         stepTimer = kOpeningWait;
-        if (everyThird) shakeCamera(world);
+        if (everyThird) npcDoorShakeCamera(world);
     }
 }
 
@@ -159,7 +159,7 @@ void NPCDoor::playReveal()
         revealStarted = true;
         world.setCutsceneActive(true);
         musicBeforeReveal = Snd::getMusicIndex();
-        Snd::PlayMusic(-1, kMusicFade);
+        Snd::PlayMusic(-1, kNPCDoorMusicFade);
         Snd::playOnce("m_dungeon_reveal", 30, -1.0f, &revealSound);
     }
     if (revealStarted && !Snd::audio().isVoicePlaying(&revealSound) && !musicRestored)
@@ -167,7 +167,7 @@ void NPCDoor::playReveal()
         Snd::muteMusic(false);
         if (world.cutsceneCount != 0)
         {
-            Snd::PlayMusic(musicBeforeReveal, kMusicFade);
+            Snd::PlayMusic(musicBeforeReveal, kNPCDoorMusicFade);
             world.setCutsceneActive(false);
             musicRestored = true;
         }
@@ -184,8 +184,8 @@ void NPCDoor::update()
             answered = true;
             if (doorKind == kRoyalGate)
             {
-                slot().setDoorUnlocked(doorId, true);
-                slot().setStoryFlag(m_kind->storyFlag, true);
+                npcDoorSlot().setDoorUnlocked(doorId, true);
+                npcDoorSlot().setStoryFlag(m_kind->storyFlag, true);
             }
             takeKey(true);
         }

@@ -31,9 +31,9 @@
 namespace
 {
 
-constexpr int kNameDisplayType = 9;
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr float kMusicFade = 1.0f / 30.0f;
+constexpr int kNPCStepsNameDisplayType = 9;
+constexpr uint32_t kNPCStepsWhite = 0xFFFFFF;
+constexpr float kNPCStepsMusicFade = 1.0f / 30.0f;
 constexpr int kShardBounces = 2;
 constexpr float kShardScale = 0.35f;
 
@@ -130,7 +130,7 @@ bool NPC::TriggerAction()
         record->p2 = routine->index;
         record->p3 = routine->currentStep->index;
     }
-    const bool customBranch = (step->id == 3 && getEntityType() != kNameDisplayType) || step->id == 23;
+    const bool customBranch = (step->id == 3 && getEntityType() != kNPCStepsNameDisplayType) || step->id == 23;
     if (customBranch) customAction(step->param);
     return true;
 }
@@ -179,7 +179,7 @@ void NPC::spawnShards(const NPC_Step& step)
     for (int i = 0; i < step.param; ++i)
     {
         const Position offset{Zentrel::randomSignedFloat(halfWidth), Zentrel::randomSignedFloat(halfHeight)};
-        new Shards(plane, at, offset, at, anim, 1, 0, 0, this, kWhite, {kShardScale, kShardScale},
+        new Shards(plane, at, offset, at, anim, 1, 0, 0, this, kNPCStepsWhite, {kShardScale, kShardScale},
                    kShardBounces);
         if (Global::getShardCount() >= Shards::kBudget) break;
     }
@@ -209,7 +209,7 @@ void NPC::runStep(const NPC_Step& step, bool outside)
         if (InventoryManager* items = currentInventory()) items->addLoot(step.param, true);
         break;
     case 3:
-        if (getEntityType() == kNameDisplayType && !outside)
+        if (getEntityType() == kNPCStepsNameDisplayType && !outside)
         {
             showAreaName(step.param);
             break;
@@ -268,7 +268,7 @@ void NPC::runStep(const NPC_Step& step, bool outside)
         break;
     case 13:
         if (step.a != 0)
-            Transition::setColour(kWhite);
+            Transition::setColour(kNPCStepsWhite);
         else if (npcId == 180)
             Transition::setColour(0);
         world.scriptedFade = 1;
@@ -283,7 +283,7 @@ void NPC::runStep(const NPC_Step& step, bool outside)
         }
         break;
     case 14:
-        if (step.a != 0) Transition::setColour(kWhite);
+        if (step.a != 0) Transition::setColour(kNPCStepsWhite);
         if (npcId == 25) setDepth(5850.0f + float(getId() % 10));
         setNpcState(kStateFadeIn);
         if (step.param == 0)
@@ -463,7 +463,7 @@ void NPC::runStep(const NPC_Step& step, bool outside)
         break;
     case 47:
         savedMusic = Snd::getMusicIndex();
-        Snd::PlayMusic(findMusicIndex(text), kMusicFade);
+        Snd::PlayMusic(findMusicIndex(text), kNPCStepsMusicFade);
         musicChanged = true;
         break;
     case 48:

@@ -28,10 +28,10 @@
 namespace
 {
 
-constexpr int kNameDisplayType = 9;
+constexpr int kNPCTickNameDisplayType = 9;
 constexpr int kFlagNoFadeReset = 149;
 constexpr int kFlagNpc180Done = 123;
-constexpr float kMusicFade = 1.0f / 30.0f;
+constexpr float kNPCTickMusicFade = 1.0f / 30.0f;
 constexpr float kWanderSpeed = 0.0625f;
 constexpr float kArrived = 0.2f;
 constexpr float kPanSpeed = 0.2f;
@@ -221,7 +221,7 @@ void NPC::leaveBusyState()
     World& world = *getWorld();
     if (isBusyState(previousNpcState) && !isBusyState(npcState))
     {
-        if (world.cutsceneCount != 0 && !noCutscene && getEntityType() != kNameDisplayType)
+        if (world.cutsceneCount != 0 && !noCutscene && getEntityType() != kNPCTickNameDisplayType)
             world.setCutsceneActive(false);
         if (!SaveData::getCurrentSlot().getStoryFlag(kFlagNoFadeReset))
         {
@@ -231,7 +231,7 @@ void NPC::leaveBusyState()
         if (Tavessa* heroine = world.getPlayer()) heroine->restoreCollision();
         if (musicChanged && npcId != 2 && !keepStepMusic)
         {
-            if (savedMusic >= 0) Snd::PlayMusic(savedMusic, kMusicFade);
+            if (savedMusic >= 0) Snd::PlayMusic(savedMusic, kNPCTickMusicFade);
             musicChanged = false;
         }
         else if (stopMusicAfter)

@@ -39,7 +39,7 @@ constexpr uint32_t kLeftMiddle = 1;
 constexpr uint32_t kRightMiddle = 2;
 constexpr uint32_t kCentred = 0;
 constexpr uint32_t kLeftBottom = 1 | 4;
-constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kShopNpcWhite = 0xFFFFFF;
 constexpr uint32_t kYellow = 0xFFFF00;
 constexpr int kCommentChance = 90;
 constexpr uint8_t kCommentCooldown = 20;
@@ -80,7 +80,7 @@ void playMenuSound(const char* name)
     Snd::playOnce(name, 15);
 }
 
-SaveSlot& slot()
+SaveSlot& shopNpcSlot()
 {
     return SaveData::getCurrentSlot();
 }
@@ -122,8 +122,8 @@ struct ShopNpc::Screen
         layOut(noLayout, Text::getString("no"), smallFont.get(), kListWidth, kLeftMiddle);
         yes = makeText(app, kYesX, kAnswerY);
         no = makeText(app, kNoX, kAnswerY);
-        yes->setText(yesLayout, kWhite, kYellow);
-        no->setText(noLayout, kWhite, kYellow);
+        yes->setText(yesLayout, kShopNpcWhite, kYellow);
+        no->setText(noLayout, kShopNpcWhite, kYellow);
     }
 
     static Zentrel::Ui::Visible* root(AppContext& app) { return app.getVisibleObjects()->getRoot(); }
@@ -216,7 +216,7 @@ ShopNpc::ShopNpc(Plane* plane, Position position, AutoStart* record) : GenericNp
     if (AppContext* app = getWorld()->getApp()) m_screen = std::make_unique<Screen>(*app);
     m_sheet =
         Zentrel::IntrusivePtr<Zentrel::Text::TextSheet>::adopt(Zentrel::Text::TextSheet::load(kSheetName));
-    priceColour.fill(kWhite);
+    priceColour.fill(kShopNpcWhite);
     buildRows();
     refreshUpgradePrices();
     refreshSoldOut();
@@ -303,7 +303,7 @@ void ShopNpc::buildRows()
         if (index == kPistolRow && !(items && items->hasTreasure(kTreasure_Pistol))) continue;
         if (index == kScimitarRow && !(items && items->hasTreasure(kTreasure_Scimitar))) continue;
         const size_t row = size_t(rowCount);
-        priceColour[row] = kWhite;
+        priceColour[row] = kShopNpcWhite;
         rowPrice[row] = ShopNpc::items()[size_t(index)].basePrice;
         rowTableIndex[row] = index;
         layOutRow(rowCount, index);
@@ -313,7 +313,7 @@ void ShopNpc::buildRows()
 
 void ShopNpc::refreshUpgradePrices()
 {
-    const SaveSlot& s = slot();
+    const SaveSlot& s = shopNpcSlot();
     for (int32_t row = 0; row < rowCount; ++row)
     {
         const int32_t index = rowTableIndex[size_t(row)];
@@ -326,7 +326,7 @@ void ShopNpc::refreshUpgradePrices()
         else
             continue;
         layOutPrice(row);
-        priceColour[size_t(row)] = kWhite;
+        priceColour[size_t(row)] = kShopNpcWhite;
     }
 }
 
@@ -341,7 +341,7 @@ void ShopNpc::refreshSoldOut()
         soldOut[2 * pair] = count >= maximum;
         soldOut[2 * pair + 1] = count >= maximum - 2;
     }
-    const SaveSlot& s = slot();
+    const SaveSlot& s = shopNpcSlot();
     const uint16_t word = s.u16(SaveSlot::ShopUpgrades);
     soldOut[kHairUpgradeRow] = s.getHairUpgradeLevel() >= 3;
     soldOut[kHairSpeedRow] = s.getHairSpeedLevel() >= 3;
@@ -369,7 +369,7 @@ void ShopNpc::giveItem(int32_t tableIndex)
     else
     {
         if (backpack) backpack->setTreasureOwned(item.treasure, true, false);
-        SaveSlot& s = slot();
+        SaveSlot& s = shopNpcSlot();
         if (tableIndex == kHairUpgradeRow)
             s.incHairUpgradeLevel();
         else if (tableIndex == kHairSpeedRow)
@@ -492,10 +492,10 @@ bool ShopNpc::handleInput(bool& moved)
                 playMenuSound("interface_pause_01");
                 menuState = kList;
             }
-            else if (slot().getGems() >= rowPrice[size_t(selectedRow())])
+            else if (shopNpcSlot().getGems() >= rowPrice[size_t(selectedRow())])
             {
                 playMenuSound("pickup_gem_large_2");
-                slot().spendGems(rowPrice[size_t(selectedRow())]);
+                shopNpcSlot().spendGems(rowPrice[size_t(selectedRow())]);
                 giveItem(rowTableIndex[size_t(selectedRow())]);
                 menuState = kThanks;
             }
@@ -549,7 +549,7 @@ void ShopNpc::layOutMessage(const char* key, int32_t width, int32_t lineShift)
     layOut(message, m_sheet->getString(key, Zentrel::Language::getName()), m_screen->smallFont.get(), width,
            kLeftBottom);
     if (lineShift != 0) message.shiftLines(lineShift);
-    m_screen->message->setText(message, kWhite, kYellow);
+    m_screen->message->setText(message, kShopNpcWhite, kYellow);
 }
 
 void ShopNpc::updateScreen()
@@ -566,7 +566,7 @@ void ShopNpc::updateScreen()
             price.setHidden(true);
             continue;
         }
-        name.setText(screen.nameLayouts[size_t(row)], kWhite, kYellow);
+        name.setText(screen.nameLayouts[size_t(row)], kShopNpcWhite, kYellow);
         price.setText(screen.priceLayouts[size_t(row)], priceColour[size_t(row)], kYellow);
         name.revealAll();
         price.revealAll();
@@ -576,8 +576,8 @@ void ShopNpc::updateScreen()
     }
     screen.pageUp.setAlpha(scroll > 0 ? 1.0f : 0.0f);
     screen.pageDown.setAlpha(scroll < rowCount - kVisibleLines ? 1.0f : 0.0f);
-    screen.pageUp.setColour(kWhite);
-    screen.pageDown.setColour(kWhite);
+    screen.pageUp.setColour(kShopNpcWhite);
+    screen.pageDown.setColour(kShopNpcWhite);
     if (upFlash != 0)
     {
         screen.pageUp.setColour(0x000000);

@@ -52,7 +52,7 @@ constexpr VariantKeys kVariantKeys[] = {
 
 constexpr int kAmounts[] = {1, 3, 8};
 
-SaveSlot& slot()
+SaveSlot& vendorNPCSlot()
 {
     return SaveData::getCurrentSlot();
 }
@@ -65,7 +65,7 @@ void addLoot(int32_t kind, int count)
         player->getInventory().addLoot(kind, true);
 }
 
-void shakeCamera(World& world)
+void vendorNPCShakeCamera(World& world)
 {
     if (CameraShake* shake = world.getCameraShake())
     {
@@ -130,7 +130,7 @@ void VendorNPC::giveAnswer(int keyIndex)
         addLoot(keyIndex == 2 ? kLoot_MajorPotion : kLoot_EmergencyPotion, kAmounts[keyIndex]);
         break;
     case 94:
-        slot().setStoryFlag(kFlagFlippers, true);
+        vendorNPCSlot().setStoryFlag(kFlagFlippers, true);
         break;
     case 95:
         addLoot(kLoot_MajorPotion, kAmounts[keyIndex]);
@@ -140,22 +140,22 @@ void VendorNPC::giveAnswer(int keyIndex)
         break;
     case 97:
     {
-        slot().incPistolUpgradeLevel();
-        const uint8_t level = slot().getPistolUpgradeLevel();
+        vendorNPCSlot().incPistolUpgradeLevel();
+        const uint8_t level = vendorNPCSlot().getPistolUpgradeLevel();
         if (heroine) heroine->setShotLevel(level);
-        if (level == 3) slot().setStoryFlag(kFlagPistolMastered, true);
+        if (level == 3) vendorNPCSlot().setStoryFlag(kFlagPistolMastered, true);
         break;
     }
     case 98:
-        slot().setU16(SaveSlot::ShopUpgrades, slot().u16(SaveSlot::ShopUpgrades) | kScimitarPolishBit);
-        slot().setStoryFlag(kFlagSwordPolished, true);
+        vendorNPCSlot().setU16(SaveSlot::ShopUpgrades, vendorNPCSlot().u16(SaveSlot::ShopUpgrades) | kScimitarPolishBit);
+        vendorNPCSlot().setStoryFlag(kFlagSwordPolished, true);
         break;
     case 99:
     {
-        slot().incHairSpeedLevel();
-        const uint8_t level = slot().getHairSpeedLevel();
+        vendorNPCSlot().incHairSpeedLevel();
+        const uint8_t level = vendorNPCSlot().getHairSpeedLevel();
         if (heroine) heroine->setWhipLevel(level);
-        if (level >= 1) slot().setStoryFlag(kFlagFirstHairSpeed + level - 1, true);
+        if (level >= 1) vendorNPCSlot().setStoryFlag(kFlagFirstHairSpeed + level - 1, true);
         break;
     }
     default:
@@ -217,10 +217,10 @@ bool VendorNPC::runBath()
     if (flags & kBathDone)
     {
         if (completionStarted) return false;
-        slot().incHairUpgradeLevel();
-        const uint8_t level = slot().getHairUpgradeLevel();
+        vendorNPCSlot().incHairUpgradeLevel();
+        const uint8_t level = vendorNPCSlot().getHairUpgradeLevel();
         if (Tavessa* heroine = world.getPlayer()) heroine->setWhipPowerLevel(level);
-        if (level >= 1) slot().setStoryFlag(kFlagFirstHairUpgrade + level - 1, true);
+        if (level >= 1) vendorNPCSlot().setStoryFlag(kFlagFirstHairUpgrade + level - 1, true);
         world.conversationManager->startConversation("bathWomanComplete", true, false, false);
         completionStarted = true;
         return false;
@@ -241,7 +241,7 @@ bool VendorNPC::runBath()
             Transition::setDuration(0.3f);
             world.scriptedFade = 1;
             Transition::fadeOut();
-            shakeCamera(world);
+            vendorNPCShakeCamera(world);
         }
         AnimSequencer& anim = getAnimSequencer();
         const int32_t frame = anim.getFrameInSegment();
@@ -255,7 +255,7 @@ bool VendorNPC::runBath()
                 bottle = nullptr;
                 spawnDroplets();
             }
-            if (now % 3 == 0) shakeCamera(world);
+            if (now % 3 == 0) vendorNPCShakeCamera(world);
         }
         if (anim.isFinished()) anim.requestState(0, 0);
         if (bathTimer == 0) flags |= kBathOver;

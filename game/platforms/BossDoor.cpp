@@ -23,11 +23,11 @@ constexpr Lab kLabs[BossDoor::kLabCount] = {
 };
 constexpr const char* kPrefixes[BossDoor::kLabCount] = {"Lab1", "Lab2", "Lab3", "Lab4", "Lab5"};
 
-constexpr uint16_t kCategory = 0x20;
-constexpr uint16_t kTouchMask = 0x03;
-constexpr float kDepth = 5848.0f;
-constexpr int32_t kSoundPriority = 5;
-constexpr uint32_t kShakeInterval = 3;
+constexpr uint16_t kBossDoorCategory = 0x20;
+constexpr uint16_t kBossDoorTouchMask = 0x03;
+constexpr float kBossDoorDepth = 5848.0f;
+constexpr int32_t kBossDoorSoundPriority = 5;
+constexpr uint32_t kBossDoorShakeInterval = 3;
 constexpr float kShakeStep = 0.08f;
 // She arrives through this door when she starts within a tile of it.
 constexpr float kArrivalReach = 1.0f;
@@ -63,13 +63,13 @@ BossDoor::BossDoor(Plane* plane, float x, float y, AutoStart* record)
     }
     if (Global::isBossDoorFlagSet(lab) && !beaten)
         sequencer.requestState(kAnimOpen, 0);
-    setDepth(kDepth);
+    setDepth(kBossDoorDepth);
     if (heroine)
         heroine->bossDoor = 1;
     hp = 0;
     touchEnabled = 1;
-    collisionCategory = kCategory;
-    touchMask = kTouchMask;
+    collisionCategory = kBossDoorCategory;
+    touchMask = kBossDoorTouchMask;
 }
 
 BossDoor::~BossDoor() = default;
@@ -108,7 +108,7 @@ void BossDoor::animStateFactory(AnimSequencer* sequencer, int32_t animState)
 void BossDoor::shake()
 {
     CameraShake* cameraShake = getWorld()->getCameraShake();
-    if (cameraShake && Global::getFrameCount() % kShakeInterval == 0)
+    if (cameraShake && Global::getFrameCount() % kBossDoorShakeInterval == 0)
         cameraShake->dx += kShakeStep, cameraShake->dy += kShakeStep;
 }
 
@@ -129,7 +129,7 @@ void BossDoor::tick()
             heroine->doorHold = 1;
             if (heroine->getAnimSequencer().isFinished())
             {
-                Snd::playOnce(kOpenSound, kSoundPriority, -1.0f, &voice);
+                Snd::playOnce(kOpenSound, kBossDoorSoundPriority, -1.0f, &voice);
                 sequencer.requestState(kAnimClosing, 0);
                 pending = 0;
                 heroine->setAlpha(0.0f);
@@ -137,7 +137,7 @@ void BossDoor::tick()
         }
         else if (sequencer.getState() == kAnimClosed)
         {
-            Snd::playOnce(kOpenSound, kSoundPriority, -1.0f, &voice);
+            Snd::playOnce(kOpenSound, kBossDoorSoundPriority, -1.0f, &voice);
             sequencer.requestState(kAnimOpening, 0);
         }
     }
@@ -147,7 +147,7 @@ void BossDoor::tick()
         if (sequencer.isFinished())
         {
             stopVoice();
-            Snd::playOnce(kSlammingSound, kSoundPriority);
+            Snd::playOnce(kSlammingSound, kBossDoorSoundPriority);
             sequencer.requestState(kAnimOpen, 0);
             Global::setBossDoorFlag(lab);
         }
@@ -158,7 +158,7 @@ void BossDoor::tick()
         if (sequencer.isFinished())
         {
             stopVoice();
-            Snd::playOnce(kSlamSound, kSoundPriority, -1.0f, &voice);
+            Snd::playOnce(kSlamSound, kBossDoorSoundPriority, -1.0f, &voice);
             sequencer.requestState(kAnimClosed, 0);
             closedBehind = 1;
         }

@@ -13,8 +13,8 @@
 namespace
 {
 
-constexpr int32_t kSoundPriority = 5;
-constexpr float kClipSpeed = 0.25f;
+constexpr int32_t kBreakableSoundPriority = 5;
+constexpr float kBreakableClipSpeed = 0.25f;
 
 } // namespace
 
@@ -86,7 +86,7 @@ void Breakable::animStateFactory(AnimSequencer* sequencer, int32_t state)
     if (state != 0 && state != 1)
         animStateFactoryFatal("Breakable", uint32_t(state));
     const char* clip = state == 1 && getAnim()->findClip("Die") >= 0 ? "Die" : "Idle";
-    sequencer->addSegment(AnimSegment(getAnim(), clip, kClipSpeed, state == 1 ? 1 : -1), 0);
+    sequencer->addSegment(AnimSegment(getAnim(), clip, kBreakableClipSpeed, state == 1 ? 1 : -1), 0);
 }
 
 void Breakable::spawnShard()
@@ -113,7 +113,7 @@ void Breakable::InitState()
     if (Snd::exists())
     {
         Snd::VoiceHandle voice = 0;
-        Snd::playSoundAtObject(&voice, *this, breakSound(entityType), kSoundPriority, 1, 1.0f, -1.0f);
+        Snd::playSoundAtObject(&voice, *this, breakSound(entityType), kBreakableSoundPriority, 1, 1.0f, -1.0f);
     }
     for (int32_t i = 0; i < shardCount() && Global::getShardCount() < Shards::kBudget; ++i)
         spawnShard();

@@ -6,7 +6,7 @@
 namespace
 {
 
-constexpr int16_t kHitPoints = 1;
+constexpr int16_t kDashTriggerHitPoints = 1;
 
 } // namespace
 
@@ -23,7 +23,7 @@ DashTrigger::DashTrigger(Plane* plane, Position position, AutoStart* record)
     setCarryOff(true);
     setDepth(kDepthBase + float(getId() % 10));
     setState(kStateIdle, false);
-    hp = kHitPoints;
+    hp = kDashTriggerHitPoints;
 }
 
 DashTrigger::~DashTrigger() = default;

@@ -11,7 +11,7 @@
 namespace
 {
 
-constexpr int32_t kSoundPriority = 25;
+constexpr int32_t kDashTriggerSpawnSoundPriority = 25;
 // The session keeps 64 switch bits: a higher id could never stay on.
 constexpr int32_t kSwitchCount = 64;
 
@@ -91,7 +91,7 @@ void DashTriggerSpawn::onDashTriggered()
     record->spawn();
     Snd::stopAllSounds();
     Snd::VoiceHandle voice = 0;
-    Snd::playSound(&voice, kSound, kSoundPriority, 1, 1.0f, 0.0f, -1.0f);
+    Snd::playSound(&voice, kSound, kDashTriggerSpawnSoundPriority, 1, 1.0f, 0.0f, -1.0f);
     if (Tavessa* heroine = roomHeroine(*getWorld()))
         heroine->startFreeze();
 }

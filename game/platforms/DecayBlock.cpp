@@ -18,12 +18,12 @@
 namespace
 {
 
-constexpr int32_t kSoundPriority = 5;
-constexpr float kClipSpeed = 0.25f;
+constexpr int32_t kDecayBlockSoundPriority = 5;
+constexpr float kDecayBlockClipSpeed = 0.25f;
 constexpr float kBurstDirection = 0.0625f;
 // The screen is covered this far into the fade of her return.
 constexpr float kCoveredFade = 0.1f;
-const char* const kClips[4] = {"block16", "block32", "block48", "block64"};
+const char* const kDecayBlockClips[4] = {"block16", "block32", "block48", "block64"};
 
 // The voice of the last ledge's crumble sound.
 Snd::VoiceHandle s_crumbleVoice = 0;
@@ -102,7 +102,7 @@ void DecayBlock::playCrumble(const char* sound)
         return;
     if (Snd::audio().isVoicePlaying(&s_crumbleVoice))
         Snd::audio().stopVoice(&s_crumbleVoice);
-    Snd::playSoundAt(&s_crumbleVoice, getPosition().x, getPosition().y, sound, kSoundPriority, 1, 1.0f, -1.0f);
+    Snd::playSoundAt(&s_crumbleVoice, getPosition().x, getPosition().y, sound, kDecayBlockSoundPriority, 1, 1.0f, -1.0f);
 }
 
 void DecayBlock::onTouch(Collidable* other)
@@ -135,14 +135,14 @@ void DecayBlock::animStateFactory(AnimSequencer* sequencer, int32_t state)
 {
     if (state != kStanding && state != kBroken)
         animStateFactoryFatal("DecayBlock", uint32_t(state));
-    const char* clip = kClips[width - 1];
+    const char* clip = kDecayBlockClips[width - 1];
     uint32_t first = 0;
     uint32_t end = 0;
     getAnim()->getClipFrames(uint32_t(getAnim()->getClipIndex(clip)), first, end);
     const int32_t last = std::max<int32_t>(int32_t(end - first) - 1, 0);
     // A stage past the clip's last frame shows the last one.
     const int32_t frame = std::min<int32_t>(state == kBroken ? 4 : kHitPoints - hp, last);
-    sequencer->addSegment(AnimSegment::frameRange(getAnim(), clip, frame, frame + 1, kClipSpeed, -1), 0);
+    sequencer->addSegment(AnimSegment::frameRange(getAnim(), clip, frame, frame + 1, kDecayBlockClipSpeed, -1), 0);
     const float y = home.y;
     if (state == kStanding)
     {
@@ -225,7 +225,7 @@ void DecayBlock::splash()
     splashed = true;
     World::Point surface;
     world.findWaterSurface(surface, getPosition());
-    auto* effect = new EffectPlayer(getPlane(), surface.x, surface.y, kSplashAnim, 1, getFacing(), true, kClipSpeed,
+    auto* effect = new EffectPlayer(getPlane(), surface.x, surface.y, kSplashAnim, 1, getFacing(), true, kDecayBlockClipSpeed,
                                     true);
     Position half;
     getBoxHalfSize(half, kBoxBody);
@@ -234,7 +234,7 @@ void DecayBlock::splash()
     if (Snd::exists())
     {
         Snd::VoiceHandle voice = 0;
-        Snd::playSoundAtObject(&voice, *this, kSplashSound, kSoundPriority, 1, 1.0f, -1.0f);
+        Snd::playSoundAtObject(&voice, *this, kSplashSound, kDecayBlockSoundPriority, 1, 1.0f, -1.0f);
     }
     world.addToWaterList(this);
 }

@@ -13,12 +13,12 @@
 namespace
 {
 
-constexpr uint16_t kCategory = 0x20;
-constexpr uint16_t kTouchMask = 0x03;
-constexpr float kDepth = 4998.0f;
+constexpr uint16_t kDoorCategory = 0x20;
+constexpr uint16_t kDoorTouchMask = 0x03;
+constexpr float kDoorDepth = 4998.0f;
 constexpr float kDesertDepth = 3000.0f;
-constexpr int32_t kSoundPriority = 5;
-constexpr uint32_t kShakeInterval = 3;
+constexpr int32_t kDoorSoundPriority = 5;
+constexpr uint32_t kDoorShakeInterval = 3;
 
 } // namespace
 
@@ -29,11 +29,11 @@ Door::Door(Plane* plane, float x, float y, AutoStart* record)
     setEntityType(kEntityType);
     World& world = *getWorld();
     doorNumber = record ? record->p2 : 0;
-    setDepth(kDepth);
+    setDepth(kDoorDepth);
     hp = 0;
     touchEnabled = 1;
-    collisionCategory = kCategory;
-    touchMask = kTouchMask;
+    collisionCategory = kDoorCategory;
+    touchMask = kDoorTouchMask;
     const auto loader = AnimSequencer::StateFactory::bind<&Door::animStateFactory>(this);
     if (world.getDataFileName().find(kDesertDataFile) != std::string::npos)
     {
@@ -91,13 +91,13 @@ void Door::startOpening()
 {
     getAnimSequencer().requestState(kAnimOpening, 0);
     if (getWorld()->getLevelName() != kSilentLevel)
-        Snd::playOnce(kSlideSound, kSoundPriority);
+        Snd::playOnce(kSlideSound, kDoorSoundPriority);
 }
 
 void Door::tick()
 {
     CameraShake* shake = getWorld()->getCameraShake();
-    const bool shakeFrame = Global::getFrameCount() % kShakeInterval == 0;
+    const bool shakeFrame = Global::getFrameCount() % kDoorShakeInterval == 0;
     AnimSequencer& sequencer = getAnimSequencer();
     if (delayRunning)
     {
@@ -125,7 +125,7 @@ void Door::tick()
         if (sequencer.isFinished())
         {
             if (!isQuietLevel())
-                Snd::playOnce(kBlastSound, kSoundPriority);
+                Snd::playOnce(kBlastSound, kDoorSoundPriority);
             sequencer.requestState(kAnimOpen, 0);
         }
     }

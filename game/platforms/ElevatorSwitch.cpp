@@ -14,13 +14,13 @@
 namespace
 {
 
-constexpr uint32_t kHurtCategory = 0x20;
-constexpr uint16_t kCategory = 0x20;
-constexpr uint16_t kTouchMask = 0x102;
-constexpr int16_t kHitPoints = 5000;
+constexpr uint32_t kElevatorSwitchHurtCategory = 0x20;
+constexpr uint16_t kElevatorSwitchCategory = 0x20;
+constexpr uint16_t kElevatorSwitchTouchMask = 0x102;
+constexpr int16_t kElevatorSwitchHitPoints = 5000;
 // Hits that reach a switch: the bits of the heroine's strikes and bullets.
-constexpr uint32_t kStrikeMask = 0x2F;
-constexpr int32_t kHitPriority = 5;
+constexpr uint32_t kElevatorSwitchStrikeMask = 0x2F;
+constexpr int32_t kElevatorSwitchHitPriority = 5;
 
 } // namespace
 
@@ -32,11 +32,11 @@ ElevatorSwitch::ElevatorSwitch(Plane* plane, float x, float y, AutoStart* record
     loadAnim(kAnimFile, {}, AnimSequencer::StateFactory::bind<&ElevatorSwitch::animStateFactory>(this), {});
     switchNumber = record ? record->p0 : 0;
     setState(kStateReady, false);
-    hurtCategory |= kHurtCategory;
+    hurtCategory |= kElevatorSwitchHurtCategory;
     touchEnabled = 1;
-    collisionCategory = kCategory;
-    touchMask = kTouchMask;
-    hp = kHitPoints;
+    collisionCategory = kElevatorSwitchCategory;
+    touchMask = kElevatorSwitchTouchMask;
+    hp = kElevatorSwitchHitPoints;
     disableGravity();
     setVelocityXY(0.0f, 0.0f);
     addToHitList();
@@ -76,12 +76,12 @@ int32_t ElevatorSwitch::registerHit(HitInfo hit)
 void ElevatorSwitch::onHurt(HitInfo hit)
 {
     const Tavessa* heroine = roomHeroine(*getWorld());
-    if ((heroine && heroine->isInChargedRun()) || (hit.targetMask & kStrikeMask) == 0 ||
+    if ((heroine && heroine->isInChargedRun()) || (hit.targetMask & kElevatorSwitchStrikeMask) == 0 ||
         (heroine && heroine->getState() == kTavessaState_DownThrust) || state != kStateReady)
         return;
     requestTime = kRequestTime;
     Snd::VoiceHandle voice = 0;
-    Snd::playSoundAtObject(&voice, *this, kHitSound, kHitPriority, 1, 1.0f, -1.0f);
+    Snd::playSoundAtObject(&voice, *this, kHitSound, kElevatorSwitchHitPriority, 1, 1.0f, -1.0f);
     sendRequests();
     setState(kStateUsed, false);
 }

@@ -9,7 +9,7 @@
 namespace
 {
 constexpr const char* kAnimFiles[] = {"Fire16.anim", "Fire32.anim"};
-constexpr const char* kClips[] = {"Fire16", "Fire32"};
+constexpr const char* kFireTileClips[] = {"Fire16", "Fire32"};
 } // namespace
 
 FireTile::FireTile(Plane* plane, Position position, AutoStart* record)
@@ -51,7 +51,7 @@ void FireTile::animStateFactory(AnimSequencer* sequencer, int32_t state)
 {
     if (state != 0 || widthCode > 1)
         animStateFactoryFatal("FireTile", uint32_t(state));
-    sequencer->addSegment(AnimSegment(getAnim(), kClips[widthCode], 0.25f, -1), 0);
+    sequencer->addSegment(AnimSegment(getAnim(), kFireTileClips[widthCode], 0.25f, -1), 0);
     randomiseStart = 1;
 }
 

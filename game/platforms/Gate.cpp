@@ -14,8 +14,8 @@
 namespace
 {
 
-constexpr uint16_t kCategory = 0x201;
-constexpr uint16_t kTouchMask = 2;
+constexpr uint16_t kGateCategory = 0x201;
+constexpr uint16_t kGateTouchMask = 2;
 
 } // namespace
 
@@ -84,8 +84,8 @@ void Gate::finishConstruction()
         remembered = 0;
         rememberSwitches();
     }
-    setCollisionCategory(kCategory);
-    setCollisionMask(kTouchMask);
+    setCollisionCategory(kGateCategory);
+    setCollisionMask(kGateTouchMask);
     despawns = 0;
     conveyorOn = 0;
     setDepth(kSortKey);

@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr float kRadius = 3.0f;
+constexpr float kHangingCageRadius = 3.0f;
 // The chain's first cell lies this many rows above the floor row; the cage must
 // leave this many rows under the camera's top bound.
 constexpr int32_t kChainStartRow = 4;
@@ -27,7 +27,7 @@ constexpr float kRailStep = 0.0625f;
 
 HangingCage::HangingCage(Plane* plane, Position position, AutoStart* record, uint8_t side, int16_t type,
                          const char* className)
-    : Drawable(plane, position, record, 0, kRadius), homeSide(side), m_className(className)
+    : Drawable(plane, position, record, 0, kHangingCageRadius), homeSide(side), m_className(className)
 {
     float x = position.x;
     float y = position.y;

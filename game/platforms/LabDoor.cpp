@@ -15,12 +15,12 @@
 namespace
 {
 
-constexpr uint16_t kCategory = 0x201;
-constexpr uint16_t kTouchMask = 2;
-constexpr float kDepth = 5000.0f;
+constexpr uint16_t kLabDoorCategory = 0x201;
+constexpr uint16_t kLabDoorTouchMask = 2;
+constexpr float kLabDoorDepth = 5000.0f;
 constexpr int32_t kUnlockPriority = 25;
 constexpr int32_t kKeyPriority = 26;
-constexpr int32_t kOpenPriority = 5;
+constexpr int32_t kLabDoorOpenPriority = 5;
 
 // Her current script command becomes an empty slot.
 void emptyCurrentCommand(Tavessa& heroine)
@@ -55,10 +55,10 @@ LabDoor::LabDoor(Plane* plane, float x, float y, AutoStart* record)
     touchEnabled = 1;
     disableGravity();
     setVelocityXY(0.0f, 0.0f);
-    collisionCategory = kCategory;
-    touchMask = kTouchMask;
+    collisionCategory = kLabDoorCategory;
+    touchMask = kLabDoorTouchMask;
     hp = 0;
-    setDepth(kDepth);
+    setDepth(kLabDoorDepth);
 }
 
 LabDoor::~LabDoor() = default;
@@ -170,7 +170,7 @@ void LabDoor::tick()
                 emptyCurrentCommand(*heroine);
             }
             setState(kStateOpen, false);
-            Snd::playOnce(kOpenSound, kOpenPriority);
+            Snd::playOnce(kOpenSound, kLabDoorOpenPriority);
         }
     }
 }

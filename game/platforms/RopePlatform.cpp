@@ -15,7 +15,7 @@ namespace
 {
 
 // Far beyond any map: a coordinate past it names no cell.
-constexpr float kFarthestCell = 16777216.0f;
+constexpr float kRopePlatformFarthestCell = 16777216.0f;
 
 bool within(float v, float low, float high)
 {
@@ -194,7 +194,7 @@ void RopePlatform::updateState()
             const float headX = p.x;
             const float headY = p.y + boxHeight(*heroine, kBoxBody);
             const Tilemap* map = getWorld()->getMainPlane() ? getWorld()->getMainPlane()->getTilemap() : nullptr;
-            const bool cellAtHead = map && std::fabs(headX) < kFarthestCell && std::fabs(headY) < kFarthestCell;
+            const bool cellAtHead = map && std::fabs(headX) < kRopePlatformFarthestCell && std::fabs(headY) < kRopePlatformFarthestCell;
             const bool rising =
                 getVelocity().y > 0.0f || (getPlatformContact() != 0 && getCarryVelocity().y > 0.0f);
             if (cellAtHead && map->getTile(int32_t(headX), int32_t(headY)) == kTile_Block &&

@@ -9,7 +9,7 @@
 namespace
 {
 
-float distance(const Drawable::Position& a, const Drawable::Position& b)
+float scrollingPlatformDistance(const Drawable::Position& a, const Drawable::Position& b)
 {
     return std::hypot(b.x - a.x, b.y - a.y);
 }
@@ -60,8 +60,8 @@ bool ScrollingPlatform::pastEnd() const
 
 void ScrollingPlatform::tick()
 {
-    const float fromStart = distance(startPoint, getPosition());
-    const float toEnd = distance(getPosition(), endPoint);
+    const float fromStart = scrollingPlatformDistance(startPoint, getPosition());
+    const float toEnd = scrollingPlatformDistance(getPosition(), endPoint);
     if (fromStart < kFadeInDistance)
         setAlpha(fromStart * 0.5f);
     else if (toEnd < kFadeOutDistance)

@@ -13,11 +13,11 @@ namespace
 {
 
 constexpr float kTenthPixelsPerTile = 160.0f;
-constexpr uint32_t kHurtCategory = 0x20;
-constexpr uint16_t kCategory = 0x40;
-constexpr int16_t kHitPoints = 20;
+constexpr uint32_t kScrollingPlatformParentHurtCategory = 0x20;
+constexpr uint16_t kScrollingPlatformParentCategory = 0x40;
+constexpr int16_t kScrollingPlatformParentHitPoints = 20;
 
-float distance(const Drawable::Position& a, const Drawable::Position& b)
+float scrollingPlatformParentDistance(const Drawable::Position& a, const Drawable::Position& b)
 {
     return std::hypot(b.x - a.x, b.y - a.y);
 }
@@ -66,10 +66,10 @@ ScrollingPlatformParent::ScrollingPlatformParent(Plane* plane, Position position
              {});
     setState(0, false);
     setDepth(kSortKey);
-    hurtCategory |= kHurtCategory;
-    collisionCategory = kCategory;
+    hurtCategory |= kScrollingPlatformParentHurtCategory;
+    collisionCategory = kScrollingPlatformParentCategory;
     touchMask = 0;
-    hp = kHitPoints;
+    hp = kScrollingPlatformParentHitPoints;
     slopesEnabled = 1;
     despawns = 0;
     setPosition({std::floor(position.x), std::floor(position.y)});
@@ -112,7 +112,7 @@ void ScrollingPlatformParent::unlinkLastPlatform()
 
 float ScrollingPlatformParent::lastDistance() const
 {
-    return distance(lastPlatformSpawned->getPosition(), spawnPoint);
+    return scrollingPlatformParentDistance(lastPlatformSpawned->getPosition(), spawnPoint);
 }
 
 void ScrollingPlatformParent::tick()
@@ -146,7 +146,7 @@ void ScrollingPlatformParent::spawnPlatform()
     lastPlatformSpawned = platform;
     platform->source = this;
     // speed along the way across, diagonals included.
-    const float length = distance(spawnPoint, endPoint);
+    const float length = scrollingPlatformParentDistance(spawnPoint, endPoint);
     platform->setVelocityXY((endPoint.x - spawnPoint.x) / length * speed,
                             (endPoint.y - spawnPoint.y) / length * speed);
     platform->setScrollEnd(endPoint.x, endPoint.y, direction);

@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr const char* kClips[] = {"Up",       "Right",    "Left",     "Down",          "Up_Right",
+constexpr const char* kSpikeTileClips[] = {"Up",       "Right",    "Left",     "Down",          "Up_Right",
                                   "Up_Left",  "Up_Down",  "Down_Right", "Down_Left",   "Up_Right_Left",
                                   "Up_Right_Down", "Up_Left_Down", "Down_Right_Left", "All"};
 } // namespace
@@ -28,7 +28,7 @@ void SpikeTile::registerCreator()
 
 void SpikeTile::animStateFactory(AnimSequencer* sequencer, int32_t state)
 {
-    if (state < 0 || state >= int32_t(std::size(kClips)))
+    if (state < 0 || state >= int32_t(std::size(kSpikeTileClips)))
         animStateFactoryFatal("SpikeTile", uint32_t(state));
-    sequencer->addSegment(AnimSegment(getAnim(), kClips[state], 0.0f, -1), 0);
+    sequencer->addSegment(AnimSegment(getAnim(), kSpikeTileClips[state], 0.0f, -1), 0);
 }

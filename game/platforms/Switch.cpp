@@ -16,13 +16,13 @@
 namespace
 {
 
-constexpr uint32_t kHurtCategory = 0x20;
-constexpr uint16_t kCategory = 0x20;
-constexpr uint16_t kTouchMask = 0x102;
-constexpr int16_t kHitPoints = 5;
+constexpr uint32_t kSwitchHurtCategory = 0x20;
+constexpr uint16_t kSwitchCategory = 0x20;
+constexpr uint16_t kSwitchTouchMask = 0x102;
+constexpr int16_t kSwitchHitPoints = 5;
 // Hits that reach a switch: the bits of the heroine's strikes and bullets.
-constexpr uint32_t kStrikeMask = 0x2F;
-constexpr int32_t kHitPriority = 5;
+constexpr uint32_t kSwitchStrikeMask = 0x2F;
+constexpr int32_t kSwitchHitPriority = 5;
 constexpr int32_t kWindPriority = 25;
 constexpr uint32_t kScriptedProgressBit = 1;
 
@@ -60,11 +60,11 @@ Switch::Switch(Plane* plane, float x, float y, AutoStart* record)
     setState(isOn() ? kStateOn : kStateOff, false);
     disableGravity();
     setVelocityXY(0.0f, 0.0f);
-    hurtCategory |= kHurtCategory;
+    hurtCategory |= kSwitchHurtCategory;
     touchEnabled = 1;
-    hp = kHitPoints;
-    collisionCategory = kCategory;
-    touchMask = kTouchMask;
+    hp = kSwitchHitPoints;
+    collisionCategory = kSwitchCategory;
+    touchMask = kSwitchTouchMask;
     addToHitList();
     locked = 0;
     sparkMade = 0;
@@ -165,7 +165,7 @@ int32_t Switch::registerHit(HitInfo hit)
 void Switch::playHitSound()
 {
     Snd::VoiceHandle voice = 0;
-    Snd::playSoundAtObject(&voice, *this, kHitSound, kHitPriority, 1, 1.0f, -1.0f);
+    Snd::playSoundAtObject(&voice, *this, kHitSound, kSwitchHitPriority, 1, 1.0f, -1.0f);
 }
 
 void Switch::onHurt(HitInfo hit)
@@ -177,7 +177,7 @@ void Switch::onHurt(HitInfo hit)
         return;
     }
     noImpactEffect = 0;
-    if ((hit.targetMask & kStrikeMask) == 0)
+    if ((hit.targetMask & kSwitchStrikeMask) == 0)
         return;
     if (heroine && heroine->getState() == kTavessaState_DownThrust)
         return;

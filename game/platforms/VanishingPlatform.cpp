@@ -10,8 +10,8 @@
 namespace
 {
 
-constexpr uint16_t kCategory = 0x201;
-constexpr uint16_t kTouchMask = 2;
+constexpr uint16_t kVanishingPlatformCategory = 0x201;
+constexpr uint16_t kVanishingPlatformTouchMask = 2;
 
 } // namespace
 
@@ -28,8 +28,8 @@ VanishingPlatform::VanishingPlatform(Plane* plane, Position position, AutoStart*
     }
     setGravity(0.0f);
     setVelocityXY(0.0f, 0.0f);
-    setCollisionCategory(kCategory);
-    setCollisionMask(kTouchMask);
+    setCollisionCategory(kVanishingPlatformCategory);
+    setCollisionMask(kVanishingPlatformTouchMask);
     despawns = 0;
     setDepth(kBaseSortKey + float(getId() % 10));
     setState(kStateHidden, false);

@@ -45,7 +45,7 @@ const char* const kGenericFootsteps[Tavessa::kFootstepCount] = {
 const char* const kSpecialPickupConversations[4] = {"gotHeartSquid", "gotMagicLamp", "gotMagicCloud",
                                                     "gotHeartContainer"};
 
-bool contains(const std::string& text, const char* part)
+bool tavessaContains(const std::string& text, const char* part)
 {
     return text.find(part) != std::string::npos;
 }
@@ -279,13 +279,13 @@ void Tavessa::readLevelNames()
     World& world = *getWorld();
     const std::string& data = world.getDataFileName();
     const std::string& level = world.getLevelName();
-    if (contains(data, "INTRO_"))
+    if (tavessaContains(data, "INTRO_"))
         waterSurfaceOffset = 0.4375f;
-    else if (contains(data, "IW_09"))
+    else if (tavessaContains(data, "IW_09"))
         waterSurfaceOffset = -0.0625f;
     else
         waterSurfaceOffset = 0.0f;
-    lavaDeath = contains(data, "INTRO_SECTIONB") || contains(data, "INTRO_SECTIONG") ? 1 : 0;
+    lavaDeath = tavessaContains(data, "INTRO_SECTIONB") || tavessaContains(data, "INTRO_SECTIONG") ? 1 : 0;
     onFinalLab = level == "LAB_DE_P5" ? 1 : 0;
     onFinalIsland = level == "II_10" ? 1 : 0;
 }
@@ -295,8 +295,8 @@ void Tavessa::updateRememberedDeaths()
     World& world = *getWorld();
     const std::string& data = world.getDataFileName();
     const std::string& level = world.getLevelName();
-    const bool dungeon = contains(data, "LAB") || contains(level, "PSEWER");
-    if (!dungeon || contains(level, "OUTRO_"))
+    const bool dungeon = tavessaContains(data, "LAB") || tavessaContains(level, "PSEWER");
+    if (!dungeon || tavessaContains(level, "OUTRO_"))
     {
         Global::clearRememberedDeaths();
         return;
@@ -304,7 +304,7 @@ void Tavessa::updateRememberedDeaths()
     static const char* const kCodes[] = {"PV", "IS", "DE_", "DE2", "UW", "IF", "PSEWER"};
     uint8_t id = 0;
     for (uint8_t i = 0; i < 7; ++i)
-        if (contains(level, kCodes[i]))
+        if (tavessaContains(level, kCodes[i]))
             id = static_cast<uint8_t>(i + 1);
     if (id != Global::getDungeonId())
         Global::clearRememberedDeaths();

@@ -8,17 +8,17 @@
 
 namespace
 {
-constexpr SceneryClip kClips[] = {{"Idle"}};
-constexpr float kTwoPi = 6.2831855f;
+constexpr SceneryClip kBackgroundBoatClips[] = {{"Idle"}};
+constexpr float kBackgroundBoatTwoPi = 6.2831855f;
 } // namespace
 
 BackgroundBoat::BackgroundBoat(Plane* plane, Position position, AutoStart* record, uint8_t kind)
     : SceneryProp(plane, position, record, kEntityType, 6.0f)
 {
     if (kind == 0)
-        loadSceneryAnim("BackgroundBoat.anim", "BackgroundBoat", kClips);
+        loadSceneryAnim("BackgroundBoat.anim", "BackgroundBoat", kBackgroundBoatClips);
     else if (kind == 1)
-        loadSceneryAnim("KorvyBoat.anim", "BackgroundBoat", kClips);
+        loadSceneryAnim("KorvyBoat.anim", "BackgroundBoat", kBackgroundBoatClips);
     useLayerDepth();
 }
 
@@ -36,7 +36,7 @@ float BackgroundBoat::phase(uint32_t frameCount, float x)
         x < static_cast<float>(std::numeric_limits<int32_t>::max()))
         whole = static_cast<int32_t>(x);
     const uint32_t step = (frameCount + static_cast<uint32_t>(whole)) % kPeriod;
-    return static_cast<float>(step) / static_cast<float>(kPeriod) * kTwoPi;
+    return static_cast<float>(step) / static_cast<float>(kPeriod) * kBackgroundBoatTwoPi;
 }
 
 void BackgroundBoat::tick()

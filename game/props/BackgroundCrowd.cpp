@@ -10,21 +10,21 @@
 
 namespace
 {
-constexpr float kThird = 0.33333334f;
-constexpr SceneryClip kClips[] = {
+constexpr float kBackgroundCrowdThird = 0.33333334f;
+constexpr SceneryClip kBackgroundCrowdClips[] = {
     {"Boy"},         {"Girl"},         {"JugWoman"},         {"Merchant"},         {"RoundWoman"},
-    {"Stranger"},    {"Boy2", kThird}, {"Girl2", kThird},    {"JugWoman2", kThird}, {"Merchant2", kThird},
-    {"RoundWoman2", kThird},           {"Stranger2", kThird}, {"Boy3"},            {"Girl3"},
+    {"Stranger"},    {"Boy2", kBackgroundCrowdThird}, {"Girl2", kBackgroundCrowdThird},    {"JugWoman2", kBackgroundCrowdThird}, {"Merchant2", kBackgroundCrowdThird},
+    {"RoundWoman2", kBackgroundCrowdThird},           {"Stranger2", kBackgroundCrowdThird}, {"Boy3"},            {"Girl3"},
     {"JugWoman3"},   {"Merchant3"},    {"RoundWoman3"},      {"Stranger3"},
 };
-static_assert(std::size(kClips) == BackgroundCrowd::kFigureCount);
+static_assert(std::size(kBackgroundCrowdClips) == BackgroundCrowd::kFigureCount);
 constexpr const char* kScream = "crowd_scream_LOOP";
 } // namespace
 
 BackgroundCrowd::BackgroundCrowd(Plane* plane, Position position, AutoStart* record, uint16_t p)
     : SceneryProp(plane, position, record, kEntityType, 2.0f)
 {
-    loadSceneryAnim("BackgroundCrowd.anim", "BackgroundCrowd", kClips);
+    loadSceneryAnim("BackgroundCrowd.anim", "BackgroundCrowd", kBackgroundCrowdClips);
     getAnimSequencer().setState(p % kFigureCount, 0);
     const int32_t slot = p % 5;
     const float f = static_cast<float>(slot) / 5.0f + Zentrel::randomFloat(200.0f) / 1000.0f;

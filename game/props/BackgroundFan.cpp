@@ -8,13 +8,13 @@
 
 namespace
 {
-constexpr SceneryClip kClips[] = {{"Idle"}};
+constexpr SceneryClip kBackgroundFanClips[] = {{"Idle"}};
 } // namespace
 
 BackgroundFan::BackgroundFan(Plane* plane, Position position, AutoStart* record)
     : SceneryProp(plane, position, record, kEntityType, 4.0f)
 {
-    loadSceneryAnim("BackgroundFan.anim", "BackgroundFan", kClips);
+    loadSceneryAnim("BackgroundFan.anim", "BackgroundFan", kBackgroundFanClips);
     const float speed = record ? record->areaSize[0] : 0.0f;
     rotationSpeed = speed * kSpeedUnit;
     useLayerDepth();

@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr SceneryClip kClips[] = {{"Blue"}, {"Purple"}, {"Red"}, {"pirateFlag", 0.5f}};
+constexpr SceneryClip kBackgroundFlagClips[] = {{"Blue"}, {"Purple"}, {"Red"}, {"pirateFlag", 0.5f}};
 constexpr float kPirateTilt = -0.15707964f;
 constexpr float kPirateVisibleDepth = 1500.0f;
 } // namespace
@@ -16,13 +16,13 @@ BackgroundFlag::BackgroundFlag(Plane* plane, Position position, AutoStart* recor
     const bool pirate = world().getLevelName() == "IG_02";
     if (pirate)
     {
-        loadSceneryAnim("pirateFlag.anim", "BackgroundFlag", kClips);
+        loadSceneryAnim("pirateFlag.anim", "BackgroundFlag", kBackgroundFlagClips);
         getAnimSequencer().setState(kPirateState, 0);
         setRotation(kPirateTilt);
     }
     else
     {
-        loadSceneryAnim("Flags.anim", "BackgroundFlag", kClips);
+        loadSceneryAnim("Flags.anim", "BackgroundFlag", kBackgroundFlagClips);
         getAnimSequencer().setState(colour < 0 ? static_cast<int32_t>(getId() % 3) : colour, 0);
     }
     useLayerDepth(true);

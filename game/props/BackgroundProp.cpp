@@ -6,13 +6,13 @@
 
 namespace
 {
-constexpr SceneryClip kClips[] = {{"Idle"}, {"Green"}, {"Orange"}};
+constexpr SceneryClip kBackgroundPropClips[] = {{"Idle"}, {"Green"}, {"Orange"}};
 } // namespace
 
 BackgroundProp::BackgroundProp(Plane* plane, Position position, AutoStart* record, uint8_t kind)
     : SceneryProp(plane, position, record, kEntityType, 4.0f)
 {
-    loadSceneryAnim(kind == 0 ? "PropellerBig.anim" : "PropellerSml.anim", "BackgroundProp", kClips);
+    loadSceneryAnim(kind == 0 ? "PropellerBig.anim" : "PropellerSml.anim", "BackgroundProp", kBackgroundPropClips);
     getAnimSequencer().setState(kind, 0);
     useLayerDepth();
     addSceneryWhoosh(plane, position.x, position.y, record ? record->areaSize[0] : 0.0f);

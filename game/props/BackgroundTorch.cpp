@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr SceneryClip kClips[] = {{"Idle"}, {"PalaceTorch"}};
+constexpr SceneryClip kBackgroundTorchClips[] = {{"Idle"}, {"PalaceTorch"}};
 } // namespace
 
 BackgroundTorch::BackgroundTorch(Plane* plane, Position position, AutoStart* record)
@@ -14,13 +14,13 @@ BackgroundTorch::BackgroundTorch(Plane* plane, Position position, AutoStart* rec
     const std::string& level = world().getLevelName();
     if (level.find("OUTRO_") != std::string::npos || level.find("PALACE") != std::string::npos)
     {
-        loadSceneryAnim("PalaceTorch.anim", "BackgroundTorch", kClips);
+        loadSceneryAnim("PalaceTorch.anim", "BackgroundTorch", kBackgroundTorchClips);
         getAnimSequencer().requestState(1, 0);
         setDepth(kPalaceDepth);
     }
     else
     {
-        loadSceneryAnim("DockTorch.anim", "BackgroundTorch", kClips);
+        loadSceneryAnim("DockTorch.anim", "BackgroundTorch", kBackgroundTorchClips);
         getAnimSequencer().setState(0, 0);
         useLayerDepth();
     }

@@ -4,13 +4,13 @@
 
 namespace
 {
-constexpr SceneryClip kClips[] = {{"Idle"}};
+constexpr SceneryClip kBackgroundWeathervaneClips[] = {{"Idle"}};
 } // namespace
 
 BackgroundWeathervane::BackgroundWeathervane(Plane* plane, Position position, AutoStart* record)
     : SceneryProp(plane, position, record, kEntityType, 2.0f)
 {
-    loadSceneryAnim("Weathervane.anim", "BackgroundWeathervane", kClips);
+    loadSceneryAnim("Weathervane.anim", "BackgroundWeathervane", kBackgroundWeathervaneClips);
     useLayerDepth(true);
 }
 

@@ -12,13 +12,13 @@ namespace
 {
 // By kind, bottom to top in a chain: the bottom anchor, links of 1 to 4 cells, the top
 // anchor, the occasional short link.
-constexpr const char* kClips[] = {"anchor_bottom", "link_01", "link_02", "link_03", "link_04", "anchor_top", "link_00"};
-constexpr float kClipSpeed = 0.5f;
-constexpr float kRadius = 3.0f;
+constexpr const char* kClimbRopeClips[] = {"anchor_bottom", "link_01", "link_02", "link_03", "link_04", "anchor_top", "link_00"};
+constexpr float kClimbRopeClipSpeed = 0.5f;
+constexpr float kClimbRopeRadius = 3.0f;
 } // namespace
 
 ClimbRope::ClimbRope(Plane* plane, Position position, AutoStart* record, uint8_t kind_, Drawable* owner_)
-    : Drawable(plane, position, record, 0, kRadius),
+    : Drawable(plane, position, record, 0, kClimbRopeRadius),
       kind(kind_),
       owner(owner_),
       m_tick(getWorld()->getProcess(), Zentrel::Delegate<>::bind<&ClimbRope::tick>(this))
@@ -46,8 +46,8 @@ void ClimbRope::animStateFactory(AnimSequencer* sequencer, int32_t state)
 {
     if (state != 0)
         animStateFactoryFatal("ClimbRope", uint32_t(state));
-    if (kind < std::size(kClips))
-        sequencer->addSegment(AnimSegment(getAnim(), kClips[kind], kClipSpeed, -1), 0);
+    if (kind < std::size(kClimbRopeClips))
+        sequencer->addSegment(AnimSegment(getAnim(), kClimbRopeClips[kind], kClimbRopeClipSpeed, -1), 0);
 }
 
 void ClimbRope::tick()

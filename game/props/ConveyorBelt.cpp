@@ -8,15 +8,15 @@
 namespace
 {
 // By kind: the first cell, spans of 1 to 4 cells, the last cell.
-constexpr const char* kClips[] = {"start", "span16", "span32", "span48", "span64", "end"};
+constexpr const char* kConveyorBeltClips[] = {"start", "span16", "span32", "span48", "span64", "end"};
 constexpr uint8_t kFirst = 0;
 constexpr uint8_t kLast = 5;
-constexpr float kClipSpeed = 0.5f;
-constexpr float kRadius = 3.0f;
+constexpr float kConveyorBeltClipSpeed = 0.5f;
+constexpr float kConveyorBeltRadius = 3.0f;
 } // namespace
 
 ConveyorBelt::ConveyorBelt(Plane* plane, Position position, AutoStart* record, uint8_t kind_, uint8_t reversed_)
-    : Drawable(plane, position, record, 0, kRadius), kind(kind_), reversed(reversed_)
+    : Drawable(plane, position, record, 0, kConveyorBeltRadius), kind(kind_), reversed(reversed_)
 {
     setEntityType(kEntityType);
     loadAnim(kAnimFile, {}, AnimSequencer::StateFactory::bind<&ConveyorBelt::animStateFactory>(this), {});
@@ -39,10 +39,10 @@ void ConveyorBelt::animStateFactory(AnimSequencer* sequencer, int32_t state)
 {
     if (state != 0)
         animStateFactoryFatal("ConveyorBelt", uint32_t(state));
-    if (kind >= std::size(kClips))
+    if (kind >= std::size(kConveyorBeltClips))
         return;
     uint8_t shown = kind;
     if (reversed && (kind == kFirst || kind == kLast))
         shown = kind == kFirst ? kLast : kFirst;
-    sequencer->addSegment(AnimSegment(getAnim(), kClips[shown], kClipSpeed, -1), 0);
+    sequencer->addSegment(AnimSegment(getAnim(), kConveyorBeltClips[shown], kConveyorBeltClipSpeed, -1), 0);
 }

@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr float kIdleSpeed = 0.25f;
+constexpr float kEndingTwinkleIdleSpeed = 0.25f;
 constexpr float kWobblePeriod = 10.0f;
 constexpr float kWobbleSize = 80.0f;
 constexpr const char* kSparkleTexture = "FX_sparkle.texture";
@@ -60,7 +60,7 @@ EndingTwinkle::~EndingTwinkle()
 void EndingTwinkle::animStateFactory(AnimSequencer* sequencer, int32_t state)
 {
     (void)state;
-    sequencer->addSegment(AnimSegment(getAnim(), "Idle", kIdleSpeed, -1), 0);
+    sequencer->addSegment(AnimSegment(getAnim(), "Idle", kEndingTwinkleIdleSpeed, -1), 0);
 }
 
 bool EndingTwinkle::voicePlaying() const

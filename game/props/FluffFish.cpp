@@ -17,10 +17,10 @@
 
 namespace
 {
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kFluffFishTwoPi = 6.2831855f;
 constexpr float kBoxHalf = 0.5f;
 constexpr float kStep = 0.0625f;
-constexpr float kThird = 1.0f / 3.0f;
+constexpr float kFluffFishThird = 1.0f / 3.0f;
 constexpr int kPlacementSteps = 8;
 } // namespace
 
@@ -137,7 +137,7 @@ float FluffFish::bob() const
     if (!hasWater())
         return 0.0f;
     const uint32_t step = (Global::getFrameCount() + static_cast<uint32_t>(getId()) * 2u) % 120u;
-    return std::sin(static_cast<float>(step) / 120.0f * kTwoPi) * 0.125f;
+    return std::sin(static_cast<float>(step) / 120.0f * kFluffFishTwoPi) * 0.125f;
 }
 
 void FluffFish::moveTo(float x, float y)
@@ -264,13 +264,13 @@ bool FluffFish::flop()
     const int32_t state = sequencer.getState();
     if (!((state == kSwimBack || state == kSwimFront) && !sequencer.isFinished()))
     {
-        if (animSpeed == 0.5f || animSpeed == kThird || animSpeed == 0.25f || Zentrel::randomInt(100) == 0)
+        if (animSpeed == 0.5f || animSpeed == kFluffFishThird || animSpeed == 0.25f || Zentrel::randomInt(100) == 0)
             animSpeed = Zentrel::randomFloatRange(0.5f, 1.0f);
         else
             animSpeed = (Zentrel::randomFloatRange(animSpeed * 0.5f, animSpeed) + animSpeed * 5.0f) / 6.0f;
         swimAtRandom();
     }
-    if (animSpeed > kThird)
+    if (animSpeed > kFluffFishThird)
     {
         target.x += getFacing() * animSpeed * 0.03125f;
         return false;
@@ -374,9 +374,9 @@ void FluffFish::tick()
     }
     else if (1.5f > depth + shift)
     {
-        if (animSpeed < kThird)
+        if (animSpeed < kFluffFishThird)
         {
-            animSpeed = kThird;
+            animSpeed = kFluffFishThird;
             swimAtRandom();
         }
     }

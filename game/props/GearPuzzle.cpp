@@ -16,7 +16,7 @@
 namespace
 {
 
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kGearPuzzleTwoPi = 6.2831855f;
 constexpr uint32_t kDecayEvery = 5;
 
 } // namespace
@@ -148,10 +148,10 @@ void GearPuzzle::tick()
     }
     AnimSequencer& sequencer = getAnimSequencer();
     float rotation = sequencer.getRotation();
-    if (rotation > kTwoPi)
-        rotation -= kTwoPi;
+    if (rotation > kGearPuzzleTwoPi)
+        rotation -= kGearPuzzleTwoPi;
     else if (rotation < 0.0f)
-        rotation += kTwoPi;
+        rotation += kGearPuzzleTwoPi;
     const bool decayFrame = Global::getFrameCount() % kDecayEvery == 0;
     if (spinRate != 0.0f)
     {

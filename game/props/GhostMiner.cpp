@@ -5,12 +5,12 @@
 
 namespace
 {
-constexpr float kIdleSpeed = 0.33333334f;
-constexpr float kRadius = 2.0f;
+constexpr float kGhostMinerIdleSpeed = 0.33333334f;
+constexpr float kGhostMinerRadius = 2.0f;
 } // namespace
 
 GhostMiner::GhostMiner(Plane* plane, Position position, uint8_t variantIndex)
-    : Drawable(plane, position, nullptr, 0, kRadius),
+    : Drawable(plane, position, nullptr, 0, kGhostMinerRadius),
       m_tick(plane->getWorld()->getProcess(), Zentrel::Delegate<>::bind<&GhostMiner::tick>(this)),
       variant(variantIndex)
 {
@@ -29,7 +29,7 @@ GhostMiner::~GhostMiner() = default;
 void GhostMiner::animStateFactory(AnimSequencer* sequencer, int32_t state)
 {
     (void)state;
-    sequencer->addSegment(AnimSegment(getAnim(), "Idle", kIdleSpeed, -1), 0);
+    sequencer->addSegment(AnimSegment(getAnim(), "Idle", kGhostMinerIdleSpeed, -1), 0);
 }
 
 void GhostMiner::tick()

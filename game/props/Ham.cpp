@@ -14,8 +14,8 @@
 
 namespace
 {
-constexpr float kIdleSpeed = 0.25f;
-constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+constexpr float kHamIdleSpeed = 0.25f;
+constexpr float kHamTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr float kSmellRise = 1.0f;
 constexpr const char* kSmellTexture = "FX_hamstink.texture";
 constexpr float kSpinPitch = 0.8f;
@@ -90,7 +90,7 @@ void Ham::InitState()
 void Ham::animStateFactory(AnimSequencer* sequencer, int32_t state)
 {
     (void)state;
-    sequencer->addSegment(AnimSegment(getAnim(), "Idle", kIdleSpeed, -1), 0);
+    sequencer->addSegment(AnimSegment(getAnim(), "Idle", kHamIdleSpeed, -1), 0);
 }
 
 int32_t Ham::registerHit(HitInfo hit)
@@ -140,10 +140,10 @@ void Ham::tick()
         setAlpha(1.0f);
     }
     float rotation = getRotation();
-    if (rotation > kTwoPi)
-        rotation -= kTwoPi;
+    if (rotation > kHamTwoPi)
+        rotation -= kHamTwoPi;
     else if (rotation < 0.0f)
-        rotation += kTwoPi;
+        rotation += kHamTwoPi;
     if (spin == 0.0f)
     {
         setRotation(rotation);

@@ -11,8 +11,8 @@
 
 namespace
 {
-constexpr float kIdleSpeed = 0.25f;
-constexpr int16_t kHitPoints = 20;
+constexpr float kHeartSquidIdleSpeed = 0.25f;
+constexpr int16_t kHeartSquidHitPoints = 20;
 
 bool hasSquidBit(const AutoStart& record)
 {
@@ -35,7 +35,7 @@ HeartSquid::HeartSquid(Plane* plane, float x, float y, AutoStart* record)
     setCollisionCategory(kCategory);
     setCollisionMask(kTouchMask);
     slopesEnabled = 1;
-    hp = kHitPoints;
+    hp = kHeartSquidHitPoints;
     if (record)
         id = static_cast<uint8_t>(record->p0);
     if (SaveData::getCurrentSlot().isHeartSquidCollected(id))
@@ -78,7 +78,7 @@ void HeartSquid::InitState()
 void HeartSquid::animStateFactory(AnimSequencer* sequencer, int32_t state)
 {
     (void)state;
-    sequencer->addSegment(AnimSegment(getAnim(), "Heart_Squid", kIdleSpeed, -1), 0);
+    sequencer->addSegment(AnimSegment(getAnim(), "Heart_Squid", kHeartSquidIdleSpeed, -1), 0);
 }
 
 void HeartSquid::onTouch(Collidable* other)

@@ -4,13 +4,13 @@
 
 namespace
 {
-constexpr SceneryClip kClips[] = {{"Idle"}};
+constexpr SceneryClip kHidingPotClips[] = {{"Idle"}};
 } // namespace
 
 HidingPot::HidingPot(Plane* plane, float x, float y, AutoStart* record)
     : SceneryProp(plane, {x, y}, record, kEntityType, 2.0f)
 {
-    loadSceneryAnim(kAnimFile, "HidingPot", kClips);
+    loadSceneryAnim(kAnimFile, "HidingPot", kHidingPotClips);
     getAnimSequencer().requestState(0, 0);
     setDepth(kDepth);
     setNoWorldTint(1);

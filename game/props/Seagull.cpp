@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kSeagullTwoPi = 6.2831855f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr uint8_t kFirstCry = 2;
 } // namespace
@@ -108,7 +108,7 @@ void Seagull::tick()
 
 void Seagull::circle()
 {
-    setDepth(std::sin(static_cast<float>(flightTicks) * kTwoPi / kLapTicks + kHalfPi) * 400.0f + 6000.0f - 400.0f);
+    setDepth(std::sin(static_cast<float>(flightTicks) * kSeagullTwoPi / kLapTicks + kHalfPi) * 400.0f + 6000.0f - 400.0f);
     Position p = getPosition();
     if (isHeroineNear())
     {

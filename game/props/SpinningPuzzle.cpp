@@ -11,8 +11,8 @@
 namespace
 {
 
-constexpr uint32_t kHurtCategory = 0x20;
-constexpr uint16_t kCategory = 0x40;
+constexpr uint32_t kSpinningPuzzleHurtCategory = 0x20;
+constexpr uint16_t kSpinningPuzzleCategory = 0x40;
 // The blocks of slots 3, 2 and 1 stand this far above the controller.
 constexpr float kPieceRise[3] = {0.5f, 1.5f, 2.5f};
 
@@ -27,8 +27,8 @@ SpinningPuzzle::SpinningPuzzle(Plane* plane, float x, float y, AutoStart* record
     loadAnim(kAnimFile, {}, AnimSequencer::StateFactory::bind<&SpinningPuzzle::animStateFactory>(this), {});
     setState(0, false);
     setAlpha(0.0f);
-    hurtCategory |= kHurtCategory;
-    setCollisionCategory(kCategory);
+    hurtCategory |= kSpinningPuzzleHurtCategory;
+    setCollisionCategory(kSpinningPuzzleCategory);
     setCollisionMask(0);
     hp = 20;
     slopesEnabled = 1;

@@ -10,9 +10,9 @@
 namespace
 {
 
-constexpr uint32_t kHurtCategory = 0x20;
-constexpr uint16_t kCategory = 0x40;
-constexpr float kDepthBase = 5940.0f;
+constexpr uint32_t kSpinningPuzzlePieceHurtCategory = 0x20;
+constexpr uint16_t kSpinningPuzzlePieceCategory = 0x40;
+constexpr float kSpinningPuzzlePieceDepthBase = 5940.0f;
 
 struct FaceRow
 {
@@ -73,14 +73,14 @@ SpinningPuzzlePiece::SpinningPuzzlePiece(Plane* plane, Position position, AutoSt
     disableGravity();
     setEntityType(kEntityType);
     loadAnim(kAnimFile, {}, AnimSequencer::StateFactory::bind<&SpinningPuzzlePiece::animStateFactory>(this), {});
-    hurtCategory |= kHurtCategory;
+    hurtCategory |= kSpinningPuzzlePieceHurtCategory;
     hp = 20;
-    setCollisionCategory(kCategory);
+    setCollisionCategory(kSpinningPuzzlePieceCategory);
     setCollisionMask(0);
     slopesEnabled = 1;
     despawns = 0;
     slot = pieceSlot;
-    setDepth(kDepthBase + float(getId() % 10));
+    setDepth(kSpinningPuzzlePieceDepthBase + float(getId() % 10));
     int32_t face = value;
     if (face == -1)
         face = SaveData::getCurrentSlot().getHeldPuzzlePiece(slot);

@@ -16,10 +16,10 @@
 namespace
 {
 
-constexpr uint32_t kHurtCategory = 0x04;
-constexpr uint16_t kCategory = 0x103;
-constexpr uint16_t kTouchMask = 0x102;
-constexpr int16_t kHitPoints = 5000;
+constexpr uint32_t kSpookyLabWindHurtCategory = 0x04;
+constexpr uint16_t kSpookyLabWindCategory = 0x103;
+constexpr uint16_t kSpookyLabWindTouchMask = 0x102;
+constexpr int16_t kSpookyLabWindHitPoints = 5000;
 constexpr float kLampDepth = 5849.0f;
 // Where the lamps of buttons 1 to 3 and the field stand from the generator.
 constexpr float kLampOffset[3][2] = {{-1.3125f, 2.25f}, {0.0f, 2.375f}, {1.375f, 2.25f}};
@@ -81,11 +81,11 @@ SpookyLabWind::SpookyLabWind(Plane* plane, float x, float y, AutoStart* record)
             lamps[i]->setClip("on");
     disableGravity();
     setVelocityXY(0.0f, 0.0f);
-    hurtCategory |= kHurtCategory;
-    hp = kHitPoints;
+    hurtCategory |= kSpookyLabWindHurtCategory;
+    hp = kSpookyLabWindHitPoints;
     touchEnabled = 1;
-    setCollisionCategory(kCategory);
-    setCollisionMask(kTouchMask);
+    setCollisionCategory(kSpookyLabWindCategory);
+    setCollisionMask(kSpookyLabWindTouchMask);
     if (save.isSwitchOn(int(generatorId)))
     {
         Global::setSwitch(int(generatorId), true);

@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr float kIdleSpeed = 0.5f;
+constexpr float kStoneHeadIdleSpeed = 0.5f;
 constexpr float kFireSpeed = 0.25f;
 constexpr float kTurnSpeed = 0.166666672f;
 constexpr int32_t kSpitFrame = 2;
@@ -149,7 +149,7 @@ void StoneHead::animStateFactory(AnimSequencer* sequencer, int32_t state)
     switch (state)
     {
     case kAnimIdle:
-        sequencer->addSegment(AnimSegment(anim, "Idle", kIdleSpeed, -1), 0);
+        sequencer->addSegment(AnimSegment(anim, "Idle", kStoneHeadIdleSpeed, -1), 0);
         break;
     case kAnimFire:
         sequencer->addSegment(AnimSegment(anim, "Fire", kFireSpeed, 1), 0);

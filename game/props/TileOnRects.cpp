@@ -14,9 +14,9 @@
 namespace
 {
 
-constexpr uint16_t kCategory = 64;
+constexpr uint16_t kTileOnRectsCategory = 64;
 constexpr float kHalfPixel = 1.0f / 32.0f;
-constexpr float kShake = 0.1f;
+constexpr float kTileOnRectsShake = 0.1f;
 constexpr uint32_t kShakePeriod = 3;
 constexpr uint32_t kPuzzleBits = 8;
 
@@ -47,7 +47,7 @@ TileOnRects::TileOnRects(Plane* plane, Position position, AutoStart* record)
     loadAnim(animFileOf(variant), {}, AnimSequencer::StateFactory::bind<&TileOnRects::animStateFactory>(this), {});
     hp = 20;
     despawns = 0;
-    setCollisionCategory(kCategory);
+    setCollisionCategory(kTileOnRectsCategory);
     setCollisionMask(0);
     raisedY = position.y - 0.0625f;
     switchId = record ? record->p0 : 0;
@@ -183,8 +183,8 @@ void TileOnRects::tick()
         if (Global::getFrameCount() % kShakePeriod == 0)
             if (CameraShake* shake = getWorld()->getCameraShake())
             {
-                shake->dx += kShake;
-                shake->dy += kShake;
+                shake->dx += kTileOnRectsShake;
+                shake->dy += kTileOnRectsShake;
             }
         showAnim(targetY > 0.0f ? kAnimOn : kAnimIdle);
         if (std::fabs(targetY - getPosition().y) < kArrival)

@@ -19,7 +19,7 @@
 
 namespace
 {
-constexpr float kPixelsPerTile = 16.0f;
+constexpr float kTimedCrushingCeilingPixelsPerTile = 16.0f;
 // Her box is narrowed by this on each side when the ceiling meets her.
 constexpr float kSideMargin = 0.1875f;
 constexpr float kTopMargin = 0.0625f;
@@ -49,7 +49,7 @@ TimedCrushingCeiling::TimedCrushingCeiling(Plane* plane, Position position, Auto
     if (record)
     {
         if (record->p0 != 0)
-            fallLimit = -(float(record->p0) / 10.0f) / kPixelsPerTile;
+            fallLimit = -(float(record->p0) / 10.0f) / kTimedCrushingCeilingPixelsPerTile;
         if (record->p1 != 0)
             riseSpeed = float(record->p1) / 10.0f;
         restDelay = uint32_t(record->p2) * kRestTicksPerStep;
@@ -233,7 +233,7 @@ void TimedCrushingCeiling::tick()
     }
     else if (rising)
     {
-        setVelocityY(riseSpeed / kPixelsPerTile);
+        setVelocityY(riseSpeed / kTimedCrushingCeilingPixelsPerTile);
         if (y >= homeY)
         {
             startSound("crushing_ceiling_LOOP", 10);

@@ -21,8 +21,8 @@
 namespace
 {
 
-constexpr uint32_t kHurtCategory = 0x20;
-constexpr uint16_t kCategory = 0x40;
+constexpr uint32_t kWaterfallPuzzleHurtCategory = 0x20;
+constexpr uint16_t kWaterfallPuzzleCategory = 0x40;
 constexpr float kDepthOtherLevels = 5940.0f;
 constexpr float kDepthIW09Front = 501.0f;
 constexpr float kDepthIW09Back = 2501.0f;
@@ -76,8 +76,8 @@ waterfallPuzzle::waterfallPuzzle(Plane* plane, float x, float y, AutoStart* reco
         drawDepth = kDepthOtherLevels;
     setAlpha(0.0f);
     setDepth(drawDepth);
-    hurtCategory |= kHurtCategory;
-    setCollisionCategory(kCategory);
+    hurtCategory |= kWaterfallPuzzleHurtCategory;
+    setCollisionCategory(kWaterfallPuzzleCategory);
     setCollisionMask(0);
     hp = 20;
     slopesEnabled = 1;

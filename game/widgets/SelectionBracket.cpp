@@ -10,7 +10,7 @@ namespace
 
 // The corners in order: top left, top right, bottom left, bottom right, in units of
 // half the size. The image is drawn as the lower-left corner.
-constexpr float kCornerSigns[4][2] = {{-1.0f, 1.0f}, {1.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, -1.0f}};
+constexpr float kSelectionBracketCornerSigns[4][2] = {{-1.0f, 1.0f}, {1.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, -1.0f}};
 
 // One axis pair of a spring: moves (x, y) toward (tx, ty) with velocity (vx, vy).
 void springStep(float& x, float& y, float tx, float ty, float& vx, float& vy, float acceleration,
@@ -70,7 +70,7 @@ SelectionBracket::SelectionBracket(Zentrel::Process* process, Zentrel::Ui::Visib
     for (int k = 0; k < 4; ++k)
     {
         m_corners[k].reset(visibleParent, image.get(), Zentrel::Ui::Transform());
-        m_corners[k].setFlip((kCornerSigns[k][0] > 0.0f ? 1u : 0u) | (kCornerSigns[k][1] > 0.0f ? 2u : 0u));
+        m_corners[k].setFlip((kSelectionBracketCornerSigns[k][0] > 0.0f ? 1u : 0u) | (kSelectionBracketCornerSigns[k][1] > 0.0f ? 2u : 0u));
         m_corners[k].setAlpha(0.0f);
     }
 }
@@ -108,6 +108,6 @@ void SelectionBracket::update()
     m_position.step(kAcceleration, kSpeedPerUnit, FLT_MAX);
     m_size.step(kAcceleration, kSpeedPerUnit, FLT_MAX);
     for (int k = 0; k < 4; ++k)
-        m_corners[k].setPosition(m_position.x + m_size.x * 0.5f * kCornerSigns[k][0],
-                                 m_position.y + m_size.y * 0.5f * kCornerSigns[k][1]);
+        m_corners[k].setPosition(m_position.x + m_size.x * 0.5f * kSelectionBracketCornerSigns[k][0],
+                                 m_position.y + m_size.y * 0.5f * kSelectionBracketCornerSigns[k][1]);
 }

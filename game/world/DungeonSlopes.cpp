@@ -11,9 +11,9 @@
 namespace
 {
 
-using Position = Drawable::Position;
+using DungeonSlopesPosition = Drawable::Position;
 
-constexpr float kPixel = 0.0625f;
+constexpr float kDungeonSlopesPixel = 0.0625f;
 constexpr float kHalfPixel = 0.03125f;
 constexpr int kWalkSteps = 10000;
 constexpr int kRaiseSteps = 36;
@@ -25,7 +25,7 @@ constexpr float kFallingSlow = -0.12f * std::numbers::pi_v<float>;
 constexpr float kIceSlideStart = 1.0f / 32.0f;
 constexpr float kIceTopSpeed = 0.375f;
 
-float cross(Position a, Position b, Position p)
+float cross(DungeonSlopesPosition a, DungeonSlopesPosition b, DungeonSlopesPosition p)
 {
     return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
 }
@@ -42,7 +42,7 @@ bool isAnyOf(uint8_t code, uint8_t a, uint8_t b, uint8_t c)
 
 } // namespace
 
-DungeonCollidable::SlopeSegment DungeonCollidable::findSlopeSegment(Position previousFeet, Position feet) const
+DungeonCollidable::SlopeSegment DungeonCollidable::findSlopeSegment(DungeonSlopesPosition previousFeet, DungeonSlopesPosition feet) const
 {
     const World& world = *getWorld();
     const float dx = feet.x - previousFeet.x;
@@ -50,12 +50,12 @@ DungeonCollidable::SlopeSegment DungeonCollidable::findSlopeSegment(Position pre
     const float length = std::sqrt(dx * dx + dy * dy);
     int steps = 0;
     if (std::isfinite(length))
-        steps = static_cast<int>(std::min(std::ceil(length / kPixel), static_cast<float>(kWalkSteps)));
+        steps = static_cast<int>(std::min(std::ceil(length / kDungeonSlopesPixel), static_cast<float>(kWalkSteps)));
     SlopeSegment out;
     for (int i = 0; i <= steps; ++i)
     {
-        const Position sample = i == steps ? feet
-                                           : Position{previousFeet.x + dx * static_cast<float>(i) / static_cast<float>(steps),
+        const DungeonSlopesPosition sample = i == steps ? feet
+                                           : DungeonSlopesPosition{previousFeet.x + dx * static_cast<float>(i) / static_cast<float>(steps),
                                                       previousFeet.y + dy * static_cast<float>(i) / static_cast<float>(steps)};
         const int32_t fx = cellTrunc(sample.x);
         const int32_t fy = cellTrunc(sample.y);
@@ -70,23 +70,23 @@ DungeonCollidable::SlopeSegment DungeonCollidable::findSlopeSegment(Position pre
         out.code = code;
         if (isAnyOf(code, 8, 14, 20))
         {
-            out.a = isAnyOf(at(-1, 1), 9, 15, 21) ? Position{x - 1.0f, y + 1.5f} : Position{x, y + 1.0f};
-            out.b = isAnyOf(at(1, 0), 9, 15, 21) ? Position{x + 2.0f, y} : Position{x + 1.0f, y + 0.5f};
+            out.a = isAnyOf(at(-1, 1), 9, 15, 21) ? DungeonSlopesPosition{x - 1.0f, y + 1.5f} : DungeonSlopesPosition{x, y + 1.0f};
+            out.b = isAnyOf(at(1, 0), 9, 15, 21) ? DungeonSlopesPosition{x + 2.0f, y} : DungeonSlopesPosition{x + 1.0f, y + 0.5f};
         }
         else if (isAnyOf(code, 9, 15, 21))
         {
-            out.a = isAnyOf(at(-1, 0), 8, 14, 20) ? Position{x - 1.0f, y + 1.0f} : Position{x, y + 0.5f};
-            out.b = isAnyOf(at(1, -1), 8, 14, 20) ? Position{x + 2.0f, y - 0.5f} : Position{x + 1.0f, y};
+            out.a = isAnyOf(at(-1, 0), 8, 14, 20) ? DungeonSlopesPosition{x - 1.0f, y + 1.0f} : DungeonSlopesPosition{x, y + 0.5f};
+            out.b = isAnyOf(at(1, -1), 8, 14, 20) ? DungeonSlopesPosition{x + 2.0f, y - 0.5f} : DungeonSlopesPosition{x + 1.0f, y};
         }
         else if (isAnyOf(code, 11, 16, 22))
         {
-            out.a = isAnyOf(at(-1, 0), 12, 17, 23) ? Position{x - 1.0f, y} : Position{x, y + 0.5f};
-            out.b = isAnyOf(at(1, 1), 12, 17, 23) ? Position{x + 2.0f, y + 1.5f} : Position{x + 1.0f, y + 1.0f};
+            out.a = isAnyOf(at(-1, 0), 12, 17, 23) ? DungeonSlopesPosition{x - 1.0f, y} : DungeonSlopesPosition{x, y + 0.5f};
+            out.b = isAnyOf(at(1, 1), 12, 17, 23) ? DungeonSlopesPosition{x + 2.0f, y + 1.5f} : DungeonSlopesPosition{x + 1.0f, y + 1.0f};
         }
         else // 12, 17, 23
         {
-            out.a = isAnyOf(at(-1, -1), 11, 16, 22) ? Position{x - 1.0f, y - 0.5f} : Position{x, y};
-            out.b = isAnyOf(at(1, 0), 11, 16, 22) ? Position{x + 2.0f, y + 1.0f} : Position{x + 1.0f, y + 0.5f};
+            out.a = isAnyOf(at(-1, -1), 11, 16, 22) ? DungeonSlopesPosition{x - 1.0f, y - 0.5f} : DungeonSlopesPosition{x, y};
+            out.b = isAnyOf(at(1, 0), 11, 16, 22) ? DungeonSlopesPosition{x + 2.0f, y + 1.0f} : DungeonSlopesPosition{x + 1.0f, y + 0.5f};
         }
         return out;
     }
@@ -104,10 +104,10 @@ bool DungeonCollidable::moveOnSlopes()
     Rect local;
     getLocalCollisionBox(local, kBoxBody);
     const float footX = (local.left + local.right) * 0.5f;
-    const Position& position = getPosition();
-    Position feet{position.x + footX, position.y + local.bottom};
-    const Position previousFeet{previousPosition.x + footX, previousPosition.y + local.bottom};
-    const Position offset{position.x - feet.x, position.y - feet.y};
+    const DungeonSlopesPosition& position = getPosition();
+    DungeonSlopesPosition feet{position.x + footX, position.y + local.bottom};
+    const DungeonSlopesPosition previousFeet{previousPosition.x + footX, previousPosition.y + local.bottom};
+    const DungeonSlopesPosition offset{position.x - feet.x, position.y - feet.y};
     const bool dropping = isDroppingThrough();
 
     SlopeSegment segment = findSlopeSegment(previousFeet, feet);
@@ -148,8 +148,8 @@ bool DungeonCollidable::moveOnSlopes()
         return false;
     }
 
-    feet.y = feet.y - std::fmod(feet.y, kPixel) + kHalfPixel;
-    Position snapped{offset.x + feet.x, offset.y + feet.y};
+    feet.y = feet.y - std::fmod(feet.y, kDungeonSlopesPixel) + kHalfPixel;
+    DungeonSlopesPosition snapped{offset.x + feet.x, offset.y + feet.y};
     if (getWorld()->getTileAt(snapped.x, snapped.y) == kTile_OneWay)
         snapped.y += 0.15f;
     setPosition(snapped);
@@ -175,13 +175,13 @@ bool DungeonCollidable::followSlope()
         return true;
 
     const World& world = *getWorld();
-    const Position& position = getPosition();
+    const DungeonSlopesPosition& position = getPosition();
     int d = 0;
     uint8_t code = kTile_Empty;
     bool found = false;
     for (; d < 16; ++d)
     {
-        code = world.getTileAt(position.x, position.y - static_cast<float>(d) * kPixel);
+        code = world.getTileAt(position.x, position.y - static_cast<float>(d) * kDungeonSlopesPixel);
         if (code == kTile_Quicksand && d < 3)
             return true;
         if (!World::isPassableTileType(code))
@@ -231,7 +231,7 @@ bool DungeonCollidable::followSlope()
             break;
         }
         slideOnIce(iceSlopeRising != 0);
-        setPosition({position.x, position.y - static_cast<float>(d) * kPixel});
+        setPosition({position.x, position.y - static_cast<float>(d) * kDungeonSlopesPixel});
         onIceSlope = 1;
         slopeTicks = kSlopeHoldTicks;
         feetCodes |= tileBit(code);
@@ -240,7 +240,7 @@ bool DungeonCollidable::followSlope()
         return slopeTicks != 0;
     }
     velocity = {vx, vx * std::tan(angle)};
-    setPosition({position.x, position.y - static_cast<float>(d) * kPixel});
+    setPosition({position.x, position.y - static_cast<float>(d) * kDungeonSlopesPixel});
     slopeTicks = kSlopeHoldTicks;
     feetCodes |= tileBit(code);
     return true;

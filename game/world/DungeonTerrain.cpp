@@ -12,7 +12,7 @@
 namespace
 {
 
-constexpr float kPixel = 0.0625f;
+constexpr float kDungeonTerrainPixel = 0.0625f;
 constexpr float kConveyorSpeed = 0.075f;
 constexpr float kDefaultConveyorHalfWidth = 0.4f;
 constexpr const char* kSplashAnim = "WaterSplash.anim";
@@ -143,10 +143,10 @@ void DungeonCollidable::updateHazardTiles()
     Position half;
     getBoxHalfSize(half, kBoxBody);
     const Position& p = getPosition();
-    const float side = half.x - kPixel;
-    const float top = p.y + 2.0f * half.y - kPixel;
-    const float middle = p.y + half.y - kPixel;
-    const float bottom = p.y - kPixel;
+    const float side = half.x - kDungeonTerrainPixel;
+    const float top = p.y + 2.0f * half.y - kDungeonTerrainPixel;
+    const float middle = p.y + half.y - kDungeonTerrainPixel;
+    const float bottom = p.y - kDungeonTerrainPixel;
     const Position probes[] = {{p.x, bottom},        {p.x, top},           {p.x + side, top},    {p.x - side, top},
                                {p.x + side, middle}, {p.x - side, middle}, {p.x + side, bottom}, {p.x - side, bottom}};
     const World& world = *getWorld();
@@ -182,7 +182,7 @@ void DungeonCollidable::updateQuicksand()
 {
     const Position& p = getPosition();
     const World& world = *getWorld();
-    if (world.getTileAt(p.x, p.y + kPixel) == kTile_Quicksand)
+    if (world.getTileAt(p.x, p.y + kDungeonTerrainPixel) == kTile_Quicksand)
     {
         const int32_t row = cellTrunc(16.0f * p.y);
         const int32_t level = static_cast<int32_t>((1u + static_cast<uint32_t>(row)) % 16u);

@@ -34,14 +34,14 @@ World::EnemyFactoryMaker& enemyFactoryMaker()
     return maker;
 }
 
-constexpr float kPixel = 0.0625f; // tiles per pixel
+constexpr float kLevelDataPixel = 0.0625f; // tiles per pixel
 constexpr size_t kHeaderSize = 16;
 constexpr size_t kObjectSize = 20;
 constexpr size_t kRectSize = 20;
 constexpr size_t kSceneRectFixedSize = 28;
 constexpr size_t kClassNameMax = 31;
 constexpr size_t kSceneNameMax = SceneRect::kNameSize - 1;
-constexpr uint16_t kDrainedEventFlag = 2;
+constexpr uint16_t kLevelDataDrainedEventFlag = 2;
 constexpr int32_t kMainPlane = World::kMainPlane;
 
 // Marks of processed cells during the parse, turned back at its end.
@@ -303,8 +303,8 @@ private:
                           std::to_string(m_classTypes.size()));
             Placed o;
             o.type = m_classTypes[classIndex - 1u];
-            o.x = static_cast<float>(m_in.i16(at + 2, "object x")) * kPixel;
-            o.y = static_cast<float>(m_in.i16(at + 4, "object y")) * kPixel;
+            o.x = static_cast<float>(m_in.i16(at + 2, "object x")) * kLevelDataPixel;
+            o.y = static_cast<float>(m_in.i16(at + 4, "object y")) * kLevelDataPixel;
             o.flags = (m_in.u8(at + 6, "mirror") ? 1u : 0u) | (m_in.u8(at + 7, "mirror") ? 2u : 0u);
             o.group = m_in.u8(at + 8, "group");
             o.p0 = m_in.u8(at + 9, "p0");
@@ -400,7 +400,7 @@ private:
 
     float pixels(size_t at, const char* what) const
     {
-        return static_cast<float>(m_in.i32(at, what)) * kPixel;
+        return static_cast<float>(m_in.i32(at, what)) * kLevelDataPixel;
     }
 
     // ---- Scene rectangles ----
@@ -706,7 +706,7 @@ private:
             for (int32_t x = 0; x < m_width; ++x)
             {
                 (this->*cell)(x, y);
-                if (m_world.eventFlags & kDrainedEventFlag)
+                if (m_world.eventFlags & kLevelDataDrainedEventFlag)
                     m_world.waterLevel = m_world.waterBaseLevel;
             }
     }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-using Zentrel::Render::Vec2;
+using TilemapVec2 = Zentrel::Render::Vec2;
 
 namespace
 {
@@ -22,12 +22,12 @@ int32_t toIndex(float value)
     return static_cast<int32_t>(std::clamp(value, -kIndexLimit, kIndexLimit));
 }
 
-bool isFinite(Vec2 v)
+bool isFinite(TilemapVec2 v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
-bool isCellSizeValid(Vec2 cellSize)
+bool isCellSizeValid(TilemapVec2 cellSize)
 {
     return isFinite(cellSize) && cellSize.x > 0.0f && cellSize.y > 0.0f;
 }
@@ -62,9 +62,9 @@ struct FaceRecord
     int32_t ties = 0;
     int32_t cellX = 0;
     int32_t cellY = 0;
-    Vec2 push;
+    TilemapVec2 push;
 
-    void offer(float candidateDepth, Vec2 candidatePush, int32_t x, int32_t y)
+    void offer(float candidateDepth, TilemapVec2 candidatePush, int32_t x, int32_t y)
     {
         if (candidateDepth > depth)
         {
@@ -154,8 +154,8 @@ void Tilemap::resize(int32_t width, int32_t height, uint8_t fill)
     m_height = height;
 }
 
-bool Tilemap::collideBox(const Tilemap* map, Vec2 cellSize, uint32_t passMask, uint32_t oneWayMask,
-                         Vec2 previousCentre, Vec2 previousHalfSize, Vec2 centre, Vec2 halfSize, TileHit& out,
+bool Tilemap::collideBox(const Tilemap* map, TilemapVec2 cellSize, uint32_t passMask, uint32_t oneWayMask,
+                         TilemapVec2 previousCentre, TilemapVec2 previousHalfSize, TilemapVec2 centre, TilemapVec2 halfSize, TileHit& out,
                          uint8_t alwaysBlockingCode)
 {
     out = TileHit{};
@@ -202,25 +202,25 @@ bool Tilemap::collideBox(const Tilemap* map, Vec2 cellSize, uint32_t passMask, u
             {
                 const float depth = cellTop - bottom;
                 const int cls = previousBottom - bottom <= depth ? 1 : 0;
-                records[cls][kFaceAbove].offer(depth, Vec2{0.0f, depth + kEpsilon}, x, y);
+                records[cls][kFaceAbove].offer(depth, TilemapVec2{0.0f, depth + kEpsilon}, x, y);
             }
             if (!test.blocks(x, y - 1))
             {
                 const float depth = top - cellBottom;
                 const int cls = top - previousTop <= depth ? 1 : 0;
-                records[cls][kFaceBelow].offer(depth, Vec2{0.0f, -(depth + kEpsilon)}, x, y);
+                records[cls][kFaceBelow].offer(depth, TilemapVec2{0.0f, -(depth + kEpsilon)}, x, y);
             }
             if (!test.blocks(x - 1, y))
             {
                 const float depth = right - cellLeft;
                 const int cls = right - previousRight <= depth ? 1 : 0;
-                records[cls][kFaceLeft].offer(depth, Vec2{-(depth + kEpsilon), 0.0f}, x, y);
+                records[cls][kFaceLeft].offer(depth, TilemapVec2{-(depth + kEpsilon), 0.0f}, x, y);
             }
             if (!test.blocks(x + 1, y))
             {
                 const float depth = cellRight - left;
                 const int cls = previousLeft - left <= depth ? 1 : 0;
-                records[cls][kFaceRight].offer(depth, Vec2{depth + kEpsilon, 0.0f}, x, y);
+                records[cls][kFaceRight].offer(depth, TilemapVec2{depth + kEpsilon, 0.0f}, x, y);
             }
         }
     }
@@ -262,18 +262,18 @@ bool isLeavingForGood(float cell, float direction, float size)
 
 } // namespace
 
-bool Tilemap::raycast(const Tilemap* map, Vec2 cellSize, uint32_t passMask, Vec2 start, Vec2 end,
+bool Tilemap::raycast(const Tilemap* map, TilemapVec2 cellSize, uint32_t passMask, TilemapVec2 start, TilemapVec2 end,
                       TileHit* out)
 {
     if (out) *out = TileHit{};
     if (!map || !isCellSizeValid(cellSize) || !isFinite(start) || !isFinite(end)) return false;
 
-    const Vec2 s{start.x / cellSize.x, start.y / cellSize.y};
-    const Vec2 e{end.x / cellSize.x, end.y / cellSize.y};
-    const Vec2 d{e.x - s.x, e.y - s.y};
+    const TilemapVec2 s{start.x / cellSize.x, start.y / cellSize.y};
+    const TilemapVec2 e{end.x / cellSize.x, end.y / cellSize.y};
+    const TilemapVec2 d{e.x - s.x, e.y - s.y};
     const float length = std::hypot(d.x, d.y);
     if (length == 0.0f || !std::isfinite(length)) return false;
-    const Vec2 dir{d.x / length, d.y / length};
+    const TilemapVec2 dir{d.x / length, d.y / length};
 
     const float width = static_cast<float>(map->getWidth());
     const float height = static_cast<float>(map->getHeight());
@@ -282,7 +282,7 @@ bool Tilemap::raycast(const Tilemap* map, Vec2 cellSize, uint32_t passMask, Vec2
         const uint8_t code = map->getTile(x, y);
         return code != kTile_Empty && !isTileInMask(code, passMask);
     };
-    auto report = [&](Vec2 p, float normalX, float normalY, int32_t x, int32_t y)
+    auto report = [&](TilemapVec2 p, float normalX, float normalY, int32_t x, int32_t y)
     {
         if (out)
         {
@@ -308,9 +308,9 @@ bool Tilemap::raycast(const Tilemap* map, Vec2 cellSize, uint32_t passMask, Vec2
         isLeavingForGood(walkCell(s.y, dir.y), dir.y, height))
         return false;
 
-    Vec2 p = s;
-    Vec2 boundary;
-    Vec2 step;
+    TilemapVec2 p = s;
+    TilemapVec2 boundary;
+    TilemapVec2 step;
     boundary.x = dir.x >= 0.0f ? std::max(std::floor(p.x) + 1.0f, 0.0f) : std::min(std::floor(p.x), width);
     step.x = dir.x >= 0.0f ? 1.0f : -1.0f;
     boundary.y = dir.y >= 0.0f ? std::max(std::floor(p.y) + 1.0f, 0.0f) : std::min(std::floor(p.y), height);

@@ -8,7 +8,7 @@
 namespace
 {
 
-using TilePoint = Zentrel::Render::Vec2;
+using WorldArenaTilePoint = Zentrel::Render::Vec2;
 
 // Wider or taller arenas than this are refused: no room is that large, and the
 // whole-tile sizes must fit the cell numbering.
@@ -19,7 +19,7 @@ int32_t whole(float value)
     return static_cast<int32_t>(value);
 }
 
-bool isUsableArena(const TilePoint& min, const TilePoint& max)
+bool isUsableArena(const WorldArenaTilePoint& min, const WorldArenaTilePoint& max)
 {
     const float corners[4] = {min.x, min.y, max.x, max.y};
     if (!std::all_of(std::begin(corners), std::end(corners),
@@ -42,12 +42,12 @@ bool isWaveEnemy(const SceneRect& area, const AutoStart& record)
 
 } // namespace
 
-int32_t World::perimeterCellCount(const TilePoint& min, const TilePoint& max)
+int32_t World::perimeterCellCount(const WorldArenaTilePoint& min, const WorldArenaTilePoint& max)
 {
     return 2 * (whole(max.y - min.y) + whole(max.x - min.x)) + 4;
 }
 
-bool World::perimeterCell(const TilePoint& min, const TilePoint& max, int32_t i, int32_t& cellX, int32_t& cellY)
+bool World::perimeterCell(const WorldArenaTilePoint& min, const WorldArenaTilePoint& max, int32_t i, int32_t& cellX, int32_t& cellY)
 {
     const int32_t w = whole(max.x - min.x) + 2;
     const int32_t h = whole(max.y - min.y) + 2 * w;
@@ -75,7 +75,7 @@ bool World::perimeterCell(const TilePoint& min, const TilePoint& max, int32_t i,
     return false;
 }
 
-bool World::lockArena(const TilePoint& min, const TilePoint& max, bool blockTopRow)
+bool World::lockArena(const WorldArenaTilePoint& min, const WorldArenaTilePoint& max, bool blockTopRow)
 {
     if (!isUsableArena(min, max))
         return false;

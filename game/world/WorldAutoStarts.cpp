@@ -11,7 +11,7 @@
 namespace
 {
 
-using TilePoint = Zentrel::Render::Vec2;
+using WorldAutoStartsTilePoint = Zentrel::Render::Vec2;
 
 constexpr int32_t kFirstEndlessType = 11;
 constexpr int32_t kLastEndlessType = 83;
@@ -24,15 +24,15 @@ constexpr float kOctoSideOffset = 15.0f;
 
 // A point of the layer in main-layer tiles; a point of the main layer (or of a layer
 // the world lacks) as it stands.
-TilePoint onMainPlane(const Plane* plane, int32_t planeIndex, float x, float y)
+WorldAutoStartsTilePoint onMainPlane(const Plane* plane, int32_t planeIndex, float x, float y)
 {
-    TilePoint point{x, y};
+    WorldAutoStartsTilePoint point{x, y};
     if (plane && planeIndex != World::kMainPlane)
         plane->toMainPlane(point, x, y);
     return point;
 }
 
-bool isFar(const TilePoint& heroine, const TilePoint& point)
+bool isFar(const WorldAutoStartsTilePoint& heroine, const WorldAutoStartsTilePoint& point)
 {
     return std::fabs(heroine.x - point.x) > World::kDespawnHalfWidth ||
            std::fabs(heroine.y - point.y) > World::kDespawnHalfHeight;
@@ -49,7 +49,7 @@ void World::updateAutoStarts()
         deleteKilledObjects();
         return;
     }
-    const TilePoint h = heroine->getPosition();
+    const WorldAutoStartsTilePoint h = heroine->getPosition();
     flagDistantDrawables(h);
     deleteKilledObjects();
     runRecords(h);
@@ -57,7 +57,7 @@ void World::updateAutoStarts()
     deleteKilledObjects();
 }
 
-void World::flagDistantDrawables(const TilePoint& h)
+void World::flagDistantDrawables(const WorldAutoStartsTilePoint& h)
 {
     for (Drawable* d = m_drawableFirst; d; d = d->getDrawableNext())
     {
@@ -65,11 +65,11 @@ void World::flagDistantDrawables(const TilePoint& h)
             continue;
         const Plane* plane = d->getPlane();
         const int32_t index = plane ? plane->getIndex() : kMainPlane;
-        const TilePoint p = onMainPlane(plane, index, d->getPosition().x, d->getPosition().y);
+        const WorldAutoStartsTilePoint p = onMainPlane(plane, index, d->getPosition().x, d->getPosition().y);
         bool far = isFar(h, p);
         if (far && d->getSpawnRecord())
         {
-            const TilePoint s = onMainPlane(plane, index, d->getSpawnPosition().x, d->getSpawnPosition().y);
+            const WorldAutoStartsTilePoint s = onMainPlane(plane, index, d->getSpawnPosition().x, d->getSpawnPosition().y);
             far = isFar(h, s);
         }
         if (far)
@@ -77,7 +77,7 @@ void World::flagDistantDrawables(const TilePoint& h)
     }
 }
 
-void World::runRecords(const TilePoint& h)
+void World::runRecords(const WorldAutoStartsTilePoint& h)
 {
     // By index: a constructor may add records while the list is walked.
     for (size_t i = 0; i < m_records.size();)
@@ -89,7 +89,7 @@ void World::runRecords(const TilePoint& h)
             continue;
         }
         ++i;
-        const TilePoint r = onMainPlane(getPlane(record.planeIndex), record.planeIndex, record.x, record.y);
+        const WorldAutoStartsTilePoint r = onMainPlane(getPlane(record.planeIndex), record.planeIndex, record.x, record.y);
         const float dx = std::fabs(h.x - r.x);
         const float dy = std::fabs(h.y - r.y);
         if (record.inRange)
@@ -164,9 +164,9 @@ void World::DoEndlessAreaSpawn()
     if (live != kWaveFull && timer < kWaveHold && timer % kWaveSpacing == 0)
     {
         const Heroine* heroine = getHeroine();
-        const TilePoint h = heroine ? heroine->getPosition() : TilePoint{};
+        const WorldAutoStartsTilePoint h = heroine ? heroine->getPosition() : WorldAutoStartsTilePoint{};
         const bool scarecrow = type == kEntityType_ScarecrowWalk;
-        TilePoint at;
+        WorldAutoStartsTilePoint at;
         findEndlessSpawnPoint(at, h.x, h.y, *area, area->extraData, scarecrow);
         AutoStart& record = AutoStart::create(*this, type, 0.0f, 0.0f, kMainPlane, false);
         record.x = at.x;
