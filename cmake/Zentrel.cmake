@@ -49,7 +49,9 @@ function(zentrel_test name dir)
   target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   set(environment "")
   if(NOT arg_READS_PIXELS)
-    set(environment "GALLIUM_NOOP=1")
+    # The no-op driver without its threaded context: through that context a buffer
+    # write after an invalidating map writes to storage the context never made.
+    set(environment "GALLIUM_NOOP=1;GALLIUM_THREAD=0")
   endif()
   # The test main selects the headless drivers itself.
   zentrel_test_suites(${name} "${environment}")
