@@ -48,6 +48,12 @@ class ArenaMusicTest : public session_test::ArenaRoomTest, public testing::WithP
     static std::string waveOf(int32_t track) { return std::string(Snd::getMusicName(track)) + ".wave"; }
 };
 
+// A case is named by its room, without "LHI_".
+std::string arenaMusicCaseName(const testing::TestParamInfo<ArenaMusicCase>& info)
+{
+    return std::string(info.param.room).substr(4);
+}
+
 } // namespace
 
 TEST_P(ArenaMusicTest, EveryTrackItsBossPlaysIsMountedWithTheRoom)
@@ -73,15 +79,17 @@ TEST_P(ArenaMusicTest, EveryTrackItsBossPlaysIsMountedWithTheRoom)
     EXPECT_TRUE(clearAfterRelease) << "the stage-clear tune is kept with the room";
 }
 
+// Each arena's room is a session of its own: the arenas go in two suites that run side by
+// side, the hall's first four and its last four.
 INSTANTIATE_TEST_SUITE_P(Arenas, ArenaMusicTest,
                          testing::Values(ArenaMusicCase{"LHI_TANK", {kBattleTrack, kStageClear}},
                                          ArenaMusicCase{"LHI_SQUID", {kSquidTrack, kStageClear}},
                                          ArenaMusicCase{"LHI_SPIDER", {kBattleTrack, kStageClear}},
-                                         ArenaMusicCase{"LHI_EYEPLANT", {kBattleTrack, kStageClear}},
-                                         ArenaMusicCase{"LHI_DAGRON", {kBattleTrack, kStageClear}},
+                                         ArenaMusicCase{"LHI_EYEPLANT", {kBattleTrack, kStageClear}}),
+                         arenaMusicCaseName);
+INSTANTIATE_TEST_SUITE_P(FinalArenas, ArenaMusicTest,
+                         testing::Values(ArenaMusicCase{"LHI_DAGRON", {kBattleTrack, kStageClear}},
                                          ArenaMusicCase{"LHI_MAGGOT", {kBattleTrack, kStageClear}},
                                          ArenaMusicCase{"LHI_GLOAM", {kDemonTrack, kStageClear}},
                                          ArenaMusicCase{"LHI_GLOAM_BIG", {kDemonTrack, kStageClear}}),
-                         [](const testing::TestParamInfo<ArenaMusicCase>& info) {
-                             return std::string(info.param.room).substr(4);
-                         });
+                         arenaMusicCaseName);
