@@ -4,6 +4,9 @@
 // chest holding an emergency potion gives one.
 #pragma once
 
+#include "game/effects/Pickup.h"
+#include "game/effects/PickupSpawner.h"
+#include "game/player/InventoryManager.h"
 #include "game/world/EntityTypes.h"
 
 #include <cstdint>
@@ -20,9 +23,10 @@ inline constexpr const char* kBossesHall = "LHI_ARENAS";
 inline constexpr uint8_t kSquidsPerContainer = 4;
 // The save slot keeps a bit for squids 0 to 31.
 inline constexpr uint16_t kSquidIds = 32;
-// A chest gives 60 + the loot kind it holds: 15, the emergency potion; 16, a heart squid.
-inline constexpr uint8_t kEmergencyPotionContent = 60 + 15;
-inline constexpr uint8_t kHeartSquidContent = 60 + 16;
+// A chest's content is the type of the pickup it lets out: a loot item's, the first loot
+// type + its kind.
+inline constexpr uint8_t kEmergencyPotionContent = uint8_t(Pickup::kFirstLootType + kLoot_EmergencyPotion);
+inline constexpr uint8_t kHeartSquidContent = uint8_t(PickupSpawner::kHeartSquidContent);
 
 struct PotionChest
 {
