@@ -16,7 +16,7 @@ constexpr int kCell = 16;
 
 // A texture of `cells` square cells in one row, each drawn by draw(canvas, cell index,
 // cell's left x); the width is rounded up to a power of two.
-Bytes cellTexture(int cells, const std::function<void(Canvas&, int, float)>& draw)
+Bytes ambientCellTexture(int cells, const std::function<void(Canvas&, int, float)>& draw)
 {
     int log2Width = 0;
     while ((1 << log2Width) < cells * kCell)
@@ -30,7 +30,7 @@ Bytes cellTexture(int cells, const std::function<void(Canvas&, int, float)>& dra
 // A soft round glow of the colour in every cell, smaller in later cells.
 Bytes glowTexture(int cells, uint32_t colour, float shrink)
 {
-    return cellTexture(cells, [colour, shrink](Canvas& c, int i, float x) {
+    return ambientCellTexture(cells, [colour, shrink](Canvas& c, int i, float x) {
         const float r = std::max(2.0f, 7.0f - shrink * float(i));
         c.fillCircle(x + 8.0f, 8.0f, r, rgb(colour, 90));
         c.fillCircle(x + 8.0f, 8.0f, r * 0.55f, rgb(colour, 230));
@@ -40,7 +40,7 @@ Bytes glowTexture(int cells, uint32_t colour, float shrink)
 // A four-pointed star in every cell, turning a little from cell to cell.
 Bytes starTexture(int cells, uint32_t colour)
 {
-    return cellTexture(cells, [colour](Canvas& c, int i, float x) {
+    return ambientCellTexture(cells, [colour](Canvas& c, int i, float x) {
         const float a = float(i) * 0.2f;
         for (int arm = 0; arm < 2; ++arm)
         {
@@ -57,7 +57,7 @@ Bytes starTexture(int cells, uint32_t colour)
 // splash spreading out.
 Bytes dripTexture(uint32_t colour)
 {
-    return cellTexture(16, [colour](Canvas& c, int i, float x) {
+    return ambientCellTexture(16, [colour](Canvas& c, int i, float x) {
         const Rgba ink = rgb(colour, 235);
         if (i <= 5)
             c.fillEllipse(x + 8.0f, 1.0f + float(i), 1.5f + float(i) * 0.4f, 1.0f + float(i) * 0.7f, ink);
@@ -76,7 +76,7 @@ Bytes dripTexture(uint32_t colour)
 // Specks of dust or sand of three sizes (and a fourth cell like the first).
 Bytes speckTexture(uint32_t colour)
 {
-    return cellTexture(4, [colour](Canvas& c, int i, float x) {
+    return ambientCellTexture(4, [colour](Canvas& c, int i, float x) {
         const float r = 1.5f + float(i % 3) * 0.8f;
         c.fillCircle(x + 8.0f, 8.0f, r, rgb(colour, 230));
     });
@@ -84,7 +84,7 @@ Bytes speckTexture(uint32_t colour)
 
 Bytes snowTexture()
 {
-    return cellTexture(4, [](Canvas& c, int i, float x) {
+    return ambientCellTexture(4, [](Canvas& c, int i, float x) {
         const float r = 1.8f + float(i % 3) * 0.9f;
         c.fillCircle(x + 8.0f, 8.0f, r + 1.0f, rgb(0xFFFFFF, 80));
         c.fillCircle(x + 8.0f, 8.0f, r, rgb(0xFFFFFF, 240));
@@ -93,7 +93,7 @@ Bytes snowTexture()
 
 Bytes mistTexture()
 {
-    return cellTexture(1, [](Canvas& c, int, float x) {
+    return ambientCellTexture(1, [](Canvas& c, int, float x) {
         c.fillCircle(x + 8.0f, 8.0f, 7.5f, rgb(0x9FA8C8, 40));
         c.fillCircle(x + 8.0f, 8.0f, 5.0f, rgb(0xB8C0DC, 70));
     });
@@ -113,12 +113,8 @@ Bytes dripSound(bool water)
 // The room's collision map with the island's own codes and these.
 enum : uint8_t
 {
-    kPit = 1,
     kUpdraft = 27,
 };
-
-// The kind of scene rectangle that makes a healing area.
-constexpr uint16_t kSceneHealing = 100;
 
 } // namespace
 
@@ -147,7 +143,7 @@ void appendAmbientFiles(std::vector<SampleFile>& files)
 std::vector<IslandRoom> ambientRooms()
 {
     // 'p' a death pit, '^' an updraft.
-    const std::vector<IslandTile> tiles = {{'p', kPit}, {'^', kUpdraft}};
+    const std::vector<IslandTile> tiles = {{'p', kPitCode}, {'^', kUpdraft}};
     std::vector<IslandRoom> rooms;
 
     IslandRoom wet{"LHI_GROTTO",

@@ -14,7 +14,6 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTurn = 6.2831853f;
 
 // An enemy volume named apart from its anim, whose frames also carry box 3: where the
 // enemy's shots leave.

@@ -11,11 +11,11 @@ namespace sample_data
 namespace
 {
 
-constexpr const char* kHall = "LHI_ARENAS";
+constexpr const char* kArenaHall = "LHI_ARENAS";
 // The treasures' ids and the chests' bits.
 constexpr uint8_t kScimitar = 2;
 constexpr uint8_t kScimitarChest = 42;
-constexpr uint8_t kBoots = 4;
+constexpr uint8_t kArenaBoots = 4;
 constexpr uint8_t kBootsChest = 44;
 constexpr uint8_t kCannon = 5;
 constexpr uint8_t kCannonChest = 43;
@@ -51,7 +51,7 @@ IslandRoom arenaHall()
     std::vector<std::string> map = plainFoeMap();
     for (std::string& row : map)
         row = row.front() + std::string(kHallWidth - 2, row[1]) + row.back();
-    IslandRoom hall = hallRoom(kHall, "the bosses' hall: an up-door to each boss's arena", map);
+    IslandRoom hall = hallRoom(kArenaHall, "the bosses' hall: an up-door to each boss's arena", map);
     // Red lights over the doors.
     hall.lights = {{10.0f, 6.0f, 8.0f, 255, 170, 150}, {24.0f, 6.0f, 8.0f, 255, 170, 150}};
     // The lamp's giver, between the first two up-doors (x 6 to 7.5 and 10 to 11.5); the
@@ -73,7 +73,7 @@ IslandRoom arenaHall()
     };
     // Between the maggot's and the final boss's up-doors (x 26 and 30) the shopkeeper.
     hall.objects = {giver, chest(12.75f, kScimitar, kScimitarChest), chest(16.75f, kCannon, kCannonChest),
-                    chest(20.75f, kBoots, kBootsChest), figure("SHOP_NPC_OBJ", kHallShopNpc, 28.75f)};
+                    chest(20.75f, kArenaBoots, kBootsChest), figure("SHOP_NPC_OBJ", kHallShopNpc, 28.75f)};
     return hall;
 }
 

@@ -18,6 +18,11 @@
 namespace sample_data
 {
 
+// The final boss's colours, in both of its arenas.
+inline const Rgba kGloamSkin = rgb(0xC8B6FF);
+inline const Rgba kGloamEyes = rgb(0xFFD60A);
+inline const Rgba kGloamShadow = rgb(0x10002B);
+
 // A line of a conversation: its row (the key is the conversation's key and the line's
 // number), and its speaker ("" for none).
 struct ArenaTalkLine

@@ -13,14 +13,12 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTurn = 6.2831853f;
 
-const Rgba kSkin = rgb(0xE8B58A);
-const Rgba kSteel = rgb(0x4A505A);
-const Rgba kOlive = rgb(0x58633A);
-const Rgba kFlash = rgb(0xFFD34A);
-const Rgba kRed = rgb(0xE63946);
-const Rgba kRobe = rgb(0x3B2F5C);
+const Rgba kArmorySteel = rgb(0x4A505A);
+const Rgba kArmoryOlive = rgb(0x58633A);
+const Rgba kArmoryFlash = rgb(0xFFD34A);
+const Rgba kArmoryRed = rgb(0xE63946);
+const Rgba kArmoryRobe = rgb(0x3B2F5C);
 const Rgba kSash = rgb(0xC9A227);
 
 // ---- The gatling soldier: 48 x 48, its position at the frame's middle, a heavy gun
@@ -29,18 +27,18 @@ const Rgba kSash = rgb(0xC9A227);
 void gunner(Canvas& c, float turn, bool flash, float breathe)
 {
     const float cx = 24.0f, feet = 24.0f;
-    c.fillRect(int(cx) - 5, int(feet) - 10, 4, 10, kOlive);
-    c.fillRect(int(cx) + 1, int(feet) - 10, 4, 10, kOlive);
-    c.fillRoundRect(cx - 7.0f, feet - 22.0f + breathe, 14.0f, 13.0f, 2.0f, kOlive);
+    c.fillRect(int(cx) - 5, int(feet) - 10, 4, 10, kArmoryOlive);
+    c.fillRect(int(cx) + 1, int(feet) - 10, 4, 10, kArmoryOlive);
+    c.fillRoundRect(cx - 7.0f, feet - 22.0f + breathe, 14.0f, 13.0f, 2.0f, kArmoryOlive);
     c.fillCircle(cx, feet - 25.0f + breathe, 3.5f, kSkin);
-    c.fillEllipse(cx, feet - 27.5f + breathe, 4.5f, 2.5f, mix(kOlive, kInk, 0.4f));
+    c.fillEllipse(cx, feet - 27.5f + breathe, 4.5f, 2.5f, mix(kArmoryOlive, kInk, 0.4f));
     // The gun: pointing down and ahead by the turn.
     const Point grip{cx + 2.0f, feet - 14.0f};
     const float angle = -1.5708f + 0.7f * turn;
     const Point muzzle{grip.x + 14.0f * std::cos(angle), grip.y - 14.0f * std::sin(angle)};
-    c.line(grip, muzzle, 4.0f, kSteel);
+    c.line(grip, muzzle, 4.0f, kArmorySteel);
     if (flash)
-        c.fillCircle(muzzle.x, muzzle.y, 3.5f, kFlash);
+        c.fillCircle(muzzle.x, muzzle.y, 3.5f, kArmoryFlash);
 }
 
 std::vector<ClipArt> gunnerClips()
@@ -66,9 +64,9 @@ std::vector<ClipArt> reticleClips()
              {
                  const float t = kTurn * float(k) / 4.0f;
                  c.line({16.0f + r * std::cos(t), 16.0f + r * std::sin(t)},
-                        {16.0f + (r + 4.0f) * std::cos(t), 16.0f + (r + 4.0f) * std::sin(t)}, 2.0f, kRed);
+                        {16.0f + (r + 4.0f) * std::cos(t), 16.0f + (r + 4.0f) * std::sin(t)}, 2.0f, kArmoryRed);
              }
-             c.fillCircle(16.0f, 16.0f, 1.5f, kRed);
+             c.fillCircle(16.0f, 16.0f, 1.5f, kArmoryRed);
          }},
         {"Attack", 4,
          [](Canvas& c, int f, int) {
@@ -89,7 +87,7 @@ std::vector<ClipArt> markerClips()
     };
     return {
         {"Idle", 4, [=](Canvas& c, int f, int) { mark(c, kGold, 6.0f + float(f % 2)); }},
-        {"Locked", 4, [=](Canvas& c, int f, int) { mark(c, kRed, 9.0f - 2.0f * float(f)); }},
+        {"Locked", 4, [=](Canvas& c, int f, int) { mark(c, kArmoryRed, 9.0f - 2.0f * float(f)); }},
     };
 }
 
@@ -98,9 +96,9 @@ std::vector<ClipArt> rocketClips()
     return {
         {"Idle", 2,
          [](Canvas& c, int f, int) {
-             c.fillRoundRect(12.0f, 6.0f, 8.0f, 18.0f, 3.0f, kSteel);
-             c.fillPolygon({{12.0f, 8.0f}, {20.0f, 8.0f}, {16.0f, 1.0f}}, kRed);
-             c.fillCircle(16.0f, 27.0f, 3.0f + float(f), kFlash);
+             c.fillRoundRect(12.0f, 6.0f, 8.0f, 18.0f, 3.0f, kArmorySteel);
+             c.fillPolygon({{12.0f, 8.0f}, {20.0f, 8.0f}, {16.0f, 1.0f}}, kArmoryRed);
+             c.fillCircle(16.0f, 27.0f, 3.0f + float(f), kArmoryFlash);
          }},
     };
 }
@@ -110,16 +108,16 @@ std::vector<ClipArt> rocketClips()
 void tallGuard(Canvas& c, float stride, float alert, float squeeze)
 {
     const float cx = 16.0f, feet = 48.0f, w = std::max(0.2f, squeeze);
-    c.line({cx - 2.0f * w, feet - 18.0f}, {cx - (2.0f + 4.0f * stride) * w, feet}, 3.0f, kRobe);
-    c.line({cx + 2.0f * w, feet - 18.0f}, {cx + (2.0f + 4.0f * stride) * w, feet}, 3.0f, kRobe);
-    c.fillRoundRect(cx - 7.0f * w, feet - 38.0f, 14.0f * w, 21.0f, 3.0f, kRobe);
+    c.line({cx - 2.0f * w, feet - 18.0f}, {cx - (2.0f + 4.0f * stride) * w, feet}, 3.0f, kArmoryRobe);
+    c.line({cx + 2.0f * w, feet - 18.0f}, {cx + (2.0f + 4.0f * stride) * w, feet}, 3.0f, kArmoryRobe);
+    c.fillRoundRect(cx - 7.0f * w, feet - 38.0f, 14.0f * w, 21.0f, 3.0f, kArmoryRobe);
     c.fillRect(int(cx - 7.0f * w), int(feet) - 28, std::max(1, int(14.0f * w)), 3, kSash);
     c.fillCircle(cx, feet - 42.0f, 4.5f, kSkin);
     c.fillEllipse(cx, feet - 46.0f, 5.5f, 2.5f, kInk);
     if (alert > 0.0f)
     {
-        c.fillRect(int(cx) - 1, 2, 3, 7, kRed);
-        c.fillRect(int(cx) - 1, 11, 3, 2, kRed);
+        c.fillRect(int(cx) - 1, 2, 3, 7, kArmoryRed);
+        c.fillRect(int(cx) - 1, 11, 3, 2, kArmoryRed);
         c.line({cx + 6.0f, feet - 30.0f}, {cx + 6.0f + 10.0f * alert, feet - 32.0f}, 2.0f, kSkin);
     }
 }
@@ -182,8 +180,8 @@ constexpr float kGuardX = 14.0f;
 constexpr float kHaremSoldierX = 25.0f;
 constexpr float kGunnerX = 38.0f;
 constexpr float kGunnerY = 6.0f;
-constexpr float kMarkerX = 50.0f;
-constexpr float kMarkerY = 19.0f;
+constexpr float kArmoryMarkerX = 50.0f;
+constexpr float kArmoryMarkerY = 19.0f;
 
 // The enemy factory: blue soldiers come while she crosses the floor under the gunner's
 // ledge, one at once and then one every 91 ticks, four at most. Its area is a scene
@@ -240,7 +238,7 @@ FoeGroup armoryFoes()
         placedObject("ENEMY_UNKNOWNGUARD_OBJ", kGuardX, 2.0f),
         placedObject("ENEMY_HAREMSOLDIER_OBJ", kHaremSoldierX, 8.0f),
         placedObject("ENEMY_SOLDIERGATLING_OBJ", kGunnerX, kGunnerY),
-        placedObject("ENEMY_TUTORIALROCKET_OBJ", kMarkerX, kMarkerY),
+        placedObject("ENEMY_TUTORIALROCKET_OBJ", kArmoryMarkerX, kArmoryMarkerY),
         placedObject("ENEMY_FACTORY_OBJ", float(kFactoryLeft + kFactoryRight) / 2.0f, 2.0f, kFactorySoldiers,
                      kFactoryLimitB, kFactoryInterval, 0, kFactoryArea),
     };

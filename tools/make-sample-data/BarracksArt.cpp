@@ -13,10 +13,8 @@ namespace sample_data
 namespace
 {
 
-constexpr float kSoldierTurn = 6.2831853f;
 
-const Rgba kSkin = rgb(0xE8B58A);
-const Rgba kBoots = rgb(0x2B2420);
+const Rgba kBarracksBoots = rgb(0x2B2420);
 const Rgba kGun = rgb(0x3A3F47);
 const Rgba kBlackUniform = rgb(0x2E2E38);
 const Rgba kBlueUniform = rgb(0x3562B8);
@@ -45,7 +43,7 @@ void soldier(Canvas& c, Rgba uniform, const Pose& p)
     {
         const float foot = cx + side * 2.5f + p.stride * side * 3.0f;
         c.line({cx + side * 2.0f, hip}, {foot, ground - 1.5f}, 3.0f, mix(uniform, kInk, 0.25f));
-        c.fillRect(int(foot - 2.0f), int(ground - 2.0f), 5, 2, kBoots);
+        c.fillRect(int(foot - 2.0f), int(ground - 2.0f), 5, 2, kBarracksBoots);
     }
     const float top = hip - 11.0f + 2.0f * p.fall;
     c.fillRoundRect(cx - 4.5f, top, 9.0f, hip - top + 1.0f, 2.0f, uniform);
@@ -86,7 +84,7 @@ std::vector<ClipArt> blackClips()
 // and the grenadier's crouch and ten-frame lob, the grenade leaving on frame 7.
 std::vector<ClipArt> blueClips()
 {
-    const auto pace = [](int f, int n) { return std::sin(kSoldierTurn * float(f) / float(n)); };
+    const auto pace = [](int f, int n) { return std::sin(kTurn * float(f) / float(n)); };
     return {
         {"Idle", 4, [](Canvas& c, int f, int) { soldier(c, kBlueUniform, {0, 0.1f * float(f % 2), 0.1f}); }},
         {"Walk", 6, [=](Canvas& c, int f, int n) { soldier(c, kBlueUniform, {pace(f, n), 0, 0.2f}); }},

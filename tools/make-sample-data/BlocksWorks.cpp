@@ -11,7 +11,6 @@ namespace
 {
 
 constexpr const char* kLevel = "LHI_BLOCKS";
-constexpr int kTilePx = 16;
 
 // Map cells of the room's own: the editor's block stamps.
 constexpr char kWhipCell = 'W';
@@ -20,8 +19,8 @@ constexpr char kSkullCell = 'S';
 constexpr char kSteelCell = 'T';
 
 const Rgba kRubble = rgb(0x8A7A66);
-const Rgba kBone = rgb(0xE8E0C8);
-const Rgba kSteel = rgb(0x7E8A96);
+const Rgba kBlockBone = rgb(0xE8E0C8);
+const Rgba kBlockSteel = rgb(0x7E8A96);
 const Rgba kLedgeStone = rgb(0xA58E6B);
 const Rgba kClay = rgb(0xB8643A);
 const Rgba kMagic = rgb(0x9B6BFF);
@@ -31,29 +30,29 @@ void rubble(Canvas& c, int x0, int side, int f)
     c.fillRect(x0, 0, side, side, kRubble);
     for (int i = 0; i < side / 4; ++i)
         c.fillCircle(float(x0 + (i * 7 + f) % side), float((i * 5) % side), 2.5f, mix(kRubble, kInk, 0.35f));
-    c.fillRect(x0, 0, side, 2, mix(kRubble, kBone, 0.4f));
+    c.fillRect(x0, 0, side, 2, mix(kRubble, kBlockBone, 0.4f));
 }
 
 void skulls(Canvas& c, int x0, int side)
 {
-    c.fillRect(x0, 0, side, side, mix(kBone, kInk, 0.25f));
+    c.fillRect(x0, 0, side, side, mix(kBlockBone, kInk, 0.25f));
     for (int y = 0; y < side; y += 16)
         for (int x = 0; x < side; x += 16)
         {
-            c.fillCircle(float(x0 + x + 8), float(y + 7), 6.0f, kBone);
+            c.fillCircle(float(x0 + x + 8), float(y + 7), 6.0f, kBlockBone);
             c.fillCircle(float(x0 + x + 5), float(y + 7), 1.6f, kInk);
             c.fillCircle(float(x0 + x + 11), float(y + 7), 1.6f, kInk);
-            c.fillRect(x0 + x + 6, y + 12, 5, 2, kBone);
+            c.fillRect(x0 + x + 6, y + 12, 5, 2, kBlockBone);
         }
 }
 
 void steel(Canvas& c, int x0)
 {
-    c.fillRect(x0, 0, 16, 16, kSteel);
-    c.fillRect(x0, 0, 16, 2, mix(kSteel, kBone, 0.5f));
+    c.fillRect(x0, 0, 16, 16, kBlockSteel);
+    c.fillRect(x0, 0, 16, 2, mix(kBlockSteel, kBlockBone, 0.5f));
     for (const int x : {2, 12})
         for (const int y : {3, 12})
-            c.fillCircle(float(x0 + x + 1), float(y), 1.2f, mix(kSteel, kInk, 0.5f));
+            c.fillCircle(float(x0 + x + 1), float(y), 1.2f, mix(kBlockSteel, kInk, 0.5f));
 }
 
 // A block clip "Idle" of side pixels. A block's art stands up and right of its
@@ -87,13 +86,13 @@ std::vector<ClipArt> ledgeClips()
     static const char* const kNames[4] = {"block16", "block32", "block48", "block64"};
     for (int w = 1; w <= 4; ++w)
         clips.push_back({kNames[w - 1], 5, [w](Canvas& c, int f, int) {
-                             const int x0 = 64 - (w - 1) * kTilePx;
+                             const int x0 = 64 - (w - 1) * kPixelsPerTile;
                              // A slab flush with the cell's top.
-                             c.fillRect(x0, 0, w * kTilePx, 9, kLedgeStone);
-                             c.fillRect(x0, 0, w * kTilePx, 2, mix(kLedgeStone, kBone, 0.4f));
+                             c.fillRect(x0, 0, w * kPixelsPerTile, 9, kLedgeStone);
+                             c.fillRect(x0, 0, w * kPixelsPerTile, 2, mix(kLedgeStone, kBlockBone, 0.4f));
                              for (int k = 0; k < f * w; ++k)
-                                 c.line({float(x0 + 3 + (k * 11) % (w * kTilePx - 4)), 1.0f},
-                                        {float(x0 + 1 + (k * 7) % (w * kTilePx - 2)), 8.0f}, 1.0f,
+                                 c.line({float(x0 + 3 + (k * 11) % (w * kPixelsPerTile - 4)), 1.0f},
+                                        {float(x0 + 1 + (k * 7) % (w * kPixelsPerTile - 2)), 8.0f}, 1.0f,
                                         mix(kLedgeStone, kInk, 0.6f));
                          }});
     return clips;
@@ -102,8 +101,8 @@ std::vector<ClipArt> ledgeClips()
 ClipBoxSets ledgeBoxes()
 {
     return [](const std::string& clip) {
-        const int w = std::stoi(clip.substr(5)) / kTilePx;
-        return BoxSet{{int16_t(-(w - 1) * kTilePx), 16, 16, 0}, {}, {}};
+        const int w = std::stoi(clip.substr(5)) / kPixelsPerTile;
+        return BoxSet{{int16_t(-(w - 1) * kPixelsPerTile), 16, 16, 0}, {}, {}};
     };
 }
 
@@ -114,7 +113,7 @@ std::vector<ClipArt> jugClips()
     const auto pot = [](Canvas& c, int crack) {
         c.fillEllipse(16.0f, 20.0f, 9.0f, 11.0f, kClay);
         c.fillRect(11, 4, 10, 6, mix(kClay, kInk, 0.2f));
-        c.fillEllipse(12.0f, 17.0f, 2.5f, 4.0f, mix(kClay, kBone, 0.4f));
+        c.fillEllipse(12.0f, 17.0f, 2.5f, 4.0f, mix(kClay, kBlockBone, 0.4f));
         for (int k = 0; k < crack; ++k)
             c.line({14.0f + 2.0f * float(k), 10.0f}, {18.0f - float(k), 29.0f}, 1.0f, kInk);
     };
@@ -123,7 +122,7 @@ std::vector<ClipArt> jugClips()
 }
 
 // Five pieces of clay, A to E.
-std::vector<ClipArt> shardClips()
+std::vector<ClipArt> blockShardClips()
 {
     std::vector<ClipArt> clips;
     static const char* const kNames[5] = {"A", "B", "C", "D", "E"};
@@ -148,7 +147,7 @@ Bytes whipDecal()
 // The decal layer's own picture: clear, as large as the room.
 Bytes decalLayer(const IslandRoom& room)
 {
-    const Canvas c(int(room.map.front().size()) * kTilePx, int(room.map.size()) * kTilePx);
+    const Canvas c(int(room.map.front().size()) * kPixelsPerTile, int(room.map.size()) * kPixelsPerTile);
     return datakit::writeImage(makeImage(c, 1, 0, 0, false));
 }
 
@@ -160,11 +159,6 @@ Bytes blockSound(float low, float high, float seconds)
 }
 
 // Sets the map cell of tile (x, y), y up from the bottom row.
-void setCell(std::vector<std::string>& map, int x, int y, char cell)
-{
-    map[map.size() - 1 - size_t(y)][size_t(x)] = cell;
-}
-
 } // namespace
 
 WorksGroup blocksWorks()
@@ -232,7 +226,7 @@ WorksGroup blocksWorks()
           {"DecayBlock.kxab", [ledges] { return enemyCollision(ledges, ledgeBoxes()); }}}},
     };
     const std::vector<ClipArt> jug = jugClips();
-    const std::vector<ClipArt> shards = shardClips();
+    const std::vector<ClipArt> shards = blockShardClips();
     const BoxSet jugBoxes{{-9, 9, 28, 0}, {}, {-9, 9, 28, 0}};
     const IslandRoom room = group.room;
     group.files = blockFiles("RespawnBlock", 16, respawn);

@@ -11,19 +11,18 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTurn = 6.2831853f;
 
 const Rgba kMuck = rgb(0x7B3FA0);
 const Rgba kMuckDark = rgb(0x4E2368);
 const Rgba kMuckShine = rgb(0xC99BE8);
 const Rgba kFlop = rgb(0x3F8FE0);
 const Rgba kFlopDark = rgb(0x1F4F8A);
-const Rgba kEye = rgb(0xF1FAEE);
+const Rgba kBogEye = rgb(0xF1FAEE);
 
 void eyes(Canvas& c, float x, float y, float apart)
 {
-    c.fillCircle(x - apart, y, 1.8f, kEye);
-    c.fillCircle(x + apart, y, 1.8f, kEye);
+    c.fillCircle(x - apart, y, 1.8f, kBogEye);
+    c.fillCircle(x + apart, y, 1.8f, kBogEye);
     c.fillCircle(x - apart + 0.5f, y, 0.9f, kInk);
     c.fillCircle(x + apart + 0.5f, y, 0.9f, kInk);
 }

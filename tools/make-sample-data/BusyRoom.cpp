@@ -10,12 +10,9 @@ namespace sample_data
 namespace
 {
 
-// Map characters of the hall's own: a death pit, spikes and lava in its floor.
-constexpr uint8_t kPit = 1;
+// Map characters of the hall's own beside the pit: spikes and lava in its floor.
 constexpr uint8_t kLava = 2;
 constexpr uint8_t kSpikes = 25;
-// The kind of scene rectangle (its first data word) that makes a healing area.
-constexpr uint16_t kSceneHealing = 100;
 // The hall's chests are emptied in the save apart from the chest room's.
 constexpr uint8_t kTreasureChest = 3;
 constexpr uint8_t kConsumableChest = 4;
@@ -58,7 +55,7 @@ IslandRoom busyRoom()
     for (const char* layer : {"_PF", "_MG", "_BG"})
         for (int i = 0; i < (layer[1] == 'P' ? 8 : 6); ++i)
             room.sceneLines.push_back(std::string(layer) + "_SNOW:0.5");
-    room.tiles = {{'p', kPit}, {'S', kSpikes}, {'L', kLava}};
+    room.tiles = {{'p', kPitCode}, {'S', kSpikes}, {'L', kLava}};
 
     std::vector<datakit::LevelObject>& objects = room.objects;
     for (int i = 0; i < 16; ++i)

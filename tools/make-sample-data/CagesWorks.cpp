@@ -11,8 +11,7 @@ namespace sample_data
 namespace
 {
 
-constexpr uint8_t kPitCode = 1;
-constexpr float kOnTheFloor = 2.0f;
+constexpr float kCageOnTheFloor = 2.0f;
 // The cage's switch: an id no other room uses.
 constexpr uint8_t kCageSwitch = 11;
 // A maw that spits upward. Her flight up ends at the first tile over her head, one-way
@@ -21,13 +20,12 @@ constexpr uint8_t kCageSwitch = 11;
 constexpr uint8_t kMawUp = 1;
 constexpr float kMawX = 22.0f;
 
-const Rgba kIron = rgb(0x3E4450);
-const Rgba kIronLight = rgb(0x9AA3B3);
-const Rgba kRust = rgb(0x8C4A2F);
-const Rgba kBlade = rgb(0xD8DEE9);
-const Rgba kWood = rgb(0x8A5A2B);
+const Rgba kCageIron = rgb(0x3E4450);
+const Rgba kCageIronLight = rgb(0x9AA3B3);
+const Rgba kCageBlade = rgb(0xD8DEE9);
+const Rgba kCageWood = rgb(0x8A5A2B);
 const Rgba kWoodDark = rgb(0x5A3A1B);
-const Rgba kFlesh = rgb(0x9E2F4F);
+const Rgba kCageFlesh = rgb(0x9E2F4F);
 const Rgba kMouth = rgb(0x3A0A1A);
 const Rgba kTooth = rgb(0xF1E9D2);
 const Rgba kBelt = rgb(0x2B2B33);
@@ -41,9 +39,9 @@ void links(Canvas& c, int cells)
     {
         const bool across = (y / 8) % 2 == 0;
         if (across)
-            c.strokeRoundRect(4.0f, float(y), 8.0f, 9.0f, 3.0f, 2.0f, kIronLight);
+            c.strokeRoundRect(4.0f, float(y), 8.0f, 9.0f, 3.0f, 2.0f, kCageIronLight);
         else
-            c.fillRect(7, y, 2, 9, kIronLight);
+            c.fillRect(7, y, 2, 9, kCageIronLight);
     }
 }
 
@@ -52,8 +50,8 @@ std::vector<ClipArt> chainClips()
     const auto linksOf = [](int cells) { return [cells](Canvas& c, int, int) { links(c, cells); }; };
     return {{"anchor_bottom", 1,
              [](Canvas& c, int, int) {
-                 c.fillRect(7, 24, 2, 6, kIronLight);
-                 c.ring(8.0f, 34.0f, 5.0f, 3.0f, kIronLight);
+                 c.fillRect(7, 24, 2, 6, kCageIronLight);
+                 c.ring(8.0f, 34.0f, 5.0f, 3.0f, kCageIronLight);
              }},
             {"link_01", 1, linksOf(1)},
             {"link_02", 1, linksOf(2)},
@@ -61,10 +59,10 @@ std::vector<ClipArt> chainClips()
             {"link_04", 1, linksOf(4)},
             {"anchor_top", 1,
              [](Canvas& c, int, int) {
-                 c.fillRect(2, 24, 12, 5, kIron);
-                 c.fillRect(7, 29, 2, 11, kIronLight);
+                 c.fillRect(2, 24, 12, 5, kCageIron);
+                 c.fillRect(7, 29, 2, 11, kCageIronLight);
              }},
-            {"link_00", 1, [](Canvas& c, int, int) { c.ring(8.0f, 32.0f, 4.0f, 2.0f, kIronLight); }}};
+            {"link_00", 1, [](Canvas& c, int, int) { c.ring(8.0f, 32.0f, 4.0f, 2.0f, kCageIronLight); }}};
 }
 
 // ---- The belt: its ends and spans of 1 to 4 cells, centred in frames 64 x 16 ----
@@ -83,7 +81,7 @@ std::vector<ClipArt> beltClips()
     return {{"start", 2,
              [](Canvas& c, int f, int) {
                  belt(c, 1, f);
-                 c.fillCircle(26.0f, 8.0f, 5.0f, kIronLight);
+                 c.fillCircle(26.0f, 8.0f, 5.0f, kCageIronLight);
              }},
             {"span16", 2, spanOf(1)},
             {"span32", 2, spanOf(2)},
@@ -92,7 +90,7 @@ std::vector<ClipArt> beltClips()
             {"end", 2,
              [](Canvas& c, int f, int) {
                  belt(c, 1, f);
-                 c.fillCircle(38.0f, 8.0f, 5.0f, kIronLight);
+                 c.fillCircle(38.0f, 8.0f, 5.0f, kCageIronLight);
              }}};
 }
 
@@ -103,20 +101,20 @@ std::vector<ClipArt> cageClips()
 {
     return {{"cage", 1,
              [](Canvas& c, int, int) {
-                 c.fillRect(96, 76, 48, 4, kIron);
-                 c.fillRect(96, 36, 48, 4, kIron);
+                 c.fillRect(96, 76, 48, 4, kCageIron);
+                 c.fillRect(96, 36, 48, 4, kCageIron);
                  for (int x = 96; x <= 140; x += 8)
-                     c.fillRect(x, 40, 3, 36, kIronLight);
-                 c.fillPolygon({{108.0f, 36.0f}, {132.0f, 36.0f}, {120.0f, 30.0f}}, kIron);
+                     c.fillRect(x, 40, 3, 36, kCageIronLight);
+                 c.fillPolygon({{108.0f, 36.0f}, {132.0f, 36.0f}, {120.0f, 30.0f}}, kCageIron);
              }},
             {"track", 6, [](Canvas& c, int f, int) {
                  switch (f)
                  {
                  case 0:
-                     c.fillRect(112, 76, 128, 8, kIron);
+                     c.fillRect(112, 76, 128, 8, kCageIron);
                      break;
                  case 1:
-                     c.fillRect(112, 76, 128, 2, kIronLight);
+                     c.fillRect(112, 76, 128, 2, kCageIronLight);
                      break;
                  default:
                      for (int x = 116 + (f - 2) * 4; x < 240; x += 32)
@@ -129,38 +127,38 @@ std::vector<ClipArt> cageClips()
 // ---- The blade platform: a plank over its position's cell with blades below or above
 // it, frames 32 x 64 ----
 
-void plank(Canvas& c, int top)
+void bladePlank(Canvas& c, int top)
 {
-    c.fillRect(0, top, 32, 16, kIron);
-    c.fillRect(0, top, 32, 3, kIronLight);
+    c.fillRect(0, top, 32, 16, kCageIron);
+    c.fillRect(0, top, 32, 3, kCageIronLight);
 }
 
 void blades(Canvas& c, int baseY, int length)
 {
     for (int x = 0; x < 32; x += 8)
         c.fillPolygon({{float(x), float(baseY)}, {float(x + 8), float(baseY)}, {float(x + 4), float(baseY + length)}},
-                      kBlade);
+                      kCageBlade);
 }
 
 std::vector<ClipArt> bladeClips()
 {
     return {{"IdleDown", 1,
              [](Canvas& c, int, int) {
-                 plank(c, 16);
+                 bladePlank(c, 16);
                  blades(c, 32, 14);
              }},
             {"ExtendUp", 2,
              [](Canvas& c, int f, int) {
-                 plank(c, 16);
+                 bladePlank(c, 16);
                  blades(c, 16, -7 * (f + 1));
              }},
             {"IdleUp", 1,
              [](Canvas& c, int, int) {
-                 plank(c, 16);
+                 bladePlank(c, 16);
                  blades(c, 16, -14);
              }},
             {"ExtendDown", 2, [](Canvas& c, int f, int) {
-                 plank(c, 16);
+                 bladePlank(c, 16);
                  blades(c, 32, 7 * (f + 1));
              }}};
 }
@@ -179,7 +177,7 @@ std::vector<ClipArt> flipClips()
 {
     return {{"Idle", 1,
              [](Canvas& c, int, int) {
-                 c.fillRect(0, 8, 32, 16, kWood);
+                 c.fillRect(0, 8, 32, 16, kCageWood);
                  c.fillRect(0, 8, 32, 3, kGold);
              }},
             {"IdleReverse", 1, [](Canvas& c, int, int) {
@@ -193,11 +191,11 @@ std::vector<ClipArt> flipClips()
 std::vector<ClipArt> mineClips(int nails)
 {
     return {{"Idle", 1, [nails](Canvas& c, int, int) {
-                 c.fillRect(0, 0, 16, 16, kWood);
-                 c.fillRect(0, 0, 16, 3, mix(kWood, kCream, 0.3f));
+                 c.fillRect(0, 0, 16, 16, kCageWood);
+                 c.fillRect(0, 0, 16, 3, mix(kCageWood, kCream, 0.3f));
                  c.line({0.0f, 10.0f}, {16.0f, 9.0f}, 1.0f, kWoodDark);
                  for (int i = 0; i < nails; ++i)
-                     c.fillCircle(3.0f + 5.0f * float(i), 6.0f, 1.0f, kIronLight);
+                     c.fillCircle(3.0f + 5.0f * float(i), 6.0f, 1.0f, kCageIronLight);
              }}};
 }
 
@@ -206,7 +204,7 @@ std::vector<ClipArt> mineClips(int nails)
 
 void maw(Canvas& c, float open, bool up)
 {
-    c.fillEllipse(16.0f, 16.0f, 14.0f, 9.0f, kFlesh);
+    c.fillEllipse(16.0f, 16.0f, 14.0f, 9.0f, kCageFlesh);
     if (up)
         c.fillEllipse(16.0f, 10.0f, 9.0f, 2.0f + 5.0f * open, kMouth);
     else
@@ -279,11 +277,11 @@ WorksGroup cagesWorks()
     // its doorway stand on the plank.
     group.doorsBack = {{24.0f, 27.5f, 10.0f, 13.0f}};
 
-    datakit::LevelObject lever = placedObject("SWITCH_OBJ", 8.5f, kOnTheFloor);
+    datakit::LevelObject lever = placedObject("SWITCH_OBJ", 8.5f, kCageOnTheFloor);
     lever.p0 = kCageSwitch;
-    datakit::LevelObject cage = placedObject("PLATFORM_CAGE_OBJ", 11.0f, kOnTheFloor);
+    datakit::LevelObject cage = placedObject("PLATFORM_CAGE_OBJ", 11.0f, kCageOnTheFloor);
     cage.p4 = kCageSwitch;
-    datakit::LevelObject mouth = placedObject("PLATFORM_MAW_OBJ", kMawX, kOnTheFloor);
+    datakit::LevelObject mouth = placedObject("PLATFORM_MAW_OBJ", kMawX, kCageOnTheFloor);
     mouth.p0 = kMawUp;
     group.room.objects = {
         lever,

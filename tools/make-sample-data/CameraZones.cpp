@@ -1,5 +1,7 @@
 #include "tools/make-sample-data/CameraZones.h"
 
+#include "tools/make-sample-data/SampleData.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -9,9 +11,7 @@ namespace sample_data
 namespace
 {
 
-constexpr float kPixelsPerTile = 16.0f;
-
-int16_t pixels(float tiles)
+int16_t zonePixels(float tiles)
 {
     return static_cast<int16_t>(std::lround(tiles * kPixelsPerTile));
 }
@@ -40,8 +40,8 @@ std::vector<datakit::LevelObject> cameraZoneObjects(const char* level)
         {
             datakit::LevelObject magnet;
             magnet.className = "CAMERA_MAGNET_OBJ";
-            magnet.x = pixels(zone.x);
-            magnet.y = pixels(zone.y);
+            magnet.x = zonePixels(zone.x);
+            magnet.y = zonePixels(zone.y);
             magnet.p0 = zone.radius;
             objects.push_back(magnet);
         }
@@ -49,8 +49,8 @@ std::vector<datakit::LevelObject> cameraZoneObjects(const char* level)
         {
             datakit::LevelObject push;
             push.className = "CAMERA_PUSH_OBJ";
-            push.x = pixels(zone.x);
-            push.y = pixels(zone.y);
+            push.x = zonePixels(zone.x);
+            push.y = zonePixels(zone.y);
             push.p0 = zone.radius;
             push.p1 = zone.strength;
             push.p2 = zone.easeTime;

@@ -13,7 +13,6 @@ namespace
 {
 
 constexpr int kSamples = 4; // coverage samples per axis
-constexpr float kPi = 3.14159265358979f;
 
 uint8_t clampByte(float v)
 {
@@ -319,6 +318,11 @@ datakit::ImageDesc makeImage(const Canvas& canvas, int scale, int originX, int o
 datakit::ImageDesc makeCentredImage(const Canvas& canvas, int scale, bool opaque)
 {
     return makeImage(canvas, scale, canvas.width() * scale / 2, canvas.height() * scale / 2, opaque);
+}
+
+datakit::Bytes centredImageFile(const Canvas& canvas, int scale, bool opaque)
+{
+    return datakit::writeImage(makeCentredImage(canvas, scale, opaque));
 }
 
 datakit::AnimDesc makeAnim(const std::vector<Canvas>& frames, int scale, std::vector<datakit::AnimClip> clips)

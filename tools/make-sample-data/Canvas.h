@@ -29,6 +29,22 @@ inline const Rgba kGold = rgb(0xF4D35E);
 inline const Rgba kGrey = rgb(0x5C5F66);
 inline const Rgba kFlag = rgb(0x7B4BB7);
 
+// Colours pictures of several files share.
+inline const Rgba kSkin = rgb(0xE8B58A);
+inline const Rgba kBone = rgb(0xEDE6D6);
+inline const Rgba kBrass = rgb(0xC9A227);
+inline const Rgba kOldGold = rgb(0xE9C46A);
+inline const Rgba kFoam = rgb(0xA8DADC);
+inline const Rgba kIron = rgb(0x59606B);
+inline const Rgba kIronLight = rgb(0x8A93A3);
+inline const Rgba kRust = rgb(0x8C4A2F);
+inline const Rgba kStone = rgb(0x8F8A80);
+inline const Rgba kStoneDark = rgb(0x5E5A52);
+
+// Half a turn and a whole one, in radians.
+inline constexpr float kPi = 3.14159265f;
+inline constexpr float kTurn = 6.2831853f;
+
 Rgba mix(Rgba a, Rgba b, float t);
 Rgba withAlpha(Rgba colour, uint8_t alpha);
 
@@ -99,6 +115,9 @@ LaidPicture layPicture(const Canvas& canvas, int scale, bool opaque = false);
 datakit::ImageDesc makeImage(const Canvas& canvas, int scale, int originX, int originY, bool opaque = false);
 // The same with the origin at the picture's centre.
 datakit::ImageDesc makeCentredImage(const Canvas& canvas, int scale, bool opaque = false);
+
+// The image file of the canvas at the scale, its origin at the picture's centre.
+datakit::Bytes centredImageFile(const Canvas& canvas, int scale, bool opaque = false);
 
 // An anim of equal-sized frames packed onto shared pages, one mesh per frame, every
 // frame's origin at its centre, and one clip per entry of `clips`.

@@ -13,7 +13,6 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTurn = 6.2831853f;
 
 // "<volume>" with "<name>.anim" and "<name>.kxab"; every frame also carries box 3,
 // where the enemy's drops or bones leave.

@@ -82,7 +82,7 @@ std::vector<std::string> chatMap()
     return map;
 }
 
-datakit::LevelObject villager(uint8_t npcId, float x, uint8_t radius = 0)
+datakit::LevelObject placedVillager(uint8_t npcId, float x, uint8_t radius = 0)
 {
     datakit::LevelObject object = placedObject("GENERIC_NPC_OBJ", x, 3.0f);
     object.p0 = npcId;
@@ -100,7 +100,7 @@ VillageGroup chatVillage()
                 "three talking villagers: one gives gems and then sends her to the island select, one "
                 "wanders by a drop, one speaks up by itself when she comes near",
                 chatMap());
-    group.room.objects = {villager(242, 8.0f), villager(246, 15.0f, 3), villager(243, 21.0f)};
+    group.room.objects = {placedVillager(242, 8.0f), placedVillager(246, 15.0f, 3), placedVillager(243, 21.0f)};
     group.files = {
         {"242.kxnb", gemsScript},
         {"243.kxnb", wanderScript},

@@ -13,14 +13,11 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTurn = 6.2831853f;
 
-const Rgba kWater = rgb(0x3A86C8);
-const Rgba kFoam = rgb(0xBFE6FF);
+const Rgba kCisternWater = rgb(0x3A86C8);
+const Rgba kCisternFoam = rgb(0xBFE6FF);
 const Rgba kWrap = rgb(0xD9CBA3);
-const Rgba kBone = rgb(0xEDE6D6);
-const Rgba kBrass = rgb(0xB8862B);
-const Rgba kIron = rgb(0x59606B);
+const Rgba kCisternBrass = rgb(0xB8862B);
 
 float beat(int f, int n)
 {
@@ -50,8 +47,8 @@ constexpr float kGalFeet = 72.0f;
 void wetGal(Canvas& c, float height, float sway, float lash, float hurt)
 {
     const float cx = kGalW / 2.0f;
-    const Rgba body = mix(kWater, kCream, hurt);
-    c.fillEllipse(cx, kGalFeet - 2.0f, 9.0f, 3.0f, withAlpha(kWater, 200));
+    const Rgba body = mix(kCisternWater, kCream, hurt);
+    c.fillEllipse(cx, kGalFeet - 2.0f, 9.0f, 3.0f, withAlpha(kCisternWater, 200));
     if (height > 0.05f)
     {
         const float h = 22.0f * height;
@@ -59,7 +56,7 @@ void wetGal(Canvas& c, float height, float sway, float lash, float hurt)
                        {cx + 4.0f + sway, kGalFeet - h}, {cx - 4.0f + sway, kGalFeet - h}},
                       withAlpha(body, 220));
         c.fillCircle(cx + sway, kGalFeet - h - 4.0f, 4.5f * height + 0.5f, withAlpha(body, 230));
-        c.fillCircle(cx + sway + 1.5f, kGalFeet - h - 5.0f, 1.2f, kFoam);
+        c.fillCircle(cx + sway + 1.5f, kGalFeet - h - 5.0f, 1.2f, kCisternFoam);
     }
     if (lash > 0.0f)
     {
@@ -68,7 +65,7 @@ void wetGal(Canvas& c, float height, float sway, float lash, float hurt)
         {
             const float t = float(k) / 7.0f;
             c.fillCircle(cx + 4.0f + reach * t, kGalFeet - 4.0f - 3.0f * std::sin(t * 9.0f), 3.0f + 2.0f * t,
-                         withAlpha(kFoam, 200));
+                         withAlpha(kCisternFoam, 200));
         }
     }
 }
@@ -77,8 +74,8 @@ void wetGal(Canvas& c, float height, float sway, float lash, float hurt)
 void waterDrop(Canvas& c, float rise)
 {
     const float cx = kGalW / 2.0f;
-    c.fillEllipse(cx, kGalFeet - 3.0f - 6.0f * rise, 8.0f - 3.0f * rise, 3.0f + 4.0f * rise, withAlpha(kWater, 220));
-    c.fillCircle(cx + 2.0f, kGalFeet - 5.0f - 7.0f * rise, 1.5f, kFoam);
+    c.fillEllipse(cx, kGalFeet - 3.0f - 6.0f * rise, 8.0f - 3.0f * rise, 3.0f + 4.0f * rise, withAlpha(kCisternWater, 220));
+    c.fillCircle(cx + 2.0f, kGalFeet - 5.0f - 7.0f * rise, 1.5f, kCisternFoam);
 }
 
 std::vector<ClipArt> wetGalClips()
@@ -97,7 +94,7 @@ std::vector<ClipArt> wetGalClips()
              if (f < 7)
                  waterDrop(c, float(f) / 6.0f);
              else
-                 c.fillEllipse(kGalW / 2.0f, kGalFeet - 2.0f, 12.0f, 3.0f, withAlpha(kFoam, 220));
+                 c.fillEllipse(kGalW / 2.0f, kGalFeet - 2.0f, 12.0f, 3.0f, withAlpha(kCisternFoam, 220));
          }},
     };
     // The ceiling twins, in the order of the floor clips.
@@ -130,10 +127,10 @@ void wetMan(Canvas& c, float guard, float lean, float kiss, float hurt)
     const Rgba body = mix(rgb(0x2B6CB0), kCream, hurt);
     c.fillRoundRect(cx - 6.0f + lean, feet - 24.0f, 12.0f, 24.0f, 5.0f, withAlpha(body, 230));
     c.fillCircle(cx + lean, feet - 27.0f, 5.0f, withAlpha(body, 240));
-    c.fillCircle(cx + 2.0f + lean, feet - 28.0f, 1.2f, kFoam);
+    c.fillCircle(cx + 2.0f + lean, feet - 28.0f, 1.2f, kCisternFoam);
     // The guard: an arm raised (1) or lowered (-1) before him.
     if (guard != 0.0f)
-        c.line({cx + 3.0f + lean, feet - 16.0f}, {cx + 10.0f + lean, feet - 16.0f - 8.0f * guard}, 3.0f, kFoam);
+        c.line({cx + 3.0f + lean, feet - 16.0f}, {cx + 10.0f + lean, feet - 16.0f - 8.0f * guard}, 3.0f, kCisternFoam);
     if (kiss > 0.0f)
         c.fillCircle(cx + 9.0f + 8.0f * kiss, feet - 26.0f, 2.0f, rgb(0xFF6B9A));
 }
@@ -226,7 +223,7 @@ void gearwhelp(Canvas& c, float stride, float turn)
     const float cx = 16.0f, feet = 16.0f;
     c.line({cx - 3.0f, feet - 5.0f}, {cx - 3.0f - 3.0f * stride, feet}, 2.0f, kIron);
     c.line({cx + 3.0f, feet - 5.0f}, {cx + 3.0f + 3.0f * stride, feet}, 2.0f, kIron);
-    c.fillRoundRect(cx - 6.0f, feet - 15.0f, 12.0f, 10.0f, 3.0f, kBrass);
+    c.fillRoundRect(cx - 6.0f, feet - 15.0f, 12.0f, 10.0f, 3.0f, kCisternBrass);
     c.fillCircle(cx + 3.0f, feet - 11.0f, 1.5f, kCream);
     for (int k = 0; k < 6; ++k)
     {

@@ -233,29 +233,27 @@ datakit::TextRow dataRow(const std::string& key, size_t languageColumns, std::ve
 // ---------------------------------------------------------------------------
 // Pictures: each canvas pixel is two units.
 
-Bytes centred(const Canvas& canvas) { return datakit::writeImage(makeCentredImage(canvas, 2)); }
-
 // A box of navy with a gold trim.
 Bytes textBox(int width, int height)
 {
     Canvas c(width, height);
     c.fillRoundRect(2, 2, float(width - 4), float(height - 4), 14, withAlpha(kNavy, 235));
     c.strokeRoundRect(2, 2, float(width - 4), float(height - 4), 14, 3, kGold);
-    return centred(c);
+    return centredImageFile(c, 2);
 }
 
 Bytes optionArrow()
 {
     Canvas c(24, 24);
     c.fillPolygon({{22, 12}, {4, 2}, {4, 22}}, kGold);
-    return centred(c);
+    return centredImageFile(c, 2);
 }
 
 Bytes advanceArrow()
 {
     Canvas c(20, 16);
     c.fillPolygon({{10, 15}, {1, 2}, {19, 2}}, kCream);
-    return centred(c);
+    return centredImageFile(c, 2);
 }
 
 // What a portrait shows of its speaker: skin, hair (or hood), coat, backdrop, and
@@ -270,7 +268,7 @@ enum class Headwear
     Glow,
 };
 
-struct Look
+struct SpeakerLook
 {
     Rgba skin;
     Rgba hair;
@@ -283,10 +281,10 @@ struct Look
 // The village's folk share the figure of "Folk.anim" (brown hair, a green tunic and a
 // cream apron); the save room's three and Mira, the harbour keeper, keep its colours and
 // differ by what they wear. Any speaker not listed is drawn as a grey-haired stranger.
-Look lookOf(const std::string& speaker)
+SpeakerLook lookOf(const std::string& speaker)
 {
     const Rgba folkSkin = rgb(0xE2B48C), folkHair = rgb(0x6B4226), folkTunic = rgb(0x4F7A3A);
-    const std::map<std::string, Look> looks = {
+    const std::map<std::string, SpeakerLook> looks = {
         {"Tavessa", {rgb(0xE8B796), rgb(0x7B2D26), kTeal, withAlpha(rgb(0x2A9D8F), 120)}},
         {"Innkeeper",
          {folkSkin, folkHair, folkTunic, withAlpha(rgb(0xE9C46A), 120), Headwear::Cap, rgb(0xF4F1DE)}},
@@ -305,14 +303,14 @@ Look lookOf(const std::string& speaker)
          {rgb(0xC8B6FF), rgb(0x10002B), rgb(0x3C096C), withAlpha(rgb(0x5A189A), 140), Headwear::Horns, rgb(0x240046)}},
     };
     const auto found = looks.find(speaker);
-    return found != looks.end() ? found->second : Look{rgb(0xC68B59), kGrey, kFlag, withAlpha(rgb(0x7B4BB7), 120)};
+    return found != looks.end() ? found->second : SpeakerLook{rgb(0xC68B59), kGrey, kFlag, withAlpha(rgb(0x7B4BB7), 120)};
 }
 
 // Layer 1: the backdrop, the body and the head; layer 2: hair, headwear and face, drawn
 // for the emotion ("" plain).
 Bytes portraitLayer(const std::string& speaker, const std::string& emotion, int layer)
 {
-    const Look look = lookOf(speaker);
+    const SpeakerLook look = lookOf(speaker);
     Canvas c(160, 240);
     if (layer == 1)
     {
@@ -324,7 +322,7 @@ Bytes portraitLayer(const std::string& speaker, const std::string& emotion, int 
         if (look.headwear == Headwear::Hood)
             c.fillEllipse(80, 96, 58, 66, look.wear);
         c.fillEllipse(80, 100, 42, 50, look.skin);
-        return centred(c);
+        return centredImageFile(c, 2);
     }
     switch (look.headwear)
     {
@@ -370,7 +368,7 @@ Bytes portraitLayer(const std::string& speaker, const std::string& emotion, int 
     }
     else
         c.line({68, 128}, {92, 128}, 3, kInk);
-    return centred(c);
+    return centredImageFile(c, 2);
 }
 
 } // namespace

@@ -13,21 +13,20 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTurn = 6.2831853f;
 
 const Rgba kShroud = rgb(0x2B2D42);
-const Rgba kBone = rgb(0xE9E4D4);
-const Rgba kBlade = rgb(0xBFC8D6);
+const Rgba kCoveBone = rgb(0xE9E4D4);
+const Rgba kCoveBlade = rgb(0xBFC8D6);
 const Rgba kBark = rgb(0x7A4E2D);
 const Rgba kBarkDark = rgb(0x4E3019);
 const Rgba kOctoSkin = rgb(0xD77A9B);
 const Rgba kHelmetBlue = rgb(0x3A6EA5);
 const Rgba kHelmetGreen = rgb(0x4C9A2A);
 const Rgba kTurbanCloth = rgb(0xE9C46A);
-const Rgba kScales = rgb(0x2A9D8F);
-const Rgba kHair = rgb(0xE76F51);
-const Rgba kSkin = rgb(0xF1C6A8);
-const Rgba kWater = rgb(0x6EC6E8);
+const Rgba kCoveScales = rgb(0x2A9D8F);
+const Rgba kCoveHair = rgb(0xE76F51);
+const Rgba kCoveSkin = rgb(0xF1C6A8);
+const Rgba kCoveWater = rgb(0x6EC6E8);
 const Rgba kDragon = rgb(0x277DA1);
 const Rgba kBlast = rgb(0xFF8C1A);
 
@@ -43,14 +42,14 @@ void reaperFigure(Canvas& c, float opacity, float scytheRaise, bool dash)
                    {cx + 4.0f, base - 5.0f}, {cx, base}, {cx - 4.0f, base - 5.0f}},
                   withAlpha(kShroud, a));
     c.fillCircle(cx, base - 27.0f, 6.0f, withAlpha(kShroud, a));
-    c.fillCircle(cx + 2.0f, base - 27.0f, 3.0f, withAlpha(kBone, a));
+    c.fillCircle(cx + 2.0f, base - 27.0f, 3.0f, withAlpha(kCoveBone, a));
     c.fillCircle(cx + 3.0f, base - 28.0f, 1.0f, withAlpha(kInk, a));
     // The scythe: the pole raised by the wind-up, the blade ahead in the dash.
     const float angle = dash ? 0.15f : 1.2f + 0.8f * scytheRaise;
     const Point grip{cx + 4.0f, base - 14.0f};
     const Point top{grip.x + 18.0f * std::cos(angle), grip.y - 18.0f * std::sin(angle)};
     c.line({grip.x - 6.0f * std::cos(angle), grip.y + 6.0f * std::sin(angle)}, top, 2.0f, withAlpha(kBarkDark, a));
-    c.fillPolygon({top, {top.x - 2.0f, top.y + 3.0f}, {top.x - 12.0f, top.y + 8.0f}}, withAlpha(kBlade, a));
+    c.fillPolygon({top, {top.x - 2.0f, top.y + 3.0f}, {top.x - 12.0f, top.y + 8.0f}}, withAlpha(kCoveBlade, a));
     if (dash)
         for (int k = 0; k < 3; ++k)
             c.line({cx - 20.0f, base - 8.0f - 6.0f * float(k)}, {cx - 11.0f, base - 8.0f - 6.0f * float(k)}, 1.0f,
@@ -148,7 +147,7 @@ void octo(Canvas& c, Hat hat, float wave, float swell)
     case Hat::GreenHelmet: c.fillEllipse(cx, base - 15.0f * swell, 8.0f * swell, 4.0f, kHelmetGreen); break;
     case Hat::Turban:
         c.fillEllipse(cx, base - 16.0f * swell, 8.0f * swell, 4.5f, kTurbanCloth);
-        c.fillCircle(cx, base - 18.0f * swell, 1.8f, kHair);
+        c.fillCircle(cx, base - 18.0f * swell, 1.8f, kCoveHair);
         break;
     }
 }
@@ -175,17 +174,17 @@ void mermaid(Canvas& c, float rise, float lean, float kiss, float hurt)
     const float top = surface - 30.0f * rise;
     if (rise > 0.05f)
     {
-        const Rgba skin = mix(kSkin, rgb(0xFFFFFF), hurt);
-        c.fillRoundRect(cx - 5.0f, top + 8.0f, 10.0f, surface - top - 8.0f, 3.0f, kScales);
+        const Rgba skin = mix(kCoveSkin, rgb(0xFFFFFF), hurt);
+        c.fillRoundRect(cx - 5.0f, top + 8.0f, 10.0f, surface - top - 8.0f, 3.0f, kCoveScales);
         c.fillRoundRect(cx - 5.0f, top + 8.0f, 10.0f, 7.0f, 3.0f, skin);
         c.fillCircle(cx + lean, top + 4.0f, 4.5f, skin);
-        c.fillEllipse(cx - 2.0f + lean, top + 4.0f, 3.5f, 6.0f, kHair);
+        c.fillEllipse(cx - 2.0f + lean, top + 4.0f, 3.5f, 6.0f, kCoveHair);
         // Her arm: raised to her lips for a kiss, ahead for the bubble.
         c.line({cx + 3.0f, top + 10.0f}, {cx + 8.0f + 4.0f * lean, top + 10.0f - 6.0f * kiss}, 2.0f, skin);
         if (kiss > 0.9f)
-            c.fillCircle(cx + 12.0f, top + 1.0f, 2.0f, kHair);
+            c.fillCircle(cx + 12.0f, top + 1.0f, 2.0f, kCoveHair);
     }
-    c.fillEllipse(cx, surface, 12.0f, 2.0f, withAlpha(kWater, 200));
+    c.fillEllipse(cx, surface, 12.0f, 2.0f, withAlpha(kCoveWater, 200));
     c.ring(cx, surface, 14.0f - 4.0f * rise, 12.0f - 4.0f * rise, withAlpha(kCream, 160));
 }
 
@@ -204,7 +203,7 @@ std::vector<ClipArt> mermaidClips()
         {"Dive", 6, [](Canvas& c, int f, int) { mermaid(c, 1.0f - float(f) / 5.0f, 0, 0, 0); }},
         {"Bubble", 2,
          [](Canvas& c, int f, int) {
-             c.fillCircle(24.0f, 48.0f, 5.0f + float(f), withAlpha(kWater, 150));
+             c.fillCircle(24.0f, 48.0f, 5.0f + float(f), withAlpha(kCoveWater, 150));
              c.fillCircle(22.0f, 46.0f, 1.5f, kCream);
          }},
         {"Bubble_Pop", 3,
@@ -287,7 +286,7 @@ const char* const kCoveSounds[] = {
 constexpr float kReaperX = 11.0f;
 constexpr float kReaperY = 3.0f;
 // The reaper's marker, just inside the left wall: its dash crosses the door.
-constexpr float kMarkerX = 1.5f;
+constexpr float kCoveMarkerX = 1.5f;
 constexpr uint8_t kMarker = 1;
 constexpr float kLogX = 18.0f;
 constexpr float kMermaidX = 40.5f;
@@ -329,7 +328,7 @@ FoeGroup coveFoes()
                          });
     IslandRoom& room = group.room;
     room.objects = {
-        placedObject("ENEMY_TARGET_OBJ", kMarkerX, kReaperY, kMarker),
+        placedObject("ENEMY_TARGET_OBJ", kCoveMarkerX, kReaperY, kMarker),
         mirrored(placedObject("ENEMY_REAPER_OBJ", kReaperX, kReaperY, kMarker)),
         placedObject("ENEMY_SWAGLOG_OBJ", kLogX, 2.0f),
         placedObject("ENEMY_OCTOHELMETBLUE_OBJ", 27.0f, 8.0f),

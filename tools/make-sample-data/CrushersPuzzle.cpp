@@ -12,7 +12,6 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTurn = 6.2831853f;
 constexpr uint8_t kLavaCode = 2;
 
 const Rgba kSlab = rgb(0x7D7A74);
@@ -22,14 +21,13 @@ const Rgba kRockBrown = rgb(0x80664A);
 const Rgba kFlameRed = rgb(0xE2442B);
 const Rgba kFlameOrange = rgb(0xF49A2C);
 const Rgba kFlameYellow = rgb(0xFFE27A);
-const Rgba kIronDark = rgb(0x4A505C);
-const Rgba kIronLight = rgb(0x8A93A3);
-const Rgba kSpikeSteel = rgb(0xC8CED8);
+const Rgba kCrusherIronDark = rgb(0x4A505C);
+const Rgba kCrusherSpikeSteel = rgb(0xC8CED8);
 
 // ---- The crushing ceilings: stone slabs standing on their position (the frame's
 // middle), the frame twice as tall as the slab ----
 
-void slab(Canvas& c, int width, int height, Rgba face)
+void crusherSlab(Canvas& c, int width, int height, Rgba face)
 {
     c.fillRect(0, 0, width, height, face);
     c.fillRect(0, height - 4, width, 4, mix(face, kInk, 0.35f));
@@ -39,15 +37,15 @@ void slab(Canvas& c, int width, int height, Rgba face)
     c.line({4.0f, 8.0f}, {float(width) - 6.0f, float(height) / 2.0f}, 1.0f, mix(face, kInk, 0.25f));
 }
 
-std::vector<ClipArt> ceilingClips()
+std::vector<ClipArt> crusherCeilingClips()
 {
-    return {{"Idle", 1, [](Canvas& c, int, int) { slab(c, 32, 48, kSlab); }}};
+    return {{"Idle", 1, [](Canvas& c, int, int) { crusherSlab(c, 32, 48, kSlab); }}};
 }
 
 std::vector<ClipArt> timedCeilingClips()
 {
-    return {{"Idle", 1, [](Canvas& c, int, int) { slab(c, 32, 32, kSlabLight); }},
-            {"Idle_Red", 1, [](Canvas& c, int, int) { slab(c, 32, 32, kSlabRed); }}};
+    return {{"Idle", 1, [](Canvas& c, int, int) { crusherSlab(c, 32, 32, kSlabLight); }},
+            {"Idle_Red", 1, [](Canvas& c, int, int) { crusherSlab(c, 32, 32, kSlabRed); }}};
 }
 
 // ---- The Z smasher: an iron ram 6 tiles wide and 4 high over its position ----
@@ -55,13 +53,13 @@ std::vector<ClipArt> timedCeilingClips()
 std::vector<ClipArt> smasherClips()
 {
     return {{"Idle", 2, [](Canvas& c, int f, int) {
-                 c.fillRect(4, 0, 88, 64, kIronDark);
+                 c.fillRect(4, 0, 88, 64, kCrusherIronDark);
                  c.fillRect(8, 4, 80, 56, kIronLight);
                  for (const int x : {16, 40, 64})
-                     c.fillRect(x, 4, 16, 56, mix(kIronLight, kIronDark, f == 0 ? 0.3f : 0.45f));
+                     c.fillRect(x, 4, 16, 56, mix(kIronLight, kCrusherIronDark, f == 0 ? 0.3f : 0.45f));
                  for (const float x : {12.0f, 84.0f})
                      for (const float y : {10.0f, 54.0f})
-                         c.fillCircle(x, y, 3.0f, kIronDark);
+                         c.fillCircle(x, y, 3.0f, kCrusherIronDark);
              }}};
 }
 
@@ -92,7 +90,7 @@ void boulder(Canvas& c, Rgba face, int cracks)
         c.line({10.0f + 5.0f * float(i), 18.0f}, {14.0f + 5.0f * float(i), 27.0f}, 1.0f, mix(face, kInk, 0.5f));
 }
 
-std::vector<ClipArt> rockClips()
+std::vector<ClipArt> crusherRockClips()
 {
     std::vector<ClipArt> clips;
     static const char* const kNames[] = {"ver_00", "ver_01", "ver_02", "ver_03", "ver_04"};
@@ -124,7 +122,7 @@ std::vector<ClipArt> fireClips(const char* name, int width)
 
 // ---- Spike art: a spike cluster per direction set, a tile standing on its position ----
 
-std::vector<ClipArt> spikeClips()
+std::vector<ClipArt> crusherSpikeClips()
 {
     std::vector<ClipArt> clips;
     static const char* const kNames[] = {"Up",       "Right",         "Left",         "Down",           "Up_Right",
@@ -133,15 +131,15 @@ std::vector<ClipArt> spikeClips()
     for (const char* name : kNames)
         clips.push_back({name, 1, [name](Canvas& c, int, int) {
                              const std::string n = name;
-                             c.fillRect(4, 4, 8, 8, kIronDark);
+                             c.fillRect(4, 4, 8, 8, kCrusherIronDark);
                              if (n.find("Up") != std::string::npos || n == "All")
-                                 c.fillPolygon({{4, 4}, {8, 0}, {12, 4}}, kSpikeSteel);
+                                 c.fillPolygon({{4, 4}, {8, 0}, {12, 4}}, kCrusherSpikeSteel);
                              if (n.find("Down") != std::string::npos || n == "All")
-                                 c.fillPolygon({{4, 12}, {8, 16}, {12, 12}}, kSpikeSteel);
+                                 c.fillPolygon({{4, 12}, {8, 16}, {12, 12}}, kCrusherSpikeSteel);
                              if (n.find("Left") != std::string::npos || n == "All")
-                                 c.fillPolygon({{4, 4}, {0, 8}, {4, 12}}, kSpikeSteel);
+                                 c.fillPolygon({{4, 4}, {0, 8}, {4, 12}}, kCrusherSpikeSteel);
                              if (n.find("Right") != std::string::npos || n == "All")
-                                 c.fillPolygon({{12, 4}, {16, 8}, {12, 12}}, kSpikeSteel);
+                                 c.fillPolygon({{12, 4}, {16, 8}, {12, 12}}, kCrusherSpikeSteel);
                          }});
     return clips;
 }
@@ -213,10 +211,10 @@ WorksGroup crushersPuzzle()
     const BoxSet fire32Boxes{{0, 32, 24, 0}, {0, 32, 24, 0}, {}};
     const BoxSet spikeBoxes{{-8, 8, 16, 0}, {}, {}};
     group.volumes = {
-        enemyVolume("ANIM_CeilingCrush.vol", "CrushingCeiling", 32, 96, ceilingClips(), ceilingBoxes),
+        enemyVolume("ANIM_CeilingCrush.vol", "CrushingCeiling", 32, 96, crusherCeilingClips(), ceilingBoxes),
         animVolume("ZSmasher", 96, 128, smasherClips(), smasherBoxes),
-        animVolume("CrushableBlock", 32, 64, rockClips(), rockBoxes),
-        animVolume("SpikeTile", 16, 32, spikeClips(), spikeBoxes),
+        animVolume("CrushableBlock", 32, 64, crusherRockClips(), rockBoxes),
+        animVolume("SpikeTile", 16, 32, crusherSpikeClips(), spikeBoxes),
     };
     group.files = {
         {"TimedCrushingCeiling.anim", [] { return enemyAnim(32, 64, timedCeilingClips()); }},

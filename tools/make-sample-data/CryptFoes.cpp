@@ -11,7 +11,6 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTurn = 6.2831853f;
 
 // ---- The bat girl: 48 x 64, standing on the frame's middle, wings on her back ----
 
@@ -19,7 +18,7 @@ const Rgba kGalSkin = rgb(0xE9C6A6);
 const Rgba kGalHair = rgb(0x2B1B3D);
 const Rgba kGalDress = rgb(0xA4243B);
 const Rgba kGalWing = rgb(0x4B2E63);
-const Rgba kIron = rgb(0x6E7781);
+const Rgba kCryptIron = rgb(0x6E7781);
 
 struct GalPose
 {
@@ -84,7 +83,7 @@ std::vector<ClipArt> batGalClips()
              {
                  const float t = kTurn * (float(k) + 0.5f * float(f)) / 6.0f;
                  c.line({24.0f, 32.0f}, {24.0f + 8.0f * std::cos(t), 32.0f + 8.0f * std::sin(t)}, 1.5f,
-                        kIron);
+                        kCryptIron);
              }
              c.fillCircle(24.0f, 32.0f, 5.5f, rgb(0x4A4F57));
              c.fillCircle(22.5f, 30.5f, 1.5f, rgb(0xB8C0CC));
@@ -93,7 +92,7 @@ std::vector<ClipArt> batGalClips()
         {"Chain", 1,
          [](Canvas& c, int, int)
          {
-             c.line({23.0f, 31.0f}, {16.0f, 24.0f}, 3.0f, kIron);
+             c.line({23.0f, 31.0f}, {16.0f, 24.0f}, 3.0f, kCryptIron);
              c.line({22.0f, 30.0f}, {17.0f, 25.0f}, 1.0f, rgb(0x2E3238));
          }},
     };
@@ -125,8 +124,8 @@ Bytes batGalCollision(const std::vector<ClipArt>& clips)
 
 // ---- The fake grave: 32 x 48, a headstone on the frame's middle that grows legs ----
 
-const Rgba kStone = rgb(0x8D8F94);
-const Rgba kMoss = rgb(0x5E7D4E);
+const Rgba kCryptStone = rgb(0x8D8F94);
+const Rgba kCryptMoss = rgb(0x5E7D4E);
 
 // up: 0 a plain headstone .. 1 risen on its legs with its eyes open.
 void grave(Canvas& c, float up, float stride, float crumble)
@@ -142,11 +141,11 @@ void grave(Canvas& c, float up, float stride, float crumble)
     {
         const float drift = crumble * float(k - 1) * 6.0f, drop = crumble * float(k) * 4.0f;
         c.fillRoundRect(cx - 7.0f + drift + float(k) * 0.0f, top + float(k) * 6.0f + drop, 14.0f,
-                        6.0f + (k == 0 ? 2.0f : 0.0f), k == 0 ? 5.0f : 0.5f, withAlpha(kStone, a));
+                        6.0f + (k == 0 ? 2.0f : 0.0f), k == 0 ? 5.0f : 0.5f, withAlpha(kCryptStone, a));
     }
     c.fillRect(int(cx) - 1, int(top) + 3, 2, 8, withAlpha(rgb(0x55575C), a));
     c.fillRect(int(cx) - 3, int(top) + 5, 6, 2, withAlpha(rgb(0x55575C), a));
-    c.fillEllipse(cx - 4.0f, feet - lift - 1.0f, 3.0f, 1.5f, withAlpha(kMoss, a));
+    c.fillEllipse(cx - 4.0f, feet - lift - 1.0f, 3.0f, 1.5f, withAlpha(kCryptMoss, a));
     if (up > 0.5f && crumble == 0.0f)
     {
         c.fillCircle(cx - 3.5f, top + 13.0f, 1.4f, rgb(0xFFD23F));
@@ -196,7 +195,7 @@ void guard(Canvas& c, float squeeze, float alert, float breathe)
     }
 }
 
-std::vector<ClipArt> guardClips()
+std::vector<ClipArt> haremGuardClips()
 {
     return {
         {"Idle", 4,
@@ -311,7 +310,7 @@ FoeGroup cryptFoes()
         // The grave stands on its position, a tile wide and a little taller.
         animVolume("FakeGrave", 32, 48, graveClips(), {{-7, 7, 22, 0}, {-6, 6, 20, 0}, {-7, 7, 22, 0}}),
         // The guard: two tiles tall from its feet, as tall as the heroine.
-        animVolume("HaremGuard", 32, 64, guardClips(), {{-6, 6, 32, 0}, {-6, 6, 30, 0}, {-6, 6, 32, 0}}),
+        animVolume("HaremGuard", 32, 64, haremGuardClips(), {{-6, 6, 32, 0}, {-6, 6, 30, 0}, {-6, 6, 32, 0}}),
     };
     for (const char* name : kCryptSounds)
     {

@@ -15,32 +15,32 @@ namespace sample_data
 namespace
 {
 
-constexpr int kWidth = 48;
-constexpr int kHeight = 16;
+constexpr int kDagronWidth = 48;
+constexpr int kDagronHeight = 16;
 // The floor's top; the blocks stand on it, their markers 1.9 above (a block stands
 // half a tile below its marker and is 2.8 tiles high).
-constexpr float kFloorY = 2.0f;
-constexpr float kMarkerY = kFloorY + 1.9f;
-constexpr float kSwitchY = kFloorY + 1.0f;
+constexpr float kDagronFloorY = 2.0f;
+constexpr float kDagronMarkerY = kDagronFloorY + 1.9f;
+constexpr float kSwitchY = kDagronFloorY + 1.0f;
 // The switches stand against the walls (two tiles thick), where a charged run ends in
 // her blow against the wall: its box reaches the switch's.
 constexpr float kLeftSwitchX = 2.5f;
-constexpr float kRightSwitchX = float(kWidth) - 2.5f;
+constexpr float kRightSwitchX = float(kDagronWidth) - 2.5f;
 constexpr float kFirstSpot = 12.0f;
 constexpr float kSpotSpacing = 6.0f;
 // The dragon's home: its head hangs about 4 tiles below, in reach of her whip from the
 // ledges and the blocks.
 constexpr float kHomeX = 24.0f;
-constexpr float kHomeY = kFloorY + 9.0f;
+constexpr float kHomeY = kDagronFloorY + 9.0f;
 
-const Rgba kScale = rgb(0x2D6A4F);
+const Rgba kDagronScale = rgb(0x2D6A4F);
 const Rgba kScaleDark = rgb(0x1B4332);
-const Rgba kBelly = rgb(0xD8C99B);
+const Rgba kDagronBelly = rgb(0xD8C99B);
 const Rgba kHorn = rgb(0xEDE0D4);
 const Rgba kEyeGlow = rgb(0xFFD60A);
 const Rgba kMembrane = rgb(0x52796F, 220);
-const Rgba kStone = rgb(0x8D99AE);
-const Rgba kStoneDark = rgb(0x4A4E69);
+const Rgba kDagronStone = rgb(0x8D99AE);
+const Rgba kDagronStoneDark = rgb(0x4A4E69);
 const Rgba kCrack = rgb(0x22223B);
 const Rgba kLit = rgb(0xFFB703);
 const Rgba kUnlit = rgb(0x5C677D);
@@ -53,16 +53,16 @@ constexpr float kC = 56.0f;
 
 void neckSegment(Canvas& c, float r, bool dark)
 {
-    c.fillCircle(kC, kC, r, dark ? kScaleDark : kScale);
-    c.fillEllipse(kC - r * 0.35f, kC, r * 0.45f, r * 0.8f, kBelly);
+    c.fillCircle(kC, kC, r, dark ? kScaleDark : kDagronScale);
+    c.fillEllipse(kC - r * 0.35f, kC, r * 0.45f, r * 0.8f, kDagronBelly);
 }
 
 // The head hangs 3.3 tiles (53 pixels) down from its pivot to the jaw's.
-void head(Canvas& c)
+void dragonHead(Canvas& c)
 {
     c.fillPolygon({{kC + 8, kC - 10}, {kC + 22, kC - 20}, {kC + 12, kC - 2}}, kHorn);
-    c.fillEllipse(kC + 1, kC + 14, 15, 20, kScale);
-    c.fillEllipse(kC - 3, kC + 38, 10, 17, kScale);
+    c.fillEllipse(kC + 1, kC + 14, 15, 20, kDagronScale);
+    c.fillEllipse(kC - 3, kC + 38, 10, 17, kDagronScale);
     c.fillCircle(kC - 6, kC + 8, 4, kEyeGlow);
     c.fillCircle(kC - 7, kC + 8, 1.5f, kCrack);
     c.fillCircle(kC - 6, kC + 50, 2, kScaleDark);
@@ -84,14 +84,14 @@ void jaw(Canvas& c)
 
 void leg(Canvas& c, bool front)
 {
-    c.fillEllipse(kC, kC + 12, 6, 15, front ? kScale : kScaleDark);
+    c.fillEllipse(kC, kC + 12, 6, 15, front ? kDagronScale : kScaleDark);
     for (int t = -1; t <= 1; ++t)
         c.line({kC + 4.0f * float(t), kC + 24}, {kC + 6.0f * float(t), kC + 31}, 2, kHorn);
 }
 
 void tailSegment(Canvas& c, bool dark)
 {
-    c.fillCircle(kC, kC, 11, dark ? kScaleDark : kScale);
+    c.fillCircle(kC, kC, 11, dark ? kScaleDark : kDagronScale);
     c.fillPolygon({{kC - 3, kC - 6}, {kC - 12, kC}, {kC - 3, kC + 6}}, kScaleDark);
 }
 
@@ -106,14 +106,14 @@ std::vector<ClipArt> bodyClips()
     // Clip numbers are the rig's: the anim keeps them in this order.
     return {
         {"Body", 1, [](Canvas& c, int, int) {
-             c.fillEllipse(kC, kC, 26, 19, kScale);
-             c.fillEllipse(kC - 4, kC + 6, 18, 10, kBelly);
+             c.fillEllipse(kC, kC, 26, 19, kDagronScale);
+             c.fillEllipse(kC - 4, kC + 6, 18, 10, kDagronBelly);
              for (int s = 0; s < 4; ++s)
                  c.fillPolygon({{kC - 18.0f + 10.0f * float(s), kC - 17}, {kC - 13.0f + 10.0f * float(s), kC - 27},
                                 {kC - 8.0f + 10.0f * float(s), kC - 17}},
                                kScaleDark);
          }},
-        {"Head", 1, [](Canvas& c, int, int) { head(c); }},
+        {"Head", 1, [](Canvas& c, int, int) { dragonHead(c); }},
         {"Jaw", 1, [](Canvas& c, int, int) { jaw(c); }},
         {"Neck4", 1, [](Canvas& c, int, int) { neckSegment(c, 10, false); }},
         {"Neck3", 1, [](Canvas& c, int, int) { neckSegment(c, 11, true); }},
@@ -121,7 +121,7 @@ std::vector<ClipArt> bodyClips()
         {"Neck1", 1, [](Canvas& c, int, int) { neckSegment(c, 14, true); }},
         {"LegFront", 1, [](Canvas& c, int, int) { leg(c, true); }},
         {"LegBack", 1, [](Canvas& c, int, int) { leg(c, false); }},
-        {"TailRoot", 1, [](Canvas& c, int, int) { c.fillCircle(kC, kC, 15, kScale); }},
+        {"TailRoot", 1, [](Canvas& c, int, int) { c.fillCircle(kC, kC, 15, kDagronScale); }},
         {"TailNext", 1, [](Canvas& c, int, int) { c.fillCircle(kC, kC, 13, kScaleDark); }},
         {"TailEven", 1, [](Canvas& c, int, int) { tailSegment(c, false); }},
         {"TailOdd", 1, [](Canvas& c, int, int) { tailSegment(c, true); }},
@@ -196,12 +196,12 @@ void stoneBlock(Canvas& c, int cracks, float apart)
         {
             const float dx = (q % 2 == 0 ? -1.0f : 1.0f) * (11.0f + apart * 6.0f);
             const float dy = (q < 2 ? -1.0f : 1.0f) * 11.0f + apart * 10.0f;
-            c.fillRect(int(24.0f + dx - 10.0f), int(24.0f + dy - 10.0f), 20, 20, kStone);
+            c.fillRect(int(24.0f + dx - 10.0f), int(24.0f + dy - 10.0f), 20, 20, kDagronStone);
         }
         return;
     }
-    c.fillRoundRect(2, 2, 44, 44, 5, kStoneDark);
-    c.fillRoundRect(5, 5, 38, 38, 4, kStone);
+    c.fillRoundRect(2, 2, 44, 44, 5, kDagronStoneDark);
+    c.fillRoundRect(5, 5, 38, 38, 4, kDagronStone);
     for (int k = 0; k < cracks; ++k)
     {
         const float a = 0.7f * float(k);
@@ -209,7 +209,7 @@ void stoneBlock(Canvas& c, int cracks, float apart)
     }
 }
 
-std::vector<ClipArt> blockClips()
+std::vector<ClipArt> dragonBlockClips()
 {
     return {
         {"Idle", 1, [](Canvas& c, int, int) { stoneBlock(c, 0, 0.0f); }},
@@ -220,11 +220,11 @@ std::vector<ClipArt> blockClips()
 
 // ---- A switch: 32 x 48, its centre a tile above the floor ----
 
-std::vector<ClipArt> switchClips()
+std::vector<ClipArt> dragonSwitchClips()
 {
     const auto paint = [](Rgba light, float glow) {
         return [light, glow](Canvas& c, int f, int) {
-            c.fillRoundRect(6, 10, 20, 36, 4, kStoneDark);
+            c.fillRoundRect(6, 10, 20, 36, 4, kDagronStoneDark);
             c.fillCircle(16, 20, 7.0f + glow * float(f), light);
         };
     };
@@ -232,14 +232,14 @@ std::vector<ClipArt> switchClips()
 }
 
 // Four stone chips of 16 x 16 in a 64 x 16 texture.
-Bytes chipTexture()
+Bytes dragonChipTexture()
 {
     Canvas canvas(64, 16);
     for (int i = 0; i < 4; ++i)
     {
         const float x = float(i * 16) + 8.0f;
-        canvas.fillPolygon({{x - 5, 8.0f - float(i)}, {x + 1, 3}, {x + 6, 9}, {x, 13}}, kStone);
-        canvas.fillCircle(x, 8, 2, kStoneDark);
+        canvas.fillPolygon({{x - 5, 8.0f - float(i)}, {x + 1, 3}, {x + 6, 9}, {x, 13}}, kDagronStone);
+        canvas.fillCircle(x, 8, 2, kDagronStoneDark);
     }
     return canvasTexture(canvas);
 }
@@ -270,15 +270,15 @@ std::vector<ArenaSound> dragonSounds()
     };
 }
 
-std::vector<std::string> arenaMap()
+std::vector<std::string> dragonArenaMap()
 {
     // Walls and floor two tiles thick; two ledges 2 tiles up over the second and fourth
     // block spots, where a swoop onto a spot beyond them brings the dragon's head to rest
     // within reach of a jump and a lash from the ledge: her jump (3 tiles) takes her up
     // onto them from the floor.
-    std::vector<std::string> map = walledArenaMap(kWidth, kHeight, 2);
-    layArenaLedge(map, kFloorY, 2, 16, 20);
-    layArenaLedge(map, kFloorY, 2, 28, 32);
+    std::vector<std::string> map = walledArenaMap(kDagronWidth, kDagronHeight, 2);
+    layArenaLedge(map, kDagronFloorY, 2, 16, 20);
+    layArenaLedge(map, kDagronFloorY, 2, 28, 32);
     return map;
 }
 
@@ -290,24 +290,24 @@ ArenaGroup dagronArena()
     group.room = foeRoom("LHI_DAGRON",
                          "the dragon's arena: dash into a lit switch to drop stone blocks, climb them or the ledges "
                          "and whip the dragon's head as it swoops; with no block standing it breathes fire",
-                         arenaMap());
+                         dragonArenaMap());
     // She comes in between the first two block spots, under the dragon's first swoop
     // (her position is a tile above her feet).
     group.room.startX = 14.5f;
-    group.room.startY = kFloorY + 1.0f;
+    group.room.startY = kDagronFloorY + 1.0f;
     group.room.objects = {placedObject("BOSS_DAGRON_OBJ", kHomeX, kHomeY)};
     for (uint8_t i = 0; i < 5; ++i)
-        group.room.objects.push_back(arenaMarker(i, kFirstSpot + kSpotSpacing * float(i), kMarkerY));
+        group.room.objects.push_back(arenaMarker(i, kFirstSpot + kSpotSpacing * float(i), kDagronMarkerY));
     group.room.objects.push_back(arenaMarker(5, kLeftSwitchX, kSwitchY));
     group.room.objects.push_back(arenaMarker(6, kRightSwitchX, kSwitchY));
     // The sealed arena takes in the walls' inner tiles, the floor and the room up to the
     // ceiling (a screen high): the view's edge lies a tile beyond the walls' faces at
     // both ends, so that the switch by each wall and a charged run ending against it, in
     // her blow, are in view; the seal lies on the walls' outer tiles.
-    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 1, kWidth - 1, 0, kHeight - 1);
+    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 1, kDagronWidth - 1, 0, kDagronHeight - 1);
     arena.index = 254;
     // By the right wall, the way on to the room its defeat leads to.
-    datakit::LevelSceneRect onward = sceneRectOverTiles(0, kWidth - 4, kWidth - 3, 2, 5);
+    datakit::LevelSceneRect onward = sceneRectOverTiles(0, kDagronWidth - 4, kDagronWidth - 3, 2, 5);
     onward.index = 3;
     onward.data[1] = 1;
     onward.sceneName = "LAB_UW_BOSS2";
@@ -321,11 +321,11 @@ ArenaGroup dagronArena()
     addArenaAnim(group, "WingL", 160, 128, {{"Wing", 1, [](Canvas& c, int, int) { wing(c, 0.8f, rgb(0x354F52, 220)); }}}, none);
     addArenaAnim(group, "WingR", 160, 128, {{"Wing", 1, [](Canvas& c, int, int) { wing(c, 1.0f, kMembrane); }}}, none);
     group.files.push_back({"DagronFlames.anim", [] { return numberedAnim(48, 48, flameClips()); }});
-    addArenaAnim(group, "DagronBlock", 48, 48, blockClips(),
+    addArenaAnim(group, "DagronBlock", 48, 48, dragonBlockClips(),
                  [](const std::string&) { return BoxSet{{-22, 22, 22, -22}, {}, {}}; });
-    addArenaAnim(group, "DagronTrigger", 32, 48, switchClips(),
+    addArenaAnim(group, "DagronTrigger", 32, 48, dragonSwitchClips(),
                  [](const std::string&) { return BoxSet{{-10, 10, 22, -16}, {}, {-10, 10, 22, -16}}; });
-    group.files.push_back({"FX_dagron_block.texture", chipTexture});
+    group.files.push_back({"FX_dagron_block.texture", dragonChipTexture});
     addArenaSounds(group, dragonSounds());
     group.cards = {{"Dagron",
                     {"Dagron", "Dagron", "Dagron", "Dagron", "Dagron"},

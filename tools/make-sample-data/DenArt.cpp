@@ -13,21 +13,15 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTurn = 6.2831853f;
 
-const Rgba kShell = rgb(0xD2452B);
-const Rgba kShellDark = rgb(0x8E2A18);
+const Rgba kDenShell = rgb(0xD2452B);
+const Rgba kDenShellDark = rgb(0x8E2A18);
 const Rgba kFur = rgb(0x7D7468);
 const Rgba kFurDark = rgb(0x4A443C);
-const Rgba kScales = rgb(0x3F9A5A);
-const Rgba kBelly = rgb(0xD9CF8A);
-const Rgba kEye = rgb(0xFFE14A);
+const Rgba kDenScales = rgb(0x3F9A5A);
+const Rgba kDenBelly = rgb(0xD9CF8A);
+const Rgba kDenEye = rgb(0xFFE14A);
 const Rgba kWhite = rgb(0xFFFFFF);
-
-float swing(int f, int n)
-{
-    return std::sin(kTurn * float(f) / float(n));
-}
 
 // ---- The lobster man: 32 x 48, feet at the middle row; a shelled biped 22 px tall
 // with a claw raised in front ----
@@ -36,17 +30,17 @@ void lobsterMan(Canvas& c, float step, float claw, float sink, Rgba shell)
 {
     const float cx = 16.0f, ground = 24.0f + sink, hip = ground - 8.0f;
     for (const float side : {-1.0f, 1.0f})
-        c.line({cx + side * 3.0f, hip}, {cx + side * (3.0f + step * side), ground}, 2.0f, kShellDark);
+        c.line({cx + side * 3.0f, hip}, {cx + side * (3.0f + step * side), ground}, 2.0f, kDenShellDark);
     // Segmented tail plates down its back, the body and the head with feelers.
     for (int i = 0; i < 3; ++i)
-        c.fillEllipse(cx - 5.0f - float(i), hip - 1.0f - float(i) * 3.0f, 3.0f, 2.0f, kShellDark);
+        c.fillEllipse(cx - 5.0f - float(i), hip - 1.0f - float(i) * 3.0f, 3.0f, 2.0f, kDenShellDark);
     c.fillRoundRect(cx - 5.0f, ground - 20.0f, 10.0f, 13.0f, 3.0f, shell);
     c.fillEllipse(cx + 1.0f, ground - 21.0f, 4.5f, 3.5f, shell);
-    c.line({cx + 3.0f, ground - 23.0f}, {cx + 9.0f, ground - 28.0f + claw}, 1.0f, kShellDark);
+    c.line({cx + 3.0f, ground - 23.0f}, {cx + 9.0f, ground - 28.0f + claw}, 1.0f, kDenShellDark);
     c.fillCircle(cx + 3.0f, ground - 22.0f, 1.2f, kInk);
     // The claw arm, opening as it walks.
     const float clawX = cx + 9.0f, clawY = ground - 14.0f - 3.0f * claw;
-    c.line({cx + 4.0f, ground - 15.0f}, {clawX, clawY}, 2.0f, kShellDark);
+    c.line({cx + 4.0f, ground - 15.0f}, {clawX, clawY}, 2.0f, kDenShellDark);
     c.fillPolygon({{clawX, clawY - 3.0f}, {clawX + 5.0f, clawY - 2.0f - claw}, {clawX + 1.0f, clawY}}, shell);
     c.fillPolygon({{clawX, clawY + 3.0f}, {clawX + 5.0f, clawY + 2.0f + claw}, {clawX + 1.0f, clawY}}, shell);
 }
@@ -54,15 +48,15 @@ void lobsterMan(Canvas& c, float step, float claw, float sink, Rgba shell)
 std::vector<ClipArt> lobsterClips()
 {
     return {
-        {"Idle", 4, [](Canvas& c, int f, int) { lobsterMan(c, 0, 0.5f * float(f % 2), 0, kShell); }},
-        {"Walk", 6, [](Canvas& c, int f, int n) { lobsterMan(c, 2.5f * swing(f, n), float(f % 2), 0, kShell); }},
-        {"Turn", 3, [](Canvas& c, int f, int) { lobsterMan(c, 0, 0, 0.5f * float(f % 2), kShell); }},
+        {"Idle", 4, [](Canvas& c, int f, int) { lobsterMan(c, 0, 0.5f * float(f % 2), 0, kDenShell); }},
+        {"Walk", 6, [](Canvas& c, int f, int n) { lobsterMan(c, 2.5f * swing(f, n), float(f % 2), 0, kDenShell); }},
+        {"Turn", 3, [](Canvas& c, int f, int) { lobsterMan(c, 0, 0, 0.5f * float(f % 2), kDenShell); }},
         {"Die", 4,
          [](Canvas& c, int f, int n) {
-             lobsterMan(c, 0, 1.0f, 2.0f * float(f) / float(n), f % 2 ? kWhite : kShell);
+             lobsterMan(c, 0, 1.0f, 2.0f * float(f) / float(n), f % 2 ? kWhite : kDenShell);
          }},
         // The thrown body's endless twitch.
-        {"Hurt", 2, [](Canvas& c, int f, int) { lobsterMan(c, f ? 1.5f : -1.5f, 1.0f, 2.0f, kShellDark); }},
+        {"Hurt", 2, [](Canvas& c, int f, int) { lobsterMan(c, f ? 1.5f : -1.5f, 1.0f, 2.0f, kDenShellDark); }},
     };
 }
 
@@ -83,7 +77,7 @@ void wolf(Canvas& c, float stride, float crouch, float tilt, Rgba fur)
     c.fillEllipse(hx, hy, 4.5f, 3.5f, fur);
     c.fillPolygon({{hx + 3.0f, hy}, {hx + 8.0f, hy + 2.0f}, {hx + 3.0f, hy + 3.0f}}, fur);
     c.fillPolygon({{hx - 2.0f, hy - 2.0f}, {hx - 1.0f, hy - 7.0f}, {hx + 1.0f, hy - 2.0f}}, kFurDark);
-    c.fillCircle(hx + 1.5f, hy - 0.5f, 1.0f, kEye);
+    c.fillCircle(hx + 1.5f, hy - 0.5f, 1.0f, kDenEye);
 }
 
 std::vector<ClipArt> wolfClips()
@@ -108,9 +102,9 @@ void naga(Canvas& c, float wave, float rise, float coil, Rgba scales)
         c.fillCircle(x, ground - 2.0f - coil * float(i % 2) - wave * std::sin(float(i)), 2.5f, scales);
     }
     c.fillRoundRect(cx - 3.0f, ground - 14.0f + coil, 7.0f, 12.0f - coil, 3.0f, scales);
-    c.fillRoundRect(cx - 1.0f, ground - 12.0f + coil, 3.0f, 9.0f - coil, 1.0f, kBelly);
+    c.fillRoundRect(cx - 1.0f, ground - 12.0f + coil, 3.0f, 9.0f - coil, 1.0f, kDenBelly);
     c.fillEllipse(cx + 1.0f, ground - 17.0f + coil, 3.5f, 3.5f, scales);
-    c.fillCircle(cx + 2.5f, ground - 17.5f + coil, 1.0f, kEye);
+    c.fillCircle(cx + 2.5f, ground - 17.5f + coil, 1.0f, kDenEye);
     c.line({cx + 2.0f, ground - 11.0f + coil}, {cx + 7.0f, ground - 9.0f + coil - wave}, 1.5f, scales);
 }
 
@@ -120,12 +114,12 @@ std::vector<ClipArt> nagaClips()
     const float jumpRise[] = {0, 0, 0, 1, 4, 6, 3, 0, 0, 0};
     const float jumpCoil[] = {1, 2, 3, 0, 0, 0, 0, 3, 2, 1};
     return {
-        {"Walk", 6, [](Canvas& c, int f, int n) { naga(c, swing(f, n), 0, 0, kScales); }},
-        {"Turn", 3, [](Canvas& c, int f, int) { naga(c, 0, 0, float(f), kScales); }},
+        {"Walk", 6, [](Canvas& c, int f, int n) { naga(c, swing(f, n), 0, 0, kDenScales); }},
+        {"Turn", 3, [](Canvas& c, int f, int) { naga(c, 0, 0, float(f), kDenScales); }},
         {"Jump", 10,
          [=](Canvas& c, int f, int) {
              const int i = std::clamp(f, 0, 9);
-             naga(c, 0, jumpRise[i], jumpCoil[i], kScales);
+             naga(c, 0, jumpRise[i], jumpCoil[i], kDenScales);
          }},
     };
 }

@@ -13,7 +13,6 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTurn = 6.2831853f;
 
 // Boxes of every frame of a clip, muzzle (box 3) included; pixels from the frame's
 // centre, y up.
@@ -87,20 +86,20 @@ std::vector<ClipArt> cactusClips()
 
 // ---- The wall heads: 64 x 64, the head in the quarter ahead and above the centre ----
 
-const Rgba kStone = rgb(0x8A8A7A);
-const Rgba kStoneDark = rgb(0x5E5E52);
+const Rgba kDuneStone = rgb(0x8A8A7A);
+const Rgba kDuneStoneDark = rgb(0x5E5E52);
 
 // A stone head with its jaw open by jaw (0 shut, 1 wide).
-void stoneHead(Canvas& c, float jaw)
+void dragonStoneHead(Canvas& c, float jaw)
 {
     const float left = 33.0f, top = 1.0f, size = 30.0f;
-    c.fillRoundRect(left, top, size, size * 0.6f, 4.0f, kStone);
+    c.fillRoundRect(left, top, size, size * 0.6f, 4.0f, kDuneStone);
     c.fillPolygon({{left, top + 17}, {left + size, top + 17 + 6 * jaw}, {left + size, top + 23 + 6 * jaw},
                    {left, top + size}},
-                  kStoneDark);
+                  kDuneStoneDark);
     c.fillCircle(left + 18, top + 7, 3.0f, rgb(0xFFB000));
     c.fillCircle(left + 18, top + 7, 1.2f, kInk);
-    c.fillPolygon({{left + 4, top}, {left + 10, top - 1}, {left + 7, top + 5}}, kStoneDark);
+    c.fillPolygon({{left + 4, top}, {left + 10, top - 1}, {left + 7, top + 5}}, kDuneStoneDark);
     if (jaw > 0.2f)
         c.fillEllipse(left + size - 3, top + 17 + 3 * jaw, 3.0f, 2.5f * jaw, rgb(0xFF6A00));
 }
@@ -116,8 +115,8 @@ void flame(Canvas& c, float size, float flicker)
 std::vector<ClipArt> headClips()
 {
     return {
-        {"Idle", 4, [](Canvas& c, int f, int) { stoneHead(c, f == 2 ? 0.1f : 0.0f); }},
-        {"Fire", 4, [](Canvas& c, int f, int) { stoneHead(c, f == 0 ? 0.3f : 1.0f - 0.25f * float(f - 1)); }},
+        {"Idle", 4, [](Canvas& c, int f, int) { dragonStoneHead(c, f == 2 ? 0.1f : 0.0f); }},
+        {"Fire", 4, [](Canvas& c, int f, int) { dragonStoneHead(c, f == 0 ? 0.3f : 1.0f - 0.25f * float(f - 1)); }},
         {"Create", 4, [](Canvas& c, int f, int) { flame(c, 5.0f + float(f % 2), float(f % 3) - 1.0f); }},
         {"hit", 4, [](Canvas& c, int f, int) { flame(c, 7.0f - 1.5f * float(f), 0); }},
     };

@@ -14,7 +14,6 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTurn = 6.2831853f;
 
 // A texture of `cells` square cells of side `side` in one row; draw(canvas, cell, x0)
 // paints a cell whose left edge is at x0.

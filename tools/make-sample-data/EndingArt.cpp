@@ -12,29 +12,28 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTau = 6.2831853f;
 // Full-screen pictures are 240 x 135 canvas pixels of 8 units.
-constexpr int kWidth = 240;
-constexpr int kHeight = 135;
-constexpr int kScale = 8;
+constexpr int kEndingWidth = 240;
+constexpr int kEndingHeight = 135;
+constexpr int kEndingScale = 8;
 constexpr int kHorizon = 84;
 
 const Rgba kDuskTop = rgb(0x2B3A67);
 const Rgba kDuskMiddle = rgb(0xE08E6D);
 const Rgba kDuskHorizon = rgb(0xFFD6A5);
-const Rgba kSun = rgb(0xFFE8B8);
+const Rgba kEndingSun = rgb(0xFFE8B8);
 const Rgba kCloud = rgb(0xF6D1C1);
 const Rgba kSea = rgb(0x2E5E8C);
 const Rgba kSeaDeep = rgb(0x183A5A);
-const Rgba kFoam = rgb(0xE6F2F5);
-const Rgba kLand = rgb(0x3E4B3A);
+const Rgba kEndingFoam = rgb(0xE6F2F5);
+const Rgba kEndingLand = rgb(0x3E4B3A);
 const Rgba kRock = rgb(0x23262E);
 const Rgba kTowerWhite = rgb(0xF1FAEE);
 const Rgba kTowerRed = rgb(0xB23A48);
 const Rgba kLamp = rgb(0xFFE066);
-const Rgba kWood = rgb(0x5A3A2A);
-const Rgba kSail = rgb(0xF4EBD9);
-const Rgba kNight = rgb(0x0D1B2A);
+const Rgba kEndingWood = rgb(0x5A3A2A);
+const Rgba kEndingSail = rgb(0xF4EBD9);
+const Rgba kEndingNight = rgb(0x0D1B2A);
 
 Bytes picture(const Canvas& canvas, int scale, bool opaque = false)
 {
@@ -44,7 +43,7 @@ Bytes picture(const Canvas& canvas, int scale, bool opaque = false)
 // The sea's surface line at x, in canvas rows, for a tile `width` wide that repeats.
 float waveRow(float x, float width, float phase)
 {
-    return float(kHorizon) + 2.0f * std::sin(kTau * (x / width * 8.0f + phase));
+    return float(kHorizon) + 2.0f * std::sin(kTurn * (x / width * 8.0f + phase));
 }
 
 } // namespace
@@ -73,14 +72,14 @@ Bytes creditsScript()
 Bytes creditsCrest()
 {
     Canvas c(64, 64);
-    c.fillCircle(32, 32, 30, withAlpha(kNight, 230));
+    c.fillCircle(32, 32, 30, withAlpha(kEndingNight, 230));
     c.ring(32, 32, 30, 26, kGold);
     // A five-pointed star.
     std::vector<Point> star;
     for (int i = 0; i < 10; ++i)
     {
         const float radius = i % 2 ? 9.0f : 21.0f;
-        const float angle = kTau * float(i) / 10.0f - kTau / 4;
+        const float angle = kTurn * float(i) / 10.0f - kTurn / 4;
         star.push_back({32 + radius * std::cos(angle), 32 + radius * std::sin(angle)});
     }
     c.fillPolygon(star, kGold);
@@ -105,19 +104,19 @@ Bytes shipEndingLayer(int layer)
     case 6:
     {
         // The dusk sky with the sun low over the sea.
-        Canvas c(kWidth, kHeight, kDuskTop);
+        Canvas c(kEndingWidth, kEndingHeight, kDuskTop);
         c.verticalGradient(0, 60, kDuskTop, kDuskMiddle);
-        c.verticalGradient(60, kHeight, kDuskMiddle, kDuskHorizon);
-        c.fillCircle(150, float(kHorizon) - 6, 14, withAlpha(kSun, 120));
-        c.fillCircle(150, float(kHorizon) - 6, 10, kSun);
-        return picture(c, kScale, true);
+        c.verticalGradient(60, kEndingHeight, kDuskMiddle, kDuskHorizon);
+        c.fillCircle(150, float(kHorizon) - 6, 14, withAlpha(kEndingSun, 120));
+        c.fillCircle(150, float(kHorizon) - 6, 10, kEndingSun);
+        return picture(c, kEndingScale, true);
     }
     case 5:
     case 4:
     {
         // A tile of the drifting clouds (5) or of the sea (4), seamless at its ends.
-        const int width = kShipScrollTile / kScale;
-        Canvas c(width, kHeight);
+        const int width = kShipScrollTile / kEndingScale;
+        Canvas c(width, kEndingHeight);
         if (layer == 5)
         {
             for (int i = 0; i < 5; ++i)
@@ -133,20 +132,20 @@ Bytes shipEndingLayer(int layer)
             for (int x = 0; x < width; ++x)
             {
                 const int top = int(std::lround(waveRow(float(x), float(width), 0.0f)));
-                for (int y = top; y < kHeight; ++y)
-                    c.set(x, y, mix(kSea, kSeaDeep, float(y - top) / float(kHeight - top)));
-                c.set(x, top, kFoam);
+                for (int y = top; y < kEndingHeight; ++y)
+                    c.set(x, y, mix(kSea, kSeaDeep, float(y - top) / float(kEndingHeight - top)));
+                c.set(x, top, kEndingFoam);
                 const int crest = int(std::lround(waveRow(float(x), float(width), 0.25f))) + 14;
-                c.blend(x, crest, withAlpha(kFoam, 90));
+                c.blend(x, crest, withAlpha(kEndingFoam, 90));
             }
         }
-        return picture(c, kScale);
+        return picture(c, kEndingScale);
     }
     case 3:
     {
         // The coast on the left with the lighthouse on its cliff.
-        Canvas c(kWidth, kHeight);
-        c.fillPolygon({{0, 52}, {30, 50}, {58, 62}, {76, float(kHorizon) + 2}, {0, float(kHorizon) + 2}}, kLand);
+        Canvas c(kEndingWidth, kEndingHeight);
+        c.fillPolygon({{0, 52}, {30, 50}, {58, 62}, {76, float(kHorizon) + 2}, {0, float(kHorizon) + 2}}, kEndingLand);
         const float base = 52;
         for (int band = 0; band < 4; ++band)
         {
@@ -159,27 +158,27 @@ Bytes shipEndingLayer(int layer)
         c.fillRect(18, 22, 9, 4, kRock);
         c.fillCircle(22, 21, 3, kLamp);
         c.fillPolygon({{24, 21}, {70, 12}, {70, 28}}, withAlpha(kLamp, 60));
-        return picture(c, kScale);
+        return picture(c, kEndingScale);
     }
     case 2:
     {
         // Dark rocks in both lower corners.
-        Canvas c(kWidth, kHeight);
-        c.fillPolygon({{0, 104}, {18, 98}, {36, 110}, {48, float(kHeight)}, {0, float(kHeight)}}, kRock);
-        c.fillPolygon({{240, 100}, {214, 106}, {200, 120}, {196, float(kHeight)}, {240, float(kHeight)}}, kRock);
-        return picture(c, kScale);
+        Canvas c(kEndingWidth, kEndingHeight);
+        c.fillPolygon({{0, 104}, {18, 98}, {36, 110}, {48, float(kEndingHeight)}, {0, float(kEndingHeight)}}, kRock);
+        c.fillPolygon({{240, 100}, {214, 106}, {200, 120}, {196, float(kEndingHeight)}, {240, float(kEndingHeight)}}, kRock);
+        return picture(c, kEndingScale);
     }
     case 1:
     {
         // Foam along the bottom edge.
-        Canvas c(kWidth, kHeight);
-        for (int x = 0; x < kWidth; ++x)
+        Canvas c(kEndingWidth, kEndingHeight);
+        for (int x = 0; x < kEndingWidth; ++x)
         {
             const int top = 128 + int(std::lround(2 * std::sin(float(x) / 9.0f)));
-            for (int y = top; y < kHeight; ++y)
-                c.set(x, y, withAlpha(kFoam, 200));
+            for (int y = top; y < kEndingHeight; ++y)
+                c.set(x, y, withAlpha(kEndingFoam, 200));
         }
-        return picture(c, kScale);
+        return picture(c, kEndingScale);
     }
     default:
         Zentrel::throwExceptionf("Sample data: the ship ending has no layer %d", layer);
@@ -190,10 +189,10 @@ Bytes shipEndingShip()
 {
     // The ship seen from behind, sailing away: hull, mast, two sails and the flag.
     Canvas c(48, 44);
-    c.fillPolygon({{6, 34}, {42, 34}, {38, 42}, {10, 42}}, kWood);
-    c.fillRect(23, 6, 2, 29, kWood);
-    c.fillPolygon({{10, 12}, {38, 12}, {36, 22}, {12, 22}}, kSail);
-    c.fillPolygon({{12, 24}, {36, 24}, {34, 33}, {14, 33}}, kSail);
+    c.fillPolygon({{6, 34}, {42, 34}, {38, 42}, {10, 42}}, kEndingWood);
+    c.fillRect(23, 6, 2, 29, kEndingWood);
+    c.fillPolygon({{10, 12}, {38, 12}, {36, 22}, {12, 22}}, kEndingSail);
+    c.fillPolygon({{12, 24}, {36, 24}, {34, 33}, {14, 33}}, kEndingSail);
     c.fillPolygon({{25, 4}, {34, 6}, {25, 9}}, kFlag);
     return picture(c, 4);
 }
@@ -228,29 +227,29 @@ Bytes surf()
 
 Bytes unlockBackLayer()
 {
-    return picture(Canvas(2, 2), kScale);
+    return picture(Canvas(2, 2), kEndingScale);
 }
 
 Bytes pirateModeBackground()
 {
     // A night sea under stars.
-    Canvas c(kWidth, kHeight, kNight);
-    c.verticalGradient(0, kHorizon, kNight, kSeaDeep);
-    c.verticalGradient(kHorizon, kHeight, kSeaDeep, kNight);
+    Canvas c(kEndingWidth, kEndingHeight, kEndingNight);
+    c.verticalGradient(0, kHorizon, kEndingNight, kSeaDeep);
+    c.verticalGradient(kHorizon, kEndingHeight, kSeaDeep, kEndingNight);
     for (int i = 0; i < 40; ++i)
-        c.set((i * 53) % kWidth, (i * 29) % (kHorizon - 10), withAlpha(kFoam, uint8_t(120 + (i * 7) % 120)));
-    return picture(c, kScale, true);
+        c.set((i * 53) % kEndingWidth, (i * 29) % (kHorizon - 10), withAlpha(kEndingFoam, uint8_t(120 + (i * 7) % 120)));
+    return picture(c, kEndingScale, true);
 }
 
 Bytes pirateModeFlag()
 {
     // A purple flag with a golden crossed pair of swords.
-    Canvas c(kWidth, kHeight);
-    c.fillRect(70, 20, 3, 90, kWood);
+    Canvas c(kEndingWidth, kEndingHeight);
+    c.fillRect(70, 20, 3, 90, kEndingWood);
     c.fillPolygon({{73, 22}, {170, 26}, {160, 48}, {172, 70}, {73, 66}}, kFlag);
     c.line({95, 30}, {140, 60}, 3, kGold);
     c.line({140, 30}, {95, 60}, 3, kGold);
-    return picture(c, kScale);
+    return picture(c, kEndingScale);
 }
 
 } // namespace sample_data

@@ -13,7 +13,6 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTurn = 6.2831853f;
 
 // ---- The bat: 32 x 24, a round body with two wings that beat ----
 

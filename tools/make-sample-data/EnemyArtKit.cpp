@@ -2,8 +2,15 @@
 
 #include "tools/datakit/AnimWriter.h"
 
+#include <cmath>
+
 namespace sample_data
 {
+
+float swing(int f, int n)
+{
+    return std::sin(kTurn * float(f) / float(n));
+}
 
 Canvas outlined(const Canvas& c)
 {

@@ -35,6 +35,9 @@ struct BoxSet
 // The boxes of every frame of the named clip.
 using ClipBoxSets = std::function<BoxSet(const std::string& clip)>;
 
+// The sine of frame f's share of a turn over a clip of n frames: a swing that goes
+// round once in the clip.
+float swing(int f, int n);
 // The picture with a dark outline one pixel wide around what it covers.
 Canvas outlined(const Canvas& c);
 // The frames of every clip, one after the other, each outlined.

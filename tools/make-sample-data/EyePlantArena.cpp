@@ -13,10 +13,9 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTurn = 6.2831853f;
-constexpr int kWidth = 30;
-constexpr int kHeight = 26;
-constexpr float kFloorY = 3.0f;
+constexpr int kEyePlantWidth = 30;
+constexpr int kEyePlantHeight = 26;
+constexpr float kEyePlantFloorY = 3.0f;
 constexpr float kPlantX = 14.5f;
 // Where it hangs once it has dropped in: its eye within her whip's reach from the raised
 // platforms, its body clear above its title card while she stands on the floor.
@@ -25,27 +24,27 @@ constexpr float kPlantY = 13.0f;
 // raised (7.5 tiles up), where her whip swings level with the plant's eye.
 constexpr float kPlatformLeftX = 11.0f;
 constexpr float kPlatformRightX = 18.0f;
-constexpr float kPlatformY = kFloorY + 0.5f;
+constexpr float kPlatformY = kEyePlantFloorY + 0.5f;
 constexpr float kRaisedPlatformY = kPlatformY + 7.5f;
 
-const Rgba kLeaf = rgb(0x2D6A4F);
+const Rgba kEyePlantLeaf = rgb(0x2D6A4F);
 const Rgba kLeafLight = rgb(0x52B788);
 const Rgba kPetal = rgb(0xB5179E);
-const Rgba kEyeWhite = rgb(0xF1FAEE);
-const Rgba kIris = rgb(0xE63946);
-const Rgba kSlime = rgb(0x8BE04E);
+const Rgba kEyePlantEyeWhite = rgb(0xF1FAEE);
+const Rgba kEyePlantIris = rgb(0xE63946);
+const Rgba kEyePlantSlime = rgb(0x8BE04E);
 
 // ---- The plant: 128 x 320 frames, its anchor (the eye's centre) at (64, 160) ----
 
-constexpr float kCx = 64.0f;
+constexpr float kEyePlantCx = 64.0f;
 constexpr float kCy = 160.0f;
 
-void eye(Canvas& c, float open, float dx = 0.0f)
+void plantEye(Canvas& c, float open, float dx = 0.0f)
 {
-    c.fillCircle(kCx + dx, kCy, 13, kEyeWhite);
-    c.fillCircle(kCx + dx, kCy, 7, kIris);
+    c.fillCircle(kEyePlantCx + dx, kCy, 13, kEyePlantEyeWhite);
+    c.fillCircle(kEyePlantCx + dx, kCy, 7, kEyePlantIris);
     if (open < 1.0f)
-        c.fillEllipse(kCx + dx, kCy - 13.0f * open, 14, 13.0f * (1.0f - open) + 1.0f, kLeafLight);
+        c.fillEllipse(kEyePlantCx + dx, kCy - 13.0f * open, 14, 13.0f * (1.0f - open) + 1.0f, kLeafLight);
 }
 
 // The pod around the eye: petals that close over it as shut goes from 0 to 1. Open, they
@@ -56,13 +55,13 @@ void body(Canvas& c, float shut, float sway)
     {
         const float a = kTurn * float(p) / 6.0f + sway;
         const float reach = 32.0f - 10.0f * shut;
-        c.fillEllipse(kCx + std::cos(a) * reach * 0.8f, kCy + std::sin(a) * reach * 0.8f, 17, 11, kPetal);
+        c.fillEllipse(kEyePlantCx + std::cos(a) * reach * 0.8f, kCy + std::sin(a) * reach * 0.8f, 17, 11, kPetal);
     }
-    c.fillCircle(kCx, kCy, 30, kLeaf);
+    c.fillCircle(kEyePlantCx, kCy, 30, kEyePlantLeaf);
     if (shut < 0.5f)
-        eye(c, 1.0f - shut * 2.0f);
+        plantEye(c, 1.0f - shut * 2.0f);
     else
-        c.fillCircle(kCx, kCy, 22.0f * shut, kLeafLight);
+        c.fillCircle(kEyePlantCx, kCy, 22.0f * shut, kLeafLight);
 }
 
 void vines(Canvas& c, int f)
@@ -70,8 +69,8 @@ void vines(Canvas& c, int f)
     for (int v = -1; v <= 1; ++v)
         for (int y = 0; y < 150; y += 6)
         {
-            const float x = kCx + float(v) * 14.0f + 4.0f * std::sin(float(y) * 0.08f + float(f) + float(v));
-            c.fillCircle(x, float(y), 4, v == 0 ? kLeafLight : kLeaf);
+            const float x = kEyePlantCx + float(v) * 14.0f + 4.0f * std::sin(float(y) * 0.08f + float(f) + float(v));
+            c.fillCircle(x, float(y), 4, v == 0 ? kLeafLight : kEyePlantLeaf);
         }
 }
 
@@ -79,11 +78,11 @@ void eyeSwitch(Canvas& c, float size, float open)
 {
     if (size <= 0.0f)
         return;
-    c.fillEllipse(kCx - 4, kCy, 16 * size, 20 * size, kLeaf);
-    c.fillEllipse(kCx, kCy, 11 * size, 13 * size, kEyeWhite);
-    c.fillCircle(kCx + 2, kCy, 5 * size, kIris);
+    c.fillEllipse(kEyePlantCx - 4, kCy, 16 * size, 20 * size, kEyePlantLeaf);
+    c.fillEllipse(kEyePlantCx, kCy, 11 * size, 13 * size, kEyePlantEyeWhite);
+    c.fillCircle(kEyePlantCx + 2, kCy, 5 * size, kEyePlantIris);
     if (open < 1.0f)
-        c.fillEllipse(kCx, kCy, 12 * size, 14.0f * size * (1.0f - open), kLeafLight);
+        c.fillEllipse(kEyePlantCx, kCy, 12 * size, 14.0f * size * (1.0f - open), kLeafLight);
 }
 
 std::vector<ClipArt> plantClips()
@@ -92,19 +91,19 @@ std::vector<ClipArt> plantClips()
         {"Body_Idle", 4, [](Canvas& c, int f, int n) { body(c, 0.0f, 0.1f * std::sin(kTurn * float(f) / float(n))); }},
         {"Body_Close", 6, [](Canvas& c, int f, int) { body(c, std::fmin(1.0f, float(f) / 3.0f), 0.0f); }},
         {"Body_Open", 5, [](Canvas& c, int f, int) { body(c, 0.6f - 0.15f * float(f), 0.0f); }},
-        {"Eye_Idle", 2, [](Canvas& c, int f, int) { eye(c, 1.0f, float(f)); }},
-        {"Eye_Turn", 3, [](Canvas& c, int f, int) { eye(c, 1.0f - 0.2f * float(f)); }},
-        {"Eye_TurnBack", 3, [](Canvas& c, int f, int) { eye(c, 0.6f + 0.2f * float(f)); }},
-        {"Eye_TurnIdle", 2, [](Canvas& c, int, int) { eye(c, 0.6f); }},
+        {"Eye_Idle", 2, [](Canvas& c, int f, int) { plantEye(c, 1.0f, float(f)); }},
+        {"Eye_Turn", 3, [](Canvas& c, int f, int) { plantEye(c, 1.0f - 0.2f * float(f)); }},
+        {"Eye_TurnBack", 3, [](Canvas& c, int f, int) { plantEye(c, 0.6f + 0.2f * float(f)); }},
+        {"Eye_TurnIdle", 2, [](Canvas& c, int, int) { plantEye(c, 0.6f); }},
         {"Vines", 4, [](Canvas& c, int f, int) { vines(c, f); }},
-        {"Eye_Pupil", 1, [](Canvas& c, int, int) { c.fillCircle(kCx, kCy, 4, kInk); }},
+        {"Eye_Pupil", 1, [](Canvas& c, int, int) { c.fillCircle(kEyePlantCx, kCy, 4, kInk); }},
         {"EyeSwitch_Closed", 2, [](Canvas& c, int, int) { eyeSwitch(c, 1.0f, 0.0f); }},
         {"EyeSwitch_Shrivel", 4, [](Canvas& c, int f, int) { eyeSwitch(c, 1.0f - 0.3f * float(f), 0.0f); }},
         {"EyeSwitch_Appear", 4, [](Canvas& c, int f, int) { eyeSwitch(c, 0.25f + 0.25f * float(f), 1.0f); }},
         {"EyeSwitch_Idle", 2, [](Canvas& c, int f, int) { eyeSwitch(c, 1.0f, 0.9f + 0.1f * float(f)); }},
         {"EyePlant_Platform", 1, [](Canvas& c, int, int) {
-             c.fillEllipse(kCx, kCy - 3, 26, 6, kLeaf);
-             c.fillEllipse(kCx, kCy - 5, 22, 3, kLeafLight);
+             c.fillEllipse(kEyePlantCx, kCy - 3, 26, 6, kEyePlantLeaf);
+             c.fillEllipse(kEyePlantCx, kCy - 5, 22, 3, kLeafLight);
          }},
     };
 }
@@ -140,19 +139,19 @@ std::vector<ClipArt> dripClips()
         clips.push_back({names[size_t(i)].c_str(), 1, [i](Canvas& c, int, int) {
                              const float grow = std::fmin(float(i), 10.0f);
                              const float fall = i > 10 ? float(i - 10) * 7.0f : 0.0f;
-                             c.fillEllipse(16, 56 + grow + fall, 3 + grow * 0.5f, 4 + grow * 0.6f, kSlime);
+                             c.fillEllipse(16, 56 + grow + fall, 3 + grow * 0.5f, 4 + grow * 0.6f, kEyePlantSlime);
                          }});
     return clips;
 }
 
 // ---- The beam: 640 x 32 frames, the anchor at (320, 16); it runs 300 pixels along +x ----
 
-void beam(Canvas& c, float width, float length, float glow)
+void plantBeam(Canvas& c, float width, float length, float glow)
 {
     if (width <= 0.0f)
         return;
     c.fillRect(320, int(16 - width), int(length), int(width * 2), rgb(0xFF4D6D, 200));
-    c.fillRect(320, int(16 - width * 0.4f), int(length), int(std::fmax(width * 0.8f, 1.0f)), kEyeWhite);
+    c.fillRect(320, int(16 - width * 0.4f), int(length), int(std::fmax(width * 0.8f, 1.0f)), kEyePlantEyeWhite);
     c.fillCircle(322, 16, width + glow, rgb(0xFFB3C1, 220));
 }
 
@@ -160,8 +159,8 @@ std::vector<ClipArt> laserClips()
 {
     return {
         {"Start", 6, [](Canvas& c, int f, int) { c.fillCircle(322, 16, 2.0f + float(f) * 1.5f, rgb(0xFF4D6D, 220)); }},
-        {"Idle", 2, [](Canvas& c, int f, int) { beam(c, 7.0f, 300.0f, float(f)); }},
-        {"End", 4, [](Canvas& c, int f, int) { beam(c, 6.0f - 1.5f * float(f), 300.0f, 0.0f); }},
+        {"Idle", 2, [](Canvas& c, int f, int) { plantBeam(c, 7.0f, 300.0f, float(f)); }},
+        {"End", 4, [](Canvas& c, int f, int) { plantBeam(c, 6.0f - 1.5f * float(f), 300.0f, 0.0f); }},
     };
 }
 
@@ -201,15 +200,15 @@ std::vector<ArenaSound> plantSounds()
 // the floor to the wall eyes: from the ledge at 15 a blow reaches an eye at height 18,
 // from the one at 21 an eye at height 23. The ledge at 11 runs on to within half a tile
 // of the raised platform beside it, so that she steps onto the platform from it.
-std::vector<std::string> arenaMap()
+std::vector<std::string> plantArenaMap()
 {
-    std::vector<std::string> map(size_t(kHeight), "##" + std::string(25, '.') + "###");
-    map.front() = std::string(kWidth, '#');
-    for (int y = 0; y < int(kFloorY); ++y)
-        map[size_t(kHeight - 1 - y)] = std::string(kWidth, '#');
-    for (int top = int(kFloorY) + 2; top <= 21; top += 2)
+    std::vector<std::string> map(size_t(kEyePlantHeight), "##" + std::string(25, '.') + "###");
+    map.front() = std::string(kEyePlantWidth, '#');
+    for (int y = 0; y < int(kEyePlantFloorY); ++y)
+        map[size_t(kEyePlantHeight - 1 - y)] = std::string(kEyePlantWidth, '#');
+    for (int top = int(kEyePlantFloorY) + 2; top <= 21; top += 2)
     {
-        std::string& row = map[size_t(kHeight - top)];
+        std::string& row = map[size_t(kEyePlantHeight - top)];
         const bool toPlatforms = top == int(kRaisedPlatformY);
         row.replace(2, toPlatforms ? 7 : 3, toPlatforms ? "=======" : "===");
         row.replace(toPlatforms ? 20 : 24, toPlatforms ? 7 : 3, toPlatforms ? "=======" : "===");
@@ -226,24 +225,24 @@ ArenaGroup eyePlantArena()
                          "the eye plant's arena: the plant drops from the ceiling, sweeps its beam and drips slimes; "
                          "climb the ledges by the walls, strike the wall eyes to raise the platforms up to its eye, "
                          "then chase the freed eye",
-                         arenaMap());
+                         plantArenaMap());
     // She arrives a few tiles left of the plant, close enough to wake it (her position
     // is a tile above her feet).
     group.room.startX = 7.5f;
-    group.room.startY = kFloorY + 1.0f;
+    group.room.startY = kEyePlantFloorY + 1.0f;
     group.room.objects = {placedObject("BOSS_EYEPLANT_OBJ", kPlantX, kPlantY),
-                          arenaMarker(0, 4.0f, kFloorY),
-                          arenaMarker(1, 25.0f, kFloorY),
+                          arenaMarker(0, 4.0f, kEyePlantFloorY),
+                          arenaMarker(1, 25.0f, kEyePlantFloorY),
                           arenaMarker(2, 3.0f, 9.0f),
                           arenaMarker(3, 26.0f, 9.0f),
                           arenaMarker(4, 8.0f, 15.0f),
                           arenaMarker(5, 21.0f, 15.0f),
                           arenaMarker(6, kPlatformLeftX, kPlatformY),
                           arenaMarker(7, kPlatformRightX, kPlatformY)};
-    group.room.ownRect0 = {1.0f, 28.0f, kFloorY - 1.0f, float(kHeight)};
+    group.room.ownRect0 = {1.0f, 28.0f, kEyePlantFloorY - 1.0f, float(kEyePlantHeight)};
     // The sealed arena's camera keeps to the room a tile in from each wall's face and
     // down to the floor's middle row.
-    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 1, 28, 1, kHeight - 2);
+    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 1, 28, 1, kEyePlantHeight - 2);
     arena.index = 254;
     // By the right wall, the way on to the room its defeat leads to.
     datakit::LevelSceneRect onward = sceneRectOverTiles(0, 25, 26, 3, 6);

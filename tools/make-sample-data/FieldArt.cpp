@@ -13,7 +13,6 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTurn = 6.2831853f;
 
 const Rgba kStraw = rgb(0xE2C15A);
 const Rgba kSack = rgb(0xC9B38A);
@@ -21,10 +20,9 @@ const Rgba kPole = rgb(0x6B4A2B);
 const Rgba kCoat = rgb(0x4F6D3A);
 const Rgba kHat = rgb(0x3B2A1E);
 const Rgba kPumpkin = rgb(0xE8781E);
-const Rgba kFlame = rgb(0xFFD23F);
+const Rgba kFieldFlame = rgb(0xFFD23F);
 const Rgba kBile = rgb(0x9BC53D);
-const Rgba kBone = rgb(0xEDE6D6);
-const Rgba kLeaf = rgb(0x2E7D32);
+const Rgba kFieldLeaf = rgb(0x2E7D32);
 
 // Body, attack and hurt boxes of every frame, with the hand or mouth as box 3.
 Bytes collisionWithHand(const std::vector<ClipArt>& clips, const BoxSet& boxes, datakit::CollisionBox hand)
@@ -124,9 +122,9 @@ const BoxSet kScarecrowBoxes{{-5, 5, 22, 0}, {-6, 6, 20, 2}, {-6, 6, 22, 0}};
 void skullPlant(Canvas& c, float sway, float open, float wilt, bool skull)
 {
     const float cx = 16.0f + sway;
-    c.line({16.0f, 0.0f}, {cx, 10.0f}, 2.0f, kLeaf);
+    c.line({16.0f, 0.0f}, {cx, 10.0f}, 2.0f, kFieldLeaf);
     for (const float side : {-1.0f, 1.0f})
-        c.fillEllipse(cx + side * (5.0f + 2.0f * open), 10.0f + 2.0f * wilt, 4.0f, 2.0f, kLeaf);
+        c.fillEllipse(cx + side * (5.0f + 2.0f * open), 10.0f + 2.0f * wilt, 4.0f, 2.0f, kFieldLeaf);
     c.fillCircle(cx, 14.0f + 4.0f * wilt, 5.0f, mix(rgb(0xA23E8C), kGrey, wilt));
     if (skull)
     {
@@ -155,12 +153,12 @@ std::vector<ClipArt> pumpkinClips()
         {"Idle", 2,
          [](Canvas& c, int f, int) {
              c.fillCircle(8, 8, 4.5f, kPumpkin);
-             c.line({8, 3}, {8.0f + float(f), 1}, 1.2f, kLeaf);
+             c.line({8, 3}, {8.0f + float(f), 1}, 1.2f, kFieldLeaf);
          }},
         {"Impact", 4, [](Canvas& c, int f, int n) {
              const float k = float(f) / float(n - 1);
              c.fillEllipse(8, 11, 5.0f + 2.0f * k, 3.0f - k, kPumpkin);
-             c.fillCircle(8, 8.0f - 3.0f * k, 2.5f * (1.0f - k) + 0.5f, kFlame);
+             c.fillCircle(8, 8.0f - 3.0f * k, 2.5f * (1.0f - k) + 0.5f, kFieldFlame);
          }},
     };
 }
@@ -178,7 +176,7 @@ std::vector<ClipArt> cloudClips()
 }
 
 // The effects' "Bone_Bits5.anim" has one "Idle" frame; the falling bone needs its boxes.
-std::vector<ClipArt> boneClips()
+std::vector<ClipArt> fieldBoneClips()
 {
     return {{"Idle", 1, [](Canvas&, int, int) {}}};
 }
@@ -240,7 +238,7 @@ std::vector<SampleFile> fieldFiles()
         boxFile("Scarecrow_Pumpkin", pumpkinClips, {{-4, 4, 4, -4}, {-4, 4, 4, -4}, {}}),
         animFile("Scarecrow_Cloud", 16, 16, cloudClips),
         boxFile("Scarecrow_Cloud", cloudClips, {{-6, 6, 4, -4}, {-6, 6, 4, -4}, {}}),
-        boxFile("Bone_Bits5", boneClips, {{-3, 3, 3, -3}, {-3, 3, 3, -3}, {-3, 3, 3, -3}}),
+        boxFile("Bone_Bits5", fieldBoneClips, {{-3, 3, 3, -3}, {-3, 3, 3, -3}, {-3, 3, 3, -3}}),
     };
     for (const char* name : kFieldSounds)
     {

@@ -11,7 +11,6 @@ namespace sample_data
 namespace
 {
 
-constexpr float kFolkTurn = 6.2831853f;
 // The door NPC 241's script leads on, and where it leads.
 constexpr uint8_t kScriptedDoor = 3;
 constexpr const char* kScriptedDoorLevel = "LHI_02";
@@ -22,11 +21,10 @@ constexpr uint8_t kHallDoorBack = 3;
 // ---- The villagers: 32 x 96 frames, standing on the frame's middle (y 48), about
 // two and a quarter tiles tall ----
 
-const Rgba kSkin = rgb(0xE2B48C);
 const Rgba kTunic = rgb(0x4F7A3A);
 const Rgba kApron = rgb(0xE8DCC0);
-const Rgba kHair = rgb(0x6B4226);
-const Rgba kBoots = rgb(0x3A2A1E);
+const Rgba kFolkHair = rgb(0x6B4226);
+const Rgba kFolkBoots = rgb(0x3A2A1E);
 
 // The villager facing right: lean tilts the body (-1 to 1), step swings the legs,
 // arm raises the front arm (0 down, 1 above the head), hop lifts the whole figure.
@@ -34,20 +32,20 @@ void villager(Canvas& c, float lean, float step, float arm, float hop)
 {
     const float base = 48.0f - hop;
     // Legs.
-    c.line({14.0f, base - 10.0f}, {14.0f - 3.0f * step, base - 1.0f}, 3.0f, kBoots);
-    c.line({18.0f, base - 10.0f}, {18.0f + 3.0f * step, base - 1.0f}, 3.0f, kBoots);
+    c.line({14.0f, base - 10.0f}, {14.0f - 3.0f * step, base - 1.0f}, 3.0f, kFolkBoots);
+    c.line({18.0f, base - 10.0f}, {18.0f + 3.0f * step, base - 1.0f}, 3.0f, kFolkBoots);
     // Body and apron.
     c.fillRoundRect(9.0f + lean, base - 26.0f, 14.0f, 17.0f, 4.0f, kTunic);
     c.fillRect(int(12.0f + lean), int(base - 20.0f), 8, 10, kApron);
     // Head and hair.
-    c.fillCircle(16.0f + lean * 1.5f, base - 31.0f, 5.5f, kSkin);
-    c.fillEllipse(15.0f + lean * 1.5f, base - 35.0f, 6.0f, 2.5f, kHair);
+    c.fillCircle(16.0f + lean * 1.5f, base - 31.0f, 5.5f, kVillagerSkin);
+    c.fillEllipse(15.0f + lean * 1.5f, base - 35.0f, 6.0f, 2.5f, kFolkHair);
     c.fillCircle(18.5f + lean * 1.5f, base - 31.5f, 0.9f, kInk);
     // The back arm hangs; the front one swings up with arm.
-    c.line({12.0f + lean, base - 23.0f}, {10.0f + lean, base - 14.0f}, 2.5f, kSkin);
+    c.line({12.0f + lean, base - 23.0f}, {10.0f + lean, base - 14.0f}, 2.5f, kVillagerSkin);
     const float angle = 0.3f + arm * 2.6f;
     c.line({20.0f + lean, base - 23.0f},
-           {20.0f + lean + 9.0f * std::sin(angle), base - 23.0f + 9.0f * std::cos(angle)}, 2.5f, kSkin);
+           {20.0f + lean + 9.0f * std::sin(angle), base - 23.0f + 9.0f * std::cos(angle)}, 2.5f, kVillagerSkin);
 }
 
 std::vector<ClipArt> folkClips()
@@ -55,10 +53,10 @@ std::vector<ClipArt> folkClips()
     return {
         {"Idle", 4,
          [](Canvas& c, int f, int n)
-         { villager(c, 0.5f * std::sin(kFolkTurn * float(f) / float(n)), 0.0f, 0.0f, 0.0f); }},
+         { villager(c, 0.5f * std::sin(kTurn * float(f) / float(n)), 0.0f, 0.0f, 0.0f); }},
         {"Walk", 6,
          [](Canvas& c, int f, int n)
-         { villager(c, 0.8f, std::sin(kFolkTurn * float(f) / float(n)), 0.1f, 0.0f); }},
+         { villager(c, 0.8f, std::sin(kTurn * float(f) / float(n)), 0.1f, 0.0f); }},
         // Facing right, then square to the viewer, then (mirrored by the turn) left.
         {"Turn", 3, [](Canvas& c, int f, int) { villager(c, -0.6f * float(f), 0.0f, 0.0f, 0.0f); }},
         {"Jump", 4,
@@ -67,7 +65,7 @@ std::vector<ClipArt> folkClips()
         // The custom clip: a wave over the head.
         {"Wave", 6,
          [](Canvas& c, int f, int n)
-         { villager(c, 0.0f, 0.0f, 0.6f + 0.4f * std::sin(kFolkTurn * float(f) / float(n)), 0.0f); }},
+         { villager(c, 0.0f, 0.0f, 0.6f + 0.4f * std::sin(kTurn * float(f) / float(n)), 0.0f); }},
     };
 }
 

@@ -12,21 +12,15 @@ namespace sample_data
 namespace
 {
 
-constexpr float kFortTurn = 6.2831853f;
-
-float swing(int f, int n)
-{
-    return std::sin(kFortTurn * float(f) / float(n));
-}
 
 // ---- The standing soldiers: 32 x 48, standing on the frame's middle (y 24), facing right ----
 
 const Rgba kRedCoat = rgb(0xB23A48);
-const Rgba kSkin = rgb(0xE8B98A);
+const Rgba kFortSkin = rgb(0xE8B98A);
 const Rgba kBoot = rgb(0x3B2A20);
 const Rgba kHelmet = rgb(0x6C757D);
 
-struct Pose
+struct FortPose
 {
     float stride = 0;  // -1..1, the legs' swing
     float crouch = 0;  // 0 standing to 1 crouched
@@ -35,7 +29,7 @@ struct Pose
     float scale = 1;   // drawn larger (leaping toward the viewer)
 };
 
-void soldier(Canvas& c, const Pose& p, Rgba coat)
+void fortSoldier(Canvas& c, const FortPose& p, Rgba coat)
 {
     const float ground = 24.0f, cx = 16.0f, s = p.scale;
     const float hip = ground - (9.0f - 3.0f * p.crouch) * s;
@@ -50,7 +44,7 @@ void soldier(Canvas& c, const Pose& p, Rgba coat)
     c.fillPolygon({{cx - 4.5f * w, hip}, {cx + 4.5f * w, hip}, {cx + 4.5f * w - tilt, shoulder}, {cx - 4.5f * w - tilt, shoulder}},
                   coat);
     const float head = shoulder - 4.0f * s;
-    c.fillCircle(cx - tilt, head, 3.5f * s, kSkin);
+    c.fillCircle(cx - tilt, head, 3.5f * s, kFortSkin);
     c.fillEllipse(cx - tilt, head - 2.0f * s, 4.5f * s * std::max(w, 0.4f), 2.2f * s, kHelmet);
     if (w > 0.6f)
     {
@@ -63,24 +57,24 @@ void soldier(Canvas& c, const Pose& p, Rgba coat)
 std::vector<ClipArt> soldierClips(Rgba coat)
 {
     return {
-        {"Idle", 4, [=](Canvas& c, int f, int) { soldier(c, {0, f % 2 ? 0.1f : 0.0f}, coat); }},
-        {"Walk", 6, [=](Canvas& c, int f, int n) { soldier(c, {swing(f, n)}, coat); }},
+        {"Idle", 4, [=](Canvas& c, int f, int) { fortSoldier(c, {0, f % 2 ? 0.1f : 0.0f}, coat); }},
+        {"Walk", 6, [=](Canvas& c, int f, int n) { fortSoldier(c, {swing(f, n)}, coat); }},
         {"Turn", 4,
          [=](Canvas& c, int f, int n) {
-             soldier(c, {0, 0, 0, 0.2f + 0.8f * std::fabs(std::cos(kFortTurn * 0.5f * float(f + 1) / float(n + 1)))},
+             fortSoldier(c, {0, 0, 0, 0.2f + 0.8f * std::fabs(std::cos(kTurn * 0.5f * float(f + 1) / float(n + 1)))},
                      coat);
          }},
-        {"GetHit", 3, [=](Canvas& c, int f, int) { soldier(c, {0, 0.2f, 0.3f * float(f + 1) / 3.0f}, coat); }},
+        {"GetHit", 3, [=](Canvas& c, int f, int) { fortSoldier(c, {0, 0.2f, 0.3f * float(f + 1) / 3.0f}, coat); }},
         {"Die", 4,
          [=](Canvas& c, int f, int n) {
              const float t = float(f + 1) / float(n);
-             soldier(c, {0, 0.6f * t, t}, mix(coat, kGrey, 0.4f * t));
+             fortSoldier(c, {0, 0.6f * t, t}, mix(coat, kGrey, 0.4f * t));
          }},
-        {"Jump", 4, [=](Canvas& c, int f, int) { soldier(c, {f < 2 ? 0.8f : 0.3f, f == 0 ? 0.6f : 0.0f}, coat); }},
+        {"Jump", 4, [=](Canvas& c, int f, int) { fortSoldier(c, {f < 2 ? 0.8f : 0.3f, f == 0 ? 0.6f : 0.0f}, coat); }},
         {"Retreat", 6,
-         [=](Canvas& c, int f, int n) { soldier(c, {0.5f, 0.4f, 0, 1, 1.0f + 0.08f * float(f) / float(n)}, coat); }},
+         [=](Canvas& c, int f, int n) { fortSoldier(c, {0.5f, 0.4f, 0, 1, 1.0f + 0.08f * float(f) / float(n)}, coat); }},
         {"Ambush", 6,
-         [=](Canvas& c, int f, int n) { soldier(c, {0.6f, 0.6f * (1.0f - float(f) / float(n)), 0, 1, 1.0f}, coat); }},
+         [=](Canvas& c, int f, int n) { fortSoldier(c, {0.6f, 0.6f * (1.0f - float(f) / float(n)), 0, 1, 1.0f}, coat); }},
     };
 }
 
@@ -101,7 +95,7 @@ void ceilingSoldier(Canvas& c, float step, float strike, float drop)
         c.fillEllipse(cup, top + 1.0f + 3.0f * drop, 2.5f, 1.2f, kCup);
     }
     c.fillRoundRect(cx - 4.5f, top + 8.0f, 9.0f, 10.0f, 2.0f, kCeilingCoat);
-    c.fillCircle(cx, top + 21.0f, 3.5f, kSkin);
+    c.fillCircle(cx, top + 21.0f, 3.5f, kFortSkin);
     c.fillEllipse(cx, top + 23.5f, 4.5f, 2.0f, kHelmet);
     c.fillCircle(cx + 1.5f, top + 21.0f, 0.8f, kInk);
     // The arms: at its sides, swung down in a strike.

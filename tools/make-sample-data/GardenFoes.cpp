@@ -14,10 +14,9 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTurn = 6.2831853f;
 
 // The boxes of each clip by name, and box 3 (where shots leave) beside them.
-struct ClipBoxes
+struct GardenClipBoxes
 {
     BoxSet boxes;
     datakit::CollisionBox shot{};
@@ -25,19 +24,19 @@ struct ClipBoxes
 
 // "<volume>" with "<name>.anim" and "<name>.kxab", each clip with its own boxes.
 SampleVolume gardenVolume(const std::string& volume, const std::string& name, int width, int height,
-                          const std::vector<ClipArt>& clips, const std::map<std::string, ClipBoxes>& boxes)
+                          const std::vector<ClipArt>& clips, const std::map<std::string, GardenClipBoxes>& boxes)
 {
     return enemyVolume(volume, name, width, height, clips, [boxes](const std::string& clip) {
-        const ClipBoxes& b = boxes.at(clip);
+        const GardenClipBoxes& b = boxes.at(clip);
         return BoxSet{b.boxes.body, b.boxes.attack, b.boxes.hurt, b.shot};
     });
 }
 
 // ---- The druid: 32 x 64, its feet at the frame's centre; a hooded robe and a staff ----
 
-const Rgba kRobe = rgb(0x2F5D3A);
+const Rgba kGardenRobe = rgb(0x2F5D3A);
 const Rgba kRobeDark = rgb(0x1D3B25);
-const Rgba kEyes = rgb(0xC6FF6B);
+const Rgba kGardenEyes = rgb(0xC6FF6B);
 const Rgba kPlasma = rgb(0xD46BFF);
 
 // sway moves the hem, arms lifts the hands (0 down, 1 over the head), glow lights the orb.
@@ -48,8 +47,8 @@ void druid(Canvas& c, float sway, float arms, float glow, Rgba robe, float sink)
                   robe);
     c.fillCircle(cx, feet - 22, 5.5f, robe);
     c.fillEllipse(cx + 1, feet - 21, 3.0f, 2.5f, kRobeDark);
-    c.fillCircle(cx, feet - 21.5f, 0.9f, kEyes);
-    c.fillCircle(cx + 2.5f, feet - 21.5f, 0.9f, kEyes);
+    c.fillCircle(cx, feet - 21.5f, 0.9f, kGardenEyes);
+    c.fillCircle(cx + 2.5f, feet - 21.5f, 0.9f, kGardenEyes);
     const float handY = feet - 12 - 14 * arms;
     c.line({cx + 2, feet - 17}, {cx + 9, handY}, 2.0f, robe);
     c.line({cx + 9, handY + 10}, {cx + 9, handY - 6}, 1.5f, rgb(0x8B5A2B));
@@ -72,22 +71,22 @@ std::vector<ClipArt> druidClips()
     return {
         {"Idle", 4,
          [](Canvas& c, int f, int n)
-         { druid(c, 0, 0.1f * std::sin(kTurn * float(f) / float(n)), 0, kRobe, 0); }},
+         { druid(c, 0, 0.1f * std::sin(kTurn * float(f) / float(n)), 0, kGardenRobe, 0); }},
         {"Walk", 6,
          [](Canvas& c, int f, int n)
-         { druid(c, 2.0f * std::sin(kTurn * float(f) / float(n)), 0, 0, kRobe, 0); }},
-        {"GetHit", 4, [](Canvas& c, int f, int) { druid(c, -2, 0.3f, 0, f % 2 ? rgb(0xFFFFFF) : kRobe, 0); }},
+         { druid(c, 2.0f * std::sin(kTurn * float(f) / float(n)), 0, 0, kGardenRobe, 0); }},
+        {"GetHit", 4, [](Canvas& c, int f, int) { druid(c, -2, 0.3f, 0, f % 2 ? rgb(0xFFFFFF) : kGardenRobe, 0); }},
         {"Die", 8,
          [](Canvas& c, int f, int n)
          {
              const float t = float(f) / float(n);
-             druid(c, 0, 0, 0, mix(kRobe, rgb(0x777777), t), 14.0f * t);
+             druid(c, 0, 0, 0, mix(kGardenRobe, rgb(0x777777), t), 14.0f * t);
          }},
         {"Chant", 6,
          [](Canvas& c, int f, int n)
          {
              const float t = std::sin(kTurn * 0.5f * float(f + 1) / float(n));
-             druid(c, 0, 0.6f + 0.4f * t, t, kRobe, 0);
+             druid(c, 0, 0.6f + 0.4f * t, t, kGardenRobe, 0);
          }},
         {"Create", 8, blast},
     };

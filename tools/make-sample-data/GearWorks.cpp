@@ -12,7 +12,7 @@ namespace
 {
 
 // A placed object stands on the floor from here.
-constexpr float kOnTheFloor = 2.0f;
+constexpr float kGearOnTheFloor = 2.0f;
 // The block's target: level marker 1, remembered in garbage-block bit 1.
 constexpr uint8_t kMarkerIndex = 1;
 constexpr uint8_t kBlockSaveBit = 1;
@@ -24,18 +24,12 @@ constexpr uint8_t kLedgeSwitch = 11;
 constexpr uint8_t kPegSwitch = 12;
 constexpr uint8_t kPegId = 1;
 
-const Rgba kRust = rgb(0x9C5A2E);
+const Rgba kGearRust = rgb(0x9C5A2E);
 const Rgba kRustDark = rgb(0x5E3418);
-const Rgba kOlive = rgb(0x6B7F3A);
+const Rgba kGearOlive = rgb(0x6B7F3A);
 const Rgba kIce = rgb(0x9FD8F5);
-const Rgba kIron = rgb(0x5B6470);
-const Rgba kIronLight = rgb(0x98A3B0);
-const Rgba kBrass = rgb(0xC9A227);
-
-void setCell(std::vector<std::string>& map, int x, int y, char cell)
-{
-    map[map.size() - 1 - size_t(y)][size_t(x)] = cell;
-}
+const Rgba kGearIron = rgb(0x5B6470);
+const Rgba kGearIronLight = rgb(0x98A3B0);
 
 // ---- The garbage block: two tiles square standing on its position (frames 32 x 64),
 // four frames per look ----
@@ -53,11 +47,11 @@ void garbage(Canvas& c, Rgba body, int f)
 
 std::vector<ClipArt> garbageClips()
 {
-    return {{"Idle", 4, [](Canvas& c, int f, int) { garbage(c, kRust, f); }},
+    return {{"Idle", 4, [](Canvas& c, int f, int) { garbage(c, kGearRust, f); }},
             {"Soldier", 4,
              [](Canvas& c, int f, int) {
-                 garbage(c, kOlive, f);
-                 c.fillCircle(16.0f, 10.0f, 5.0f, mix(kOlive, kCream, 0.4f));
+                 garbage(c, kGearOlive, f);
+                 c.fillCircle(16.0f, 10.0f, 5.0f, mix(kGearOlive, kCream, 0.4f));
              }},
             {"IceBlock", 4, [](Canvas& c, int f, int) {
                  garbage(c, kIce, f);
@@ -81,8 +75,8 @@ std::vector<ClipArt> iceShardClips()
 std::vector<ClipArt> spawnerClips()
 {
     return {{"Idle", 4, [](Canvas& c, int f, int) {
-                 c.fillPolygon({{0.0f, 0.0f}, {32.0f, 0.0f}, {24.0f, 30.0f}, {8.0f, 30.0f}}, kIron);
-                 c.fillRect(8, 26, 16, 6, kIronLight);
+                 c.fillPolygon({{0.0f, 0.0f}, {32.0f, 0.0f}, {24.0f, 30.0f}, {8.0f, 30.0f}}, kGearIron);
+                 c.fillRect(8, 26, 16, 6, kGearIronLight);
                  c.fillCircle(16.0f, 12.0f, 4.0f, f % 2 == 0 ? kBrass : mix(kBrass, kInk, 0.4f));
              }}};
 }
@@ -108,8 +102,8 @@ std::vector<ClipArt> gearClips()
 std::vector<ClipArt> pegClips()
 {
     const auto post = [](Canvas& c) {
-        c.fillRect(6, 8, 4, 8, kIron);
-        c.fillCircle(8.0f, 8.0f, 2.5f, kIronLight);
+        c.fillRect(6, 8, 4, 8, kGearIron);
+        c.fillCircle(8.0f, 8.0f, 2.5f, kGearIronLight);
     };
     return {{"Empty", 1, [post](Canvas& c, int, int) { post(c); }},
             {"Activated", 1, [post](Canvas& c, int, int) {
@@ -125,18 +119,18 @@ std::vector<ClipArt> pegClips()
 void bars(Canvas& c, float open)
 {
     const int lift = int(std::lround(open * 56.0f));
-    c.fillRect(0, 0, 32, 4, kIron);
+    c.fillRect(0, 0, 32, 4, kGearIron);
     for (const int x : {3, 11, 19, 27})
-        c.fillRect(x, 4 - lift, 3, 60, kIronLight);
-    c.fillRect(1, 30 - lift, 30, 4, kIron);
+        c.fillRect(x, 4 - lift, 3, 60, kGearIronLight);
+    c.fillRect(1, 30 - lift, 30, 4, kGearIron);
 }
 
 void slats(Canvas& c, float open)
 {
     const int slide = int(std::lround(open * 40.0f));
     for (int y = 34; y < 64; y += 7)
-        c.fillRect(64 - slide, y, 64, 3, kIronLight);
-    c.fillRect(64 - slide, 32, 4, 32, kIron);
+        c.fillRect(64 - slide, y, 64, 3, kGearIronLight);
+    c.fillRect(64 - slide, 32, 4, 32, kGearIron);
 }
 
 std::vector<ClipArt> gateClips(void (*gate)(Canvas&, float))
@@ -155,7 +149,7 @@ Bytes deepExplosion()
 
 datakit::LevelObject garbageBlock(float x, uint8_t gearInside, uint8_t saveBit, uint16_t marker)
 {
-    datakit::LevelObject block = placedObject("GARBAGE_BLOCK_OBJ", x, kOnTheFloor);
+    datakit::LevelObject block = placedObject("GARBAGE_BLOCK_OBJ", x, kGearOnTheFloor);
     block.p0 = gearInside;
     block.p1 = kPushBothWays;
     block.p2 = saveBit;
@@ -163,7 +157,7 @@ datakit::LevelObject garbageBlock(float x, uint8_t gearInside, uint8_t saveBit, 
     return block;
 }
 
-datakit::LevelObject gate(const char* className, float x, float y, uint8_t id, uint8_t inverted)
+datakit::LevelObject gateObject(const char* className, float x, float y, uint8_t id, uint8_t inverted)
 {
     datakit::LevelObject object = placedObject(className, x, y);
     object.p0 = id;
@@ -198,11 +192,11 @@ WorksGroup gearWorks()
                          "horizontal gate over a block",
                          map);
     group.doorsBack = {{24.0f, 25.5f, 3.0f, 6.0f}, {43.0f, 44.5f, 3.0f, 6.0f}};
-    datakit::LevelObject marker = placedObject("LEVEL_MARKER_OBJ", 15.0f, kOnTheFloor);
+    datakit::LevelObject marker = placedObject("LEVEL_MARKER_OBJ", 15.0f, kGearOnTheFloor);
     marker.p0 = kMarkerIndex;
     datakit::LevelObject ledgeSwitch = placedObject("SWITCH_OBJ", 17.0f, 7.0f);
     ledgeSwitch.p0 = kLedgeSwitch;
-    datakit::LevelObject peg = placedObject("GEARPEG_OBJ", 37.0f, kOnTheFloor);
+    datakit::LevelObject peg = placedObject("GEARPEG_OBJ", 37.0f, kGearOnTheFloor);
     peg.p0 = kPegId;
     peg.p1 = kPegSwitch;
     datakit::LevelObject spawner = placedObject("BLOCKSPAWNER_OBJ", 27.0f, 8.0f);
@@ -213,11 +207,11 @@ WorksGroup gearWorks()
         garbageBlock(7.0f, 0, kBlockSaveBit, kMarkerIndex),
         marker,
         ledgeSwitch,
-        gate("GATE_OBJ", 22.0f, kOnTheFloor, kLedgeSwitch, 0),
+        gateObject("GATE_OBJ", 22.0f, kGearOnTheFloor, kLedgeSwitch, 0),
         garbageBlock(30.0f, 1, 0, 0),
         peg,
-        gate("GATE_OBJ", 41.0f, kOnTheFloor, kPegSwitch, 0),
-        gate("GATEHORZ_OBJ", 46.0f, 4.0f, kPegSwitch, 1),
+        gateObject("GATE_OBJ", 41.0f, kGearOnTheFloor, kPegSwitch, 0),
+        gateObject("GATEHORZ_OBJ", 46.0f, 4.0f, kPegSwitch, 1),
         garbageBlock(48.0f, 0, 0, 0),
         spawner,
     };

@@ -16,26 +16,22 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTurn = 6.2831853f;
-constexpr int kWidth = 30;
-constexpr int kHeight = 16;
-constexpr float kFloorY = 2.0f;
+constexpr int kGloamWidth = 30;
+constexpr int kGloamHeight = 16;
+constexpr float kGloamFloorY = 2.0f;
 constexpr float kBossX = 9.0f;
 
-const Rgba kRobe = rgb(0x3C096C);
-const Rgba kRobeLight = rgb(0x7B2CBF);
-const Rgba kSkin = rgb(0xC8B6FF);
-const Rgba kEyes = rgb(0xFFD60A);
-const Rgba kShadow = rgb(0x10002B);
-const Rgba kFire = rgb(0xFF6D00);
+const Rgba kGloamRobe = rgb(0x3C096C);
+const Rgba kGloamRobeLight = rgb(0x7B2CBF);
+const Rgba kGloamFire = rgb(0xFF6D00);
 const Rgba kFireCore = rgb(0xFFEA00);
-const Rgba kStone = rgb(0x6C757D);
+const Rgba kGloamStone = rgb(0x6C757D);
 const Rgba kStoneLight = rgb(0xADB5BD);
 
 // ---- The sorcerer: 64 x 128 frames, the anchor (its feet) at the centre (32, 64) ----
 
-constexpr float kCx = 32.0f;
-constexpr float kFeet = 64.0f;
+constexpr float kGloamCx = 32.0f;
+constexpr float kGloamFeet = 64.0f;
 
 // The figure at the opacity; raise lifts its arms (0 down, 1 up), lean bends it.
 void sorcerer(Canvas& c, float shown, float raise, float lean = 0.0f)
@@ -43,18 +39,18 @@ void sorcerer(Canvas& c, float shown, float raise, float lean = 0.0f)
     if (shown <= 0.0f)
         return;
     const auto a = [shown](Rgba colour) { return withAlpha(colour, uint8_t(255.0f * std::fmin(shown, 1.0f))); };
-    c.fillPolygon({{kCx - 14, kFeet}, {kCx + 14, kFeet}, {kCx + 6 + lean, kFeet - 40}, {kCx - 6 + lean, kFeet - 40}},
-                  a(kRobe));
-    c.fillPolygon({{kCx - 6, kFeet}, {kCx + 6, kFeet}, {kCx + 3 + lean, kFeet - 36}, {kCx - 3 + lean, kFeet - 36}},
-                  a(kRobeLight));
-    const float armY = kFeet - 30.0f - 14.0f * raise;
-    c.line({kCx - 5 + lean, kFeet - 34}, {kCx - 16, armY}, 4.0f, a(kRobe));
-    c.line({kCx + 5 + lean, kFeet - 34}, {kCx + 16, armY}, 4.0f, a(kRobe));
-    c.fillCircle(kCx + lean, kFeet - 46, 8, a(kSkin));
-    c.fillPolygon({{kCx - 10 + lean, kFeet - 46}, {kCx + 10 + lean, kFeet - 46}, {kCx + lean, kFeet - 62}},
-                  a(kShadow));
-    c.fillCircle(kCx - 3 + lean, kFeet - 45, 1.5f, a(kEyes));
-    c.fillCircle(kCx + 3 + lean, kFeet - 45, 1.5f, a(kEyes));
+    c.fillPolygon({{kGloamCx - 14, kGloamFeet}, {kGloamCx + 14, kGloamFeet}, {kGloamCx + 6 + lean, kGloamFeet - 40}, {kGloamCx - 6 + lean, kGloamFeet - 40}},
+                  a(kGloamRobe));
+    c.fillPolygon({{kGloamCx - 6, kGloamFeet}, {kGloamCx + 6, kGloamFeet}, {kGloamCx + 3 + lean, kGloamFeet - 36}, {kGloamCx - 3 + lean, kGloamFeet - 36}},
+                  a(kGloamRobeLight));
+    const float armY = kGloamFeet - 30.0f - 14.0f * raise;
+    c.line({kGloamCx - 5 + lean, kGloamFeet - 34}, {kGloamCx - 16, armY}, 4.0f, a(kGloamRobe));
+    c.line({kGloamCx + 5 + lean, kGloamFeet - 34}, {kGloamCx + 16, armY}, 4.0f, a(kGloamRobe));
+    c.fillCircle(kGloamCx + lean, kGloamFeet - 46, 8, a(kGloamSkin));
+    c.fillPolygon({{kGloamCx - 10 + lean, kGloamFeet - 46}, {kGloamCx + 10 + lean, kGloamFeet - 46}, {kGloamCx + lean, kGloamFeet - 62}},
+                  a(kGloamShadow));
+    c.fillCircle(kGloamCx - 3 + lean, kGloamFeet - 45, 1.5f, a(kGloamEyes));
+    c.fillCircle(kGloamCx + 3 + lean, kGloamFeet - 45, 1.5f, a(kGloamEyes));
 }
 
 // A swirl of shadow that grows over the figure as it comes or goes.
@@ -63,8 +59,8 @@ void swirl(Canvas& c, float size)
     for (int i = 0; i < 6; ++i)
     {
         const float a = kTurn * float(i) / 6.0f + size * 3.0f;
-        c.fillCircle(kCx + std::cos(a) * 14.0f * size, kFeet - 28 + std::sin(a) * 22.0f * size, 6.0f * size,
-                     withAlpha(kShadow, 200));
+        c.fillCircle(kGloamCx + std::cos(a) * 14.0f * size, kGloamFeet - 28 + std::sin(a) * 22.0f * size, 6.0f * size,
+                     withAlpha(kGloamShadow, 200));
     }
 }
 
@@ -87,7 +83,7 @@ std::vector<ClipArt> sorcererClips()
         {"Shoot", 10, [](Canvas& c, int f, int) {
              sorcerer(c, 1.0f, f < 6 ? float(f) / 5.0f : 1.0f);
              if (f >= 4 && f <= 7)
-                 c.fillCircle(kCx + 16, kFeet - 46, 3.0f + float(f - 4) * 2.0f, withAlpha(kFire, 220));
+                 c.fillCircle(kGloamCx + 16, kGloamFeet - 46, 3.0f + float(f - 4) * 2.0f, withAlpha(kGloamFire, 220));
          }},
     };
 }
@@ -104,8 +100,8 @@ void portal(Canvas& c, bool horizontal, int frame)
     const float rx = horizontal ? 8.0f : 18.0f;
     const float ry = horizontal ? 18.0f : 8.0f;
     const float wobble = frame == 0 ? 0.0f : 2.0f;
-    c.fillEllipse(24, 24, rx + 3 + wobble, ry + 3 - wobble, withAlpha(kRobeLight, 220));
-    c.fillEllipse(24, 24, rx, ry, kShadow);
+    c.fillEllipse(24, 24, rx + 3 + wobble, ry + 3 - wobble, withAlpha(kGloamRobeLight, 220));
+    c.fillEllipse(24, 24, rx, ry, kGloamShadow);
 }
 
 std::vector<ClipArt> hubClips()
@@ -120,7 +116,7 @@ std::vector<ClipArt> hubClips()
 
 // ---- The stolen items: 32 x 32, one clip per weapon treasure ----
 
-std::vector<ClipArt> itemClips()
+std::vector<ClipArt> gloamItemClips()
 {
     const Rgba metal = rgb(0xCED4DA);
     const Rgba wood = rgb(0x8D5524);
@@ -134,8 +130,8 @@ std::vector<ClipArt> itemClips()
              c.fillRect(6, 24, 6, 3, wood);
          }},
         {"Hat", 1, [=](Canvas& c, int, int) {
-             c.fillEllipse(16, 22, 13, 4, kRobe);
-             c.fillPolygon({{9, 22}, {23, 22}, {16, 6}}, kRobe);
+             c.fillEllipse(16, 22, 13, 4, kGloamRobe);
+             c.fillPolygon({{9, 22}, {23, 22}, {16, 6}}, kGloamRobe);
          }},
         {"Boots", 1, [=](Canvas& c, int, int) {
              c.fillRect(9, 8, 8, 16, wood);
@@ -154,7 +150,7 @@ std::vector<ClipArt> fireballClips()
 {
     return {
         {"Idle", 4, [](Canvas& c, int f, int) {
-             c.fillCircle(16, 16, 7.0f + float(f % 2), kFire);
+             c.fillCircle(16, 16, 7.0f + float(f % 2), kGloamFire);
              c.fillCircle(16, 16, 4.0f, kFireCore);
          }},
         {"Impact", 4, [](Canvas& c, int f, int) {
@@ -162,7 +158,7 @@ std::vector<ClipArt> fireballClips()
              {
                  const float a = kTurn * float(i) / 6.0f;
                  const float r = 4.0f + 3.0f * float(f);
-                 c.fillCircle(16 + std::cos(a) * r, 16 + std::sin(a) * r, 4.0f - float(f) * 0.8f, kFire);
+                 c.fillCircle(16 + std::cos(a) * r, 16 + std::sin(a) * r, 4.0f - float(f) * 0.8f, kGloamFire);
              }
          }},
     };
@@ -192,15 +188,15 @@ void beam(Canvas& c, bool horizontal, float width, float glow)
     const int w = std::max(1, int(width));
     if (horizontal)
     {
-        c.fillRect(half, half - w, half, 2 * w, withAlpha(kRobeLight, 200));
-        c.fillRect(half, half - w / 2, half, std::max(1, w), withAlpha(kShadow, 230));
+        c.fillRect(half, half - w, half, 2 * w, withAlpha(kGloamRobeLight, 200));
+        c.fillRect(half, half - w / 2, half, std::max(1, w), withAlpha(kGloamShadow, 230));
     }
     else
     {
-        c.fillRect(half - w, 0, 2 * w, half, withAlpha(kRobeLight, 200));
-        c.fillRect(half - w / 2, 0, std::max(1, w), half, withAlpha(kShadow, 230));
+        c.fillRect(half - w, 0, 2 * w, half, withAlpha(kGloamRobeLight, 200));
+        c.fillRect(half - w / 2, 0, std::max(1, w), half, withAlpha(kGloamShadow, 230));
     }
-    c.fillCircle(float(half), float(half), width + glow, withAlpha(kSkin, 160));
+    c.fillCircle(float(half), float(half), width + glow, withAlpha(kGloamSkin, 160));
 }
 
 std::vector<ClipArt> beamClips()
@@ -241,10 +237,10 @@ Bytes beamAnim()
 // ---- The pillar's stones: 48 x 48, the anchor (a stone's top) at the centre; each
 // stone hangs below it for its length along the path ----
 
-void stone(Canvas& c, float length, bool top)
+void pillarStone(Canvas& c, float length, bool top)
 {
     const float width = top ? 40.0f : 32.0f;
-    c.fillRoundRect(24.0f - width / 2.0f, 24.0f, width, length, 3.0f, kStone);
+    c.fillRoundRect(24.0f - width / 2.0f, 24.0f, width, length, 3.0f, kGloamStone);
     c.fillRect(int(24.0f - width / 2.0f + 3.0f), 26, int(width - 6.0f), 2, kStoneLight);
     if (top)
         c.fillRect(4, 24, 40, 3, kStoneLight);
@@ -256,7 +252,7 @@ std::vector<ClipArt> stoneClips()
     static const char* const names[6] = {"Stone_Top", "Stone_Neck", "Stone_A", "Stone_B", "Stone_C", "Stone_D"};
     std::vector<ClipArt> clips;
     for (int i = 0; i < 6; ++i)
-        clips.push_back({names[i], 1, [i](Canvas& c, int, int) { stone(c, lengths[i], i == 0); }});
+        clips.push_back({names[i], 1, [i](Canvas& c, int, int) { pillarStone(c, lengths[i], i == 0); }});
     return clips;
 }
 
@@ -326,9 +322,9 @@ std::vector<ArenaTalkLine> gloamTalks()
 // thick at the map's edge, the right one two.
 std::vector<std::string> gloamMap()
 {
-    std::vector<std::string> map = walledArenaMap(kWidth, kHeight);
+    std::vector<std::string> map = walledArenaMap(kGloamWidth, kGloamHeight);
     for (std::string& row : map)
-        row[size_t(kWidth - 2)] = '#';
+        row[size_t(kGloamWidth - 2)] = '#';
     return map;
 }
 
@@ -336,18 +332,18 @@ std::vector<std::string> gloamMap()
 
 std::vector<datakit::LevelObject> gloamArenaMarkers()
 {
-    return {arenaMarker(0, 5.0f, kFloorY),
-            arenaMarker(1, 15.0f, kFloorY),
-            arenaMarker(2, 25.0f, kFloorY),
-            arenaMarker(3, 10.0f, kFloorY),
-            arenaMarker(4, 20.0f, kFloorY),
+    return {arenaMarker(0, 5.0f, kGloamFloorY),
+            arenaMarker(1, 15.0f, kGloamFloorY),
+            arenaMarker(2, 25.0f, kGloamFloorY),
+            arenaMarker(3, 10.0f, kGloamFloorY),
+            arenaMarker(4, 20.0f, kGloamFloorY),
             // The last phase's scene holds the view's centre here: the arena from wall to
             // wall less a tile and a half, its floor a tile and a half above the screen's
             // bottom (the 25 x 14 view).
-            arenaMarker(5, 15.0f, kFloorY + 5.5f),
+            arenaMarker(5, 15.0f, kGloamFloorY + 5.5f),
             // Its speaker stands here, on the floor (the spirit's position a tile and a half
             // above its feet), well inside the view.
-            arenaMarker(6, 24.0f, kFloorY + 1.5f)};
+            arenaMarker(6, 24.0f, kGloamFloorY + 1.5f)};
 }
 
 ArenaGroup gloamArena()
@@ -359,21 +355,21 @@ ArenaGroup gloamArena()
                          gloamMap());
     // She arrives near enough to wake the sorcerer (her position is a tile above her feet).
     group.room.startX = 4.0f;
-    group.room.startY = kFloorY + 1.0f;
+    group.room.startY = kGloamFloorY + 1.0f;
     group.room.objects = gloamArenaMarkers();
-    group.room.objects.insert(group.room.objects.begin(), placedObject("BOSS_GLOAMLORD_OBJ", kBossX, kFloorY));
+    group.room.objects.insert(group.room.objects.begin(), placedObject("BOSS_GLOAMLORD_OBJ", kBossX, kGloamFloorY));
     // The sealed rect takes in the walls' inner tiles, the floor and the room up to the
     // ceiling (a screen high), so the view shows a wall beside her at either end and the
     // floor under her; the seal lies on the right wall's outer tile (and past the map's
     // left edge).
-    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 0, kWidth - 1, 0, kHeight - 1);
+    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 0, kGloamWidth - 1, 0, kGloamHeight - 1);
     arena.index = 254;
     // Only the boss's defeat leads on to the outro, which ends the game: no door does.
     group.room.sceneRects = {arena};
 
     addArenaAnim(group, "GloamlordSmall", 64, 128, sorcererClips(), sorcererBoxes);
     addArenaAnim(group, "GloamlordHub", 48, 48, hubClips(), [](const std::string&) { return BoxSet{}; });
-    addArenaAnim(group, "ItemSteal", 32, 32, itemClips(), [](const std::string&) { return BoxSet{}; });
+    addArenaAnim(group, "ItemSteal", 32, 32, gloamItemClips(), [](const std::string&) { return BoxSet{}; });
     addArenaAnim(group, "Gloamlord_Fireball", 32, 32, fireballClips(), fireballBoxes);
     addArenaAnim(group, "GloamlordPillar", 48, 48, stoneClips(), stoneBoxes);
     group.files.push_back({"GloamlordBeam.anim", beamAnim});

@@ -22,15 +22,14 @@ constexpr uint8_t kOpenShopAction = 131;
 // The frames a gift's message shows at the top of the screen.
 constexpr uint8_t kGiftMessageFrames = 180;
 
-constexpr float kTurn = 6.2831853f;
-constexpr int kWidth = 30;
+constexpr int kBigGloamWidth = 30;
 // Tall enough for the middle pillar and the puppet on it: its top sways up to 20 tiles
 // over the floor (a base on the floor, a height of 16 and a sway of 2), and she may
 // stand on it and jump.
-constexpr int kHeight = 28;
+constexpr int kBigGloamHeight = 28;
 // Tiles of wall beyond the arena's right wall.
 constexpr int kOuterWall = 2;
-constexpr float kFloorY = 2.0f;
+constexpr float kBigGloamFloorY = 2.0f;
 constexpr int kPart = 64;
 constexpr int kHead = 48;
 // The stair's ledges stand two tiles apart, well within her jump, in a column by the left
@@ -40,12 +39,9 @@ constexpr int kStairRight = 5;
 constexpr int kTopLedgeUp = 19;
 constexpr int kTopLedgeRight = 14;
 
-const Rgba kRobe = rgb(0x240046);
-const Rgba kRobeLight = rgb(0x5A189A);
-const Rgba kSkin = rgb(0xC8B6FF);
-const Rgba kEyes = rgb(0xFFD60A);
-const Rgba kShadow = rgb(0x10002B);
-const Rgba kGlow = rgb(0xE0AAFF);
+const Rgba kBigGloamRobe = rgb(0x240046);
+const Rgba kBigGloamRobeLight = rgb(0x5A189A);
+const Rgba kBigGloamGlow = rgb(0xE0AAFF);
 // The story flag of the lamp.
 constexpr uint8_t kLampFlag = 16;
 
@@ -54,19 +50,19 @@ constexpr uint8_t kLampFlag = 16;
 std::vector<ClipArt> partClips()
 {
     return {
-        {"Collar", 1, [](Canvas& c, int, int) { c.fillEllipse(32, 32, 26, 10, kRobeLight); }},
+        {"Collar", 1, [](Canvas& c, int, int) { c.fillEllipse(32, 32, 26, 10, kBigGloamRobeLight); }},
         {"Face", 1, [](Canvas& c, int, int) {
-             c.fillCircle(32, 34, 18, kSkin);
-             c.fillCircle(25, 32, 3, kEyes);
-             c.fillCircle(39, 32, 3, kEyes);
+             c.fillCircle(32, 34, 18, kGloamSkin);
+             c.fillCircle(25, 32, 3, kGloamEyes);
+             c.fillCircle(39, 32, 3, kGloamEyes);
          }},
-        {"Hood", 1, [](Canvas& c, int, int) { c.fillPolygon({{8, 44}, {56, 44}, {32, 2}}, kShadow); }},
-        {"Torso", 1, [](Canvas& c, int, int) { c.fillPolygon({{10, 4}, {54, 4}, {44, 62}, {20, 62}}, kRobe); }},
-        {"Robe", 1, [](Canvas& c, int, int) { c.fillPolygon({{14, 2}, {50, 2}, {62, 62}, {2, 62}}, kRobeLight); }},
-        {"Arm", 1, [](Canvas& c, int, int) { c.fillRoundRect(22, 4, 20, 56, 9, kRobe); }},
+        {"Hood", 1, [](Canvas& c, int, int) { c.fillPolygon({{8, 44}, {56, 44}, {32, 2}}, kGloamShadow); }},
+        {"Torso", 1, [](Canvas& c, int, int) { c.fillPolygon({{10, 4}, {54, 4}, {44, 62}, {20, 62}}, kBigGloamRobe); }},
+        {"Robe", 1, [](Canvas& c, int, int) { c.fillPolygon({{14, 2}, {50, 2}, {62, 62}, {2, 62}}, kBigGloamRobeLight); }},
+        {"Arm", 1, [](Canvas& c, int, int) { c.fillRoundRect(22, 4, 20, 56, 9, kBigGloamRobe); }},
         {"Hand", 1, [](Canvas& c, int, int) {
-             c.fillCircle(32, 32, 12, kSkin);
-             c.fillCircle(32, 32, 6, withAlpha(kGlow, 200));
+             c.fillCircle(32, 32, 12, kGloamSkin);
+             c.fillCircle(32, 32, 6, withAlpha(kBigGloamGlow, 200));
          }},
     };
 }
@@ -87,7 +83,7 @@ constexpr int8_t kNodeFrames[22] = {0, 1, 2, 3, 4, 4, 4, 4, 4, 5, 5, 6, 5, 5, 6,
 // Every node's pose in pixels (y down) from the figure's position: the head six tiles
 // up, the robe reaching four tiles down to the floor; raise lifts the arms (0 to 1),
 // hunch bends the whole figure forward and down.
-std::vector<datakit::MultiAnimPose> figure(float raise, float hunch)
+std::vector<datakit::MultiAnimPose> figurePoses(float raise, float hunch)
 {
     std::vector<datakit::MultiAnimPose> nodes(22);
     const auto at = [&](int n, float x, float y) {
@@ -131,12 +127,12 @@ Bytes bigPuppet()
     // (as it flies in the last phase: low enough at the bottom of its flight that her
     // whip reaches it from the floor, where the Finishball lands).
     const auto sunk = [](float drop) {
-        std::vector<datakit::MultiAnimPose> nodes = figure(0.3f, 1.0f);
+        std::vector<datakit::MultiAnimPose> nodes = figurePoses(0.3f, 1.0f);
         for (int n = 0; n < 3; ++n)
             nodes[size_t(n)].y = int16_t(nodes[size_t(n)].y + std::lround(drop));
         return nodes;
     };
-    desc.frames = {figure(0.0f, 0.0f), figure(0.15f, 0.1f), figure(1.0f, 0.0f), figure(0.3f, 1.0f), sunk(20.0f),
+    desc.frames = {figurePoses(0.0f, 0.0f), figurePoses(0.15f, 0.1f), figurePoses(1.0f, 0.0f), figurePoses(0.3f, 1.0f), sunk(20.0f),
                    sunk(14.0f)};
     const auto keys = [](std::vector<int> frames, int16_t ticks) {
         std::vector<datakit::MultiAnimKey> list;
@@ -163,36 +159,36 @@ Bytes bigPuppet()
 
 // ---- The head sprites: 48 x 48, centred on the head point ----
 
-void head(Canvas& c, float eyes, float mouth, float lean)
+void gloamHead(Canvas& c, float eyes, float mouth, float lean)
 {
-    c.fillPolygon({{4 + lean, 40}, {44 + lean, 40}, {24 + lean, 0}}, kShadow);
-    c.fillCircle(24 + lean, 28, 12, kSkin);
-    c.fillEllipse(19 + lean, 26, 2.5f, eyes, kEyes);
-    c.fillEllipse(29 + lean, 26, 2.5f, eyes, kEyes);
-    c.fillEllipse(24 + lean, 35, 4, mouth, kShadow);
+    c.fillPolygon({{4 + lean, 40}, {44 + lean, 40}, {24 + lean, 0}}, kGloamShadow);
+    c.fillCircle(24 + lean, 28, 12, kGloamSkin);
+    c.fillEllipse(19 + lean, 26, 2.5f, eyes, kGloamEyes);
+    c.fillEllipse(29 + lean, 26, 2.5f, eyes, kGloamEyes);
+    c.fillEllipse(24 + lean, 35, 4, mouth, kGloamShadow);
 }
 
 std::vector<ClipArt> dizzyClips()
 {
     return {{"Dizzy", 8, [](Canvas& c, int f, int n) {
-                 head(c, 1.0f, 2.0f, 2.0f * std::sin(kTurn * float(f) / float(n)));
+                 gloamHead(c, 1.0f, 2.0f, 2.0f * std::sin(kTurn * float(f) / float(n)));
                  const float a = kTurn * float(f) / float(n);
-                 c.fillCircle(24 + 14 * std::cos(a), 8 + 4 * std::sin(a), 3, kEyes);
+                 c.fillCircle(24 + 14 * std::cos(a), 8 + 4 * std::sin(a), 3, kGloamEyes);
              }}};
 }
 
 std::vector<ClipArt> idleClips()
 {
     return {{"Idle", 16, [](Canvas& c, int f, int n) {
-                 head(c, f == n - 1 ? 0.5f : 2.5f, 1.0f, std::sin(kTurn * float(f) / float(n)));
+                 gloamHead(c, f == n - 1 ? 0.5f : 2.5f, 1.0f, std::sin(kTurn * float(f) / float(n)));
              }}};
 }
 
 std::vector<ClipArt> attackClips()
 {
     return {{"Attack", 4, [](Canvas& c, int f, int) {
-                 head(c, 3.0f, 3.0f + float(f), 0.0f);
-                 c.fillCircle(24, 26, 4.0f + float(f), withAlpha(kGlow, 120));
+                 gloamHead(c, 3.0f, 3.0f + float(f), 0.0f);
+                 c.fillCircle(24, 26, 4.0f + float(f), withAlpha(kBigGloamGlow, 120));
              }}};
 }
 
@@ -201,7 +197,7 @@ std::vector<ClipArt> attackClips()
 std::vector<ClipArt> finishballClips()
 {
     return {{"Idle", 2, [](Canvas& c, int f, int) {
-                 c.fillCircle(32, 32, 26.0f + float(f) * 2.0f, withAlpha(kGlow, 140));
+                 c.fillCircle(32, 32, 26.0f + float(f) * 2.0f, withAlpha(kBigGloamGlow, 140));
                  c.fillCircle(32, 32, 16, rgb(0xFFFFFF));
              }}};
 }
@@ -219,7 +215,7 @@ void shade(Canvas& c, float step, float bob)
 {
     c.fillPolygon({{8.0f, 47.0f}, {24.0f, 47.0f}, {21.0f, 20.0f + bob}, {11.0f, 20.0f + bob}}, kShade);
     c.fillCircle(16.0f, 15.0f + bob, 7.0f, kShadeLight);
-    c.fillCircle(13.0f, 14.0f + bob, 1.5f, kShadow);
+    c.fillCircle(13.0f, 14.0f + bob, 1.5f, kGloamShadow);
     c.line({11.0f, 47.0f}, {11.0f + step, 40.0f}, 2.0f, kShadeLight);
     c.line({21.0f, 47.0f}, {21.0f - step, 40.0f}, 2.0f, kShadeLight);
 }
@@ -237,7 +233,7 @@ void spirit(Canvas& c, float bow, int alpha)
 {
     c.fillPolygon({{10.0f, 47.0f}, {22.0f, 47.0f}, {26.0f, 22.0f}, {6.0f, 22.0f}}, withAlpha(kSpirit, alpha));
     c.fillCircle(16.0f + bow, 16.0f + bow, 8.0f, withAlpha(kSpiritLight, alpha));
-    c.fillCircle(16.0f + bow, 5.0f + bow, 3.0f, withAlpha(kEyes, alpha));
+    c.fillCircle(16.0f + bow, 5.0f + bow, 3.0f, withAlpha(kGloamEyes, alpha));
 }
 
 std::vector<ClipArt> spiritClips()
@@ -415,10 +411,10 @@ std::vector<ArenaTalkLine> bigTalks()
 // pillars stand.
 std::vector<std::string> gloamBigMap()
 {
-    std::vector<std::string> map = walledArenaMap(kWidth, kHeight);
+    std::vector<std::string> map = walledArenaMap(kBigGloamWidth, kBigGloamHeight);
     for (int up = kTopLedgeUp - kLedgeRise; up > 1; up -= kLedgeRise)
-        layArenaLedge(map, kFloorY, up, 1, kStairRight);
-    layArenaLedge(map, kFloorY, kTopLedgeUp, 1, kTopLedgeRight);
+        layArenaLedge(map, kBigGloamFloorY, up, 1, kStairRight);
+    layArenaLedge(map, kBigGloamFloorY, kTopLedgeUp, 1, kTopLedgeRight);
     // The right wall three tiles thick: the room's view reaches past the figure's right
     // hand while it fires its cannon from x 25, right of her.
     for (std::string& row : map)
@@ -436,14 +432,14 @@ ArenaGroup gloamBigArena()
                          "with its three pillars hidden below it, shows its title card and begins",
                          gloamBigMap());
     group.room.startX = 4.0f;
-    group.room.startY = kFloorY + 1.0f;
+    group.room.startY = kBigGloamFloorY + 1.0f;
     group.room.objects = gloamArenaMarkers();
     // It stands right of the middle of the view she arrives in, sunk into the floor as it
     // stands to fire its cannon: its title card in the middle of the view lies above its
     // left hand and arm and left of its head.
     group.room.objects.insert(group.room.objects.begin(),
-                              placedObject("BOSS_GLOAMLORDBIG_OBJ", 20.0f, kFloorY + 2.0f));
-    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 1, kWidth - 2, 2, kHeight - 2);
+                              placedObject("BOSS_GLOAMLORDBIG_OBJ", 20.0f, kBigGloamFloorY + 2.0f));
+    datakit::LevelSceneRect arena = sceneRectOverTiles(254, 1, kBigGloamWidth - 2, 2, kBigGloamHeight - 2);
     arena.index = 254;
     group.room.sceneRects = {arena};
 

@@ -10,15 +10,13 @@ namespace sample_data
 namespace
 {
 
-constexpr float kWeaponTurn = 6.2831853f;
-const Rgba kIron = rgb(0x22223B);
-const Rgba kIronLight = rgb(0x6C6F93);
+const Rgba kWeaponIron = rgb(0x22223B);
+const Rgba kWeaponIronLight = rgb(0x6C6F93);
 const Rgba kGloamGlow = rgb(0x9D4EDD);
-const Rgba kBlade = rgb(0xDEE2E6);
+const Rgba kWeaponBlade = rgb(0xDEE2E6);
 const Rgba kBladeEdge = rgb(0xF8F9FA);
-const Rgba kGold = rgb(0xE9C46A);
 const Rgba kGrip = rgb(0x5A189A);
-const Rgba kWood = rgb(0x7F4F24);
+const Rgba kWeaponWood = rgb(0x7F4F24);
 
 // ---- The cannonball: 48 x 48, the anchor at its centre ----
 
@@ -26,9 +24,9 @@ std::vector<ClipArt> ballClips()
 {
     return {{"Idle", 4, [](Canvas& c, int f, int n) {
                  c.fillCircle(24, 24, 16, withAlpha(kGloamGlow, 90));
-                 c.fillCircle(24, 24, 13, kIron);
-                 const float a = kWeaponTurn * float(f) / float(n);
-                 c.fillCircle(24 + 6 * std::cos(a), 24 + 6 * std::sin(a), 3.5f, kIronLight);
+                 c.fillCircle(24, 24, 13, kWeaponIron);
+                 const float a = kTurn * float(f) / float(n);
+                 c.fillCircle(24 + 6 * std::cos(a), 24 + 6 * std::sin(a), 3.5f, kWeaponIronLight);
              }}};
 }
 
@@ -38,11 +36,11 @@ std::vector<ClipArt> ballClips()
 std::vector<ClipArt> swordClips()
 {
     return {{"Idle", 4, [](Canvas& c, int f, int) {
-                 c.fillPolygon({{12, 48}, {20, 48}, {19, 82}, {16, 90}, {13, 82}}, kBlade);
+                 c.fillPolygon({{12, 48}, {20, 48}, {19, 82}, {16, 90}, {13, 82}}, kWeaponBlade);
                  c.line({16, 50}, {16, 84}, 1.0f, kBladeEdge);
-                 c.fillRect(6, 44, 20, 4, kGold);
+                 c.fillRect(6, 44, 20, 4, kOldGold);
                  c.fillRect(14, 30, 4, 14, kGrip);
-                 c.fillCircle(16, 28, 3.5f, kGold);
+                 c.fillCircle(16, 28, 3.5f, kOldGold);
                  // A glint running down the blade.
                  c.fillCircle(16, 54.0f + 8.0f * float(f), 2.0f, withAlpha(kBladeEdge, 220));
              }}};
@@ -53,9 +51,9 @@ std::vector<ClipArt> swordClips()
 std::vector<ClipArt> pistolClips()
 {
     return {{"Idle", 2, [](Canvas& c, int f, int) {
-                 c.fillRect(22, 20, 22, 6, kIronLight);
-                 c.fillRect(18, 19, 10, 9, kIron);
-                 c.fillPolygon({{18, 26}, {26, 26}, {22, 38}, {14, 36}}, kWood);
+                 c.fillRect(22, 20, 22, 6, kWeaponIronLight);
+                 c.fillRect(18, 19, 10, 9, kWeaponIron);
+                 c.fillPolygon({{18, 26}, {26, 26}, {22, 38}, {14, 36}}, kWeaponWood);
                  c.fillCircle(44, 23, 2.0f + float(f), withAlpha(kGloamGlow, 200));
              }}};
 }

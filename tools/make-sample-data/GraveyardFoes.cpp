@@ -13,22 +13,21 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTurn = 6.2831853f;
 
-const Rgba kShell = rgb(0xC0392B);
-const Rgba kShellDark = rgb(0x7B241C);
-const Rgba kFlesh = rgb(0xE59A9A);
-const Rgba kTongue = rgb(0xD64F7A);
-const Rgba kLeaf = rgb(0x4CAF50);
-const Rgba kLeafDark = rgb(0x2E7D32);
+const Rgba kGraveyardShell = rgb(0xC0392B);
+const Rgba kGraveyardShellDark = rgb(0x7B241C);
+const Rgba kGraveyardFlesh = rgb(0xE59A9A);
+const Rgba kGraveyardTongue = rgb(0xD64F7A);
+const Rgba kGraveyardLeaf = rgb(0x4CAF50);
+const Rgba kGraveyardLeafDark = rgb(0x2E7D32);
 const Rgba kPot = rgb(0xB5651D);
-const Rgba kSlime = rgb(0xA259D9);
+const Rgba kGraveyardSlime = rgb(0xA259D9);
 const Rgba kRot = rgb(0x8DA37A);
 const Rgba kRotDark = rgb(0x55694A);
 const Rgba kRags = rgb(0x5D4E6D);
-const Rgba kStone = rgb(0x9E9E9E);
-const Rgba kStoneDark = rgb(0x616161);
-const Rgba kBrass = rgb(0xF4D35E);
+const Rgba kGraveyardStone = rgb(0x9E9E9E);
+const Rgba kGraveyardStoneDark = rgb(0x616161);
+const Rgba kGraveyardBrass = rgb(0xF4D35E);
 
 // ---- The pincher: 32 x 32 on its position at the middle; a crab-like shell with
 // two claws, curled up for the turn ----
@@ -37,14 +36,14 @@ void pincher(Canvas& c, float claws, bool upsideDown)
 {
     const float cx = 16.0f, base = 16.0f;
     const float y = upsideDown ? base - 4.0f : base - 6.0f;
-    c.fillEllipse(cx, y, 8.0f, 5.0f, kShell);
-    c.fillEllipse(cx, y + (upsideDown ? -2.0f : 2.0f), 6.0f, 2.0f, kShellDark);
+    c.fillEllipse(cx, y, 8.0f, 5.0f, kGraveyardShell);
+    c.fillEllipse(cx, y + (upsideDown ? -2.0f : 2.0f), 6.0f, 2.0f, kGraveyardShellDark);
     for (float side : {-1.0f, 1.0f})
     {
         const Point root{cx + 6.0f * side, y - 2.0f};
         const Point tip{cx + (9.0f + 3.0f * claws) * side, y - 7.0f - 3.0f * claws};
-        c.line(root, tip, 2.0f, kShell);
-        c.fillCircle(tip.x, tip.y, 2.5f, kShellDark);
+        c.line(root, tip, 2.0f, kGraveyardShell);
+        c.fillCircle(tip.x, tip.y, 2.5f, kGraveyardShellDark);
     }
     c.fillCircle(cx - 2.5f, y - 2.0f, 1.0f, kInk);
     c.fillCircle(cx + 2.5f, y - 2.0f, 1.0f, kInk);
@@ -69,10 +68,10 @@ void dropper(Canvas& c, float tongue, float mouth)
     if (tongue > 0.0f)
     {
         const float end = top + 10.0f + 34.0f * tongue;
-        c.line({cx, top + 10.0f}, {cx, end}, 3.0f, kTongue);
-        c.fillEllipse(cx, end, 4.0f, 3.0f, kTongue);
+        c.line({cx, top + 10.0f}, {cx, end}, 3.0f, kGraveyardTongue);
+        c.fillEllipse(cx, end, 4.0f, 3.0f, kGraveyardTongue);
     }
-    c.fillEllipse(cx, top + 5.0f, 9.0f, 6.0f, kFlesh);
+    c.fillEllipse(cx, top + 5.0f, 9.0f, 6.0f, kGraveyardFlesh);
     c.fillEllipse(cx, top + 8.0f, 5.0f, 1.0f + 2.0f * mouth, kInk);
     c.fillCircle(cx - 4.0f, top + 3.0f, 1.5f, kInk);
     c.fillCircle(cx + 4.0f, top + 3.0f, 1.5f, kInk);
@@ -107,10 +106,10 @@ void vinepot(Canvas& c, float rise, float lookAhead, float puff)
     if (rise > 0.0f)
     {
         const float head = base - 10.0f - 18.0f * rise;
-        c.line({cx, base - 8.0f}, {cx + 2.0f * lookAhead, head}, 3.0f, kLeafDark);
-        c.fillEllipse(cx - 5.0f, base - 14.0f, 4.0f, 2.0f, kLeaf);
-        c.fillCircle(cx + 2.0f * lookAhead, head, 6.0f, kLeaf);
-        c.fillCircle(cx + 2.0f * lookAhead + 4.0f * lookAhead, head, 2.0f + 2.0f * puff, kSlime);
+        c.line({cx, base - 8.0f}, {cx + 2.0f * lookAhead, head}, 3.0f, kGraveyardLeafDark);
+        c.fillEllipse(cx - 5.0f, base - 14.0f, 4.0f, 2.0f, kGraveyardLeaf);
+        c.fillCircle(cx + 2.0f * lookAhead, head, 6.0f, kGraveyardLeaf);
+        c.fillCircle(cx + 2.0f * lookAhead + 4.0f * lookAhead, head, 2.0f + 2.0f * puff, kGraveyardSlime);
         c.fillCircle(cx + 2.0f * lookAhead - 1.5f, head - 2.0f, 1.2f, kInk);
     }
     c.fillPolygon({{cx - 9.0f, base - 10.0f}, {cx + 9.0f, base - 10.0f}, {cx + 6.0f, base}, {cx - 6.0f, base}}, kPot);
@@ -125,9 +124,9 @@ std::vector<ClipArt> vinepotClips()
         {"Enter", 5, [](Canvas& c, int f, int) { vinepot(c, float(f) / 4.0f, 1.0f, 0.0f); }},
         {"HeadTurn", 4, [](Canvas& c, int f, int) { vinepot(c, 1.0f, f == 1 || f == 2 ? -1.0f : 1.0f, 0.0f); }},
         {"Spit", 6, [](Canvas& c, int f, int) { vinepot(c, 1.0f, 1.0f, f >= 4 ? 1.0f : 0.2f * float(f)); }},
-        {"Create", 2, [](Canvas& c, int f, int) { c.fillCircle(24.0f, 32.0f, 3.5f + float(f) * 0.5f, kSlime); }},
+        {"Create", 2, [](Canvas& c, int f, int) { c.fillCircle(24.0f, 32.0f, 3.5f + float(f) * 0.5f, kGraveyardSlime); }},
         {"Splat", 3,
-         [](Canvas& c, int f, int) { c.ring(24.0f, 32.0f, 4.0f + 3.0f * float(f), 2.5f + 3.0f * float(f), kSlime); }},
+         [](Canvas& c, int f, int) { c.ring(24.0f, 32.0f, 4.0f + 3.0f * float(f), 2.5f + 3.0f * float(f), kGraveyardSlime); }},
     };
 }
 
@@ -199,8 +198,8 @@ void stoneHead(Canvas& c, float mouth, float turn)
 {
     const float cx = 16.0f, base = 32.0f;
     const float faceSide = std::cos(0.5f * kTurn * turn);
-    c.fillRoundRect(cx - 15.0f, base - 31.0f, 30.0f, 31.0f, 3.0f, kStone);
-    c.fillRect(int(cx) - 15, int(base) - 4, 30, 4, kStoneDark);
+    c.fillRoundRect(cx - 15.0f, base - 31.0f, 30.0f, 31.0f, 3.0f, kGraveyardStone);
+    c.fillRect(int(cx) - 15, int(base) - 4, 30, 4, kGraveyardStoneDark);
     const float fx = cx + 8.0f * faceSide;
     c.fillRect(int(fx) - 2, int(base) - 24, 4, 3, kInk);
     c.fillRoundRect(fx - 3.0f + 6.0f * faceSide, base - 16.0f, 6.0f, 2.0f + 6.0f * mouth, 1.0f, kInk);
@@ -218,7 +217,7 @@ std::vector<ClipArt> stoneHeadClips()
 std::vector<ClipArt> bulletClips()
 {
     return {{"Idle", 1, [](Canvas& c, int, int) {
-                 c.fillEllipse(8.0f, 8.0f, 4.0f, 2.0f, kBrass);
+                 c.fillEllipse(8.0f, 8.0f, 4.0f, 2.0f, kGraveyardBrass);
                  c.line({1.0f, 8.0f}, {4.0f, 8.0f}, 1.0f, withAlpha(kCream, 160));
              }}};
 }

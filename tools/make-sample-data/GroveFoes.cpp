@@ -12,21 +12,15 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTurn = 6.2831853f;
 
-const Rgba kLeaf = rgb(0x5DBB3F);
-const Rgba kLeafDark = rgb(0x2F6B1E);
+const Rgba kGroveLeaf = rgb(0x5DBB3F);
+const Rgba kGroveLeafDark = rgb(0x2F6B1E);
 const Rgba kSting = rgb(0xC2452D);
-const Rgba kShell = rgb(0xD98E2B);
+const Rgba kGroveShell = rgb(0xD98E2B);
 const Rgba kWeb = rgb(0xDADDE3);
 const Rgba kSpiderBody = rgb(0x3B2D4F);
 const Rgba kOrcSkin = rgb(0x6E8B3D);
 const Rgba kWing = rgb(0x8C6A4F);
-
-float swing(int f, int n)
-{
-    return std::sin(kTurn * float(f) / float(n));
-}
 
 // ---- The mantis: 48 x 64, feet on the frame's middle, drawn facing left (it walks
 // against its facing); its claw leaves from its raised arm ----
@@ -34,9 +28,9 @@ float swing(int f, int n)
 void mantis(Canvas& c, float stride, float arm, float lean, float hurt, bool clawInHand)
 {
     const float cx = 24.0f + lean, feet = 32.0f;
-    const Rgba body = mix(kLeaf, kCream, hurt);
-    c.line({cx - 2.0f, feet - 10.0f}, {cx - 5.0f - 3.0f * stride, feet}, 2.0f, kLeafDark);
-    c.line({cx + 3.0f, feet - 10.0f}, {cx + 6.0f + 3.0f * stride, feet}, 2.0f, kLeafDark);
+    const Rgba body = mix(kGroveLeaf, kCream, hurt);
+    c.line({cx - 2.0f, feet - 10.0f}, {cx - 5.0f - 3.0f * stride, feet}, 2.0f, kGroveLeafDark);
+    c.line({cx + 3.0f, feet - 10.0f}, {cx + 6.0f + 3.0f * stride, feet}, 2.0f, kGroveLeafDark);
     c.fillEllipse(cx + 3.0f, feet - 12.0f, 8.0f, 4.0f, body);
     c.fillEllipse(cx - 3.0f, feet - 20.0f, 3.5f, 7.0f, body);
     c.fillPolygon({{cx - 7.0f, feet - 29.0f}, {cx - 1.0f, feet - 31.0f}, {cx - 3.0f, feet - 25.0f}}, body);
@@ -44,7 +38,7 @@ void mantis(Canvas& c, float stride, float arm, float lean, float hurt, bool cla
     // The arm: down (0) to raised high over its head (1).
     const Point shoulder{cx - 4.0f, feet - 21.0f};
     const Point hand{cx - 10.0f - 2.0f * arm, feet - 21.0f - 4.0f * arm};
-    c.line(shoulder, hand, 2.0f, kLeafDark);
+    c.line(shoulder, hand, 2.0f, kGroveLeafDark);
     if (clawInHand)
         c.fillPolygon({hand, {hand.x - 5.0f, hand.y - 4.0f}, {hand.x - 2.0f, hand.y + 2.0f}}, kCream);
 }
@@ -61,7 +55,7 @@ void claw(Canvas& c, int f, int n)
                        {cx + 4.0f * std::cos(t + 0.6f), cy + 4.0f * std::sin(t + 0.6f)}},
                       kCream);
     }
-    c.fillCircle(cx, cy, 2.0f, kLeafDark);
+    c.fillCircle(cx, cy, 2.0f, kGroveLeafDark);
 }
 
 std::vector<ClipArt> mantisClips()
@@ -97,7 +91,7 @@ BoxSet mantisBoxes(const std::string& clip)
 void scorpGal(Canvas& c, float stride, float guard, float reach, float hurt)
 {
     const float cx = 24.0f, feet = 32.0f;
-    const Rgba body = mix(kShell, kCream, hurt);
+    const Rgba body = mix(kGroveShell, kCream, hurt);
     c.line({cx - 2.0f, feet - 11.0f}, {cx - 3.0f - 3.0f * stride, feet}, 2.5f, kInk);
     c.line({cx + 2.0f, feet - 11.0f}, {cx + 3.0f + 3.0f * stride, feet}, 2.5f, kInk);
     c.fillRoundRect(cx - 5.0f, feet - 24.0f, 10.0f, 14.0f, 4.0f, body);

@@ -13,15 +13,14 @@ namespace sample_data
 namespace
 {
 
-constexpr int kWidth = 24;
-constexpr int kHeight = 48;
+constexpr int kHeroineWidth = 24;
+constexpr int kHeroineHeight = 48;
 // Canvas row of her feet: 16 pixels (one tile) below the frame's centre.
-constexpr float kFeet = 40.0f;
-constexpr float kPi = 3.14159265f;
+constexpr float kHeroineFeet = 40.0f;
 
-const Rgba kSkin = rgb(0xE0A878);
-const Rgba kHair = rgb(0x8C2F1B);
-const Rgba kBoots = rgb(0x3B2A20);
+const Rgba kHeroineSkin = rgb(0xE0A878);
+const Rgba kHeroineHair = rgb(0x8C2F1B);
+const Rgba kHeroineBoots = rgb(0x3B2A20);
 
 // The coat tells the clip sets apart: plain, "N_" and "G_".
 enum Palette
@@ -46,7 +45,7 @@ Rgba coatOf(Palette palette)
 
 // A pose of the stick-built figure facing right. Angles are degrees from straight
 // down (limbs) or straight up (torso), positive toward her facing.
-struct Pose
+struct HeroinePose
 {
     float hipY = 27.0f; // canvas row of the hip
     float lean = 0.0f;
@@ -68,9 +67,9 @@ Point along(Point from, float degrees, float length, bool up)
     return {from.x + std::sin(a) * length, up ? from.y - std::cos(a) * length : from.y + std::cos(a) * length};
 }
 
-Canvas drawPose(const Pose& p, Palette palette)
+Canvas drawPose(const HeroinePose& p, Palette palette)
 {
-    Canvas c(kWidth, kHeight);
+    Canvas c(kHeroineWidth, kHeroineHeight);
     const Rgba coat = coatOf(palette);
     const Point hip{12.0f, p.hipY};
     const Point shoulder = along(hip, p.lean, 12.0f, true);
@@ -79,31 +78,31 @@ Canvas drawPose(const Pose& p, Palette palette)
     c.line(shoulder, along(shoulder, p.backArm, 9.0f, false), 2.5f, coat);
     const Point backFoot = along(hip, p.backLeg, p.legLength, false);
     c.line(hip, backFoot, 3.0f, kNavy);
-    c.fillCircle(backFoot.x, backFoot.y - 1.0f, 2.0f, kBoots);
+    c.fillCircle(backFoot.x, backFoot.y - 1.0f, 2.0f, kHeroineBoots);
     // Hair behind the head, and the hair whip.
-    c.fillEllipse(head.x - 2.0f, head.y + 1.0f, 5.0f, 5.5f, kHair);
+    c.fillEllipse(head.x - 2.0f, head.y + 1.0f, 5.0f, 5.5f, kHeroineHair);
     if (p.hairReach > 0.0f)
-        c.line(head, {head.x + p.hairReach, head.y + 2.0f}, 2.0f, kHair);
+        c.line(head, {head.x + p.hairReach, head.y + 2.0f}, 2.0f, kHeroineHair);
     c.line(hip, shoulder, 7.0f, coat);
     c.line(along(hip, p.lean, 4.0f, true), along(hip, p.lean, 5.5f, true), 7.0f, kGold);
     const Point frontFoot = along(hip, p.frontLeg, p.legLength, false);
     c.line(hip, frontFoot, 3.0f, kNavy);
-    c.fillCircle(frontFoot.x, frontFoot.y - 1.0f, 2.0f, kBoots);
-    c.fillCircle(head.x, head.y, 4.5f, kSkin);
-    c.fillEllipse(head.x, head.y - 3.0f, 5.0f, 2.0f, kHair);
+    c.fillCircle(frontFoot.x, frontFoot.y - 1.0f, 2.0f, kHeroineBoots);
+    c.fillCircle(head.x, head.y, 4.5f, kHeroineSkin);
+    c.fillEllipse(head.x, head.y - 3.0f, 5.0f, 2.0f, kHeroineHair);
     c.fillRect(int(head.x) + 2, int(head.y) - 1, 1, 1, kInk);
     const Point hand = along(shoulder, p.frontArm, 9.0f, false);
     c.line(shoulder, hand, 2.5f, coat);
-    c.fillCircle(hand.x, hand.y, 1.5f, kSkin);
+    c.fillCircle(hand.x, hand.y, 1.5f, kHeroineSkin);
     if (p.pistol)
         c.fillRect(int(hand.x), int(hand.y) - 2, 4, 2, kGrey);
     if (p.hat)
         c.fillEllipse(head.x, head.y - 5.0f, 7.0f, 2.0f, kNavy);
     if (p.tub)
-        c.fillRoundRect(1.0f, kFeet - 10.0f, 22.0f, 10.0f, 3.0f, kCream);
+        c.fillRoundRect(1.0f, kHeroineFeet - 10.0f, 22.0f, 10.0f, 3.0f, kCream);
     if (p.blade)
     {
-        c.line(hand, {hand.x + 1.0f, kFeet + 6.0f}, 2.0f, kCream);
+        c.line(hand, {hand.x + 1.0f, kHeroineFeet + 6.0f}, 2.0f, kCream);
         c.line({hand.x - 2.5f, hand.y + 1.0f}, {hand.x + 2.5f, hand.y + 1.0f}, 1.5f, kGold);
     }
     Canvas outlined = c.dilated(1, withAlpha(kInk, 220));
@@ -151,9 +150,9 @@ enum PoseId
     kPoseCount,
 };
 
-Pose poseOf(int id)
+HeroinePose poseOf(int id)
 {
-    Pose p;
+    HeroinePose p;
     switch (id)
     {
     case kStand0:
@@ -567,7 +566,7 @@ Bytes heroineChargeAnim()
     std::vector<Canvas> frames;
     for (uint32_t f = 0; f < 21; ++f)
     {
-        Canvas c(kWidth, kHeight);
+        Canvas c(kHeroineWidth, kHeroineHeight);
         const float t = f < 4 ? float(f + 1) / 4.0f : 0.8f + 0.2f * std::sin(float(f) * 0.8f);
         c.ring(12.0f, 24.0f, 11.0f * t, 9.0f * t, withAlpha(kGold, 180));
         frames.push_back(c);

@@ -23,14 +23,9 @@ const Rgba kGemGreen = rgb(0x3BB273);
 const Rgba kSky = rgb(0x3A86C8);
 const Rgba kMagentaKey = rgb(0xFF00FF);
 
-Bytes centred(const Canvas& canvas, int scale, bool opaque = false)
-{
-    return datakit::writeImage(makeCentredImage(canvas, scale, opaque));
-}
-
 // A heart holding 0 to 4 quarters: the empty outline, its quarters filled clockwise
 // from the top left.
-Bytes heart(int quarters)
+Bytes hudHeart(int quarters)
 {
     Canvas c(16, 16);
     auto shape = [](Canvas& into, Rgba colour) {
@@ -54,7 +49,7 @@ Bytes heart(int quarters)
             for (int x = qx[q]; x < qx[q] + 8; ++x)
                 if (red.at(x, y).a != 0)
                     c.set(x, y, red.at(x, y));
-    return centred(c, 4);
+    return centredImageFile(c, 4);
 }
 
 Bytes heartCap()
@@ -80,7 +75,7 @@ Bytes digit(int value, Rgba colour, int scale)
     }
     c.draw(ink.dilated(1, kInk), 0, 0);
     c.draw(ink, 0, 0);
-    return centred(c, scale);
+    return centredImageFile(c, scale);
 }
 
 Bytes gemCounter()
@@ -91,22 +86,22 @@ Bytes gemCounter()
     Canvas c(36, 16);
     c.fillRoundRect(0, 0, 36, 16, 5, withAlpha(kNavy, 220));
     c.fillPolygon({{6, 3}, {10, 8}, {6, 13}, {2, 8}}, kGemGreen);
-    return centred(c, 4);
+    return centredImageFile(c, 4);
 }
 
-Bytes panel(int w, int h, Rgba fill, Rgba trim, int scale)
+Bytes hudPanel(int w, int h, Rgba fill, Rgba trim, int scale)
 {
     Canvas c(w, h);
     c.fillRoundRect(0, 0, float(w), float(h), 4, fill);
     c.strokeRoundRect(0, 0, float(w), float(h), 4, 1.5f, trim);
-    return centred(c, scale);
+    return centredImageFile(c, scale);
 }
 
 Bytes bottomBackground(Rgba top, Rgba bottom)
 {
     Canvas c(240, 135);
     c.verticalGradient(0, 135, top, bottom);
-    return centred(c, 8, true);
+    return centredImageFile(c, 8, true);
 }
 
 Bytes tickerStrip()
@@ -114,7 +109,7 @@ Bytes tickerStrip()
     Canvas c(240, 135);
     c.fillRect(0, 122, 240, 12, withAlpha(kInk, 200));
     c.fillRect(0, 121, 240, 1, kGold);
-    return centred(c, 8);
+    return centredImageFile(c, 8);
 }
 
 Bytes tickerMask()
@@ -127,7 +122,7 @@ Bytes tickerMask()
         c.fillRect(x, 122, 1, 12, withAlpha(kInk, alpha));
         c.fillRect(239 - x, 122, 1, 12, withAlpha(kInk, alpha));
     }
-    return centred(c, 8);
+    return centredImageFile(c, 8);
 }
 
 Bytes pageButton(bool right, bool pressed)
@@ -137,7 +132,7 @@ Bytes pageButton(bool right, bool pressed)
     const float tip = right ? 15.0f : 7.0f;
     const float back = right ? 8.0f : 14.0f;
     c.fillPolygon({{back, 6}, {tip, 12}, {back, 18}}, pressed ? kInk : kCream);
-    return centred(c, 4);
+    return centredImageFile(c, 4);
 }
 
 Bytes banner()
@@ -155,7 +150,7 @@ Bytes slotButton(bool pressed)
     Canvas c(36, 40);
     c.fillRoundRect(1, 1, 34, 38, 6, pressed ? withAlpha(kGold, 230) : withAlpha(kCream, 200));
     c.strokeRoundRect(1, 1, 34, 38, 6, 1.5f, kNavy);
-    return centred(c, 4);
+    return centredImageFile(c, 4);
 }
 
 Bytes rowButton(bool pressed)
@@ -163,7 +158,7 @@ Bytes rowButton(bool pressed)
     Canvas c(160, 36);
     c.fillRoundRect(1, 1, 158, 34, 8, pressed ? withAlpha(kGold, 230) : withAlpha(kCream, 200));
     c.strokeRoundRect(1, 1, 158, 34, 8, 1.5f, kNavy);
-    return centred(c, 4);
+    return centredImageFile(c, 4);
 }
 
 Bytes listMask(bool top)
@@ -174,7 +169,7 @@ Bytes listMask(bool top)
         const int fromEdge = top ? y : 39 - y;
         c.fillRect(0, y, 240, 1, withAlpha(kNavy, uint8_t(std::max(0, 255 - fromEdge * 7))));
     }
-    return centred(c, 8);
+    return centredImageFile(c, 8);
 }
 
 // The final boss's aiming overlay: the HUD blacks out the screen around this picture, so
@@ -201,7 +196,7 @@ Bytes reticle()
     c.fillRect(m - 1, m + 4, 2, 10, kHeartRed);
     c.fillRect(m - 14, m - 1, 10, 2, kHeartRed);
     c.fillRect(m + 4, m - 1, 10, 2, kHeartRed);
-    return centred(c, 4);
+    return centredImageFile(c, 4);
 }
 
 Bytes promptButton(bool lit)
@@ -209,14 +204,14 @@ Bytes promptButton(bool lit)
     Canvas c(16, 16);
     c.fillCircle(8, 8, 7, lit ? kGemGreen : mix(kGemGreen, kInk, 0.4f));
     drawText(c, "A", 5, 12, 1, kCream);
-    return centred(c, 4);
+    return centredImageFile(c, 4);
 }
 
 Bytes playerMarker()
 {
     Canvas c(6, 6);
     c.fillCircle(3, 3, 2.6f, kHeartRed);
-    return centred(c, 1);
+    return centredImageFile(c, 1);
 }
 
 Bytes keyIcon()
@@ -225,7 +220,7 @@ Bytes keyIcon()
     c.ring(4, 4, 3.5f, 1.8f, kGold);
     c.line({6, 6}, {11, 11}, 1.6f, kGold);
     c.line({9, 11}, {11, 9}, 1.4f, kGold);
-    return centred(c, 4);
+    return centredImageFile(c, 4);
 }
 
 // One icon per item: a shape and a colour that differ from item to item.
@@ -245,7 +240,7 @@ Bytes itemIcon(size_t index)
     c.draw(shape.dilated(1, kInk), 0, 0);
     c.draw(shape, 0, 0);
     drawText(c, std::to_string(index % 100), 5, 14, 1, kInk);
-    return centred(c, 4);
+    return centredImageFile(c, 4);
 }
 
 void fillMapRoom(std::vector<uint32_t>& pixels, int left, int bottomRow, int width, int height, uint32_t fill)
@@ -296,11 +291,6 @@ const std::vector<TextEntry> kHudText = {
     {"EmptyPuzzle", {"(empty)", "(vide)", "(vacío)", "(leer)", "(vuoto)"}},
 };
 
-SampleFile fontFile(const char* name, int scale)
-{
-    return {name, [scale] { return pixelFont(scale); }};
-}
-
 } // namespace
 
 Bytes townMapPicture()
@@ -334,7 +324,7 @@ std::vector<TextEntry> withHudRows(std::vector<TextEntry> rows)
 void appendHudFiles(std::vector<SampleFile>& files)
 {
     for (int q = 0; q <= 4; ++q)
-        files.push_back({Zentrel::format("HeartContainer_%d.image", q), [q] { return heart(q); }});
+        files.push_back({Zentrel::format("HeartContainer_%d.image", q), [q] { return hudHeart(q); }});
     files.push_back({"HeartContainer_Cap.image", heartCap});
     for (int d = 0; d < 12; ++d)
     {
@@ -344,7 +334,7 @@ void appendHudFiles(std::vector<SampleFile>& files)
     files.insert(files.end(),
                  {
                      {"Gem_Counter.image", gemCounter},
-                     {"PopupWindow.image", [] { return panel(220, 28, withAlpha(kNavy, 230), kGold, 4); }},
+                     {"PopupWindow.image", [] { return hudPanel(220, 28, withAlpha(kNavy, 230), kGold, 4); }},
                      {"UI_BotBG.image", [] { return bottomBackground(kNavy, kInk); }},
                      {"UI_BotBG_Ticker.image", tickerStrip},
                      {"UI_BotBG_Ticker_Mask.image", tickerMask},
@@ -354,8 +344,8 @@ void appendHudFiles(std::vector<SampleFile>& files)
                      {"PageButton_R_pressed.image", [] { return pageButton(true, true); }},
                      // Round the items grid: its cells' buttons reach from y -256 to 288
                      // and x -324 to 324.
-                     {"Inventory_BG.image", [] { return panel(180, 152, withAlpha(kTeal, 90), kTeal, 4); }},
-                     {"KeyItems_BG.image", [] { return panel(200, 220, withAlpha(kSky, 90), kSky, 4); }},
+                     {"Inventory_BG.image", [] { return hudPanel(180, 152, withAlpha(kTeal, 90), kTeal, 4); }},
+                     {"KeyItems_BG.image", [] { return hudPanel(200, 220, withAlpha(kSky, 90), kSky, 4); }},
                      {"Hud_Banner.image", banner},
                      {"Inventory_Button.image", [] { return slotButton(false); }},
                      {"Inventory_Button_Pressed.image", [] { return slotButton(true); }},

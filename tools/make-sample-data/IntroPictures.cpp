@@ -15,7 +15,6 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTau = 6.2831853f;
 
 // Scene 1: a storm at night.
 const Rgba kNightTop = rgb(0x06080E);
@@ -23,21 +22,20 @@ const Rgba kNightHorizon = rgb(0x3B4757);
 const Rgba kSilhouette = rgb(0x0B0E14);
 const Rgba kTornSail = rgb(0x222833);
 const Rgba kRain = rgb(0xA8DADC);
-const Rgba kFoam = rgb(0xA8DADC);
 const Rgba kLantern = rgb(0xF4D35E);
 // Scene 2: dawn.
 const Rgba kDawnTop = rgb(0x3D6FA8);
 const Rgba kDawnMiddle = rgb(0xF2A98A);
 const Rgba kDawnHorizon = rgb(0xFFD29A);
-const Rgba kSun = rgb(0xFFE6A8);
-const Rgba kSail = rgb(0xF1FAEE);
-const Rgba kWood = rgb(0x4A3128);
+const Rgba kIntroSun = rgb(0xFFE6A8);
+const Rgba kIntroSail = rgb(0xF1FAEE);
+const Rgba kIntroWood = rgb(0x4A3128);
 
 // The width of the tiles that drift sideways in pairs, in units.
 constexpr int kScene1Tile = 6912;
 constexpr int kScene2Tile = 3032;
 // Most layers are painted at an eighth of their size.
-constexpr int kScale = 8;
+constexpr int kIntroScale = 8;
 
 // A repeatable stream of numbers in a range.
 class Dice
@@ -126,7 +124,7 @@ private:
 // A wave height that repeats exactly across the tile: whole numbers of waves.
 float tiled(float x, float tile, float waves, float phase = 0)
 {
-    return std::sin(kTau * waves * x / tile + phase);
+    return std::sin(kTurn * waves * x / tile + phase);
 }
 
 // Draws a shape three times, a tile to either side, so that it wraps across the
@@ -142,7 +140,7 @@ void wrapped(float tile, Draw draw)
 Bytes clouds(int tile, int height, int originY, float low, float high, Rgba colour, Rgba light, uint8_t alpha,
              uint32_t seed)
 {
-    UnitPicture p(tile, height, kScale, tile / 2, originY);
+    UnitPicture p(tile, height, kIntroScale, tile / 2, originY);
     Dice dice(seed);
     for (int i = 0; i < 26; ++i)
     {
@@ -163,7 +161,7 @@ Bytes clouds(int tile, int height, int originY, float low, float high, Rgba colo
 
 Bytes nightSky()
 {
-    UnitPicture p(1920, 3000, kScale, 960, 720);
+    UnitPicture p(1920, 3000, kIntroScale, 960, 720);
     p.band(2280, -120, kNightTop, kNightHorizon);
     p.band(-120, -720, kNightHorizon, rgb(0x2A3440));
     // Where the lightning lights the clouds from within.
@@ -176,7 +174,7 @@ Bytes stormShip()
 {
     // The hull sits in the sea at the bottom of the first view; the mast rises to the
     // flag, which the pan reaches at its end.
-    UnitPicture p(1920, 2704, kScale, 960, 700);
+    UnitPicture p(1920, 2704, kIntroScale, 960, 700);
     // Rigging behind the sails.
     for (const Point end : {Point{-760, -330}, Point{820, -260}, Point{-450, -330}, Point{560, -330}})
         p.line(75, 1950, end.x, end.y, 8, withAlpha(kSilhouette, 220));
@@ -215,7 +213,7 @@ Bytes stormShip()
 
 Bytes farSea()
 {
-    UnitPicture p(kScene1Tile, 600, kScale, kScene1Tile / 2, 720);
+    UnitPicture p(kScene1Tile, 600, kIntroScale, kScene1Tile / 2, 720);
     p.band(-120, -720, rgb(0x26384A), rgb(0x0A1318));
     // Long swells, lit faintly.
     for (int k = 0; k < 9; ++k)
@@ -233,7 +231,7 @@ Bytes farSea()
 
 Bytes stormWaves(bool near)
 {
-    UnitPicture p(kScene1Tile, 600, kScale, kScene1Tile / 2, 720);
+    UnitPicture p(kScene1Tile, 600, kIntroScale, kScene1Tile / 2, 720);
     Dice dice(near ? 41 : 43);
     auto edge = [&](float x) {
         return near ? -450.0f + 70.0f * tiled(x, kScene1Tile, 3, 0.5f) + 25.0f * tiled(x, kScene1Tile, 8)
@@ -254,7 +252,7 @@ Bytes stormWaves(bool near)
 Bytes rain()
 {
     // Streaks over the whole height the pan shows.
-    UnitPicture p(kScene1Tile, 3000, kScale, kScene1Tile / 2, 720);
+    UnitPicture p(kScene1Tile, 3000, kIntroScale, kScene1Tile / 2, 720);
     Dice dice(47);
     for (int i = 0; i < 900; ++i)
     {
@@ -270,7 +268,7 @@ Bytes rain()
 Bytes foregroundSpray()
 {
     // Seen only at the start: a dark crest rising at the left and spray at the right.
-    UnitPicture p(kScene1Tile, 600, kScale, kScene1Tile / 2, 720);
+    UnitPicture p(kScene1Tile, 600, kIntroScale, kScene1Tile / 2, 720);
     p.polygon({{-960, -720}, {-960, -430}, {-820, -470}, {-640, -560}, {-420, -660}, {-300, -720}}, rgb(0x05090C));
     p.polygon({{960, -720}, {960, -560}, {800, -620}, {650, -720}}, rgb(0x05090C));
     Dice dice(53);
@@ -303,13 +301,13 @@ Bytes scene1Layer(int layer)
 
 Bytes dawnSky()
 {
-    UnitPicture p(1920, 2104, kScale, 960, 760);
+    UnitPicture p(1920, 2104, kIntroScale, 960, 760);
     p.band(1344, 500, kDawnTop, kDawnMiddle);
     p.band(500, -200, kDawnMiddle, kDawnHorizon);
     // The sun half risen, then the sea over its lower half, and its light on the water.
-    p.ellipse(-520, -200, 300, 300, withAlpha(kSun, 40));
-    p.ellipse(-520, -200, 190, 190, withAlpha(kSun, 70));
-    p.ellipse(-520, -200, 120, 120, kSun);
+    p.ellipse(-520, -200, 300, 300, withAlpha(kIntroSun, 40));
+    p.ellipse(-520, -200, 190, 190, withAlpha(kIntroSun, 70));
+    p.ellipse(-520, -200, 120, 120, kIntroSun);
     p.band(-200, -760, rgb(0x3C6E8F), rgb(0x163A52));
     Dice dice(61);
     for (int i = 0; i < 40; ++i)
@@ -317,14 +315,14 @@ Bytes dawnSky()
         const float y = dice.range(-740, -230);
         const float spread = 80.0f + (-230.0f - y) * 0.5f;
         const float x = -520.0f + dice.range(-spread, spread);
-        p.line(x - 30, y, x + 30, y, 8, withAlpha(kSun, uint8_t(dice.range(60, 140))));
+        p.line(x - 30, y, x + 30, y, 8, withAlpha(kIntroSun, uint8_t(dice.range(60, 140))));
     }
     return p.bytes(true);
 }
 
 Bytes islands()
 {
-    UnitPicture p(kScene2Tile, 600, kScale, kScene2Tile / 2, 400);
+    UnitPicture p(kScene2Tile, 600, kIntroScale, kScene2Tile / 2, 400);
     const struct
     {
         float centre, width, height;
@@ -349,35 +347,35 @@ Bytes islands()
 
 Bytes dawnShip()
 {
-    UnitPicture p(1920, 2104, kScale, 960, 760);
+    UnitPicture p(1920, 2104, kIntroScale, 960, 760);
     // Rigging, masts and yards.
     for (const Point end : {Point{40, -330}, Point{950, -260}, Point{700, -330}})
-        p.line(435, 1100, end.x, end.y, 6, withAlpha(kWood, 220));
-    p.polygon({{420, -330}, {450, -330}, {446, 1110}, {424, 1110}}, kWood);
-    p.polygon({{700, -330}, {725, -330}, {722, 800}, {703, 800}}, kWood);
+        p.line(435, 1100, end.x, end.y, 6, withAlpha(kIntroWood, 220));
+    p.polygon({{420, -330}, {450, -330}, {446, 1110}, {424, 1110}}, kIntroWood);
+    p.polygon({{700, -330}, {725, -330}, {722, 800}, {703, 800}}, kIntroWood);
     for (const auto& yard : {std::array<float, 3>{260, 610, 950}, std::array<float, 3>{230, 640, 560},
                              std::array<float, 3>{600, 830, 680}, std::array<float, 3>{580, 850, 330}})
-        p.line(yard[0], yard[2], yard[1], yard[2], 18, kWood);
+        p.line(yard[0], yard[2], yard[1], yard[2], 18, kIntroWood);
     // Full sails, bellied by the wind.
     auto sail = [&](float x0, float x1, float top, float bottom) {
         const float belly = (x1 - x0) * 0.12f;
         p.polygon({{x0, top}, {x1, top}, {x1 + belly * 0.5f, (top + bottom) / 2}, {x1, bottom}, {x0, bottom},
                    {x0 + belly, (top + bottom) / 2}},
-                  kSail);
+                  kIntroSail);
         p.line(x0 + belly, (top + bottom) / 2, x1 + belly * 0.5f, (top + bottom) / 2, 6, withAlpha(rgb(0xC9D6E3), 200));
     };
     sail(270, 600, 940, 580);
     sail(240, 630, 550, 200);
     sail(610, 820, 670, 350);
     // The hull with a gold stripe.
-    p.polygon({{0, -380}, {40, -330}, {860, -330}, {950, -260}, {820, -560}, {120, -560}}, kWood);
+    p.polygon({{0, -380}, {40, -330}, {860, -330}, {950, -260}, {820, -560}, {120, -560}}, kIntroWood);
     p.line(40, -370, 880, -370, 14, kGold);
     return p.bytes();
 }
 
 Bytes dawnWater(bool front)
 {
-    UnitPicture p(kScene2Tile, 400, kScale, kScene2Tile / 2, 760);
+    UnitPicture p(kScene2Tile, 400, kIntroScale, kScene2Tile / 2, 760);
     auto edge = [&](float x) {
         return front ? -640.0f + 30.0f * tiled(x, kScene2Tile, 5)
                      : -430.0f + 25.0f * tiled(x, kScene2Tile, 3) + 12.0f * tiled(x, kScene2Tile, 7, 1.0f);
@@ -389,14 +387,14 @@ Bytes dawnWater(bool front)
     {
         const float x = dice.range(p.left(), p.left() + p.width());
         const float y = edge(x) - dice.range(20, 120);
-        wrapped(float(kScene2Tile), [&](float shift) { p.ellipse(x + shift, y, 9, 5, withAlpha(kSail, 110)); });
+        wrapped(float(kScene2Tile), [&](float shift) { p.ellipse(x + shift, y, 9, 5, withAlpha(kIntroSail, 110)); });
     }
     return p.bytes();
 }
 
 Bytes gulls()
 {
-    UnitPicture p(kScene2Tile, 2104, kScale, kScene2Tile / 2, 760);
+    UnitPicture p(kScene2Tile, 2104, kIntroScale, kScene2Tile / 2, 760);
     Dice dice(79);
     for (int i = 0; i < 12; ++i)
     {
@@ -413,7 +411,7 @@ Bytes gulls()
 
 Bytes glints()
 {
-    UnitPicture p(kScene2Tile, 600, kScale, kScene2Tile / 2, 760);
+    UnitPicture p(kScene2Tile, 600, kIntroScale, kScene2Tile / 2, 760);
     Dice dice(83);
     for (int i = 0; i < 140; ++i)
     {
@@ -422,7 +420,7 @@ Bytes glints()
         const float half = dice.range(8, 32);
         const uint8_t alpha = uint8_t(dice.range(90, 160));
         wrapped(float(kScene2Tile),
-                [&](float shift) { p.line(x + shift - half, y, x + shift + half, y, 8, withAlpha(kSun, alpha)); });
+                [&](float shift) { p.line(x + shift - half, y, x + shift + half, y, 8, withAlpha(kIntroSun, alpha)); });
     }
     return p.bytes();
 }
@@ -501,12 +499,12 @@ Bytes introFlag(int scene)
     {
         Canvas c(width, height);
         auto lift = [&](float x) {
-            return std::sin(kTau * (x / 40.0f - float(f) / float(kIntroFlagFrames))) * (1.0f + x * 0.06f);
+            return std::sin(kTurn * (x / 40.0f - float(f) / float(kIntroFlagFrames))) * (1.0f + x * 0.06f);
         };
         for (int x = 2; x < width - 2; ++x)
         {
             const float dy = lift(float(x));
-            const float shade = std::cos(kTau * (float(x) / 40.0f - float(f) / float(kIntroFlagFrames)));
+            const float shade = std::cos(kTurn * (float(x) / 40.0f - float(f) / float(kIntroFlagFrames)));
             const Rgba cloth = mix(kFlag, shade > 0 ? rgb(0xA77BDB) : rgb(0x4B2A75), std::fabs(shade) * 0.4f);
             for (int y = 6; y < height - 6; ++y)
             {
@@ -521,7 +519,7 @@ Bytes introFlag(int scene)
         for (int i = 0; i < 10; ++i)
         {
             const float r = i % 2 ? 2.5f : 6.5f;
-            const float a = float(i) * kTau / 10.0f;
+            const float a = float(i) * kTurn / 10.0f;
             star.push_back({24 + r * std::sin(a), cy - r * std::cos(a)});
         }
         emblem.fillPolygon(star, kGold);

@@ -24,7 +24,6 @@
 namespace sample_data
 {
 
-constexpr int kPixelsPerTile = 16;
 
 // The tile codes the maps use.
 enum : uint8_t
@@ -56,7 +55,6 @@ void raiseToScreenHeight(IslandRoom& room)
 
 datakit::LevelObject placedObject(const char* className, float x, float y)
 {
-    constexpr float kPixelsPerTile = 16.0f;
     datakit::LevelObject object;
     object.className = className;
     object.x = int16_t(x * kPixelsPerTile);
@@ -180,6 +178,11 @@ datakit::LevelSceneRect sceneRectOverTiles(uint16_t kind, int32_t left, int32_t 
     rect.bottom = bottom * kPixelsPerTile;
     rect.top = top * kPixelsPerTile;
     return rect;
+}
+
+void setCell(std::vector<std::string>& map, int x, int y, char cell)
+{
+    map[map.size() - 1 - size_t(y)][size_t(x)] = cell;
 }
 
 uint8_t islandTileCode(char cell)

@@ -68,6 +68,9 @@ inline constexpr size_t kMinRoomRows = 15;
 // walls), so that everything keeps its height above the floor.
 void raiseToScreenHeight(IslandRoom& room);
 
+// Kinds of scene rectangle (their first data word): a healing area, a battle area.
+inline constexpr uint16_t kSceneHealing = 100;
+inline constexpr uint16_t kSceneBattleArea = 78;
 // A scene rectangle of the kind (its first data word) over the tiles left to right,
 // bottom to top.
 datakit::LevelSceneRect sceneRectOverTiles(uint16_t kind, int32_t left, int32_t right, int32_t bottom, int32_t top);
@@ -77,8 +80,14 @@ datakit::LevelObject placedObject(const char* className, float x, float y);
 datakit::LevelObject placedObject(const char* className, float x, float y, uint8_t p0, uint8_t p1 = 0, uint8_t p2 = 0,
                                   uint16_t p3 = 0, uint16_t p4 = 0);
 
+// The tile code of a death pit, for a room's own map character.
+inline constexpr uint8_t kPitCode = 1;
+
 // The tile code of a map character.
 uint8_t islandTileCode(char cell);
+// Sets the map's character at tile (x, y), counted from the bottom row.
+void setCell(std::vector<std::string>& map, int x, int y, char cell);
+
 // The room's level object file.
 Bytes islandLevelFile(const IslandRoom& room);
 // "SCENE_<level>.vol" of every room: its level object file, scene file and pictures.

@@ -15,7 +15,6 @@ namespace
 {
 
 constexpr uint16_t kDoorKind = 0;
-constexpr float kPixelsPerTile = 16.0f;
 
 // Rooms without a player start place the heroine at the door she came through: the
 // hub and the halls have none, so every way into them arrives at the door to the room

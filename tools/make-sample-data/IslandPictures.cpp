@@ -10,26 +10,20 @@ namespace sample_data
 namespace
 {
 
-constexpr int kScale = 4;
+constexpr int kIslandScale = 4;
 // Canvas rows of a full-height (1080 unit) picture centred on a node at nodeY.
-constexpr int kFullRows = 1080 / kScale;
+constexpr int kFullRows = 1080 / kIslandScale;
 constexpr float kHorizonY = 140.0f;
-constexpr float kTwoPi = 6.2831853f;
 
 int rowOf(float worldY, float nodeY)
 {
-    return int(std::lround((540.0f - (worldY - nodeY)) / kScale));
-}
-
-Bytes centred(const Canvas& canvas, bool opaque = false)
-{
-    return datakit::writeImage(makeCentredImage(canvas, kScale, opaque));
+    return int(std::lround((540.0f - (worldY - nodeY)) / kIslandScale));
 }
 
 // A wave line that tiles across the canvas: `waves` whole periods.
 float waveAt(int x, int width, int waves, float amplitude, float phase)
 {
-    return amplitude * std::sin(kTwoPi * float(waves) * float(x) / float(width) + phase);
+    return amplitude * std::sin(kTurn * float(waves) * float(x) / float(width) + phase);
 }
 
 } // namespace
@@ -39,12 +33,12 @@ Bytes islandSky()
     Canvas c(480, kFullRows);
     c.verticalGradient(0, kFullRows, rgb(0x23497E), rgb(0xCDEAF4));
     c.fillCircle(380, 60, 22, withAlpha(rgb(0xFFF4C2), 230));
-    return centred(c, true);
+    return centredImageFile(c, kIslandScale, true);
 }
 
 Bytes islandAnchor()
 {
-    return centred(Canvas(4, 2, rgb(0x3C7FB0)));
+    return centredImageFile(Canvas(4, 2, rgb(0x3C7FB0)), kIslandScale);
 }
 
 Bytes cloudStrip(int layer)
@@ -66,7 +60,7 @@ Bytes cloudStrip(int layer)
             c.fillEllipse(x + wrap + size * 1.1f, y - size * 0.4f, size * 1.3f, size * 0.9f, colour);
         }
     }
-    return centred(c);
+    return centredImageFile(c, kIslandScale);
 }
 
 Bytes waterStrip(int layer)
@@ -78,7 +72,7 @@ Bytes waterStrip(int layer)
         // The still far water from the horizon down, as wide as the screen.
         Canvas c(480, kFullRows);
         c.verticalGradient(rowOf(kHorizonY, 0.0f), kFullRows, rgb(0x5D9CC6), rgb(0x2A5F8C));
-        return centred(c);
+        return centredImageFile(c, kIslandScale);
     }
     // Nearer layers start lower, are darker and have taller waves.
     const float nodeY[5] = {0, -60, -20, -12, -20};
@@ -96,7 +90,7 @@ Bytes waterStrip(int layer)
         c.blend(x, crest, withAlpha(rgb(0xA8DADC), 200));
         c.blend(x, crest + 1, withAlpha(rgb(0xA8DADC), 90));
     }
-    return centred(c);
+    return centredImageFile(c, kIslandScale);
 }
 
 Bytes islandPicture(int index, bool fallen)
@@ -173,9 +167,9 @@ Bytes islandPicture(int index, bool fallen)
         }
         break;
     }
-    const int originX = look.width * kScale / 2;
+    const int originX = look.width * kIslandScale / 2;
     const int originY = int(look.tableY - kHorizonY);
-    return datakit::writeImage(makeImage(c, kScale, originX, originY));
+    return datakit::writeImage(makeImage(c, kIslandScale, originX, originY));
 }
 
 Bytes boatFront(bool companion)
@@ -199,7 +193,7 @@ Bytes boatFront(bool companion)
         c.fillPolygon({{232, 96}, {228, 86}, {236, 94}}, rgb(0xF2A541));
         c.fillPolygon({{248, 96}, {252, 86}, {244, 94}}, rgb(0xF2A541));
     }
-    return centred(c);
+    return centredImageFile(c, kIslandScale);
 }
 
 Bytes steeringWheel()
@@ -209,7 +203,7 @@ Bytes steeringWheel()
     const Rgba rim = rgb(0x6E4322);
     for (int spoke = 0; spoke < 8; ++spoke)
     {
-        const float a = kTwoPi * float(spoke) / 8.0f;
+        const float a = kTurn * float(spoke) / 8.0f;
         const Point inner{75 + 12 * std::sin(a), 75 - 12 * std::cos(a)};
         const Point handle{75 + 72 * std::sin(a), 75 - 72 * std::cos(a)};
         c.line(inner, handle, 5, wood);
@@ -219,7 +213,7 @@ Bytes steeringWheel()
     c.ring(75, 75, 55, 51, wood);
     c.fillCircle(75, 75, 14, rim);
     c.fillCircle(75, 75, 7, rgb(0xD8A860));
-    return centred(c);
+    return centredImageFile(c, kIslandScale);
 }
 
 Bytes collectableIcon(bool magic, bool full)
@@ -248,7 +242,7 @@ Bytes collectableIcon(bool magic, bool full)
         shape.tint(withAlpha(rgb(0x1A1030), 200));
         c.draw(shape, 0, 0);
     }
-    return centred(c);
+    return centredImageFile(c, kIslandScale);
 }
 
 } // namespace sample_data

@@ -12,12 +12,6 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTurn = 6.2831853f;
-
-float wave(int f, int n)
-{
-    return std::sin(kTurn * float(f) / float(n));
-}
 
 // ---- The biterfish: 28 x 18, its position the middle, facing left ----
 
@@ -53,7 +47,7 @@ void fish(Canvas& c, float tail, float squash, float gape, bool bellyUp, Rgba sc
 std::vector<ClipArt> fishClips()
 {
     return {
-        {"Swim", 4, [](Canvas& c, int f, int n) { fish(c, 2.0f * wave(f, n), 1.0f, 0.5f, false, kFishScale); }},
+        {"Swim", 4, [](Canvas& c, int f, int n) { fish(c, 2.0f * swing(f, n), 1.0f, 0.5f, false, kFishScale); }},
         {"Turn", 4,
          [](Canvas& c, int f, int n) {
              fish(c, 0, std::fabs(std::cos(kTurn * 0.5f * float(f + 1) / float(n + 1))) * 0.8f + 0.2f, 0.5f, false,
@@ -100,15 +94,15 @@ std::vector<ClipArt> cyclopsClips()
     return {
         // Frame 1 is the sleeper's held frame; the last two open the eye.
         {"Wake", 4, [](Canvas& c, int f, int) { cyclops(c, f < 2 ? 0.0f : 0.5f * float(f - 1), 0, f < 2 ? 1.0f : 0.0f); }},
-        {"Walk", 4, [](Canvas& c, int f, int n) { cyclops(c, 1.0f, wave(f, n), f % 2 ? -1.0f : 0.0f); }},
+        {"Walk", 4, [](Canvas& c, int f, int n) { cyclops(c, 1.0f, swing(f, n), f % 2 ? -1.0f : 0.0f); }},
     };
 }
 
 // ---- The golem: 56 x 72, standing on the frame's middle (y 36) ----
 
-const Rgba kStone = rgb(0x8A8D91);
-const Rgba kStoneDark = rgb(0x5E6166);
-const Rgba kMoss = rgb(0x6B8E4E);
+const Rgba kLagoonStone = rgb(0x8A8D91);
+const Rgba kLagoonStoneDark = rgb(0x5E6166);
+const Rgba kLagoonMoss = rgb(0x6B8E4E);
 
 // curl 0 standing to 1 a ball; mouth 0 shut to 1 open; spin turns the ball's marks.
 void golem(Canvas& c, float curl, float mouth, float spin, float bob)
@@ -119,12 +113,12 @@ void golem(Canvas& c, float curl, float mouth, float spin, float bob)
         const float s = 1.0f - curl;
         const float top = ground - 30.0f * s - 14.0f * curl + bob;
         for (const float side : {-1.0f, 1.0f})
-            c.fillRoundRect(cx + side * 7.0f - 4.0f, ground - 9.0f, 8.0f, 9.0f, 2.0f, kStoneDark);
-        c.fillRoundRect(cx - 14.0f, top + 8.0f, 28.0f, ground - 6.0f - top - 8.0f, 5.0f, kStone);
-        c.fillRoundRect(cx - 9.0f, top, 18.0f, 14.0f, 4.0f, kStone);
-        c.fillRect(int(cx) - 12, int(top) + 9, 10, 3, kMoss);
+            c.fillRoundRect(cx + side * 7.0f - 4.0f, ground - 9.0f, 8.0f, 9.0f, 2.0f, kLagoonStoneDark);
+        c.fillRoundRect(cx - 14.0f, top + 8.0f, 28.0f, ground - 6.0f - top - 8.0f, 5.0f, kLagoonStone);
+        c.fillRoundRect(cx - 9.0f, top, 18.0f, 14.0f, 4.0f, kLagoonStone);
+        c.fillRect(int(cx) - 12, int(top) + 9, 10, 3, kLagoonMoss);
         for (const float side : {-1.0f, 1.0f})
-            c.fillRoundRect(cx + side * 17.0f - 4.0f, top + 10.0f, 8.0f, 16.0f * s + 4.0f, 3.0f, kStoneDark);
+            c.fillRoundRect(cx + side * 17.0f - 4.0f, top + 10.0f, 8.0f, 16.0f * s + 4.0f, 3.0f, kLagoonStoneDark);
         c.fillCircle(cx + 2.0f, top + 5.0f, 1.8f, rgb(0xF4D35E));
         c.fillCircle(cx + 7.0f, top + 5.0f, 1.8f, rgb(0xF4D35E));
         // The mouth on its right side, where box 3 throws from.
@@ -136,12 +130,12 @@ void golem(Canvas& c, float curl, float mouth, float spin, float bob)
     if (curl > 0.0f)
     {
         const float r = 8.0f + 7.0f * curl;
-        c.fillCircle(cx, ground - r, r, kStone);
+        c.fillCircle(cx, ground - r, r, kLagoonStone);
         for (int k = 0; k < 3; ++k)
         {
             const float a = spin + kTurn * float(k) / 3.0f;
             c.line({cx, ground - r}, {cx + std::cos(a) * r * 0.9f, ground - r + std::sin(a) * r * 0.9f}, 1.5f,
-                   kStoneDark);
+                   kLagoonStoneDark);
         }
     }
 }
@@ -168,7 +162,7 @@ void rock(Canvas& c, float curl, float spin, Rgba stone)
     c.fillEllipse(cx, ground - r, r + 2.0f * (1.0f - curl), r, stone);
     if (curl >= 1.0f)
     {
-        c.line({cx, ground - r}, {cx + std::cos(spin) * r, ground - r + std::sin(spin) * r}, 1.5f, kStoneDark);
+        c.line({cx, ground - r}, {cx + std::cos(spin) * r, ground - r + std::sin(spin) * r}, 1.5f, kLagoonStoneDark);
         return;
     }
     c.fillCircle(cx - 2.0f, ground - r - 1.0f, 1.2f * (1.0f - curl), kGold);
@@ -178,11 +172,11 @@ void rock(Canvas& c, float curl, float spin, Rgba stone)
 std::vector<ClipArt> rockClips()
 {
     return {
-        {"Idle", 2, [](Canvas& c, int f, int) { rock(c, 0, 0, f ? kStone : mix(kStone, kCream, 0.1f)); }},
-        {"Die", 2, [](Canvas& c, int f, int) { rock(c, 1.0f, float(f), mix(kStone, kStoneDark, 0.5f)); }},
-        {"Transform", 3, [](Canvas& c, int f, int) { rock(c, 0.4f * float(f + 1), 0, kStone); }},
-        {"Roll", 4, [](Canvas& c, int f, int n) { rock(c, 1.0f, kTurn * float(f) / float(n), kStone); }},
-        {"TransformOut", 3, [](Canvas& c, int f, int) { rock(c, 1.0f - 0.4f * float(f + 1), 0, kStone); }},
+        {"Idle", 2, [](Canvas& c, int f, int) { rock(c, 0, 0, f ? kLagoonStone : mix(kLagoonStone, kCream, 0.1f)); }},
+        {"Die", 2, [](Canvas& c, int f, int) { rock(c, 1.0f, float(f), mix(kLagoonStone, kLagoonStoneDark, 0.5f)); }},
+        {"Transform", 3, [](Canvas& c, int f, int) { rock(c, 0.4f * float(f + 1), 0, kLagoonStone); }},
+        {"Roll", 4, [](Canvas& c, int f, int n) { rock(c, 1.0f, kTurn * float(f) / float(n), kLagoonStone); }},
+        {"TransformOut", 3, [](Canvas& c, int f, int) { rock(c, 1.0f - 0.4f * float(f + 1), 0, kLagoonStone); }},
     };
 }
 

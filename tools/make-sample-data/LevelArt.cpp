@@ -8,11 +8,9 @@ namespace sample_data
 namespace
 {
 
-constexpr int kTile = 16; // pixels per tile
-
 Canvas roomCanvas(const IslandRoom& room)
 {
-    return Canvas(static_cast<int>(room.map.front().size()) * kTile, static_cast<int>(room.map.size()) * kTile);
+    return Canvas(static_cast<int>(room.map.front().size()) * kPixelsPerTile, static_cast<int>(room.map.size()) * kPixelsPerTile);
 }
 
 // Origin at the lower left corner, one unit per pixel.
@@ -28,47 +26,47 @@ bool solidAt(const IslandRoom& room, int column, int row)
 
 void drawTile(Canvas& c, const IslandRoom& room, int column, int row)
 {
-    const int x = column * kTile;
-    const int y = row * kTile;
+    const int x = column * kPixelsPerTile;
+    const int y = row * kPixelsPerTile;
     const Rgba rock = rgb(0x6B4F3A);
     const Rgba grass = rgb(0x4C9A2A);
     switch (room.map[size_t(row)][size_t(column)])
     {
     case '#':
-        c.fillRect(x, y, kTile, kTile, rock);
+        c.fillRect(x, y, kPixelsPerTile, kPixelsPerTile, rock);
         c.fillRect(x + 2, y + 9, 4, 3, mix(rock, kInk, 0.3f));
         // Grass on top of a block with air above it.
         if (!solidAt(room, column, row - 1))
-            c.fillRect(x, y, kTile, 4, grass);
+            c.fillRect(x, y, kPixelsPerTile, 4, grass);
         break;
     case '=':
-        c.fillRect(x, y, kTile, 5, rgb(0xA8773F));
+        c.fillRect(x, y, kPixelsPerTile, 5, rgb(0xA8773F));
         c.fillRect(x + 7, y + 5, 2, 6, mix(rgb(0xA8773F), kInk, 0.4f));
         break;
     case 'H':
-        c.fillRect(x + 3, y, 2, kTile, rgb(0x8C6239));
-        c.fillRect(x + 11, y, 2, kTile, rgb(0x8C6239));
-        for (int rung = 2; rung < kTile; rung += 5)
+        c.fillRect(x + 3, y, 2, kPixelsPerTile, rgb(0x8C6239));
+        c.fillRect(x + 11, y, 2, kPixelsPerTile, rgb(0x8C6239));
+        for (int rung = 2; rung < kPixelsPerTile; rung += 5)
             c.fillRect(x + 3, y + rung, 10, 2, rgb(0xC49A6C));
         break;
     case 'R': // a hanging rope with a knot every half tile
-        c.fillRect(x + 7, y, 2, kTile, rgb(0xB08850));
-        for (int knot = 3; knot < kTile; knot += 8)
+        c.fillRect(x + 7, y, 2, kPixelsPerTile, rgb(0xB08850));
+        for (int knot = 3; knot < kPixelsPerTile; knot += 8)
             c.fillRect(x + 6, y + knot, 4, 2, rgb(0x7A5A30));
         break;
     case 'w':
-        c.fillRect(x, y, kTile, kTile, withAlpha(rgb(0x2A7FBF), 170));
+        c.fillRect(x, y, kPixelsPerTile, kPixelsPerTile, withAlpha(rgb(0x2A7FBF), 170));
         if (row > 0 && room.map[size_t(row - 1)][size_t(column)] != 'w')
-            c.fillRect(x, y, kTile, 2, withAlpha(kCream, 200));
+            c.fillRect(x, y, kPixelsPerTile, 2, withAlpha(kCream, 200));
         break;
     case 'u': // the lower half of a slope rising to the right
-        c.fillPolygon({{float(x), float(y + kTile)}, {float(x + kTile), float(y + kTile / 2)},
-                       {float(x + kTile), float(y + kTile)}},
+        c.fillPolygon({{float(x), float(y + kPixelsPerTile)}, {float(x + kPixelsPerTile), float(y + kPixelsPerTile / 2)},
+                       {float(x + kPixelsPerTile), float(y + kPixelsPerTile)}},
                       rock);
         break;
     case 'U':
-        c.fillPolygon({{float(x), float(y + kTile / 2)}, {float(x + kTile), float(y)},
-                       {float(x + kTile), float(y + kTile)}, {float(x), float(y + kTile)}},
+        c.fillPolygon({{float(x), float(y + kPixelsPerTile / 2)}, {float(x + kPixelsPerTile), float(y)},
+                       {float(x + kPixelsPerTile), float(y + kPixelsPerTile)}, {float(x), float(y + kPixelsPerTile)}},
                       rock);
         break;
     default:

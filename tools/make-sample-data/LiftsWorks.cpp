@@ -11,7 +11,6 @@ namespace sample_data
 namespace
 {
 
-constexpr uint8_t kPitCode = 1;
 constexpr uint16_t kSceneScrollArea = 42;
 // Path mode 3: a rope travels toward its far end while its switch is on.
 constexpr uint16_t kSwitchDriven = 3;
@@ -19,9 +18,8 @@ constexpr uint16_t kSwitchDriven = 3;
 constexpr uint16_t kRopeSwitch = 5;
 constexpr uint8_t kVanishSwitch = 6;
 
-const Rgba kIronDark = rgb(0x3E4450);
-const Rgba kIronLight = rgb(0x8A93A3);
-const Rgba kRivet = rgb(0xC9A227);
+const Rgba kLiftIronDark = rgb(0x3E4450);
+const Rgba kLiftRivet = rgb(0xC9A227);
 const Rgba kHemp = rgb(0xB8935A);
 const Rgba kGlass = rgb(0x9FE7FF);
 
@@ -31,12 +29,12 @@ const Rgba kGlass = rgb(0x9FE7FF);
 std::vector<ClipArt> elevatorClips()
 {
     return {{"Elevator", 1, [](Canvas& c, int, int) {
-                 c.fillRect(0, 8, 48, 8, kIronDark);
+                 c.fillRect(0, 8, 48, 8, kLiftIronDark);
                  c.fillRect(0, 8, 48, 2, kIronLight);
                  for (const int x : {2, 22, 42})
                      c.fillRect(x, 10, 4, 6, kIronLight);
                  for (const int x : {12, 34})
-                     c.fillCircle(float(x), 13.0f, 1.5f, kRivet);
+                     c.fillCircle(float(x), 13.0f, 1.5f, kLiftRivet);
                  for (const int x : {4, 44})
                      c.line({float(x), 0.0f}, {float(x), 8.0f}, 2.0f, kIronLight);
              }}};
@@ -49,7 +47,7 @@ std::vector<ClipArt> elevatorClips()
 std::vector<ClipArt> ropeClips()
 {
     return {{"Platform_RopeHang", 1, [](Canvas& c, int, int) {
-                 c.fillRoundRect(4, 80, 24, 8, 3.0f, kIronDark);
+                 c.fillRoundRect(4, 80, 24, 8, 3.0f, kLiftIronDark);
                  c.fillRect(14, 88, 4, 80, kHemp);
                  for (int y = 92; y < 168; y += 6)
                      c.line({14.0f, float(y)}, {18.0f, float(y + 3)}, 1.0f, mix(kHemp, kInk, 0.4f));

@@ -13,12 +13,10 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTurn = 6.2831853f;
 
-const Rgba kSteel = rgb(0x8A94A6);
+const Rgba kMachineSteel = rgb(0x8A94A6);
 const Rgba kDarkSteel = rgb(0x4E5566);
-const Rgba kBrass = rgb(0xC9A227);
-const Rgba kSpark = rgb(0x9FF3FF);
+const Rgba kMachineSpark = rgb(0x9FF3FF);
 const Rgba kEyeRed = rgb(0xFF4040);
 
 // The collision table of the clips: the same four boxes (body, attack, hurt, other)
@@ -40,19 +38,19 @@ void bot(Canvas& c, float step, float armLift, float tilt, Rgba shell, bool spar
     c.fillCircle(cx + 3.0f, ground - 8.0f, 1.5f, kEyeRed);
     c.line({cx - 5.0f, ground - 9.0f}, {cx - 8.0f, ground - 9.0f - 5.0f * armLift}, 1.5f, kDarkSteel);
     if (sparking)
-        c.fillCircle(cx - 8.0f, ground - 9.0f - 5.0f * armLift, 2.0f, kSpark);
+        c.fillCircle(cx - 8.0f, ground - 9.0f - 5.0f * armLift, 2.0f, kMachineSpark);
 }
 
 std::vector<ClipArt> botClips()
 {
     const auto swing = [](int f, int n) { return std::sin(kTurn * float(f) / float(n)); };
     return {
-        {"Idle", 4, [](Canvas& c, int f, int) { bot(c, 0, 0.2f * float(f % 2), 0, kSteel, false); }},
-        {"Attack", 6, [](Canvas& c, int f, int n) { bot(c, 0, float(f) / float(n - 1), 0, kSteel, f >= 3); }},
-        {"Walk", 4, [=](Canvas& c, int f, int n) { bot(c, 2.0f * swing(f, n), 0.1f, 0, kSteel, false); }},
-        {"Spin", 4, [](Canvas& c, int f, int) { bot(c, 0, float(f % 2), float(f % 2 ? 2 : -2), kSteel, false); }},
+        {"Idle", 4, [](Canvas& c, int f, int) { bot(c, 0, 0.2f * float(f % 2), 0, kMachineSteel, false); }},
+        {"Attack", 6, [](Canvas& c, int f, int n) { bot(c, 0, float(f) / float(n - 1), 0, kMachineSteel, f >= 3); }},
+        {"Walk", 4, [=](Canvas& c, int f, int n) { bot(c, 2.0f * swing(f, n), 0.1f, 0, kMachineSteel, false); }},
+        {"Spin", 4, [](Canvas& c, int f, int) { bot(c, 0, float(f % 2), float(f % 2 ? 2 : -2), kMachineSteel, false); }},
         {"Malfunction", 4,
-         [](Canvas& c, int f, int) { bot(c, 0, 0.5f, float(f % 2), f % 2 ? rgb(0xE0703A) : kSteel, f % 2 == 0); }},
+         [](Canvas& c, int f, int) { bot(c, 0, 0.5f, float(f % 2), f % 2 ? rgb(0xE0703A) : kMachineSteel, f % 2 == 0); }},
     };
 }
 
@@ -68,7 +66,7 @@ void disarmBot(Canvas& c, float step, float open, float squash, Rgba shell)
     c.fillRect(int(cx - 6.0f - 2.0f * open), int(top + 3.0f), 5, 8, mix(shell, kInk, 0.3f));
     c.fillRect(int(cx + 1.0f + 2.0f * open), int(top + 3.0f), 5, 8, mix(shell, kInk, 0.3f));
     if (open > 0.0f)
-        c.fillCircle(cx, top + 7.0f, 2.0f + 1.5f * open, withAlpha(kSpark, uint8_t(120 + 135 * std::min(open, 1.0f))));
+        c.fillCircle(cx, top + 7.0f, 2.0f + 1.5f * open, withAlpha(kMachineSpark, uint8_t(120 + 135 * std::min(open, 1.0f))));
     c.fillCircle(cx + 5.0f, top + 2.0f, 1.2f, kEyeRed);
 }
 
@@ -105,7 +103,7 @@ void grappler(Canvas& c, float step, float stab, float sink, Rgba hull)
     c.fillRoundRect(cx - 26.0f, ground - 27.0f, 16.0f, 6.0f, 2.0f, kDarkSteel);
     c.fillCircle(cx - 26.0f, ground - 24.0f, 3.5f, kInk);
     // The stabbing arm in front.
-    c.line({cx + 10.0f, ground - 18.0f}, {cx + 16.0f + 8.0f * stab, ground - 16.0f}, 3.0f, kSteel);
+    c.line({cx + 10.0f, ground - 18.0f}, {cx + 16.0f + 8.0f * stab, ground - 16.0f}, 3.0f, kMachineSteel);
     c.fillPolygon({{cx + 16.0f + 8.0f * stab, ground - 19.0f},
                    {cx + 22.0f + 8.0f * stab, ground - 16.0f},
                    {cx + 16.0f + 8.0f * stab, ground - 13.0f}},
@@ -138,7 +136,7 @@ std::vector<ClipArt> bitClips(int kind)
 {
     return {{"Idle", 1, [kind](Canvas& c, int, int) {
                  if (kind == 1)
-                     c.fillPolygon({{2, 3}, {9, 2}, {7, 8}}, kSteel);
+                     c.fillPolygon({{2, 3}, {9, 2}, {7, 8}}, kMachineSteel);
                  else
                      c.ring(5.0f, 5.0f, 4.0f, 2.0f, kBrass);
              }}};

@@ -13,20 +13,20 @@ namespace sample_data
 namespace
 {
 
-constexpr int kWidth = 64;
-constexpr int kHeight = 18;
-constexpr float kFloorY = 2.0f;
+constexpr int kMaggotWidth = 64;
+constexpr int kMaggotHeight = 18;
+constexpr float kMaggotFloorY = 2.0f;
 // The arena floor's outer edges (markers 0 and 1) and its inner stretch (markers 2 and 3).
 constexpr float kOuterLeft = 20.0f;
 constexpr float kOuterRight = 44.0f;
 constexpr float kInnerLeft = 24.0f;
 constexpr float kInnerRight = 40.0f;
 
-const Rgba kSteel = rgb(0x8D99AE);
+const Rgba kMaggotSteel = rgb(0x8D99AE);
 const Rgba kSteelDark = rgb(0x4A5568);
-const Rgba kSteelLight = rgb(0xD8DEE9);
-const Rgba kRivet = rgb(0x2D3748);
-const Rgba kLampOff = rgb(0x3C4454);
+const Rgba kMaggotSteelLight = rgb(0xD8DEE9);
+const Rgba kMaggotRivet = rgb(0x2D3748);
+const Rgba kMaggotLampOff = rgb(0x3C4454);
 const Rgba kLampLit = rgb(0x9EF01A);
 const Rgba kLampWrong = rgb(0xE63946);
 const Rgba kCore = rgb(0xF77F00);
@@ -34,27 +34,27 @@ const Rgba kCore = rgb(0xF77F00);
 // ---- The segments: 48 x 64 frames, the position (the frame's centre) at the
 // segment's bottom, where it rests on the floor ----
 
-constexpr float kCx = 24.0f;
-constexpr float kBase = 32.0f;
+constexpr float kMaggotCx = 24.0f;
+constexpr float kMaggotBase = 32.0f;
 
 // The round steel body of a segment with the rivets along its rim.
 void shell(Canvas& c)
 {
-    c.fillEllipse(kCx, kBase - 13.0f, 21.0f, 13.0f, kSteelDark);
-    c.fillEllipse(kCx, kBase - 14.0f, 19.0f, 11.0f, kSteel);
-    c.fillEllipse(kCx - 5.0f, kBase - 19.0f, 9.0f, 4.0f, kSteelLight);
+    c.fillEllipse(kMaggotCx, kMaggotBase - 13.0f, 21.0f, 13.0f, kSteelDark);
+    c.fillEllipse(kMaggotCx, kMaggotBase - 14.0f, 19.0f, 11.0f, kMaggotSteel);
+    c.fillEllipse(kMaggotCx - 5.0f, kMaggotBase - 19.0f, 9.0f, 4.0f, kMaggotSteelLight);
     for (int r = -2; r <= 2; ++r)
-        c.fillCircle(kCx + float(r) * 7.0f, kBase - 5.0f, 1.5f, kRivet);
+        c.fillCircle(kMaggotCx + float(r) * 7.0f, kMaggotBase - 5.0f, 1.5f, kMaggotRivet);
 }
 
 // The front: a blunt head with its grille and a single eye looking ahead (-x).
 void front(Canvas& c)
 {
     shell(c);
-    c.fillEllipse(kCx - 12.0f, kBase - 14.0f, 9.0f, 10.0f, kSteelDark);
-    c.fillCircle(kCx - 13.0f, kBase - 17.0f, 4.0f, kLampWrong);
+    c.fillEllipse(kMaggotCx - 12.0f, kMaggotBase - 14.0f, 9.0f, 10.0f, kSteelDark);
+    c.fillCircle(kMaggotCx - 13.0f, kMaggotBase - 17.0f, 4.0f, kLampWrong);
     for (int g = 0; g < 3; ++g)
-        c.fillRect(int(kCx) - 18, int(kBase) - 10 + g * 3, 8, 1, kRivet);
+        c.fillRect(int(kMaggotCx) - 18, int(kMaggotBase) - 10 + g * 3, 8, 1, kMaggotRivet);
 }
 
 // A switch: its number in stripes and its lamp on top, off, lit or struck wrong.
@@ -62,18 +62,18 @@ void switchSegment(Canvas& c, int number, Rgba lamp)
 {
     shell(c);
     for (int s = 0; s < number; ++s)
-        c.fillRect(int(kCx) - 8 + s * 6, int(kBase) - 12, 3, 7, kSteelDark);
-    c.fillEllipse(kCx, kBase - 26.0f, 8.0f, 5.0f, kRivet);
-    c.fillEllipse(kCx, kBase - 27.0f, 6.0f, 4.0f, lamp);
+        c.fillRect(int(kMaggotCx) - 8 + s * 6, int(kMaggotBase) - 12, 3, 7, kSteelDark);
+    c.fillEllipse(kMaggotCx, kMaggotBase - 26.0f, 8.0f, 5.0f, kMaggotRivet);
+    c.fillEllipse(kMaggotCx, kMaggotBase - 27.0f, 6.0f, 4.0f, lamp);
 }
 
 // The tail: a tapering cone around its glowing core, a fin standing up from its root.
 void tail(Canvas& c)
 {
-    c.fillPolygon({{kCx - 16.0f, kBase - 32.0f}, {kCx - 4.0f, kBase - 18.0f}, {kCx - 16.0f, kBase - 18.0f}}, kSteelDark);
-    c.fillPolygon({{kCx - 16.0f, kBase - 24.0f}, {kCx + 20.0f, kBase - 10.0f}, {kCx - 16.0f, kBase}}, kSteelDark);
-    c.fillPolygon({{kCx - 14.0f, kBase - 21.0f}, {kCx + 16.0f, kBase - 10.0f}, {kCx - 14.0f, kBase - 2.0f}}, kSteel);
-    c.fillCircle(kCx - 8.0f, kBase - 11.0f, 5.0f, kCore);
+    c.fillPolygon({{kMaggotCx - 16.0f, kMaggotBase - 32.0f}, {kMaggotCx - 4.0f, kMaggotBase - 18.0f}, {kMaggotCx - 16.0f, kMaggotBase - 18.0f}}, kSteelDark);
+    c.fillPolygon({{kMaggotCx - 16.0f, kMaggotBase - 24.0f}, {kMaggotCx + 20.0f, kMaggotBase - 10.0f}, {kMaggotCx - 16.0f, kMaggotBase}}, kSteelDark);
+    c.fillPolygon({{kMaggotCx - 14.0f, kMaggotBase - 21.0f}, {kMaggotCx + 16.0f, kMaggotBase - 10.0f}, {kMaggotCx - 14.0f, kMaggotBase - 2.0f}}, kMaggotSteel);
+    c.fillCircle(kMaggotCx - 8.0f, kMaggotBase - 11.0f, 5.0f, kCore);
 }
 
 // "MaggotMain": the front (0), each switch unlit then lit (1 to 6), the segment before
@@ -84,7 +84,7 @@ void maggotFrame(Canvas& c, int f)
     if (f == 0)
         front(c);
     else if (f <= 6)
-        switchSegment(c, (f + 1) / 2, f % 2 == 0 ? kLampLit : kLampOff);
+        switchSegment(c, (f + 1) / 2, f % 2 == 0 ? kLampLit : kMaggotLampOff);
     else if (f == 7)
         shell(c);
     else if (f == 8)
@@ -142,9 +142,9 @@ std::vector<ArenaSound> maggotSounds()
 // she is out of the fan of bullets a wrong strike brings.
 std::vector<std::string> maggotMap()
 {
-    std::vector<std::string> map = walledArenaMap(kWidth, kHeight);
-    layArenaLedge(map, kFloorY, 2, 20, 29);
-    layArenaLedge(map, kFloorY, 2, 36, 45);
+    std::vector<std::string> map = walledArenaMap(kMaggotWidth, kMaggotHeight);
+    layArenaLedge(map, kMaggotFloorY, 2, 20, 29);
+    layArenaLedge(map, kMaggotFloorY, 2, 36, 45);
     // The arena's own walls, two tiles outside its outer markers, the right one clear of
     // the door she arrives by: the machine crawls out through them and back, she stays
     // between them.
@@ -164,21 +164,21 @@ ArenaGroup maggotArena()
     // She arrives by the right wall, within reach of the machine's waking and ahead of
     // where its crawl in ends.
     group.room.startX = 44.5f;
-    group.room.startY = kFloorY + 1.0f;
-    group.room.objects = {placedObject("BOSS_STEELMAGGOT_OBJ", 32.0f, kFloorY),
-                          arenaMarker(0, kOuterLeft, kFloorY),
-                          arenaMarker(1, kOuterRight, kFloorY),
-                          arenaMarker(2, kInnerLeft, kFloorY),
-                          arenaMarker(3, kInnerRight, kFloorY)};
+    group.room.startY = kMaggotFloorY + 1.0f;
+    group.room.objects = {placedObject("BOSS_STEELMAGGOT_OBJ", 32.0f, kMaggotFloorY),
+                          arenaMarker(0, kOuterLeft, kMaggotFloorY),
+                          arenaMarker(1, kOuterRight, kMaggotFloorY),
+                          arenaMarker(2, kInnerLeft, kMaggotFloorY),
+                          arenaMarker(3, kInnerRight, kMaggotFloorY)};
     // The sealed rect takes in the arena's walls and the floor, so the view shows a wall
     // beside her at either end (she arrives by the right one) and the floor under her;
     // the seal lies just outside the walls.
     datakit::LevelSceneRect arena = sceneRectOverTiles(254, int32_t(kOuterLeft) - 2, int32_t(kOuterRight) + 3, 0,
-                                                       kHeight - 2);
+                                                       kMaggotHeight - 2);
     arena.index = 254;
     // Past the arena's right end, clear of the door she arrives by, the way on to the room
     // its defeat leads to.
-    datakit::LevelSceneRect onward = sceneRectOverTiles(0, kWidth - 4, kWidth - 3, 2, 5);
+    datakit::LevelSceneRect onward = sceneRectOverTiles(0, kMaggotWidth - 4, kMaggotWidth - 3, 2, 5);
     onward.index = 3;
     onward.data[1] = 1;
     onward.sceneName = "LAB_IF_BOSS2";

@@ -8,12 +8,6 @@ namespace sample_data
 namespace
 {
 
-const Rgba kFoam = rgb(0xA8DADC);
-
-Bytes centred(const Canvas& canvas)
-{
-    return datakit::writeImage(makeCentredImage(canvas, 2));
-}
 
 // An arrow pointing left (or right) in a 280 x 40 canvas.
 void arrow(Canvas& c, bool right, Rgba colour)
@@ -43,7 +37,7 @@ Bytes selectorBox(SelectorLook look)
         c.draw(lit.dilated(2, withAlpha(kGold, 110)), 0, 0);
         c.draw(lit, 0, 0);
     }
-    return centred(c);
+    return centredImageFile(c, 2);
 }
 
 Bytes sliderTrack()
@@ -51,7 +45,7 @@ Bytes sliderTrack()
     Canvas c(250, 10);
     c.fillRoundRect(0, 1, 250, 8, 4, withAlpha(kInk, 220));
     c.fillRoundRect(1, 3, 248, 4, 2, kTeal);
-    return centred(c);
+    return centredImageFile(c, 2);
 }
 
 Bytes sliderKnob()
@@ -60,7 +54,7 @@ Bytes sliderKnob()
     c.fillRoundRect(1, 1, 18, 28, 6, kInk);
     c.fillRoundRect(3, 3, 14, 24, 5, kGold);
     c.fillRect(9, 7, 2, 16, withAlpha(kInk, 120));
-    return centred(c);
+    return centredImageFile(c, 2);
 }
 
 Bytes controllerPicture()
@@ -100,7 +94,7 @@ Bytes controllerPicture()
         c.fillCircle(button.x, button.y, 9, kInk);
         c.fillCircle(button.x, button.y, 7, button.colour);
     }
-    return centred(c);
+    return centredImageFile(c, 2);
 }
 
 Bytes rowLabelFrameTexture()

@@ -4,6 +4,7 @@
 #include "tools/datakit/AnimWriter.h"
 #include "tools/datakit/LootTableWriter.h"
 #include "tools/make-sample-data/Canvas.h"
+#include "tools/make-sample-data/EnemyArtKit.h"
 #include "tools/make-sample-data/InventoryText.h"
 #include "tools/make-sample-data/Synth.h"
 
@@ -15,18 +16,10 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTurn = 6.2831853f;
 constexpr int kItemSide = 16;
 const std::string kClipPrefix = "Item_Treasure_";
 
 using Painter = std::function<void(Canvas&, int index)>;
-
-Canvas outlined(const Canvas& c)
-{
-    Canvas out = c.dilated(1, withAlpha(kInk, 220));
-    out.draw(c, 0, 0);
-    return out;
-}
 
 // One frame per clip, each drawn by the painter on a square of the side.
 Bytes clipAnim(const std::vector<std::string>& clips, int side, const Painter& paint)
@@ -351,7 +344,6 @@ std::string pickupConfig()
 
 IslandRoom chestRoom()
 {
-    constexpr int kPixelsPerTile = 16;
     auto placed = [](const char* className, float x, float y) {
         datakit::LevelObject object;
         object.className = className;

@@ -17,17 +17,15 @@ namespace
 
 // The rest of the palette of the set (its shared colours are in Canvas.h).
 const Rgba kDeepBlue = rgb(0x1D3557);
-const Rgba kFoam = rgb(0xA8DADC);
 const Rgba kCoral = rgb(0xE76F51);
-const Rgba kRed = rgb(0xB23A48);
-const Rgba kHair = rgb(0x7B4BB7);
+const Rgba kTitleRed = rgb(0xB23A48);
+const Rgba kTitleHair = rgb(0x7B4BB7);
 
 // Backgrounds are painted at a quarter of the virtual screen and shown four times larger.
 constexpr int kSceneWidth = 480;
 constexpr int kSceneHeight = 270;
 constexpr int kSceneScale = 4;
 
-constexpr float kPi = 3.14159265f;
 
 // A repeatable stream of pseudo-random numbers for stars, waves and rain.
 class Scatter
@@ -200,7 +198,7 @@ Canvas islandScene(const ScenePalette& s)
         const float base = x < 84 ? 146 - (x / 84) * 19 : 127 - (x - 84) / 62 * 3;
         c.fillPolygon({{x, base + 2}, {x + 3, base - 5}, {x + 5, base + 2}}, s.cliff);
     }
-    drawHeroine(c, 124, 125, 62, s.cliff, mix(s.cliff, kHair, 0.8f));
+    drawHeroine(c, 124, 125, 62, s.cliff, mix(s.cliff, kTitleHair, 0.8f));
     return c;
 }
 
@@ -208,7 +206,7 @@ const ScenePalette kSunset = {rgb(0x1B1F4B), rgb(0xF28C5B), rgb(0x2B4C7E), rgb(0
                               380, 170, 26, true, rgb(0xF6A27A), rgb(0x2A2D5C), rgb(0x120F24), false};
 const ScenePalette kDay = {rgb(0x3A7BD5), rgb(0xBFE6FF), rgb(0x1F7FB5), rgb(0x0B3D6B), rgb(0xFFF3B0),
                            96, 44, 16, false, rgb(0xFFFFFF), rgb(0x4A7FA8), rgb(0x2E2A4F), false};
-const ScenePalette kNight = {rgb(0x05071A), rgb(0x1E2A5A), rgb(0x18244D), rgb(0x05081A), rgb(0xE8EEFC),
+const ScenePalette kTitleNight = {rgb(0x05071A), rgb(0x1E2A5A), rgb(0x18244D), rgb(0x05081A), rgb(0xE8EEFC),
                              380, 58, 17, true, rgb(0x3A4A7A), rgb(0x101736), rgb(0x04050D), false};
 const ScenePalette kDawn = {rgb(0x4B3B78), rgb(0xFFB7A1), rgb(0x5A6FA8), rgb(0x1D2647), rgb(0xFFE0A8),
                             300, 178, 30, false, rgb(0xFFD1C1), rgb(0x5B4A80), rgb(0x241A3A), false};
@@ -254,6 +252,11 @@ Bytes pixelFont(int scale, int outline)
     style.scale = scale;
     style.outline = outline;
     return datakit::writeFont(makeFontSource(style));
+}
+
+SampleFile fontFile(const char* name, int scale)
+{
+    return {name, [scale] { return pixelFont(scale); }};
 }
 
 Bytes mouseCursor()
@@ -490,7 +493,7 @@ Bytes subtitle(bool flash)
         }
     c.fillPolygon(star(150, 15, 13, 3.5f, 4), kGold);
     c.fillPolygon(star(150, 15, 7, 2, 4), kCream);
-    c.fillCircle(150, 15, 2, kRed);
+    c.fillCircle(150, 15, 2, kTitleRed);
     if (flash)
         c.tint(rgb(0xFFFFFF));
     return image(c, 3);
@@ -512,7 +515,7 @@ Bytes startPrompt(const std::string& text, bool highlighted)
 
 Bytes fileSelectArt(int variant)
 {
-    const ScenePalette* palettes[] = {&kDay, &kSunset, &kNight, &kDawn, &kStorm};
+    const ScenePalette* palettes[] = {&kDay, &kSunset, &kTitleNight, &kDawn, &kStorm};
     return image(islandScene(*palettes[std::clamp(variant, 0, 4)]), kSceneScale, true);
 }
 
@@ -520,7 +523,7 @@ Bytes fileSelectGarland()
 {
     // Pennants on a rope across the top of the screen; the rest stays clear.
     Canvas c(kSceneWidth, kSceneHeight);
-    const Rgba colours[] = {kCoral, kGold, kTeal, kFoam, kHair};
+    const Rgba colours[] = {kCoral, kGold, kTeal, kFoam, kTitleHair};
     auto ropeY = [](float x) { return 8 + 26 * (1 - std::pow((x - 240) / 240, 2.0f)); };
     for (float x = 0; x < kSceneWidth; x += 1)
         c.fillCircle(x, ropeY(x), 1.2f, rgb(0xC8A165));

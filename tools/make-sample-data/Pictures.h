@@ -3,6 +3,8 @@
 // bytes of its resource file.
 #pragma once
 
+#include "tools/make-sample-data/SampleData.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,11 +12,11 @@
 namespace sample_data
 {
 
-using Bytes = std::vector<uint8_t>;
-
 // Fonts, by the size of their pixels in virtual-screen units, with an outline of the
 // units given (-1: about a third of a pixel).
 Bytes pixelFont(int scale, int outline = -1);
+// The ".font" file of the name: pixelFont at the scale.
+SampleFile fontFile(const char* name, int scale);
 
 // Start-up and the maker's splash.
 Bytes mouseCursor();

@@ -6,9 +6,6 @@ namespace sample_data
 namespace
 {
 
-constexpr int kPixelsPerTile = 16;
-// The kind of scene rectangle (its first data word) of a battle area.
-constexpr uint16_t kSceneBattleArea = 78;
 // The surf's index in the ambient sounds' table.
 constexpr uint8_t kSurfSound = 5;
 
@@ -21,7 +18,7 @@ datakit::LevelObject object(const char* className, float x, float y)
     return o;
 }
 
-datakit::LevelObject bat(float x, float y, uint8_t wave)
+datakit::LevelObject placedBat(float x, float y, uint8_t wave)
 {
     datakit::LevelObject o = object("ENEMY_BAT_OBJ", x, y);
     o.group = wave;
@@ -66,7 +63,7 @@ IslandRoom arenaRoom()
                     },
                     {},
                     {}};
-    room.objects = {bat(10.0f, 5.0f, 0), bat(14.0f, 6.0f, 0), bat(18.0f, 5.0f, 1), bat(22.0f, 6.0f, 1),
+    room.objects = {placedBat(10.0f, 5.0f, 0), placedBat(14.0f, 6.0f, 0), placedBat(18.0f, 5.0f, 1), placedBat(22.0f, 6.0f, 1),
                     object("CHEST_PICKUPSPAWN_OBJ", 26.0f, 2.0f), object("FLUFF_WATERDRIP_OBJ", 6.0f, 8.0f)};
     datakit::LevelSceneRect area = sceneRectOverTiles(kSceneBattleArea, 8, 28, 2, 8);
     area.sceneName = "ARENA";

@@ -13,7 +13,6 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTurn = 6.2831853f;
 
 struct ClipFrames
 {
@@ -22,7 +21,7 @@ struct ClipFrames
 };
 
 // One anim of the clips, their frames in order.
-Bytes clipAnim(const std::vector<ClipFrames>& clips)
+Bytes projectileClipAnim(const std::vector<ClipFrames>& clips)
 {
     std::vector<Canvas> frames;
     std::vector<datakit::AnimClip> list;
@@ -35,7 +34,7 @@ Bytes clipAnim(const std::vector<ClipFrames>& clips)
 }
 
 // Every frame of every clip gets the body, attack and hurt boxes (pixels, y up).
-Bytes clipBoxes(const std::vector<std::pair<std::string, int>>& clips, datakit::CollisionBox body,
+Bytes projectileClipBoxes(const std::vector<std::pair<std::string, int>>& clips, datakit::CollisionBox body,
                 datakit::CollisionBox attack, datakit::CollisionBox hurt = {})
 {
     std::vector<datakit::CollisionClip> list;
@@ -174,61 +173,61 @@ void appendProjectileFiles(std::vector<SampleFile>& files)
         {
             {"Arrow.anim",
              [] {
-                 return clipAnim({{"Idle", {arrowFrame(14, 0)}},
+                 return projectileClipAnim({{"Idle", {arrowFrame(14, 0)}},
                                   {"Impact", {arrowFrame(12, 1), arrowFrame(10, 2), arrowFrame(8, 3)}}});
              }},
-            {"Arrow.kxab", [=] { return clipBoxes({{"Idle", 1}, {"Impact", 3}}, shotBox, shotBox); }},
-            {"ArrowDeflect.anim", [] { return clipAnim({{"Idle", {arrowFrame(10, 2), arrowFrame(10, -2)}}}); }},
+            {"Arrow.kxab", [=] { return projectileClipBoxes({{"Idle", 1}, {"Impact", 3}}, shotBox, shotBox); }},
+            {"ArrowDeflect.anim", [] { return projectileClipAnim({{"Idle", {arrowFrame(10, 2), arrowFrame(10, -2)}}}); }},
             {"Soldier_Bullet.anim",
              [] {
                  const Rgba core = rgb(0xFFE08A), glow = rgb(0xFF9A1A);
-                 return clipAnim({{"Create", {bulletFrame(1.5f, core, glow), bulletFrame(2.5f, core, glow)}},
+                 return projectileClipAnim({{"Create", {bulletFrame(1.5f, core, glow), bulletFrame(2.5f, core, glow)}},
                                   {"Idle", {bulletFrame(3.0f, core, glow), bulletFrame(2.6f, core, glow)}},
                                   {"Impact",
                                    {starFrame(16, 5, 4, 0, core), starFrame(16, 7, 4, 0.4f, glow),
                                     starFrame(16, 4, 4, 0.8f, withAlpha(glow, 120))}}});
              }},
             {"Soldier_Bullet.kxab",
-             [=] { return clipBoxes({{"Create", 2}, {"Idle", 2}, {"Impact", 3}}, shotBox, shotBox); }},
+             [=] { return projectileClipBoxes({{"Create", 2}, {"Idle", 2}, {"Impact", 3}}, shotBox, shotBox); }},
             // The ball bursts in the impact's star when it ends.
             {"Cannonball.anim",
              [] {
                  const Rgba flash = rgb(0xFFD080);
-                 return clipAnim({{"Idle", {cannonballFrame()}},
+                 return projectileClipAnim({{"Idle", {cannonballFrame()}},
                                   {"Impact",
                                    {starFrame(20, 6, 6, 0, flash), starFrame(20, 9, 6, 0.3f, flash),
                                     starFrame(20, 8, 6, 0.6f, withAlpha(flash, 140))}}});
              }},
             {"Cannonball.kxab",
-             [] { return clipBoxes({{"Idle", 1}, {"Impact", 3}}, {-8, 8, 8, -8}, {-8, 8, 8, -8}); }},
+             [] { return projectileClipBoxes({{"Idle", 1}, {"Impact", 3}}, {-8, 8, 8, -8}, {-8, 8, 8, -8}); }},
             {"Impact.anim",
              [] {
                  const Rgba white = rgb(0xFFFFFF);
-                 return clipAnim({{"Idle",
+                 return projectileClipAnim({{"Idle",
                                    {starFrame(24, 5, 5, 0, white), starFrame(24, 9, 5, 0.3f, white),
                                     starFrame(24, 11, 5, 0.6f, withAlpha(white, 160)),
                                     starFrame(24, 8, 5, 0.9f, withAlpha(white, 80))}}});
              }},
             {"botSpark.anim",
-             [] { return clipAnim({{"Idle", {sparkFrame(0, rgb(0xFFFF00)), sparkFrame(1, rgb(0xFFFF00))}}}); }},
-            {"botSpark.kxab", [] { return clipBoxes({{"Idle", 2}}, {-2, 2, 2, -2}, {-3, 3, 3, -3}); }},
+             [] { return projectileClipAnim({{"Idle", {sparkFrame(0, rgb(0xFFFF00)), sparkFrame(1, rgb(0xFFFF00))}}}); }},
+            {"botSpark.kxab", [] { return projectileClipBoxes({{"Idle", 2}}, {-2, 2, 2, -2}, {-3, 3, 3, -3}); }},
             {"OctoBomb.anim",
              [] {
-                 return clipAnim({{"Fall", {octoFrame(0, 2), octoFrame(0, 3)}},
+                 return projectileClipAnim({{"Fall", {octoFrame(0, 2), octoFrame(0, 3)}},
                                   {"Land", {octoFrame(1, 3), octoFrame(2, 4), octoFrame(1, 3), octoFrame(0, 2)}},
                                   {"Idle", {octoFrame(0, 1), octoFrame(0, 3)}}});
              }},
             {"OctoBomb.kxab",
-             [] { return clipBoxes({{"Fall", 2}, {"Land", 4}, {"Idle", 2}}, {-2, 2, 2, -2}, {-4, 4, 4, -4}); }},
+             [] { return projectileClipBoxes({{"Fall", 2}, {"Land", 4}, {"Idle", 2}}, {-2, 2, 2, -2}, {-4, 4, 4, -4}); }},
             {"SoldierMine.anim",
              [] {
-                 return clipAnim(
+                 return projectileClipAnim(
                      {{"Idle", {mineFrame(true), mineFrame(false), mineFrame(false), mineFrame(false)}}});
              }},
             // Its body and the box an attack reaches it through.
-            {"SoldierMine.kxab", [] { return clipBoxes({{"Idle", 4}}, {-8, 8, 4, -4}, {}, {-8, 8, 4, -4}); }},
+            {"SoldierMine.kxab", [] { return projectileClipBoxes({{"Idle", 4}}, {-8, 8, 4, -4}, {}, {-8, 8, 4, -4}); }},
             // The blast reaches a tile and a quarter every way.
-            {"PopcornExplosion.kxab", [] { return clipBoxes({{"Idle", 8}}, {-20, 20, 20, -20}, {-20, 20, 20, -20}); }},
+            {"PopcornExplosion.kxab", [] { return projectileClipBoxes({{"Idle", 8}}, {-20, 20, 20, -20}, {-20, 20, 20, -20}); }},
         });
     for (const char* name : kShotSounds)
     {

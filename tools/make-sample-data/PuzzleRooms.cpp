@@ -10,9 +10,9 @@ namespace sample_data
 namespace
 {
 
-constexpr const char* kHall = "LHI_PUZZLES";
+constexpr const char* kPuzzleHall = "LHI_PUZZLES";
 // The hub's up-door to the hall.
-constexpr uint8_t kHubDoor = 17;
+constexpr uint8_t kPuzzleHubDoor = 17;
 
 } // namespace
 
@@ -30,7 +30,7 @@ const std::vector<WorksGroup>& puzzleGroups()
 IslandRoom puzzleHall()
 {
     IslandRoom hall = hallRoom(
-        kHall, "the puzzles' hall: an up-door to each room of props, hazards and puzzles", wingHallMap());
+        kPuzzleHall, "the puzzles' hall: an up-door to each room of props, hazards and puzzles", wingHallMap());
     // Green lights over the doors.
     hall.lights = {{14.0f, 6.0f, 8.0f, 200, 255, 210}, {36.0f, 6.0f, 8.0f, 200, 255, 210}};
     return hall;
@@ -38,7 +38,7 @@ IslandRoom puzzleHall()
 
 std::vector<DoorRow> puzzleDoors()
 {
-    std::vector<DoorRow> rows = wingDoors(puzzleHall(), kHubDoor, puzzleGroups());
+    std::vector<DoorRow> rows = wingDoors(puzzleHall(), kPuzzleHubDoor, puzzleGroups());
     rows.push_back(storySaveSpot());
     return rows;
 }

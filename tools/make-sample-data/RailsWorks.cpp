@@ -11,17 +11,15 @@ namespace sample_data
 namespace
 {
 
-constexpr float kRailsTurn = 6.2831853f;
-constexpr uint8_t kPitCode = 1;
 
 // ---- The moving platforms: 64 x 24, their standing surface 4 pixels above the
 // frame's middle and their box (0, and 2 for the path's anchors) 4 tiles by half a tile ----
 
 const Rgba kCloudWhite = rgb(0xF4F7FF);
 const Rgba kCloudShade = rgb(0xC9D4EA);
-const Rgba kStone = rgb(0x8E8A80);
+const Rgba kRailsStone = rgb(0x8E8A80);
 const Rgba kPlankWood = rgb(0x9A6A3A);
-const Rgba kIron = rgb(0x5A6170);
+const Rgba kRailsIron = rgb(0x5A6170);
 
 // puff swells the cloud's bumps a little.
 void cloud(Canvas& c, float puff)
@@ -36,40 +34,40 @@ void cloud(Canvas& c, float puff)
 
 void stone(Canvas& c)
 {
-    c.fillRect(1, 8, 62, 10, kStone);
-    c.fillRect(1, 8, 62, 2, mix(kStone, kCloudWhite, 0.35f));
+    c.fillRect(1, 8, 62, 10, kRailsStone);
+    c.fillRect(1, 8, 62, 2, mix(kRailsStone, kCloudWhite, 0.35f));
     for (const int x : {15, 33, 48})
-        c.line({float(x), 10.0f}, {float(x) - 2.0f, 17.0f}, 1.0f, mix(kStone, kInk, 0.4f));
+        c.line({float(x), 10.0f}, {float(x) - 2.0f, 17.0f}, 1.0f, mix(kRailsStone, kInk, 0.4f));
 }
 
 void plank(Canvas& c)
 {
     c.fillRect(1, 8, 62, 6, kPlankWood);
     for (const int x : {1, 59})
-        c.fillRect(x, 7, 4, 9, kIron);
+        c.fillRect(x, 7, 4, 9, kRailsIron);
     for (const int x : {16, 32, 48})
         c.fillRect(x, 8, 1, 6, mix(kPlankWood, kInk, 0.4f));
-    c.line({12.0f, 14.0f}, {32.0f, 20.0f}, 1.5f, kIron);
-    c.line({52.0f, 14.0f}, {32.0f, 20.0f}, 1.5f, kIron);
+    c.line({12.0f, 14.0f}, {32.0f, 20.0f}, 1.5f, kRailsIron);
+    c.line({52.0f, 14.0f}, {32.0f, 20.0f}, 1.5f, kRailsIron);
 }
 
 const BoxSet kPlatformBoxes{{-32, 32, 4, -4}, {}, {-32, 32, 4, -4}};
 
 // ---- The sliding block: 2 x 2 tiles standing on its position (the frame's middle) ----
 
-const Rgba kSand = rgb(0xD9B26A);
+const Rgba kRailsSand = rgb(0xD9B26A);
 
 std::vector<ClipArt> blockClips()
 {
     return {{"Idle", 1, [](Canvas& c, int, int) {
-                 c.fillRect(0, 0, 32, 32, kSand);
-                 c.fillRect(0, 0, 32, 3, mix(kSand, kCloudWhite, 0.4f));
+                 c.fillRect(0, 0, 32, 32, kRailsSand);
+                 c.fillRect(0, 0, 32, 3, mix(kRailsSand, kCloudWhite, 0.4f));
                  // Courses of sandstone.
                  for (const int y : {10, 21})
-                     c.fillRect(0, y, 32, 1, mix(kSand, kInk, 0.35f));
+                     c.fillRect(0, y, 32, 1, mix(kRailsSand, kInk, 0.35f));
                  const int joints[][2] = {{16, 0}, {8, 11}, {24, 11}, {16, 22}};
                  for (const auto& joint : joints)
-                     c.fillRect(joint[0], joint[1], 1, 10, mix(kSand, kInk, 0.35f));
+                     c.fillRect(joint[0], joint[1], 1, 10, mix(kRailsSand, kInk, 0.35f));
              }}};
 }
 
@@ -140,7 +138,7 @@ WorksGroup railsWorks()
     group.volumes = {
         animVolume("PlatformCloud", 64, 24,
                    {{"PlatformCloud", 4,
-                     [](Canvas& c, int f, int n) { cloud(c, 0.6f * std::sin(kRailsTurn * float(f) / float(n))); }}},
+                     [](Canvas& c, int f, int n) { cloud(c, 0.6f * std::sin(kTurn * float(f) / float(n))); }}},
                    kPlatformBoxes),
         animVolume("PlatformStone", 64, 24, {{"PlatformStone", 1, [](Canvas& c, int, int) { stone(c); }}},
                    kPlatformBoxes),

@@ -11,7 +11,7 @@ namespace sample_data
 namespace
 {
 
-constexpr float kOnTheFloor = 2.0f;
+constexpr float kRiddlesOnTheFloor = 2.0f;
 // The waterfall behind a switch, the door the spinning puzzle unlocks (and the gate it
 // opens), the generator's switch and its buttons', and the statue's.
 constexpr uint8_t kWaterfallSwitch = 30;
@@ -23,33 +23,28 @@ constexpr uint16_t kPermanent = 0x10;
 // The generator's event bit: the room's wind.
 constexpr uint16_t kWindEvent = 0x04;
 
-const Rgba kWater = rgb(0x4FA3E0, 210);
-const Rgba kFoam = rgb(0xDDF3FF, 230);
-const Rgba kStone = rgb(0x8C8577);
-const Rgba kStoneDark = rgb(0x5A554C);
-const Rgba kEyeWhite = rgb(0xF4F1E8);
-const Rgba kIris = rgb(0xC0392B);
+const Rgba kRiddlesWater = rgb(0x4FA3E0, 210);
+const Rgba kRiddlesFoam = rgb(0xDDF3FF, 230);
+const Rgba kRiddlesStone = rgb(0x8C8577);
+const Rgba kRiddlesStoneDark = rgb(0x5A554C);
+const Rgba kRiddlesEyeWhite = rgb(0xF4F1E8);
+const Rgba kRiddlesIris = rgb(0xC0392B);
 const Rgba kLid = rgb(0x6B3A5A);
 const Rgba kBronze = rgb(0xA97142);
 const Rgba kBronzeLight = rgb(0xD9A066);
-
-void setCell(std::vector<std::string>& map, int x, int y, char cell)
-{
-    map[map.size() - 1 - size_t(y)][size_t(x)] = cell;
-}
 
 // ---- The waterfall's pieces: a tile of falling water standing on the position
 // (frames 16 x 32, the piece in the top half) ----
 
 void water(Canvas& c, int f, int streak, bool roundBottom, bool roundTop)
 {
-    c.fillRect(3, roundTop ? 4 : 0, 10, roundBottom ? 12 : 16, kWater);
+    c.fillRect(3, roundTop ? 4 : 0, 10, roundBottom ? 12 : 16, kRiddlesWater);
     if (roundBottom)
-        c.fillEllipse(8.0f, 12.0f, 5.0f, 4.0f, kWater);
+        c.fillEllipse(8.0f, 12.0f, 5.0f, 4.0f, kRiddlesWater);
     if (roundTop)
-        c.fillEllipse(8.0f, 4.0f, 5.0f, 4.0f, kWater);
+        c.fillEllipse(8.0f, 4.0f, 5.0f, 4.0f, kRiddlesWater);
     for (int i = 0; i < 2; ++i)
-        c.fillRect(4 + ((streak * 3 + i * 5) % 7), (f * 5 + i * 8 + streak * 3) % 14, 1, 3, kFoam);
+        c.fillRect(4 + ((streak * 3 + i * 5) % 7), (f * 5 + i * 8 + streak * 3) % 14, 1, 3, kRiddlesFoam);
 }
 
 std::vector<ClipArt> waterfallClips()
@@ -67,8 +62,8 @@ std::vector<ClipArt> waterfallClips()
 
 void block(Canvas& c)
 {
-    c.fillRect(0, 0, 16, 16, kStone);
-    c.fillRect(0, 14, 16, 2, kStoneDark);
+    c.fillRect(0, 0, 16, 16, kRiddlesStone);
+    c.fillRect(0, 14, 16, 2, kRiddlesStoneDark);
 }
 
 void face(Canvas& c, int which)
@@ -104,8 +99,8 @@ void face(Canvas& c, int which)
 std::vector<ClipArt> templeBlockClips()
 {
     std::vector<ClipArt> clips = {
-        {"Spin", 4, [](Canvas& c, int f, int) { face(c, f + 1); c.fillRect(0, 4 * f, 16, 2, kStoneDark); }},
-        {"Spin_Left", 4, [](Canvas& c, int f, int) { face(c, 4 - f); c.fillRect(0, 12 - 4 * f, 16, 2, kStoneDark); }},
+        {"Spin", 4, [](Canvas& c, int f, int) { face(c, f + 1); c.fillRect(0, 4 * f, 16, 2, kRiddlesStoneDark); }},
+        {"Spin_Left", 4, [](Canvas& c, int f, int) { face(c, 4 - f); c.fillRect(0, 12 - 4 * f, 16, 2, kRiddlesStoneDark); }},
     };
     static const char* const kFaces[] = {"Lion", "Bird", "Fish", "Snake", "Monkey"};
     static const char* const kStops[] = {"Lion_Stop", "Bird_Stop", "Fish_Stop", "Snake_Stop", "Monkey_Stop"};
@@ -115,7 +110,7 @@ std::vector<ClipArt> templeBlockClips()
         clips.push_back({kStops[i], 2, [i](Canvas& c, int f, int) {
                              face(c, i + 1);
                              if (f == 0)
-                                 c.fillRect(0, 6, 16, 2, kStoneDark);
+                                 c.fillRect(0, 6, 16, 2, kRiddlesStoneDark);
                          }});
     }
     return clips;
@@ -127,9 +122,9 @@ std::vector<ClipArt> templeBlockClips()
 void eye(Canvas& c, float open)
 {
     c.fillRoundRect(0.0f, 0.0f, 32.0f, 64.0f, 8.0f, kLid);
-    c.fillEllipse(16.0f, 32.0f, 13.0f, 28.0f * open + 1.0f, kEyeWhite);
+    c.fillEllipse(16.0f, 32.0f, 13.0f, 28.0f * open + 1.0f, kRiddlesEyeWhite);
     if (open > 0.5f)
-        c.fillCircle(16.0f, 32.0f, 8.0f, withAlpha(kIris, 120));
+        c.fillCircle(16.0f, 32.0f, 8.0f, withAlpha(kRiddlesIris, 120));
 }
 
 std::vector<ClipArt> eyeClips()
@@ -138,7 +133,7 @@ std::vector<ClipArt> eyeClips()
             {"Closed", 1, [](Canvas& c, int, int) { eye(c, 0.0f); }},
             {"Opening", 3, [](Canvas& c, int f, int n) { eye(c, float(f + 1) / float(n)); }},
             {"Pupil", 1, [](Canvas& c, int, int) {
-                 c.fillCircle(16.0f, 64.0f, 5.0f, kIris);
+                 c.fillCircle(16.0f, 64.0f, 5.0f, kRiddlesIris);
                  c.fillCircle(16.0f, 64.0f, 2.5f, kInk);
              }}};
 }
@@ -156,11 +151,11 @@ void statue(Canvas& c, Rgba eyes)
     c.fillCircle(36.0f, 13.0f, 2.0f, eyes);
 }
 
-std::vector<ClipArt> statueClips()
+std::vector<ClipArt> riddleStatueClips()
 {
     return {{"Idle", 1, [](Canvas& c, int, int) { statue(c, kInk); }},
             {"On", 2, [](Canvas& c, int f, int) { statue(c, f == 0 ? kGold : kCream); }},
-            {"Inert", 1, [](Canvas& c, int, int) { statue(c, kStoneDark); }}};
+            {"Inert", 1, [](Canvas& c, int, int) { statue(c, kRiddlesStoneDark); }}};
 }
 
 // ---- Sounds ----
@@ -220,17 +215,17 @@ WorksGroup riddlesPuzzle()
         placedObject("WATERFALL_PUZZLE_OBJ", 6.0f, 9.0f, 0, 0, 0, 1),
         placedObject("WATERFALL_PUZZLE_OBJ", 8.0f, 9.0f, 0, 0, 0, 2),
         placedObject("WATERFALL_PUZZLE_OBJ", 10.0f, 9.0f, 0, 0, 0, 3),
-        placedObject("SWITCH_OBJ", 12.0f, kOnTheFloor, kWaterfallSwitch),
-        placedObject("SPINNING_PUZZLE_OBJ", 17.0f, kOnTheFloor, 0, 0, 0, 0, kPuzzleDoor),
-        placedObject("GATE_OBJ", 21.0f, kOnTheFloor, kPuzzleDoor),
-        placedObject("EYEBALLBLOCKADE_OBJ", 28.0f, kOnTheFloor),
-        placedObject("SPOOKY_LAB_WIND_OBJ", 33.0f, kOnTheFloor, kGeneratorSwitch, kButtonSwitches[0], kButtonSwitches[1],
+        placedObject("SWITCH_OBJ", 12.0f, kRiddlesOnTheFloor, kWaterfallSwitch),
+        placedObject("SPINNING_PUZZLE_OBJ", 17.0f, kRiddlesOnTheFloor, 0, 0, 0, 0, kPuzzleDoor),
+        placedObject("GATE_OBJ", 21.0f, kRiddlesOnTheFloor, kPuzzleDoor),
+        placedObject("EYEBALLBLOCKADE_OBJ", 28.0f, kRiddlesOnTheFloor),
+        placedObject("SPOOKY_LAB_WIND_OBJ", 33.0f, kRiddlesOnTheFloor, kGeneratorSwitch, kButtonSwitches[0], kButtonSwitches[1],
                kButtonSwitches[2], kWindEvent),
-        placedObject("SWITCH_OBJ", 37.0f, kOnTheFloor, kButtonSwitches[0], 0, 0, kPermanent),
-        placedObject("SWITCH_OBJ", 39.0f, kOnTheFloor, kButtonSwitches[1], 0, 0, kPermanent),
-        placedObject("SWITCH_OBJ", 41.0f, kOnTheFloor, kButtonSwitches[2], 0, 0, kPermanent),
-        placedObject("SWITCH_OBJ", 44.0f, kOnTheFloor, kStatueSwitch),
-        placedObject("PV_STATUE_OBJ", 47.0f, kOnTheFloor, kStatueSwitch),
+        placedObject("SWITCH_OBJ", 37.0f, kRiddlesOnTheFloor, kButtonSwitches[0], 0, 0, kPermanent),
+        placedObject("SWITCH_OBJ", 39.0f, kRiddlesOnTheFloor, kButtonSwitches[1], 0, 0, kPermanent),
+        placedObject("SWITCH_OBJ", 41.0f, kRiddlesOnTheFloor, kButtonSwitches[2], 0, 0, kPermanent),
+        placedObject("SWITCH_OBJ", 44.0f, kRiddlesOnTheFloor, kStatueSwitch),
+        placedObject("PV_STATUE_OBJ", 47.0f, kRiddlesOnTheFloor, kStatueSwitch),
     };
 
     const BoxSet waterBoxes{{-8, 8, 16, 0}, {}, {}};
@@ -239,7 +234,7 @@ WorksGroup riddlesPuzzle()
     // The slab over the head, the two arms and the head.
     const BoxSet statueBoxes{{-24, 24, 96, 88}, {-32, -16, 60, 52}, {16, 32, 60, 52}, {-8, 8, 84, 76}};
     const std::vector<ClipArt> blocks = templeBlockClips();
-    const std::vector<ClipArt> statues = statueClips();
+    const std::vector<ClipArt> statues = riddleStatueClips();
     group.volumes = {
         enemyVolume("ANIM_WaterfallPuzzle.vol", "Waterfallpuzzle", 16, 32, waterfallClips(), waterBoxes),
         animVolume("EyeBlockade", 32, 128, eyeClips(), eyeBoxes),

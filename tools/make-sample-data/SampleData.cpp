@@ -499,11 +499,6 @@ SampleFile sheetFile(const char* name)
             }};
 }
 
-SampleFile fontFile(const char* name, int scale)
-{
-    return {name, [scale] { return pixelFont(scale); }};
-}
-
 SampleFile soundFile(const std::string& name)
 {
     return {name + ".wave", [name] { return soundEffect(name); }};

@@ -18,6 +18,9 @@ namespace sample_data
 
 using Bytes = std::vector<uint8_t>;
 
+// A tile's side in pixels: in the pictures, and in the units of a level.
+inline constexpr int kPixelsPerTile = 16;
+
 struct SampleFile
 {
     std::string name;

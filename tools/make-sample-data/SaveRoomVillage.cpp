@@ -15,13 +15,12 @@ namespace sample_data
 namespace
 {
 
-constexpr const char* kRoom = "ST_SAVEROOM";
+constexpr const char* kSaveRoomLevel = "ST_SAVEROOM";
 // The story flag the innkeeper sets once she has given her gems and the key.
 constexpr uint8_t kInnGivenFlag = 159;
 constexpr uint8_t kInnGems = 100;
 constexpr uint8_t kRoyalGateKey = 14;
 constexpr uint8_t kInnkeeper = 244;
-constexpr uint8_t kSaveMan = 100;
 constexpr uint8_t kPotionVendor = 95;
 constexpr uint8_t kShopkeeper = 245;
 // The shopkeeper's custom action that opens the item list.
@@ -29,10 +28,7 @@ constexpr uint8_t kOpenShop = 131;
 constexpr uint8_t kRoyalGate = 16;
 // The royal gate's number in the slot's unlocked doors.
 constexpr uint16_t kRoyalGateDoor = 1;
-// The rectangle a game continued from this room's save point arrives at: on the floor
-// beside the save point character, facing him, within his talk box.
-constexpr uint8_t kSaveManRect = 50;
-constexpr float kSaveManX = 22.0f;
+constexpr float kSaveRoomSaveManX = 22.0f;
 constexpr float kStandY = 3.0f;
 
 // The characters' places, left to right from her start (x 3).
@@ -48,11 +44,11 @@ constexpr uint8_t kGateOpenFlag = 32;
 // ---- The save point character: a hooded scribe with a glowing quill, 32 x 96 frames
 // standing on the frame's middle ----
 
-const Rgba kRobe = rgb(0x3B4B8C);
+const Rgba kSaveRoomRobe = rgb(0x3B4B8C);
 const Rgba kHood = rgb(0x2A3566);
 const Rgba kFace = rgb(0xE2B48C);
 const Rgba kQuill = rgb(0xF4F1DE);
-const Rgba kGlow = rgb(0x9BE7FF);
+const Rgba kSaveRoomGlow = rgb(0x9BE7FF);
 
 void scribe(Canvas& c, float sway, float glow)
 {
@@ -61,12 +57,12 @@ void scribe(Canvas& c, float sway, float glow)
                    {24.0f + sway, base - 1.0f},
                    {20.0f + sway, base - 28.0f},
                    {12.0f + sway, base - 28.0f}},
-                  kRobe);
+                  kSaveRoomRobe);
     c.fillCircle(16.0f + sway, base - 32.0f, 6.5f, kHood);
     c.fillCircle(17.0f + sway, base - 31.0f, 4.0f, kFace);
     c.fillCircle(18.5f + sway, base - 31.5f, 0.9f, kInk);
     c.line({21.0f + sway, base - 20.0f}, {26.0f + sway, base - 30.0f}, 1.5f, kQuill);
-    c.fillCircle(26.0f + sway, base - 30.0f, 1.5f + 1.5f * glow, mix(kQuill, kGlow, glow));
+    c.fillCircle(26.0f + sway, base - 30.0f, 1.5f + 1.5f * glow, mix(kQuill, kSaveRoomGlow, glow));
 }
 
 std::vector<ClipArt> saveManClips()
@@ -84,11 +80,10 @@ std::vector<ClipArt> saveManClips()
 // the arch's lintel (Open) ----
 
 const Rgba kBars = rgb(0x8D99AE);
-const Rgba kGold = rgb(0xE9C46A);
 const Rgba kArch = rgb(0x6B6F7A);
 const Rgba kPassage = rgb(0x1B1B24);
 
-void gate(Canvas& c, float raised)
+void royalGate(Canvas& c, float raised)
 {
     c.fillRect(4, 6, 24, 58, kPassage);
     // The portcullis: bars and cross bars hanging from the lintel, spiked at the foot.
@@ -101,24 +96,23 @@ void gate(Canvas& c, float raised)
     }
     for (const int row : {22, 44})
         if (row - (64 - foot) > 6)
-            c.fillRect(4, row - (64 - foot), 24, 3, kGold);
+            c.fillRect(4, row - (64 - foot), 24, 3, kOldGold);
     // The arch: two posts from the floor to the lintel.
     c.fillRect(0, 0, 4, 64, kArch);
     c.fillRect(28, 0, 4, 64, kArch);
     c.fillRect(0, 0, 32, 6, kArch);
-    c.fillRect(2, 2, 28, 2, kGold);
+    c.fillRect(2, 2, 28, 2, kOldGold);
 }
 
-std::vector<ClipArt> gateClips()
+std::vector<ClipArt> royalGateClips()
 {
-    return {{"Idle", 1, [](Canvas& c, int, int) { gate(c, 0.0f); }},
-            {"Open", 1, [](Canvas& c, int, int) { gate(c, 1.0f); }}};
+    return {{"Idle", 1, [](Canvas& c, int, int) { royalGate(c, 0.0f); }},
+            {"Open", 1, [](Canvas& c, int, int) { royalGate(c, 1.0f); }}};
 }
 
-const BoxSet kFigureBoxes{{-7, 7, 36, 0}, {}, {-7, 7, 36, 0}};
 const BoxSet kGateBoxes{{-16, 16, 64, 0}, {}, {}};
 
-Bytes script(std::vector<datakit::NpcScriptRoutine> routines, datakit::NpcScriptExtra extra)
+Bytes saveRoomScript(std::vector<datakit::NpcScriptRoutine> routines, datakit::NpcScriptExtra extra)
 {
     datakit::NpcScriptFile file;
     file.routines = std::move(routines);
@@ -142,7 +136,7 @@ Bytes innkeeperScript()
     datakit::NpcScriptRoutine gifts;
     gifts.steps = {villageStep(5, 0, "innGems"), villageStep(55, kInnGems), villageStep(1, kRoyalGateKey),
                    villageStep(0, kInnGivenFlag)};
-    return script({thanks, gifts}, figureExtra("Folk.anim"));
+    return saveRoomScript({thanks, gifts}, figureExtra("Folk.anim"));
 }
 
 // NPC 100: its routine asks the question itself (never a branch of another talk). It
@@ -151,13 +145,13 @@ Bytes saveManScript()
 {
     datakit::NpcScriptExtra extra = figureExtra("SaveMan.anim");
     extra.showPrompt = 0;
-    return script({talk("saveManTest")}, extra);
+    return saveRoomScript({talk("saveManTest")}, extra);
 }
 
 // NPC 95: a master potion for 10 gems.
 Bytes vendorScript()
 {
-    return script({talk("masterPotion")}, figureExtra("Folk.anim"));
+    return saveRoomScript({talk("masterPotion")}, figureExtra("Folk.anim"));
 }
 
 // NPC 16: with the key she is asked whether to use it; without, the gate is locked.
@@ -179,7 +173,7 @@ Bytes gateScript()
     extra.facesHeroine = 0;
     extra.promptY = 84;
     extra.anims = {{"Open", 255, 4}};
-    return script({open, ask, shut("royalGateLocked")}, extra);
+    return saveRoomScript({open, ask, shut("royalGateLocked")}, extra);
 }
 
 // NPC 245: a greeting, then the item list (step 23 with the open action).
@@ -187,7 +181,7 @@ Bytes shopkeeperScript()
 {
     datakit::NpcScriptRoutine shop;
     shop.steps = {villageStep(5, 0, "shopHello"), villageStep(23, kOpenShop)};
-    return script({shop}, figureExtra("Folk.anim"));
+    return saveRoomScript({shop}, figureExtra("Folk.anim"));
 }
 
 // ---- The shop's list: its panels, page arrows and texts ----
@@ -333,7 +327,7 @@ Bytes shopText()
 Bytes saveList()
 {
     // And the last save room, after the final boss.
-    return datakit::writeSaveList({{kRoom, 0}, {kOutroSaveRoom, 0}});
+    return datakit::writeSaveList({{kSaveRoomLevel, 0}, {kOutroSaveRoom, 0}});
 }
 
 const std::vector<ArenaSound>& roomSounds()
@@ -351,7 +345,7 @@ const std::vector<ArenaSound>& roomSounds()
     return sounds;
 }
 
-std::vector<ArenaTalkLine> roomTalks()
+std::vector<ArenaTalkLine> saveRoomTalks()
 {
     return {
         arenaLine("innGems0", "Innkeeper", "Welcome to the inn! Take these gems, and the key to the royal gate.",
@@ -433,7 +427,7 @@ VillageGroup saveRoomVillage()
 {
     VillageGroup group;
     group.room =
-        foeRoom(kRoom,
+        foeRoom(kSaveRoomLevel,
                 "the save room: an innkeeper giving gems and the royal gate's key once, a master-potion "
                 "vendor, the shopkeeper's item list, the save point character (where a continued file "
                 "arrives) and the royal gate",
@@ -445,7 +439,7 @@ VillageGroup saveRoomVillage()
         figure("GENERIC_NPC_OBJ", kInnkeeper, kInnkeeperX),
         figure("VENDOR_NPC_OBJ", kPotionVendor, kVendorX),
         figure("SHOP_NPC_OBJ", kShopkeeper, kShopX),
-        figure("SAVEMAN_NPC_OBJ", kSaveMan, kSaveManX),
+        figure("SAVEMAN_NPC_OBJ", kSaveMan, kSaveRoomSaveManX),
     };
     datakit::LevelObject royalGate = figure("NPC_DOOR_OBJ", kRoyalGate, kGateX);
     royalGate.p4 = kRoyalGateDoor;
@@ -453,7 +447,7 @@ VillageGroup saveRoomVillage()
     // A continued file arrives at the save point character: the room has no player
     // start, so the door she comes through places her.
     group.room.arrivesAtDoors = true;
-    group.doors = {{kRoom, kSaveManRect, kSaveManX - 2.5f, kSaveManX - 0.5f, kStandY, kStandY + 3.0f,
+    group.doors = {{kSaveRoomLevel, kSaveManRect, kSaveRoomSaveManX - 2.5f, kSaveRoomSaveManX - 0.5f, kStandY, kStandY + 3.0f,
                     kPlainDoor, "", 0}};
     group.files = {
         {"244.kxnb", innkeeperScript},
@@ -468,8 +462,8 @@ VillageGroup saveRoomVillage()
         {"textbox_shop2.image", [] { return shopPanel(1440, 280); }},
         {"page_arrow_up.image", [] { return pageArrow(true); }},
         {"page_arrow_dn.image", [] { return pageArrow(false); }},
-        {"RoyalGate.anim", [] { return enemyAnim(32, 128, gateClips()); }},
-        {"RoyalGate.kxab", [] { return enemyCollision(gateClips(), kGateBoxes); }},
+        {"RoyalGate.anim", [] { return enemyAnim(32, 128, royalGateClips()); }},
+        {"RoyalGate.kxab", [] { return enemyCollision(royalGateClips(), kGateBoxes); }},
         {"savelist", saveList},
     };
     for (const ArenaSound& sound : roomSounds())
@@ -479,7 +473,7 @@ VillageGroup saveRoomVillage()
                                [made] { return makeWave(mixTones(made.tones, made.seconds)); }});
         group.mix.push_back({sound.name, 0.8f, 0.05f});
     }
-    group.talks = roomTalks();
+    group.talks = saveRoomTalks();
     group.volumes = {animVolume("SaveMan", 32, 96, saveManClips(), kFigureBoxes)};
     return group;
 }

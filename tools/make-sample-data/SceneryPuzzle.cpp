@@ -12,18 +12,14 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTurn = 6.2831853f;
 
-const Rgba kSand = rgb(0xC9A66B);
+const Rgba kScenerySand = rgb(0xC9A66B);
 const Rgba kSandDark = rgb(0x9C7B45);
 const Rgba kWave = rgb(0x5FA8D3);
-const Rgba kFoam = rgb(0xE8F4FA);
-const Rgba kHull = rgb(0x7A4B2A);
-const Rgba kSail = rgb(0xEDE6D6);
-const Rgba kIron = rgb(0x59606B);
-const Rgba kStone = rgb(0x8F8A80);
-const Rgba kStoneDark = rgb(0x5E5A52);
-const Rgba kFlame = rgb(0xF49A2C);
+const Rgba kSceneryFoam = rgb(0xE8F4FA);
+const Rgba kSceneryHull = rgb(0x7A4B2A);
+const Rgba kScenerySail = rgb(0xEDE6D6);
+const Rgba kSceneryFlame = rgb(0xF49A2C);
 const Rgba kFeather = rgb(0xF4F4F0);
 const Rgba kBeak = rgb(0xF2B33D);
 
@@ -37,7 +33,7 @@ std::vector<ClipArt> quicksandClips()
         clips.push_back({kNames[s], 4, [s](Canvas& c, int f, int n) {
                              const int width = 16 << s;
                              const int left = (128 - width) / 2;
-                             c.fillRect(left, 8, width, 8, kSand);
+                             c.fillRect(left, 8, width, 8, kScenerySand);
                              for (int x = 0; x < width; x += 6)
                              {
                                  const float y = 9.0f + 1.5f * std::sin(kTurn * float(f) / float(n) + 0.7f * float(x));
@@ -60,7 +56,7 @@ std::vector<ClipArt> waveClips()
                              {
                                  const float top = 8.0f - height * (0.5f + 0.5f * std::sin(kTurn * (float(x) / 32.0f + float(f) / float(n))));
                                  c.fillRect(x, int(top), 2, 16 - int(top), kWave);
-                                 c.fillRect(x, int(top), 2, 1, kFoam);
+                                 c.fillRect(x, int(top), 2, 1, kSceneryFoam);
                              }
                          }});
     return clips;
@@ -68,9 +64,9 @@ std::vector<ClipArt> waveClips()
 
 void boat(Canvas& c, int, int)
 {
-    c.fillPolygon({{4, 40}, {60, 40}, {52, 52}, {12, 52}}, kHull);
-    c.fillRect(30, 8, 3, 32, kHull);
-    c.fillPolygon({{33, 10}, {54, 36}, {33, 36}}, kSail);
+    c.fillPolygon({{4, 40}, {60, 40}, {52, 52}, {12, 52}}, kSceneryHull);
+    c.fillRect(30, 8, 3, 32, kSceneryHull);
+    c.fillPolygon({{33, 10}, {54, 36}, {33, 36}}, kScenerySail);
 }
 
 void fan(Canvas& c, int, int)
@@ -122,8 +118,8 @@ std::vector<ClipArt> propellerClips()
 std::vector<ClipArt> torchClips()
 {
     return {{"Idle", 4, [](Canvas& c, int f, int) {
-                 c.fillRect(14, 20, 4, 28, kHull);
-                 c.fillEllipse(16.0f, 14.0f - float(f % 2), 6.0f, 9.0f + float(f % 2), kFlame);
+                 c.fillRect(14, 20, 4, 28, kSceneryHull);
+                 c.fillEllipse(16.0f, 14.0f - float(f % 2), 6.0f, 9.0f + float(f % 2), kSceneryFlame);
                  c.fillEllipse(16.0f, 16.0f, 3.0f, 5.0f, kBeak);
              }}};
 }
@@ -156,7 +152,7 @@ void tower(Canvas& c, int width, int height, Rgba face)
 std::vector<ClipArt> towerClips(int width, int height)
 {
     return {{"Tower1", 1, [=](Canvas& c, int, int) { tower(c, width, height, kStone); }},
-            {"Tower2", 1, [=](Canvas& c, int, int) { tower(c, width, height, mix(kStone, kSand, 0.3f)); }}};
+            {"Tower2", 1, [=](Canvas& c, int, int) { tower(c, width, height, mix(kStone, kScenerySand, 0.3f)); }}};
 }
 
 // ---- The crowd: eighteen figures running left, a tile and a half tall ----
@@ -215,7 +211,7 @@ std::vector<ClipArt> seagullClips()
             {"Land", 4, [](Canvas& c, int f, int) { gullBody(c, 6.0f * float((f + 1) % 2), 2.0f * float(3 - f)); }}};
 }
 
-std::vector<ClipArt> fishClips(Rgba body)
+std::vector<ClipArt> sceneryFishClips(Rgba body)
 {
     const auto fish = [body](Canvas& c, float tail, bool front) {
         c.fillEllipse(16.0f, 16.0f, 6.0f, 4.0f, body);
@@ -309,8 +305,8 @@ WorksGroup sceneryPuzzle()
         {"QuickSand.anim", [] { return enemyAnim(128, 16, quicksandClips()); }},
         {"WaterWaves128.anim", [] { return enemyAnim(128, 16, waveClips()); }},
         {"BackgroundCrowd.anim", [] { return enemyAnim(32, 32, crowdClips()); }},
-        {"BlueFish.anim", [] { return enemyAnim(32, 32, fishClips(rgb(0x3C7DD9))); }},
-        {"RedFish.anim", [] { return enemyAnim(32, 32, fishClips(rgb(0xD9503C))); }},
+        {"BlueFish.anim", [] { return enemyAnim(32, 32, sceneryFishClips(rgb(0x3C7DD9))); }},
+        {"RedFish.anim", [] { return enemyAnim(32, 32, sceneryFishClips(rgb(0xD9503C))); }},
         {"crowd_scream_LOOP.wave", screamSound},
         {"explosion_small_poof.wave", [] { return blastSound(0.25f, 900, 300, 0.35f); }},
         {"explosion_small_burst.wave", [] { return blastSound(0.3f, 1400, 400, 0.4f); }},

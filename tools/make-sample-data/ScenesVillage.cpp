@@ -11,7 +11,7 @@ namespace sample_data
 namespace
 {
 
-constexpr const char* kRoom = "LHI_SCENES";
+constexpr const char* kScenesLevel = "LHI_SCENES";
 constexpr uint8_t kNameDisplay = 250;
 // (247 is the story room's tutorial trigger.)
 constexpr uint8_t kSceneNpc = 253;
@@ -30,7 +30,7 @@ constexpr uint8_t kTownNamed = 47;
 // Its actions: the reveal jingle, the wait for the shared countdown, the screen flash.
 constexpr uint8_t kJingle = 3;
 constexpr uint8_t kWaitCountdown = 118;
-constexpr uint8_t kFlash = 144;
+constexpr uint8_t kScenesFlash = 144;
 constexpr uint8_t kSetCountdown = 28;
 constexpr uint8_t kCredits = 130;
 constexpr uint8_t kCeremony = 140;
@@ -58,8 +58,8 @@ constexpr float kSceneX = 29.0f;
 // ---- The ceremony's keeper: a robed figure who raises a heart over its head, 32 x 96
 // frames standing on the frame's middle ----
 
-const Rgba kRobe = rgb(0x7A2E5C);
-const Rgba kSkin = rgb(0xE8BFA0);
+const Rgba kScenesRobe = rgb(0x7A2E5C);
+const Rgba kScenesSkin = rgb(0xE8BFA0);
 const Rgba kHeart = rgb(0xE0304A);
 const Rgba kHeartGlow = rgb(0xFFB0C0);
 
@@ -68,11 +68,11 @@ void keeper(Canvas& c, float lift, bool glow)
 {
     const float base = 48.0f;
     c.fillPolygon({{9.0f, base - 1.0f}, {23.0f, base - 1.0f}, {20.0f, base - 26.0f}, {12.0f, base - 26.0f}},
-                  kRobe);
-    c.fillCircle(16.0f, base - 30.0f, 5.0f, kSkin);
+                  kScenesRobe);
+    c.fillCircle(16.0f, base - 30.0f, 5.0f, kScenesSkin);
     const float heartY = base - 22.0f - 22.0f * lift;
-    c.line({12.0f, base - 22.0f}, {14.0f, heartY}, 2.0f, kSkin);
-    c.line({20.0f, base - 22.0f}, {18.0f, heartY}, 2.0f, kSkin);
+    c.line({12.0f, base - 22.0f}, {14.0f, heartY}, 2.0f, kScenesSkin);
+    c.line({20.0f, base - 22.0f}, {18.0f, heartY}, 2.0f, kScenesSkin);
     if (glow) c.fillCircle(16.0f, heartY, 7.0f, kHeartGlow);
     c.fillCircle(14.0f, heartY, 3.0f, kHeart);
     c.fillCircle(18.0f, heartY, 3.0f, kHeart);
@@ -94,7 +94,6 @@ std::vector<ClipArt> keeperClips()
     };
 }
 
-const BoxSet kFigureBoxes{{-7, 7, 36, 0}, {}, {-7, 7, 36, 0}};
 
 datakit::NpcScriptRoutine routineOf(std::vector<datakit::NpcScriptStep> steps)
 {
@@ -103,7 +102,7 @@ datakit::NpcScriptRoutine routineOf(std::vector<datakit::NpcScriptStep> steps)
     return routine;
 }
 
-Bytes script(std::vector<datakit::NpcScriptStep> steps, datakit::NpcScriptExtra extra)
+Bytes scenesScript(std::vector<datakit::NpcScriptStep> steps, datakit::NpcScriptExtra extra)
 {
     datakit::NpcScriptFile file;
     file.routines = {routineOf(std::move(steps))};
@@ -145,7 +144,7 @@ Bytes nameDisplayScript()
 // NPC 252: stands by; NPC 253 has it set the shared countdown.
 Bytes countdownScript()
 {
-    return script({villageStep(32, 0)}, bystander());
+    return scenesScript({villageStep(32, 0)}, bystander());
 }
 
 // NPC 253: has NPC 252 set the shared countdown, then plays the reveal jingle, waits
@@ -157,14 +156,14 @@ Bytes sceneScript()
     countdown.param2 = 3;
     countdown.word4 = kCountdownNpc;
     return onceScript({countdown, villageStep(3, kJingle), villageStep(0, kAfterJingle),
-                       villageStep(3, kWaitCountdown), villageStep(0, kAfterCountdown), villageStep(3, kFlash)},
+                       villageStep(3, kWaitCountdown), villageStep(0, kAfterCountdown), villageStep(3, kScenesFlash)},
                       kAfterFlash, bystander());
 }
 
 // NPC 248: a talk that ends in the fade to the credits.
-Bytes creditsScript()
+Bytes scenesCreditsScript()
 {
-    return script({villageStep(5, 0, "scenesCredits"), villageStep(3, kCredits)}, figureExtra("Folk.anim"));
+    return scenesScript({villageStep(5, 0, "scenesCredits"), villageStep(3, kCredits)}, figureExtra("Folk.anim"));
 }
 
 // NPC 249: asks four heart squids for a heart container, then holds the ceremony. Only
@@ -175,7 +174,7 @@ Bytes ceremonyScript()
 {
     datakit::NpcScriptExtra extra = figureExtra("Keeper.anim");
     extra.anims = {{"Ceremony", 1, 4}};
-    return script({villageStep(5, 0, kCeremonyQuestion), villageStep(3, kCeremony)}, extra);
+    return scenesScript({villageStep(5, 0, kCeremonyQuestion), villageStep(3, kCeremony)}, extra);
 }
 
 // NPC 251: offers a pie for three ginger gears while one backpack slot holds them (a
@@ -253,7 +252,7 @@ std::vector<ClipArt> blankClips()
 VillageGroup scenesVillage()
 {
     VillageGroup group;
-    group.room = foeRoom(kRoom,
+    group.room = foeRoom(kScenesLevel,
                          "story scenes: the town's name card, a credits teller, a heart-container ceremony, an "
                          "item trader, and a villager playing a jingle, a countdown and a flash as she nears",
                          plainFoeMap());
@@ -269,7 +268,7 @@ VillageGroup scenesVillage()
         {"250.kxnb", nameDisplayScript},
         {"253.kxnb", sceneScript},
         {"252.kxnb", countdownScript},
-        {"248.kxnb", creditsScript},
+        {"248.kxnb", scenesCreditsScript},
         {"249.kxnb", ceremonyScript},
         {"251.kxnb", traderScript},
         {"Keeper.anim", [] { return enemyAnim(32, 96, keeperClips()); }},

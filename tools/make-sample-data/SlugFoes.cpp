@@ -10,7 +10,6 @@ namespace sample_data
 namespace
 {
 
-constexpr float kSlugTurn = 6.2831853f;
 
 // ---- The slug: 32 x 24, lying on the frame's middle; its head ahead on the right ----
 
@@ -43,10 +42,10 @@ std::vector<ClipArt> slugClips()
 {
     return {
         {"Idle", 4,
-         [](Canvas& c, int f, int n) { slug(c, 0, 0.5f + 0.5f * std::sin(kSlugTurn * float(f) / float(n)), kSlugSkin, 0); }},
+         [](Canvas& c, int f, int n) { slug(c, 0, 0.5f + 0.5f * std::sin(kTurn * float(f) / float(n)), kSlugSkin, 0); }},
         {"Walk", 6,
          [](Canvas& c, int f, int n)
-         { slug(c, 0.5f + 0.5f * std::sin(kSlugTurn * float(f) / float(n)), 0.5f, kSlugSkin, 0); }},
+         { slug(c, 0.5f + 0.5f * std::sin(kTurn * float(f) / float(n)), 0.5f, kSlugSkin, 0); }},
         {"GetHit", 2, [](Canvas& c, int f, int) { slug(c, -0.3f, 0, f % 2 ? rgb(0xFFFFFF) : kSlugSkin, 0); }},
         {"Die", 6,
          [](Canvas& c, int f, int n)

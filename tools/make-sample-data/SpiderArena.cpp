@@ -15,21 +15,20 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTurn = 6.2831853f;
-constexpr float kFloorY = 2.0f;
+constexpr float kSpiderFloorY = 2.0f;
 constexpr float kSpiderX = 12.0f;
 // Marker 1 lies half a tile into the floor: the spider drops to 2 tiles over it, its head
 // on the floor, and hangs 11 over it, its abdomen and raised legs inside the view.
-constexpr float kMarker1Y = kFloorY - 0.5f;
+constexpr float kMarker1Y = kSpiderFloorY - 0.5f;
 constexpr float kHangY = kMarker1Y + 11.0f;
 constexpr int kNodes = 34;
 constexpr int kPartFrame = 80;
 
 const Rgba kChitin = rgb(0x5A189A);
 const Rgba kChitinDark = rgb(0x240046);
-const Rgba kEye = rgb(0xFF4D6D);
-const Rgba kFire = rgb(0xF77F00);
-const Rgba kFlame = rgb(0xFCBF49);
+const Rgba kSpiderEye = rgb(0xFF4D6D);
+const Rgba kSpiderFire = rgb(0xF77F00);
+const Rgba kSpiderFlame = rgb(0xFCBF49);
 
 // ---- The puppet's parts: frame i is the picture of node i ----
 
@@ -47,14 +46,14 @@ void part(Canvas& c, int node)
     case 2: c.fillEllipse(cx, cy, size.halfWidth, size.halfHeight, kChitinDark); break;
     case 3:
         for (int e = 0; e < 4; ++e)
-            c.fillCircle(cx - 7.5f + 5.0f * float(e), cy, kEyeRadius, kEye);
+            c.fillCircle(cx - 7.5f + 5.0f * float(e), cy, kEyeRadius, kSpiderEye);
         break;
     default: c.line({cx - 9, cy}, {cx + 9, cy}, kLegThickness, kChitinDark); break;
     }
 }
 
 // The nine clips share the parts' frames: node 0's frame alone carries the body's boxes.
-std::vector<ClipArt> spiderClips()
+std::vector<ClipArt> arenaSpiderClips()
 {
     const auto paint = [](int first) { return [first](Canvas& c, int f, int) { part(c, first + f); }; };
     return {{"SLOW_IDLE", 1, paint(0)},    {"IDLE", 5, paint(1)},    {"GET_HIT", 4, paint(6)},
@@ -62,7 +61,7 @@ std::vector<ClipArt> spiderClips()
             {"ANTICIPATE2", 4, paint(22)}, {"UNFOLD", 4, paint(26)},  {"FIRE", 4, paint(30)}};
 }
 
-BoxSet spiderBoxes(const std::string& clip)
+BoxSet arenaSpiderBoxes(const std::string& clip)
 {
     // It stamps on what lies under it and beside its body, down to the floor when it
     // drops; it is struck on its body, from a step beyond the stamp's reach.
@@ -151,8 +150,8 @@ void minion(Canvas& c, float legs, bool egg, float crack)
         c.line({cx + l * (8 + legs), ground - 11}, {cx + l * (10 + legs), ground}, 1.5f, kChitinDark);
     }
     c.fillEllipse(cx, ground - 9, 6, 6, kChitin);
-    c.fillCircle(cx + 3, ground - 11, 1.2f, kEye);
-    c.fillCircle(cx - 1, ground - 11, 1.2f, kEye);
+    c.fillCircle(cx + 3, ground - 11, 1.2f, kSpiderEye);
+    c.fillCircle(cx - 1, ground - 11, 1.2f, kSpiderEye);
 }
 
 std::vector<ClipArt> minionClips()
@@ -169,11 +168,11 @@ std::vector<ClipArt> minionClips()
     };
 }
 
-std::vector<ClipArt> bulletClips()
+std::vector<ClipArt> arenaSpiderBulletClips()
 {
     return {{"Idle", 4, [](Canvas& c, int f, int) {
-                 c.fillCircle(16, 16, 7.0f + float(f % 2), kFire);
-                 c.fillCircle(16, 16, 4, kFlame);
+                 c.fillCircle(16, 16, 7.0f + float(f % 2), kSpiderFire);
+                 c.fillCircle(16, 16, 4, kSpiderFlame);
              }}};
 }
 
@@ -244,10 +243,10 @@ ArenaGroup spiderArena()
     // inside those bounds.
     group.room.startX = kSpiderX;
     group.room.objects = {placedObject("BOSS_SPIDER_OBJ", kSpiderX, kHangY),
-                          arenaMarker(0, 6.5f, kFloorY + 1.0f), arenaMarker(1, kSpiderX, kMarker1Y),
-                          arenaMarker(2, 17.5f, kFloorY + 1.0f), arenaMarker(3, 7.0f, kFloorY),
-                          arenaMarker(4, 10.5f, kFloorY), arenaMarker(5, 13.5f, kFloorY),
-                          arenaMarker(6, 17.0f, kFloorY)};
+                          arenaMarker(0, 6.5f, kSpiderFloorY + 1.0f), arenaMarker(1, kSpiderX, kMarker1Y),
+                          arenaMarker(2, 17.5f, kSpiderFloorY + 1.0f), arenaMarker(3, 7.0f, kSpiderFloorY),
+                          arenaMarker(4, 10.5f, kSpiderFloorY), arenaMarker(5, 13.5f, kSpiderFloorY),
+                          arenaMarker(6, 17.0f, kSpiderFloorY)};
     datakit::LevelSceneRect arena = sceneRectOverTiles(254, 1, 25, 0, 16);
     arena.bottom = 8; // half a tile up, in pixels
     arena.index = 254;
@@ -265,14 +264,14 @@ ArenaGroup spiderArena()
     group.files.push_back({"LHI_SPIDER_MG4.image", [=] { return backdrop(width, height, false); }});
     group.files.push_back({"LHI_SPIDER_MG3.image", [=] { return backdrop(width, height, true); }});
 
-    const std::vector<ClipArt> parts = spiderClips();
+    const std::vector<ClipArt> parts = arenaSpiderClips();
     group.volumes.push_back({"ANIM_SpiderBoss.vol",
                              {{"SpiderBoss.bmanm", spiderPuppet},
                               {"SpiderBoss.anim", [parts] { return enemyAnim(kPartFrame, kPartFrame, parts); }},
-                              {"SpiderBoss.kxab", [parts] { return enemyCollision(parts, spiderBoxes); }}}});
+                              {"SpiderBoss.kxab", [parts] { return enemyCollision(parts, arenaSpiderBoxes); }}}});
     addArenaAnim(group, "SpiderBossMinion", 32, 32, minionClips(),
                  [](const std::string&) { return BoxSet{{-7, 7, 16, 0}, {-7, 7, 15, 0}, {-7, 7, 16, 0}}; });
-    addArenaAnim(group, "SpiderBoss_Bullet", 32, 32, bulletClips(),
+    addArenaAnim(group, "SpiderBoss_Bullet", 32, 32, arenaSpiderBulletClips(),
                  [](const std::string&) { return BoxSet{{-6, 6, 6, -6}, {-6, 6, 6, -6}, {}}; });
     // The fire plumes draw with the crushers' room's "FirePlume.anim", which the game
     // loads from the global volume.

@@ -13,10 +13,9 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTurn = 6.2831853f;
-constexpr float kFloorY = 2.0f;
+constexpr float kSquidFloorY = 2.0f;
 constexpr float kLeapY = 8.0f;
-constexpr float kSquidX = 22.0f;
+constexpr float kSquidSquidX = 22.0f;
 
 const Rgba kMantle = rgb(0xB5179E);
 const Rgba kMantleDark = rgb(0x7209B7);
@@ -50,7 +49,7 @@ void squid(Canvas& c, float squash, float lean, float wave, bool armour, float g
         c.ring(cx, ground - 19, 26 + glow, 23 + glow, kGold);
 }
 
-void wave(Canvas& c, float size, float f)
+void squidWave(Canvas& c, float size, float f)
 {
     const float ground = 64.0f;
     c.ring(56, ground, 8 * size + f, 5 * size + f, rgb(0x4CC9F0), 180, 360);
@@ -77,8 +76,8 @@ std::vector<ClipArt> squidClips()
     clips.push_back({"Sparklers", 4, [](Canvas& c, int f, int) { squid(c, 0, 0, float(f), false, 2.0f + float(f)); }});
     clips.push_back({"Grunt", 2, [](Canvas& c, int f, int) { squid(c, 0.5f, 0, float(f), false); }});
     clips.push_back({"Die", 4, [](Canvas& c, int f, int) { squid(c, 0.2f * float(f), 0, 0, false); }});
-    clips.push_back({"ShockWave", 4, [](Canvas& c, int f, int) { wave(c, 1.0f, float(f)); }});
-    clips.push_back({"ShockWaveBig", 4, [](Canvas& c, int f, int) { wave(c, 2.0f, float(f) * 2.0f); }});
+    clips.push_back({"ShockWave", 4, [](Canvas& c, int f, int) { squidWave(c, 1.0f, float(f)); }});
+    clips.push_back({"ShockWaveBig", 4, [](Canvas& c, int f, int) { squidWave(c, 2.0f, float(f) * 2.0f); }});
     clips.push_back({"Banner", 2, [](Canvas& c, int f, int) {
                          c.line({20, 0}, {20, 64}, 3, kGrey);
                          c.fillPolygon({{22, 4}, {92, 10.0f + float(f) * 3.0f}, {22, 36}}, kGold);
@@ -150,12 +149,12 @@ ArenaGroup squidArena()
                          "the squid's arena: the squid waits at the right, bows through its intro talk, then charges "
                          "and leaps; at half its hit points it puts on armour that only a downward thrust breaks",
                          map);
-    datakit::LevelObject boss = placedObject("BOSS_SQUIDVARLOT_OBJ", kSquidX, kFloorY);
+    datakit::LevelObject boss = placedObject("BOSS_SQUIDVARLOT_OBJ", kSquidSquidX, kSquidFloorY);
     boss.mirrorX = 1;
     // Five tiles and more between an outer leap target and its wall: room for her on
     // either side of every landing, beyond the reach of its waves' start.
     group.room.objects = {boss, arenaMarker(0, 7.5f, kLeapY), arenaMarker(1, 14.5f, kLeapY),
-                          arenaMarker(2, 21.5f, kLeapY), arenaMarker(3, 14.5f, kFloorY)};
+                          arenaMarker(2, 21.5f, kLeapY), arenaMarker(3, 14.5f, kSquidFloorY)};
     datakit::LevelSceneRect arena = sceneRectOverTiles(254, 1, 28, 0, 15);
     arena.index = 254;
     // Behind the squid, the way on to the room its defeat leads to.

@@ -13,15 +13,11 @@ namespace sample_data
 namespace
 {
 
-constexpr const char* kRoom = "LHI_STORY";
+constexpr const char* kStoryLevel = "LHI_STORY";
 // Placed on the floor (its top at 2): the characters stand a tile above it.
 constexpr float kFloor = 2.0f;
-constexpr float kOnTheFloor = 3.0f;
-// The save point character of the village's save room, with its script "100.kxnb".
-constexpr uint8_t kSaveMan = 100;
-constexpr float kSaveManX = 6.0f;
-// The save point character's rectangle, as in the village's save room.
-constexpr uint8_t kSaveManRect = 50;
+constexpr float kStoryOnTheFloor = 3.0f;
+constexpr float kStorySaveManX = 6.0f;
 // The tutorial trigger's script, "247.kxnb", read within 3 tiles of it.
 constexpr uint8_t kTutorial = 247;
 constexpr float kTutorialX = 9.0f;
@@ -30,7 +26,7 @@ constexpr float kHeadX = 12.0f;
 constexpr float kRopeX = 16.0f;
 constexpr float kRopeY = 5.0f;
 // The ham's fixed point.
-constexpr float kMarkerX = 26.0f;
+constexpr float kStoryMarkerX = 26.0f;
 // Her run towards the far wall from the props charges her boots (about 25 tiles of
 // running) and leaves the room for the dash after it.
 constexpr size_t kRoomWidth = 60;
@@ -42,17 +38,13 @@ constexpr float kGemX = float(kRoomWidth) - 4.0f;
 
 const Rgba kRopeTan = rgb(0xB08B57);
 const Rgba kRopeDark = rgb(0x7A5C34);
-const Rgba kStone = rgb(0x8F8A80);
-const Rgba kStoneDark = rgb(0x5E5A52);
-const Rgba kRune = rgb(0x7FE3FF);
-const Rgba kIron = rgb(0x59606B);
+const Rgba kStoryRune = rgb(0x7FE3FF);
 const Rgba kCopper = rgb(0xB87333);
-const Rgba kSkin = rgb(0xE2B48C);
 
 // ---- The rope: a braided cord from its position up ten tiles (the frame's middle is
 // its foot), four figure boxes down it ----
 
-std::vector<ClipArt> ropeClips()
+std::vector<ClipArt> storyRopeClips()
 {
     return {{"Idle", 2, [](Canvas& c, int f, int) {
                  c.fillRect(5, 0, 6, 160, kRopeTan);
@@ -74,9 +66,9 @@ datakit::CollisionBox figureBox(int16_t centre)
 void hanging(Canvas& c, Rgba dress, Rgba hair, int f)
 {
     const float sway = f == 0 ? -0.5f : 0.5f;
-    c.line({10.0f, 14.0f}, {12.0f, 12.0f}, 2.0f, kSkin);
-    c.line({14.0f, 14.0f}, {12.0f, 12.0f}, 2.0f, kSkin);
-    c.fillCircle(12.0f + sway, 18.0f, 3.5f, kSkin);
+    c.line({10.0f, 14.0f}, {12.0f, 12.0f}, 2.0f, kVillagerSkin);
+    c.line({14.0f, 14.0f}, {12.0f, 12.0f}, 2.0f, kVillagerSkin);
+    c.fillCircle(12.0f + sway, 18.0f, 3.5f, kVillagerSkin);
     c.fillEllipse(12.0f + sway, 16.5f, 4.0f, 2.5f, hair);
     c.fillPolygon({{8.5f + sway, 33.0f}, {15.5f + sway, 33.0f}, {14.0f + sway, 22.0f}, {10.0f + sway, 22.0f}}, dress);
     c.line({11.0f + sway, 33.0f}, {10.5f + 2.0f * sway, 36.0f}, 1.5f, kInk);
@@ -105,7 +97,7 @@ void slab(Canvas& c, bool runes)
     c.fillRect(2, 28, 28, 4, kStoneDark);
     if (runes)
         for (int i = 0; i < 3; ++i)
-            c.line({8.0f + 8.0f * float(i), 10.0f}, {12.0f + 8.0f * float(i), 22.0f}, 1.5f, kRune);
+            c.line({8.0f + 8.0f * float(i), 10.0f}, {12.0f + 8.0f * float(i), 22.0f}, 1.5f, kStoryRune);
 }
 
 void boiler(Canvas& c, bool wires, bool broken)
@@ -144,7 +136,7 @@ std::vector<ClipArt> scriptPropClips()
         {"Wrench", 1, [](Canvas& c, int, int) { c.line({8.0f, 28.0f}, {24.0f, 8.0f}, 3.0f, kIron); }},
         // The scenes' rising spirit and the white overlay of the whiteout.
         {"RukSpirit", 2, [](Canvas& c, int f, int) {
-             c.fillEllipse(16.0f, 18.0f + float(f), 8.0f, 11.0f, withAlpha(kRune, 170));
+             c.fillEllipse(16.0f, 18.0f + float(f), 8.0f, 11.0f, withAlpha(kStoryRune, 170));
          }},
         {"Whiteout", 1, [](Canvas& c, int, int) { c.fillRect(0, 0, 32, 32, rgb(0xFFFFFF)); }},
     };
@@ -214,18 +206,18 @@ WorksGroup storyPuzzle()
     // (x 12), the rope of four figures (x 16), the quest and pickup props between x 20
     // and x 29 with the ham's marker (x 26), then the runway of the boots' charge to the
     // wall-dash trigger against the far wall with the gem it releases.
-    group.room = foeRoom(kRoom,
+    group.room = foeRoom(kStoryLevel,
                          "story and pickup props: a save point character, a tutorial trigger, a stone head, the "
                          "rope of four hanging figures, quest props and a dash trigger against the far wall",
                          storyMap());
     group.room.objects = {
-        withParams(placedObject("SAVEMAN_NPC_OBJ", kSaveManX, kOnTheFloor), kSaveMan),
-        withParams(placedObject("TUTORIAL_TRIGGER_OBJ", kTutorialX, kOnTheFloor), kTutorial, 3),
+        withParams(placedObject("SAVEMAN_NPC_OBJ", kStorySaveManX, kStoryOnTheFloor), kSaveMan),
+        withParams(placedObject("TUTORIAL_TRIGGER_OBJ", kTutorialX, kStoryOnTheFloor), kTutorial, 3),
         withParams(placedObject("SCRIPT_PROP_OBJ", kHeadX, kFloor), 0),
         placedObject("DESERT_ROPE_OBJ", kRopeX, kRopeY),
-        withParams(placedObject("LEVEL_MARKER_OBJ", kMarkerX, kOnTheFloor), 1),
+        withParams(placedObject("LEVEL_MARKER_OBJ", kStoryMarkerX, kStoryOnTheFloor), 1),
         withParams(placedObject("DASHTRIG_PICKUP_OBJ", kTriggerX, kFloor), kGemSwitch),
-        withParams(placedObject("DASHSPAWN_PICKUP_OBJ", kGemX, kOnTheFloor + 1.0f), kLargeGem),
+        withParams(placedObject("DASHSPAWN_PICKUP_OBJ", kGemX, kStoryOnTheFloor + 1.0f), kLargeGem),
     };
     // Four figure boxes down the rope: the friend highest, the heroine lowest.
     BoxSet ropeBoxes{figureBox(76), figureBox(56), figureBox(36), figureBox(16)};
@@ -236,8 +228,8 @@ WorksGroup storyPuzzle()
         animVolume("ScriptProp", 32, 64, scriptPropClips(), none),
     };
     group.files = {
-        {"DesertRope.anim", [] { return enemyAnim(16, 320, ropeClips()); }},
-        {"DesertRope.kxab", [ropeBoxes] { return enemyCollision(ropeClips(), ropeBoxes); }},
+        {"DesertRope.anim", [] { return enemyAnim(16, 320, storyRopeClips()); }},
+        {"DesertRope.kxab", [ropeBoxes] { return enemyCollision(storyRopeClips(), ropeBoxes); }},
         {"247.kxnb", tutorialScript},
         {"env_transport_magical.wave", runesSound},
         {"amb_soldiers_hammering_LOOP.wave", hammeringSound},
@@ -263,12 +255,12 @@ WorksGroup storyPuzzle()
 
 DoorRow storySaveSpot()
 {
-    return {kRoom,
+    return {kStoryLevel,
             kSaveManRect,
-            kSaveManX - 2.5f,
-            kSaveManX - 0.5f,
-            kOnTheFloor,
-            kOnTheFloor + 3.0f,
+            kStorySaveManX - 2.5f,
+            kStorySaveManX - 0.5f,
+            kStoryOnTheFloor,
+            kStoryOnTheFloor + 3.0f,
             kPlainDoor,
             "",
             0};

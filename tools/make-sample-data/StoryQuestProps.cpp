@@ -17,7 +17,7 @@ namespace
 {
 
 constexpr float kFloorTop = 2.0f;
-constexpr float kSquidX = 21.0f;
+constexpr float kQuestSquidX = 21.0f;
 constexpr uint8_t kSquidId = 0;
 constexpr float kStatueX = 23.0f;
 constexpr float kSpitX = 26.0f;
@@ -26,7 +26,7 @@ constexpr float kPotX = 29.0f;
 
 const Rgba kHamPink = rgb(0xD9826E);
 const Rgba kHamCrust = rgb(0x9A4A2C);
-const Rgba kBone = rgb(0xEDE3C8);
+const Rgba kQuestBone = rgb(0xEDE3C8);
 const Rgba kSpitIron = rgb(0x4A4E58);
 const Rgba kSpitWood = rgb(0x7A5634);
 const Rgba kPotClay = rgb(0xB5653A);
@@ -43,9 +43,9 @@ void ham(Canvas& c)
 {
     c.fillEllipse(24.0f, 32.0f, 11.0f, 8.0f, kHamCrust);
     c.fillEllipse(23.0f, 31.0f, 9.0f, 6.0f, kHamPink);
-    c.fillRect(33, 30, 6, 4, kBone);
-    c.fillCircle(39.5f, 30.5f, 1.8f, kBone);
-    c.fillCircle(39.5f, 33.5f, 1.8f, kBone);
+    c.fillRect(33, 30, 6, 4, kQuestBone);
+    c.fillCircle(39.5f, 30.5f, 1.8f, kQuestBone);
+    c.fillCircle(39.5f, 33.5f, 1.8f, kQuestBone);
     c.line({17.0f, 29.0f}, {27.0f, 27.0f}, 1.0f, mix(kHamPink, kCream, 0.5f));
 }
 
@@ -116,7 +116,7 @@ std::vector<ClipArt> statueClips()
 
 // ---- The miner's ghost: 32 x 64, a floating figure over the frame's middle ----
 
-std::vector<ClipArt> ghostClips()
+std::vector<ClipArt> questGhostClips()
 {
     return {{"Idle", 2, [](Canvas& c, int f, int) {
                  const float sway = f == 0 ? -1.0f : 1.0f;
@@ -160,8 +160,8 @@ void addStoryQuestProps(WorksGroup& group)
     group.volumes.push_back(enemyVolume("ANIM_BrokenMinerStatue.vol", "BrokenMinerStatue1", 32, 64, statueClips(),
                                         kStatueBoxes));
     SampleVolume& statueVolume = group.volumes.back();
-    statueVolume.files.push_back({"GhostMiner.anim", [] { return enemyAnim(32, 64, ghostClips()); }});
-    statueVolume.files.push_back({"GhostMiner.kxab", [] { return enemyCollision(ghostClips(), BoxSet{}); }});
+    statueVolume.files.push_back({"GhostMiner.anim", [] { return enemyAnim(32, 64, questGhostClips()); }});
+    statueVolume.files.push_back({"GhostMiner.kxab", [] { return enemyCollision(questGhostClips(), BoxSet{}); }});
     group.files.push_back({"Ham.anim", [] { return enemyAnim(48, 64, hamClips()); }});
     group.files.push_back({"Ham.kxab", [] { return enemyCollision(hamClips(), ClipBoxSets(hamBoxes)); }});
     group.files.push_back({"HidingPot.anim", [] { return enemyAnim(32, 32, potClips()); }});
@@ -174,7 +174,7 @@ void addStoryQuestProps(WorksGroup& group)
     // Between x 20 and x 29 on the floor (its top at 2): the heart squid (id 0), the
     // miner statue, the ham turning on its spit (a tile over the floor, where level
     // marker 1 stands; hidden until story flag 38) and the hiding pot.
-    group.room.objects.push_back(placedObject("HEARTSQUID_OBJ", kSquidX, kFloorTop, kSquidId));
+    group.room.objects.push_back(placedObject("HEARTSQUID_OBJ", kQuestSquidX, kFloorTop, kSquidId));
     group.room.objects.push_back(placedObject("BROKE_MINER1_OBJ", kStatueX, kFloorTop));
     group.room.objects.push_back(placedObject("HAM_OBJ", kSpitX, kSpitY));
     group.room.objects.push_back(placedObject("HIDING_POT_OBJ", kPotX, kFloorTop));

@@ -13,10 +13,9 @@ namespace
 {
 
 // A placed object stands on the floor (its top at 3) from here.
-constexpr float kOnTheFloor = 2.0f;
+constexpr float kSwitchOnTheFloor = 2.0f;
 // Tile code of the switch-block areas of the collision grid.
 constexpr uint8_t kSwitchBlockCode = 36;
-constexpr uint16_t kSceneBattleArea = 78;
 // The switch whose room-wide bit opens the switch blocks, and the permanent one.
 constexpr uint16_t kFlagBlocks = 0x01;
 constexpr uint16_t kFlagPermanent = 0x10;
@@ -29,15 +28,14 @@ constexpr uint8_t kLabKeyCode = 2;
 // The battle area's id, marked cleared in the save slot once its bat is beaten.
 constexpr uint16_t kAmbushAreaId = 9;
 
-const Rgba kBrass = rgb(0xC9A227);
 const Rgba kLampOn = rgb(0x7CF29A);
-const Rgba kLampOff = rgb(0xB23A48);
-const Rgba kSteel = rgb(0x6E7785);
-const Rgba kSteelLight = rgb(0xA9B3C1);
+const Rgba kSwitchLampOff = rgb(0xB23A48);
+const Rgba kSwitchSteel = rgb(0x6E7785);
+const Rgba kSwitchSteelLight = rgb(0xA9B3C1);
 const Rgba kOak = rgb(0x7A4A24);
 const Rgba kDoorway = rgb(0x1C1410);
-const Rgba kSpark = rgb(0x9FE7FF);
-const Rgba kRune = rgb(0x5DA9E9);
+const Rgba kSwitchSpark = rgb(0x9FE7FF);
+const Rgba kSwitchRune = rgb(0x5DA9E9);
 const Rgba kDoorStone = rgb(0x8E8A80);
 
 // ---- The switch: a post with a lamp, 16 x 32 standing on its position (frames
@@ -45,10 +43,10 @@ const Rgba kDoorStone = rgb(0x8E8A80);
 
 void switchPost(Canvas& c, bool on, Rgba lampOn)
 {
-    c.fillRect(6, 12, 4, 17, kSteel);
-    c.fillRect(2, 28, 12, 4, mix(kSteel, kInk, 0.3f));
+    c.fillRect(6, 12, 4, 17, kSwitchSteel);
+    c.fillRect(2, 28, 12, 4, mix(kSwitchSteel, kInk, 0.3f));
     c.fillCircle(8.0f, 8.0f, 7.0f, kBrass);
-    c.fillCircle(8.0f, 8.0f, 4.5f, on ? lampOn : kLampOff);
+    c.fillCircle(8.0f, 8.0f, 4.5f, on ? lampOn : kSwitchLampOff);
     if (on)
         c.fillCircle(6.5f, 6.5f, 1.5f, kCream);
 }
@@ -61,16 +59,16 @@ std::vector<ClipArt> switchClips()
 
 std::vector<ClipArt> windButtonClips()
 {
-    return {{"on", 1, [](Canvas& c, int, int) { switchPost(c, true, kSpark); }},
-            {"off", 1, [](Canvas& c, int, int) { switchPost(c, false, kSpark); }}};
+    return {{"on", 1, [](Canvas& c, int, int) { switchPost(c, true, kSwitchSpark); }},
+            {"off", 1, [](Canvas& c, int, int) { switchPost(c, false, kSwitchSpark); }}};
 }
 
 std::vector<ClipArt> sparkClips()
 {
     return {{"Electricity_Small", 4, [](Canvas& c, int f, int) {
                  const float kink = f % 2 == 0 ? 3.0f : -3.0f;
-                 c.line({8.0f, 0.0f}, {8.0f + kink, 5.0f}, 1.0f, kSpark);
-                 c.line({8.0f + kink, 5.0f}, {8.0f - kink, 10.0f}, 1.0f, kSpark);
+                 c.line({8.0f, 0.0f}, {8.0f + kink, 5.0f}, 1.0f, kSwitchSpark);
+                 c.line({8.0f + kink, 5.0f}, {8.0f - kink, 10.0f}, 1.0f, kSwitchSpark);
                  c.line({8.0f - kink, 10.0f}, {8.0f, 15.0f}, 1.0f, kCream);
              }},
             // The wind generator's field once it runs.
@@ -79,7 +77,7 @@ std::vector<ClipArt> sparkClips()
                  {
                      const float kink = (f + i) % 2 == 0 ? 4.0f : -4.0f;
                      const float x = 3.0f + 5.0f * float(i);
-                     c.line({x, 0.0f}, {x + kink * 0.5f, 8.0f}, 1.0f, kSpark);
+                     c.line({x, 0.0f}, {x + kink * 0.5f, 8.0f}, 1.0f, kSwitchSpark);
                      c.line({x + kink * 0.5f, 8.0f}, {x, 15.0f}, 1.0f, kCream);
                  }
              }}};
@@ -107,11 +105,11 @@ std::vector<ClipArt> switchBlockClips()
                              const int h = size.height * 16;
                              const int x = (48 - w) / 2;
                              const int y = (48 - h) / 2;
-                             c.fillRect(x, y, w, h, kRune);
-                             c.fillRect(x + 2, y + 2, w - 4, h - 4, mix(kRune, kNavy, 0.55f));
+                             c.fillRect(x, y, w, h, kSwitchRune);
+                             c.fillRect(x + 2, y + 2, w - 4, h - 4, mix(kSwitchRune, kNavy, 0.55f));
                              for (int i = 0; i < size.width; ++i)
                                  for (int j = 0; j < size.height; ++j)
-                                     c.fillCircle(float(x + 8 + 16 * i), float(y + 8 + 16 * j), 2.5f, kRune);
+                                     c.fillCircle(float(x + 8 + 16 * i), float(y + 8 + 16 * j), 2.5f, kSwitchRune);
                          }});
     return clips;
 }
@@ -155,10 +153,10 @@ std::vector<ClipArt> doorClips()
 void labBars(Canvas& c, float raised)
 {
     const int lift = int(std::lround(raised * 60.0f));
-    c.fillRect(32, 0, 32, 4, kSteel);
+    c.fillRect(32, 0, 32, 4, kSwitchSteel);
     for (const int x : {36, 44, 52, 60})
-        c.fillRect(x, 4 - lift, 3, 60, kSteelLight);
-    c.fillRect(33, 28 - lift, 30, 4, kSteel);
+        c.fillRect(x, 4 - lift, 3, 60, kSwitchSteelLight);
+    c.fillRect(33, 28 - lift, 30, 4, kSwitchSteel);
     c.fillCircle(48.0f, float(30 - lift), 4.0f, kBrass);
 }
 
@@ -177,9 +175,9 @@ void portcullis(Canvas& c, float open)
     c.fillRect(0, 0, 48, 64, mix(kDoorStone, kInk, 0.5f));
     const int lift = int(std::lround(open * 56.0f));
     for (int x = 4; x < 48; x += 8)
-        c.fillRect(x, 0, 3, 64 - lift, kSteel);
+        c.fillRect(x, 0, 3, 64 - lift, kSwitchSteel);
     for (int y = 12; y < 64 - lift; y += 14)
-        c.fillRect(0, y, 48, 2, kSteelLight);
+        c.fillRect(0, y, 48, 2, kSwitchSteelLight);
 }
 
 std::vector<ClipArt> bossDoorClips()
@@ -199,18 +197,18 @@ void verticalGrate(Canvas& c, float shut)
 {
     const int drop = int(std::lround((1.0f - shut) * 64.0f));
     for (int x = 18; x < 48; x += 6)
-        c.fillRect(x, -drop, 3, 64, kSteel);
+        c.fillRect(x, -drop, 3, 64, kSwitchSteel);
     for (int y = 6; y < 64; y += 12)
-        c.fillRect(16, y - drop, 32, 2, kSteelLight);
+        c.fillRect(16, y - drop, 32, 2, kSwitchSteelLight);
 }
 
 void horizontalGrate(Canvas& c, float shut)
 {
     const int slide = int(std::lround((1.0f - shut) * 48.0f));
     for (int y = 34; y < 64; y += 6)
-        c.fillRect(48 - slide, y, 48, 3, kSteel);
+        c.fillRect(48 - slide, y, 48, 3, kSwitchSteel);
     for (int x = 54; x < 96; x += 12)
-        c.fillRect(x - slide, 32, 2, 32, kSteelLight);
+        c.fillRect(x - slide, 32, 2, 32, kSwitchSteelLight);
 }
 
 // Closing: frames 7 and 14 slam; at least 14 frames.
@@ -263,7 +261,7 @@ const char* const kSwitchSounds[] = {"save_env_energy_lowhum", "env_huge_object_
 
 datakit::LevelObject switchObject(float x, uint8_t id, uint16_t flags)
 {
-    datakit::LevelObject object = placedObject("SWITCH_OBJ", x, kOnTheFloor);
+    datakit::LevelObject object = placedObject("SWITCH_OBJ", x, kSwitchOnTheFloor);
     object.p0 = id;
     object.p3 = flags;
     return object;
@@ -298,10 +296,10 @@ WorksGroup switchWorks()
                          map);
     group.room.tiles = {{'S', kSwitchBlockCode}};
     group.doorsBack = {{12.0f, 13.5f, 3.0f, 6.0f}, {42.0f, 43.5f, 3.0f, 6.0f}};
-    datakit::LevelObject chest = placedObject("CHEST_PICKUPSPAWN_OBJ", 17.0f, kOnTheFloor);
+    datakit::LevelObject chest = placedObject("CHEST_PICKUPSPAWN_OBJ", 17.0f, kSwitchOnTheFloor);
     chest.p0 = kLabKeyContent;
     chest.p2 = kKeyChestId;
-    datakit::LevelObject labDoor = placedObject("LABDOOR_OBJ", 20.0f, kOnTheFloor);
+    datakit::LevelObject labDoor = placedObject("LABDOOR_OBJ", 20.0f, kSwitchOnTheFloor);
     labDoor.p0 = kLabDoorNumber;
     labDoor.p1 = kLabKeyCode;
     datakit::LevelObject bat = placedObject("ENEMY_BAT_OBJ", 32.0f, 6.0f);
@@ -311,8 +309,8 @@ WorksGroup switchWorks()
                           chest,
                           labDoor,
                           bat,
-                          placedObject("AMBUSH_DOOR_OBJ", 25.0f, kOnTheFloor),
-                          placedObject("AMBUSH_DOOR_OBJ", 40.0f, kOnTheFloor)};
+                          placedObject("AMBUSH_DOOR_OBJ", 25.0f, kSwitchOnTheFloor),
+                          placedObject("AMBUSH_DOOR_OBJ", 40.0f, kSwitchOnTheFloor)};
     datakit::LevelSceneRect area = sceneRectOverTiles(kSceneBattleArea, 26, 38, 3, 9);
     area.sceneName = "AMBUSH";
     area.data[2] = kAmbushAreaId;

@@ -14,17 +14,16 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTurn = 6.2831853f;
 // She stops 10 tiles left of the tank before the fight; its charges stop short of
 // her there (they end 1.8 tiles and a body's width before the wall), so only its
 // shots reach her where she stands.
 constexpr float kTankX = 15.0f;
-constexpr float kFloorY = 2.0f;
+constexpr float kTankFloorY = 2.0f;
 
-const Rgba kHull = rgb(0x6B7F3A);
+const Rgba kTankHull = rgb(0x6B7F3A);
 const Rgba kHullDark = rgb(0x4A5A28);
 const Rgba kTread = rgb(0x333333);
-const Rgba kSkin = rgb(0x7FB2D9);
+const Rgba kTankSkin = rgb(0x7FB2D9);
 
 // ---- The tank: 176 x 112, its feet on the middle line, its cannon to the right ----
 
@@ -38,17 +37,17 @@ void tank(Canvas& c, float bob, float tilt, Rgba hull, bool empty)
     c.fillRoundRect(cx - 18, ground - 48 - bob, 36, 16, 6, kHullDark);
     c.line({cx + 16, ground - 40 - bob}, {cx + 72, ground - 36 - bob - tilt}, 6, kHullDark);
     if (!empty)
-        c.fillCircle(cx, ground - 50 - bob, 5, kSkin);
+        c.fillCircle(cx, ground - 50 - bob, 5, kTankSkin);
 }
 
 std::vector<ClipArt> tankClips()
 {
     const auto wave = [](int f, int n) { return std::sin(kTurn * float(f) / float(n)); };
     return {
-        {"Idle", 2, [](Canvas& c, int f, int) { tank(c, float(f), 0, kHull, false); }},
+        {"Idle", 2, [](Canvas& c, int f, int) { tank(c, float(f), 0, kTankHull, false); }},
         {"Dead_Idle", 2, [](Canvas& c, int f, int) { tank(c, 0, -4.0f + float(f), rgb(0x3C3C3C), true); }},
-        {"Walk", 4, [wave](Canvas& c, int f, int n) { tank(c, 1.0f + wave(f, n), 0, kHull, false); }},
-        {"Backup", 4, [wave](Canvas& c, int f, int n) { tank(c, 1.0f - wave(f, n), 0, kHull, false); }},
+        {"Walk", 4, [wave](Canvas& c, int f, int n) { tank(c, 1.0f + wave(f, n), 0, kTankHull, false); }},
+        {"Backup", 4, [wave](Canvas& c, int f, int n) { tank(c, 1.0f - wave(f, n), 0, kTankHull, false); }},
         // The shot leaves on frame 4: from the first frame the barrel rises and glows, a
         // warning to jump, and it drops back after the shot.
         {"Rev_Up", 8,
@@ -56,12 +55,12 @@ std::vector<ClipArt> tankClips()
          {
              const float bob = float(f % 2) * 2.0f;
              const float tilt = float(f <= 4 ? f : 8 - f) * 2.0f;
-             tank(c, bob, tilt, kHull, false);
+             tank(c, bob, tilt, kTankHull, false);
              if (f <= 4)
                  c.fillCircle(88.0f + 72.0f, 56.0f - 36.0f - bob - tilt, 3.0f + float(f), kGold);
          }},
         {"Empty", 2, [](Canvas& c, int f, int) { tank(c, float(f), 0, kHullDark, true); }},
-        {"IdleRev", 2, [](Canvas& c, int f, int) { tank(c, float(f) * 2.0f, 2, kHull, false); }},
+        {"IdleRev", 2, [](Canvas& c, int f, int) { tank(c, float(f) * 2.0f, 2, kTankHull, false); }},
     };
 }
 
@@ -74,15 +73,15 @@ void imp(Canvas& c, float squash, float arms, float lean)
     const float ground = 40.0f, cx = 24.0f + lean;
     const float sink = squash * 8.0f;
     // Legs, belly, head with horns, arms.
-    c.line({cx - 4, ground - 8}, {cx - 5, ground}, 3, kSkin);
-    c.line({cx + 4, ground - 8}, {cx + 5, ground}, 3, kSkin);
-    c.fillEllipse(cx, ground - 14 + sink * 0.5f, 10 + squash * 3, 9 - squash * 2, kSkin);
+    c.line({cx - 4, ground - 8}, {cx - 5, ground}, 3, kTankSkin);
+    c.line({cx + 4, ground - 8}, {cx + 5, ground}, 3, kTankSkin);
+    c.fillEllipse(cx, ground - 14 + sink * 0.5f, 10 + squash * 3, 9 - squash * 2, kTankSkin);
     const float head = ground - 27 + sink;
     c.line({cx - 5, head - 4}, {cx - 8, head - 9}, 2, kInk);
     c.line({cx + 5, head - 4}, {cx + 8, head - 9}, 2, kInk);
-    c.fillCircle(cx, head, 7, kSkin);
-    c.line({cx - 9, ground - 17 + sink * 0.5f}, {cx - 14, ground - 21 - arms + sink * 0.5f}, 2, kSkin);
-    c.line({cx + 9, ground - 17 + sink * 0.5f}, {cx + 14, ground - 21 - arms + sink * 0.5f}, 2, kSkin);
+    c.fillCircle(cx, head, 7, kTankSkin);
+    c.line({cx - 9, ground - 17 + sink * 0.5f}, {cx - 14, ground - 21 - arms + sink * 0.5f}, 2, kTankSkin);
+    c.line({cx + 9, ground - 17 + sink * 0.5f}, {cx + 14, ground - 21 - arms + sink * 0.5f}, 2, kTankSkin);
     c.fillCircle(cx + 3, head - 1, 1.5f, kInk);
     c.fillCircle(cx - 3, head - 1, 1.5f, kInk);
 }
@@ -102,7 +101,7 @@ std::vector<ClipArt> impClips()
 
 // ---- The balls: 32 x 32 round on the centre; the dud grey and cracked ----
 
-std::vector<ClipArt> ballClips()
+std::vector<ClipArt> tankBallClips()
 {
     return {
         {"Idle", 2, [](Canvas& c, int f, int) { c.fillCircle(16, 16, 7.0f + float(f) * 0.5f, kInk); }},
@@ -238,14 +237,14 @@ ArenaGroup tankArena()
                 "the tank's arena: the tank waits at the right, the fight starts as she arrives, and its "
                 "defeat plays the scene with her friends and the palace guards",
                 map);
-    datakit::LevelObject boss = placedObject("BOSS_TANK_OBJ", kTankX, kFloorY);
+    datakit::LevelObject boss = placedObject("BOSS_TANK_OBJ", kTankX, kTankFloorY);
     boss.mirrorX = 1; // it faces left, toward her
     group.room.objects = {boss};
     // The outro's places: the guards' gate and posts at the right, the friends' entrance
     // and posts between her and the tank, each post more than 2.5 from the entrance.
     const float places[8] = {22.5f, 21.0f, 19.5f, 5.0f, 8.0f, 10.0f, 12.35f, 14.0f};
     for (uint8_t i = 0; i < 8; ++i)
-        group.room.objects.push_back(arenaMarker(i, places[i], kFloorY));
+        group.room.objects.push_back(arenaMarker(i, places[i], kTankFloorY));
     datakit::LevelSceneRect arena = sceneRectOverTiles(254, 1, 28, 0, 16);
     arena.index = 254;
     group.room.sceneRects = {arena};
@@ -266,7 +265,7 @@ ArenaGroup tankArena()
     };
     add("Tank", 176, 112, tankClips(), tankBoxes);
     add("Varlot", 48, 80, impClips(), impBoxes);
-    addArenaAnim(group, "CannonballBig", 32, 32, ballClips(),
+    addArenaAnim(group, "CannonballBig", 32, 32, tankBallClips(),
                  [=](const std::string& clip) { return clip == "Impact" ? burstBoxes : ballBoxes; });
     add("Ondrel", 48, 64, personClips(rgb(0x2A9D8F), rgb(0x264653)), personBoxes);
     add("Turvik", 48, 64, personClips(rgb(0xE76F51), rgb(0x6D2E46)), personBoxes);

@@ -10,8 +10,7 @@ namespace sample_data
 namespace
 {
 
-constexpr int kTile = 16;
-constexpr uint32_t kSplashFrames = 6;
+constexpr uint32_t kWaterSplashFrames = 6;
 
 std::vector<uint8_t> splashSound()
 {
@@ -29,7 +28,7 @@ std::vector<uint8_t> splashSound()
 Canvas splashFrame(uint32_t f)
 {
     Canvas c(32, 24);
-    const float t = float(f) / float(kSplashFrames - 1);
+    const float t = float(f) / float(kWaterSplashFrames - 1);
     const Rgba water = withAlpha(rgb(0xBFE6F5), uint8_t(230.0f * (1.0f - 0.6f * t)));
     const float height = 18.0f * std::sin(t * 3.1415927f + 0.3f);
     for (int drop = 0; drop < 5; ++drop)
@@ -41,12 +40,12 @@ Canvas splashFrame(uint32_t f)
     return c;
 }
 
-std::vector<uint8_t> splashAnim()
+std::vector<uint8_t> waterSplashAnim()
 {
     std::vector<Canvas> frames;
-    for (uint32_t f = 0; f < kSplashFrames; ++f)
+    for (uint32_t f = 0; f < kWaterSplashFrames; ++f)
         frames.push_back(splashFrame(f));
-    return datakit::writeAnim(makeAnim(frames, 1, {{"Idle", 0, kSplashFrames}}));
+    return datakit::writeAnim(makeAnim(frames, 1, {{"Idle", 0, kWaterSplashFrames}}));
 }
 
 } // namespace
@@ -75,7 +74,7 @@ bool drawTerrainTile(Canvas& c, char cell, int x, int y)
     case '<':
     case '>':
     {
-        c.fillRect(x, y, kTile, kTile, belt);
+        c.fillRect(x, y, kPixelsPerTile, kPixelsPerTile, belt);
         // Chevrons pointing the way the belt runs.
         const float dir = cell == '<' ? -1.0f : 1.0f;
         for (int chevron = 0; chevron < 2; ++chevron)
@@ -87,7 +86,7 @@ bool drawTerrainTile(Canvas& c, char cell, int x, int y)
         return true;
     }
     case 's':
-        c.fillRect(x, y, kTile, kTile, rgb(0xC9A66B));
+        c.fillRect(x, y, kPixelsPerTile, kPixelsPerTile, rgb(0xC9A66B));
         for (int grain = 0; grain < 4; ++grain)
             c.fillRect(x + 2 + grain * 4, y + 3 + (grain % 2) * 6, 2, 2, rgb(0x9C7A44));
         return true;
@@ -96,17 +95,17 @@ bool drawTerrainTile(Canvas& c, char cell, int x, int y)
             c.fillRect(x + 3 + streak * 5, y + 2 + (streak % 2) * 5, 1, 7, withAlpha(kCream, 110));
         return true;
     case 'i':
-        c.fillRect(x, y, kTile, kTile, ice);
+        c.fillRect(x, y, kPixelsPerTile, kPixelsPerTile, ice);
         c.fillRect(x + 2, y + 2, 6, 1, withAlpha(rgb(0xFFFFFF), 220));
         return true;
     case 'k':
-        c.fillPolygon({{float(x), float(y + kTile)}, {float(x + kTile), float(y + kTile / 2)},
-                       {float(x + kTile), float(y + kTile)}},
+        c.fillPolygon({{float(x), float(y + kPixelsPerTile)}, {float(x + kPixelsPerTile), float(y + kPixelsPerTile / 2)},
+                       {float(x + kPixelsPerTile), float(y + kPixelsPerTile)}},
                       ice);
         return true;
     case 'K':
-        c.fillPolygon({{float(x), float(y + kTile / 2)}, {float(x + kTile), float(y)},
-                       {float(x + kTile), float(y + kTile)}, {float(x), float(y + kTile)}},
+        c.fillPolygon({{float(x), float(y + kPixelsPerTile / 2)}, {float(x + kPixelsPerTile), float(y)},
+                       {float(x + kPixelsPerTile), float(y + kPixelsPerTile)}, {float(x), float(y + kPixelsPerTile)}},
                       ice);
         return true;
     default:
@@ -117,7 +116,7 @@ bool drawTerrainTile(Canvas& c, char cell, int x, int y)
 void appendSplashFiles(std::vector<SampleFile>& files)
 {
     files.push_back({"player_splash_water.wave", splashSound});
-    files.push_back({"WaterSplash.anim", splashAnim});
+    files.push_back({"WaterSplash.anim", waterSplashAnim});
 }
 
 } // namespace sample_data

@@ -13,7 +13,6 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTurn = 6.2831853f;
 
 // ---- The cursed bat: 32 x 32, standing on the frame's middle (the ground) ----
 

@@ -13,14 +13,12 @@ namespace sample_data
 namespace
 {
 
-constexpr float kTurn = 6.2831853f;
 
 const Rgba kSnakeGreen = rgb(0x5FA83A);
 const Rgba kSnakeBelly = rgb(0xD8E07A);
-const Rgba kTongue = rgb(0xE03A4A);
-const Rgba kSpikeSteel = rgb(0xB8C2CF);
+const Rgba kTrapTongue = rgb(0xE03A4A);
+const Rgba kTrapSpikeSteel = rgb(0xB8C2CF);
 const Rgba kSpikeBase = rgb(0x4E4A52);
-const Rgba kRust = rgb(0x8C4A2F);
 
 // ---- The snake: 32 x 16, lying on the frame's middle row, head to the right ----
 
@@ -39,7 +37,7 @@ void snake(Canvas& c, float phase, float lift, float coil)
     const float hy = ground - 3.5f - lift;
     c.fillEllipse(25.0f, hy, 3.5f, 2.5f, kSnakeGreen);
     c.fillCircle(26.0f, hy - 1.0f, 0.8f, kInk);
-    c.line({28.0f, hy + 0.5f}, {30.5f, hy + 0.5f + std::sin(phase)}, 0.7f, kTongue);
+    c.line({28.0f, hy + 0.5f}, {30.5f, hy + 0.5f + std::sin(phase)}, 0.7f, kTrapTongue);
 }
 
 std::vector<ClipArt> snakeClips()
@@ -64,8 +62,8 @@ void spikes(Canvas& c, bool up)
     for (int i = 0; i < 3; ++i)
     {
         const float x = 3.0f + 5.0f * float(i);
-        c.fillPolygon({{x - 2.5f, base + dir * 4.0f}, {x + 2.5f, base + dir * 4.0f}, {x, tips}}, kSpikeSteel);
-        c.line({x, base + dir * 6.0f}, {x, tips - dir * 3.0f}, 0.6f, mix(kSpikeSteel, kCream, 0.6f));
+        c.fillPolygon({{x - 2.5f, base + dir * 4.0f}, {x + 2.5f, base + dir * 4.0f}, {x, tips}}, kTrapSpikeSteel);
+        c.line({x, base + dir * 6.0f}, {x, tips - dir * 3.0f}, 0.6f, mix(kTrapSpikeSteel, kCream, 0.6f));
     }
 }
 
@@ -105,7 +103,7 @@ void ropeSpike(Canvas& c, float angle)
         c.fillPolygon({{cx + 5.0f * ca - 2.0f * sa, cy + 5.0f * sa + 2.0f * ca},
                        {cx + 5.0f * ca + 2.0f * sa, cy + 5.0f * sa - 2.0f * ca},
                        {cx + 11.0f * ca, cy + 11.0f * sa}},
-                      kSpikeSteel);
+                      kTrapSpikeSteel);
     }
     c.fillCircle(cx, cy, 6.0f, kRust);
     c.fillCircle(cx - 2.0f, cy - 2.0f, 2.0f, mix(kRust, kCream, 0.4f));

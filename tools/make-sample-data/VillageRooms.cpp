@@ -8,11 +8,11 @@ namespace sample_data
 namespace
 {
 
-constexpr const char* kHall = "LHI_VILLAGE";
+constexpr const char* kVillageHall = "LHI_VILLAGE";
 // The hub's up-door to the hall.
-constexpr uint8_t kHubDoor = 15;
+constexpr uint8_t kVillageHubDoor = 15;
 // The villagers stand on the floor of the plain foe room.
-constexpr float kOnTheFloor = 3.0f;
+constexpr float kVillageOnTheFloor = 3.0f;
 
 } // namespace
 
@@ -38,7 +38,7 @@ datakit::NpcScriptExtra figureExtra(const char* anim)
 
 datakit::LevelObject figure(const char* className, uint8_t npcId, float x, uint8_t radius)
 {
-    datakit::LevelObject object = placedObject(className, x, kOnTheFloor);
+    datakit::LevelObject object = placedObject(className, x, kVillageOnTheFloor);
     object.p0 = npcId;
     object.p1 = radius;
     return object;
@@ -67,7 +67,7 @@ IslandRoom villageHall()
 {
     // The foes' plain room, 34 tiles long: a door every 4 tiles for 7 rooms.
     IslandRoom hall =
-        hallRoom(kHall, "the village hall: an up-door to each room of scripted characters", plainFoeMap());
+        hallRoom(kVillageHall, "the village hall: an up-door to each room of scripted characters", plainFoeMap());
     // Lamplight over the doors.
     hall.lights = {{10.0f, 6.0f, 8.0f, 255, 230, 180}, {24.0f, 6.0f, 8.0f, 255, 230, 180}};
     return hall;
@@ -77,7 +77,7 @@ std::vector<DoorRow> villageDoors()
 {
     std::vector<DoorRow> rows;
     const IslandRoom hall = villageHall();
-    appendStartDoors(rows, hall, "LHI_01", kHubDoor);
+    appendStartDoors(rows, hall, "LHI_01", kVillageHubDoor);
     const std::vector<VillageGroup>& groups = villageGroups();
     for (size_t i = 0; i < groups.size(); ++i)
     {

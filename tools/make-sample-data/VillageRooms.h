@@ -17,6 +17,16 @@
 namespace sample_data
 {
 
+// The villagers' skin.
+inline const Rgba kVillagerSkin = rgb(0xE2B48C);
+// The save point character: his character id, and the rectangle a game continued from
+// his room's save point arrives at, on the floor beside him, facing him, within his
+// talk box.
+inline constexpr uint8_t kSaveMan = 100;
+inline constexpr uint8_t kSaveManRect = 50;
+// The boxes of a standing figure two and a quarter tiles tall.
+inline const BoxSet kFigureBoxes{{-7, 7, 36, 0}, {}, {-7, 7, 36, 0}};
+
 struct VillageGroup
 {
     // Its start is where the heroine arrives from the hall, by its door back (door 2).

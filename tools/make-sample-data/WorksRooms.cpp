@@ -10,9 +10,9 @@ namespace sample_data
 namespace
 {
 
-constexpr const char* kHall = "LHI_WORKS";
+constexpr const char* kWorksHall = "LHI_WORKS";
 // The hub's up-door to the hall.
-constexpr uint8_t kHubDoor = 14;
+constexpr uint8_t kWorksHubDoor = 14;
 
 } // namespace
 
@@ -41,7 +41,7 @@ std::vector<std::string> wingHallMap()
 IslandRoom worksHall()
 {
     IslandRoom hall =
-        hallRoom(kHall, "the works' hall: an up-door to each room of platforms, blocks, switches and doors",
+        hallRoom(kWorksHall, "the works' hall: an up-door to each room of platforms, blocks, switches and doors",
                  wingHallMap());
     // Cool lights over the doors.
     hall.lights = {{14.0f, 6.0f, 8.0f, 200, 220, 255}, {36.0f, 6.0f, 8.0f, 200, 220, 255}};
@@ -93,7 +93,7 @@ std::vector<MixRow> withWingMix(std::vector<MixRow> rows, const std::vector<Work
 
 std::vector<DoorRow> worksDoors()
 {
-    return wingDoors(worksHall(), kHubDoor, worksGroups());
+    return wingDoors(worksHall(), kWorksHubDoor, worksGroups());
 }
 
 std::string worksConfig()
