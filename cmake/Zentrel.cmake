@@ -3,15 +3,15 @@
 # folder without sources yet (or not there yet) is an interface library with the same
 # dependencies; the build configures again once its first source appears. With
 # ZENTREL_UNITY_BATCH set (the sanitized test build), the sources of the engine's, the
-# game's and the platform's libraries and of the data kit and the resource tool compile
-# in batches of that many (zentrel_batches): names at file scope must differ from every
-# other source of the folder. A source marked SKIP_UNITY_BUILD_INCLUSION
-# (zentrel_compile_alone) compiles on its own.
+# game's and the platform's libraries, of the data kit, the resource tool and the sample
+# data's maker compile in batches of that many (zentrel_batches): names at file scope
+# must differ from every other source of the folder. A source marked
+# SKIP_UNITY_BUILD_INCLUSION (zentrel_compile_alone) compiles on its own.
 function(zentrel_library name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
   if(sources)
     set(batched OFF)
-    if(ZENTREL_UNITY_BATCH GREATER 0 AND dir MATCHES "^(engine|game|platform|tools/datakit|tools/resource-tool)(/|$)")
+    if(ZENTREL_UNITY_BATCH GREATER 0 AND dir MATCHES "^(engine|game|platform|tools/datakit|tools/resource-tool|tools/make-sample-data)(/|$)")
       zentrel_unity_batches(${name} sources ${ZENTREL_UNITY_BATCH} ${sources})
       set(batched ON)
     endif()
