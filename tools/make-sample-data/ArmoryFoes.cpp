@@ -64,7 +64,8 @@ std::vector<ClipArt> reticleClips()
              {
                  const float t = kTurn * float(k) / 4.0f;
                  c.line({16.0f + r * std::cos(t), 16.0f + r * std::sin(t)},
-                        {16.0f + (r + 4.0f) * std::cos(t), 16.0f + (r + 4.0f) * std::sin(t)}, 2.0f, kArmoryRed);
+                        {16.0f + (r + 4.0f) * std::cos(t),
+                         16.0f + (r + 4.0f) * std::sin(t)}, 2.0f, kArmoryRed);
              }
              c.fillCircle(16.0f, 16.0f, 1.5f, kArmoryRed);
          }},

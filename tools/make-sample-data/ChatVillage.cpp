@@ -100,7 +100,8 @@ VillageGroup chatVillage()
                 "three talking villagers: one gives gems and then sends her to the island select, one "
                 "wanders by a drop, one speaks up by itself when she comes near",
                 chatMap());
-    group.room.objects = {placedVillager(242, 8.0f), placedVillager(246, 15.0f, 3), placedVillager(243, 21.0f)};
+    group.room.objects = {placedVillager(242, 8.0f), placedVillager(246, 15.0f, 3),
+                          placedVillager(243, 21.0f)};
     group.files = {
         {"242.kxnb", gemsScript},
         {"243.kxnb", wanderScript},

@@ -74,7 +74,8 @@ void wetGal(Canvas& c, float height, float sway, float lash, float hurt)
 void waterDrop(Canvas& c, float rise)
 {
     const float cx = kGalW / 2.0f;
-    c.fillEllipse(cx, kGalFeet - 3.0f - 6.0f * rise, 8.0f - 3.0f * rise, 3.0f + 4.0f * rise, withAlpha(kCisternWater, 220));
+    c.fillEllipse(cx, kGalFeet - 3.0f - 6.0f * rise, 8.0f - 3.0f * rise, 3.0f + 4.0f * rise,
+                  withAlpha(kCisternWater, 220));
     c.fillCircle(cx + 2.0f, kGalFeet - 5.0f - 7.0f * rise, 1.5f, kCisternFoam);
 }
 
@@ -130,7 +131,8 @@ void wetMan(Canvas& c, float guard, float lean, float kiss, float hurt)
     c.fillCircle(cx + 2.0f + lean, feet - 28.0f, 1.2f, kCisternFoam);
     // The guard: an arm raised (1) or lowered (-1) before him.
     if (guard != 0.0f)
-        c.line({cx + 3.0f + lean, feet - 16.0f}, {cx + 10.0f + lean, feet - 16.0f - 8.0f * guard}, 3.0f, kCisternFoam);
+        c.line({cx + 3.0f + lean, feet - 16.0f}, {cx + 10.0f + lean, feet - 16.0f - 8.0f * guard}, 3.0f,
+               kCisternFoam);
     if (kiss > 0.0f)
         c.fillCircle(cx + 9.0f + 8.0f * kiss, feet - 26.0f, 2.0f, rgb(0xFF6B9A));
 }

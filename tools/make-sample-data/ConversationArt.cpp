@@ -303,7 +303,8 @@ SpeakerLook lookOf(const std::string& speaker)
          {rgb(0xC8B6FF), rgb(0x10002B), rgb(0x3C096C), withAlpha(rgb(0x5A189A), 140), Headwear::Horns, rgb(0x240046)}},
     };
     const auto found = looks.find(speaker);
-    return found != looks.end() ? found->second : SpeakerLook{rgb(0xC68B59), kGrey, kFlag, withAlpha(rgb(0x7B4BB7), 120)};
+    return found != looks.end() ? found->second
+                                : SpeakerLook{rgb(0xC68B59), kGrey, kFlag, withAlpha(rgb(0x7B4BB7), 120)};
 }
 
 // Layer 1: the backdrop, the body and the head; layer 2: hair, headwear and face, drawn

@@ -49,7 +49,8 @@ void reaperFigure(Canvas& c, float opacity, float scytheRaise, bool dash)
     const Point grip{cx + 4.0f, base - 14.0f};
     const Point top{grip.x + 18.0f * std::cos(angle), grip.y - 18.0f * std::sin(angle)};
     c.line({grip.x - 6.0f * std::cos(angle), grip.y + 6.0f * std::sin(angle)}, top, 2.0f, withAlpha(kBarkDark, a));
-    c.fillPolygon({top, {top.x - 2.0f, top.y + 3.0f}, {top.x - 12.0f, top.y + 8.0f}}, withAlpha(kCoveBlade, a));
+    c.fillPolygon({top, {top.x - 2.0f, top.y + 3.0f}, {top.x - 12.0f, top.y + 8.0f}},
+                  withAlpha(kCoveBlade, a));
     if (dash)
         for (int k = 0; k < 3; ++k)
             c.line({cx - 20.0f, base - 8.0f - 6.0f * float(k)}, {cx - 11.0f, base - 8.0f - 6.0f * float(k)}, 1.0f,

@@ -49,14 +49,16 @@ std::vector<ClipArt> lobsterClips()
 {
     return {
         {"Idle", 4, [](Canvas& c, int f, int) { lobsterMan(c, 0, 0.5f * float(f % 2), 0, kDenShell); }},
-        {"Walk", 6, [](Canvas& c, int f, int n) { lobsterMan(c, 2.5f * swing(f, n), float(f % 2), 0, kDenShell); }},
+        {"Walk", 6,
+         [](Canvas& c, int f, int n) { lobsterMan(c, 2.5f * swing(f, n), float(f % 2), 0, kDenShell); }},
         {"Turn", 3, [](Canvas& c, int f, int) { lobsterMan(c, 0, 0, 0.5f * float(f % 2), kDenShell); }},
         {"Die", 4,
          [](Canvas& c, int f, int n) {
              lobsterMan(c, 0, 1.0f, 2.0f * float(f) / float(n), f % 2 ? kWhite : kDenShell);
          }},
         // The thrown body's endless twitch.
-        {"Hurt", 2, [](Canvas& c, int f, int) { lobsterMan(c, f ? 1.5f : -1.5f, 1.0f, 2.0f, kDenShellDark); }},
+        {"Hurt", 2,
+         [](Canvas& c, int f, int) { lobsterMan(c, f ? 1.5f : -1.5f, 1.0f, 2.0f, kDenShellDark); }},
     };
 }
 

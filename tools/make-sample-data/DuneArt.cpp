@@ -116,7 +116,8 @@ std::vector<ClipArt> headClips()
 {
     return {
         {"Idle", 4, [](Canvas& c, int f, int) { dragonStoneHead(c, f == 2 ? 0.1f : 0.0f); }},
-        {"Fire", 4, [](Canvas& c, int f, int) { dragonStoneHead(c, f == 0 ? 0.3f : 1.0f - 0.25f * float(f - 1)); }},
+        {"Fire", 4,
+         [](Canvas& c, int f, int) { dragonStoneHead(c, f == 0 ? 0.3f : 1.0f - 0.25f * float(f - 1)); }},
         {"Create", 4, [](Canvas& c, int f, int) { flame(c, 5.0f + float(f % 2), float(f % 3) - 1.0f); }},
         {"hit", 4, [](Canvas& c, int f, int) { flame(c, 7.0f - 1.5f * float(f), 0); }},
     };

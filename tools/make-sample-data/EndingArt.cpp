@@ -145,7 +145,8 @@ Bytes shipEndingLayer(int layer)
     {
         // The coast on the left with the lighthouse on its cliff.
         Canvas c(kEndingWidth, kEndingHeight);
-        c.fillPolygon({{0, 52}, {30, 50}, {58, 62}, {76, float(kHorizon) + 2}, {0, float(kHorizon) + 2}}, kEndingLand);
+        c.fillPolygon({{0, 52}, {30, 50}, {58, 62}, {76, float(kHorizon) + 2}, {0, float(kHorizon) + 2}},
+                      kEndingLand);
         const float base = 52;
         for (int band = 0; band < 4; ++band)
         {
@@ -164,8 +165,10 @@ Bytes shipEndingLayer(int layer)
     {
         // Dark rocks in both lower corners.
         Canvas c(kEndingWidth, kEndingHeight);
-        c.fillPolygon({{0, 104}, {18, 98}, {36, 110}, {48, float(kEndingHeight)}, {0, float(kEndingHeight)}}, kRock);
-        c.fillPolygon({{240, 100}, {214, 106}, {200, 120}, {196, float(kEndingHeight)}, {240, float(kEndingHeight)}}, kRock);
+        c.fillPolygon({{0, 104}, {18, 98}, {36, 110}, {48, float(kEndingHeight)}, {0, float(kEndingHeight)}},
+                      kRock);
+        c.fillPolygon({{240, 100}, {214, 106}, {200, 120}, {196, float(kEndingHeight)},
+                       {240, float(kEndingHeight)}}, kRock);
         return picture(c, kEndingScale);
     }
     case 1:
@@ -237,7 +240,8 @@ Bytes pirateModeBackground()
     c.verticalGradient(0, kHorizon, kEndingNight, kSeaDeep);
     c.verticalGradient(kHorizon, kEndingHeight, kSeaDeep, kEndingNight);
     for (int i = 0; i < 40; ++i)
-        c.set((i * 53) % kEndingWidth, (i * 29) % (kHorizon - 10), withAlpha(kEndingFoam, uint8_t(120 + (i * 7) % 120)));
+        c.set((i * 53) % kEndingWidth, (i * 29) % (kHorizon - 10),
+              withAlpha(kEndingFoam, uint8_t(120 + (i * 7) % 120)));
     return picture(c, kEndingScale, true);
 }
 

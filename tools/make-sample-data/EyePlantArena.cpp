@@ -55,7 +55,8 @@ void body(Canvas& c, float shut, float sway)
     {
         const float a = kTurn * float(p) / 6.0f + sway;
         const float reach = 32.0f - 10.0f * shut;
-        c.fillEllipse(kEyePlantCx + std::cos(a) * reach * 0.8f, kCy + std::sin(a) * reach * 0.8f, 17, 11, kPetal);
+        c.fillEllipse(kEyePlantCx + std::cos(a) * reach * 0.8f, kCy + std::sin(a) * reach * 0.8f, 17, 11,
+                      kPetal);
     }
     c.fillCircle(kEyePlantCx, kCy, 30, kEyePlantLeaf);
     if (shut < 0.5f)
@@ -139,7 +140,8 @@ std::vector<ClipArt> dripClips()
         clips.push_back({names[size_t(i)].c_str(), 1, [i](Canvas& c, int, int) {
                              const float grow = std::fmin(float(i), 10.0f);
                              const float fall = i > 10 ? float(i - 10) * 7.0f : 0.0f;
-                             c.fillEllipse(16, 56 + grow + fall, 3 + grow * 0.5f, 4 + grow * 0.6f, kEyePlantSlime);
+                             c.fillEllipse(16, 56 + grow + fall, 3 + grow * 0.5f, 4 + grow * 0.6f,
+                                           kEyePlantSlime);
                          }});
     return clips;
 }
@@ -151,7 +153,8 @@ void plantBeam(Canvas& c, float width, float length, float glow)
     if (width <= 0.0f)
         return;
     c.fillRect(320, int(16 - width), int(length), int(width * 2), rgb(0xFF4D6D, 200));
-    c.fillRect(320, int(16 - width * 0.4f), int(length), int(std::fmax(width * 0.8f, 1.0f)), kEyePlantEyeWhite);
+    c.fillRect(320, int(16 - width * 0.4f), int(length), int(std::fmax(width * 0.8f, 1.0f)),
+               kEyePlantEyeWhite);
     c.fillCircle(322, 16, width + glow, rgb(0xFFB3C1, 220));
 }
 

@@ -45,7 +45,8 @@ void villager(Canvas& c, float lean, float step, float arm, float hop)
     c.line({12.0f + lean, base - 23.0f}, {10.0f + lean, base - 14.0f}, 2.5f, kVillagerSkin);
     const float angle = 0.3f + arm * 2.6f;
     c.line({20.0f + lean, base - 23.0f},
-           {20.0f + lean + 9.0f * std::sin(angle), base - 23.0f + 9.0f * std::cos(angle)}, 2.5f, kVillagerSkin);
+           {20.0f + lean + 9.0f * std::sin(angle),
+            base - 23.0f + 9.0f * std::cos(angle)}, 2.5f, kVillagerSkin);
 }
 
 std::vector<ClipArt> folkClips()

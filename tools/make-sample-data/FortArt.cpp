@@ -29,7 +29,7 @@ struct FortPose
     float scale = 1;   // drawn larger (leaping toward the viewer)
 };
 
-void fortSoldier(Canvas& c, const FortPose& p, Rgba coat)
+void trooper(Canvas& c, const FortPose& p, Rgba coat)
 {
     const float ground = 24.0f, cx = 16.0f, s = p.scale;
     const float hip = ground - (9.0f - 3.0f * p.crouch) * s;
@@ -57,24 +57,24 @@ void fortSoldier(Canvas& c, const FortPose& p, Rgba coat)
 std::vector<ClipArt> soldierClips(Rgba coat)
 {
     return {
-        {"Idle", 4, [=](Canvas& c, int f, int) { fortSoldier(c, {0, f % 2 ? 0.1f : 0.0f}, coat); }},
-        {"Walk", 6, [=](Canvas& c, int f, int n) { fortSoldier(c, {swing(f, n)}, coat); }},
+        {"Idle", 4, [=](Canvas& c, int f, int) { trooper(c, {0, f % 2 ? 0.1f : 0.0f}, coat); }},
+        {"Walk", 6, [=](Canvas& c, int f, int n) { trooper(c, {swing(f, n)}, coat); }},
         {"Turn", 4,
          [=](Canvas& c, int f, int n) {
-             fortSoldier(c, {0, 0, 0, 0.2f + 0.8f * std::fabs(std::cos(kTurn * 0.5f * float(f + 1) / float(n + 1)))},
+             trooper(c, {0, 0, 0, 0.2f + 0.8f * std::fabs(std::cos(kTurn * 0.5f * float(f + 1) / float(n + 1)))},
                      coat);
          }},
-        {"GetHit", 3, [=](Canvas& c, int f, int) { fortSoldier(c, {0, 0.2f, 0.3f * float(f + 1) / 3.0f}, coat); }},
+        {"GetHit", 3, [=](Canvas& c, int f, int) { trooper(c, {0, 0.2f, 0.3f * float(f + 1) / 3.0f}, coat); }},
         {"Die", 4,
          [=](Canvas& c, int f, int n) {
              const float t = float(f + 1) / float(n);
-             fortSoldier(c, {0, 0.6f * t, t}, mix(coat, kGrey, 0.4f * t));
+             trooper(c, {0, 0.6f * t, t}, mix(coat, kGrey, 0.4f * t));
          }},
-        {"Jump", 4, [=](Canvas& c, int f, int) { fortSoldier(c, {f < 2 ? 0.8f : 0.3f, f == 0 ? 0.6f : 0.0f}, coat); }},
+        {"Jump", 4, [=](Canvas& c, int f, int) { trooper(c, {f < 2 ? 0.8f : 0.3f, f == 0 ? 0.6f : 0.0f}, coat); }},
         {"Retreat", 6,
-         [=](Canvas& c, int f, int n) { fortSoldier(c, {0.5f, 0.4f, 0, 1, 1.0f + 0.08f * float(f) / float(n)}, coat); }},
+         [=](Canvas& c, int f, int n) { trooper(c, {0.5f, 0.4f, 0, 1, 1.0f + 0.08f * float(f) / float(n)}, coat); }},
         {"Ambush", 6,
-         [=](Canvas& c, int f, int n) { fortSoldier(c, {0.6f, 0.6f * (1.0f - float(f) / float(n)), 0, 1, 1.0f}, coat); }},
+         [=](Canvas& c, int f, int n) { trooper(c, {0.6f, 0.6f * (1.0f - float(f) / float(n)), 0, 1, 1.0f}, coat); }},
     };
 }
 

@@ -75,7 +75,8 @@ std::vector<ClipArt> druidClips()
         {"Walk", 6,
          [](Canvas& c, int f, int n)
          { druid(c, 2.0f * std::sin(kTurn * float(f) / float(n)), 0, 0, kGardenRobe, 0); }},
-        {"GetHit", 4, [](Canvas& c, int f, int) { druid(c, -2, 0.3f, 0, f % 2 ? rgb(0xFFFFFF) : kGardenRobe, 0); }},
+        {"GetHit", 4,
+         [](Canvas& c, int f, int) { druid(c, -2, 0.3f, 0, f % 2 ? rgb(0xFFFFFF) : kGardenRobe, 0); }},
         {"Die", 8,
          [](Canvas& c, int f, int n)
          {

@@ -39,15 +39,18 @@ void sorcerer(Canvas& c, float shown, float raise, float lean = 0.0f)
     if (shown <= 0.0f)
         return;
     const auto a = [shown](Rgba colour) { return withAlpha(colour, uint8_t(255.0f * std::fmin(shown, 1.0f))); };
-    c.fillPolygon({{kGloamCx - 14, kGloamFeet}, {kGloamCx + 14, kGloamFeet}, {kGloamCx + 6 + lean, kGloamFeet - 40}, {kGloamCx - 6 + lean, kGloamFeet - 40}},
+    c.fillPolygon({{kGloamCx - 14, kGloamFeet}, {kGloamCx + 14, kGloamFeet},
+                   {kGloamCx + 6 + lean, kGloamFeet - 40}, {kGloamCx - 6 + lean, kGloamFeet - 40}},
                   a(kGloamRobe));
-    c.fillPolygon({{kGloamCx - 6, kGloamFeet}, {kGloamCx + 6, kGloamFeet}, {kGloamCx + 3 + lean, kGloamFeet - 36}, {kGloamCx - 3 + lean, kGloamFeet - 36}},
+    c.fillPolygon({{kGloamCx - 6, kGloamFeet}, {kGloamCx + 6, kGloamFeet},
+                   {kGloamCx + 3 + lean, kGloamFeet - 36}, {kGloamCx - 3 + lean, kGloamFeet - 36}},
                   a(kGloamRobeLight));
     const float armY = kGloamFeet - 30.0f - 14.0f * raise;
     c.line({kGloamCx - 5 + lean, kGloamFeet - 34}, {kGloamCx - 16, armY}, 4.0f, a(kGloamRobe));
     c.line({kGloamCx + 5 + lean, kGloamFeet - 34}, {kGloamCx + 16, armY}, 4.0f, a(kGloamRobe));
     c.fillCircle(kGloamCx + lean, kGloamFeet - 46, 8, a(kGloamSkin));
-    c.fillPolygon({{kGloamCx - 10 + lean, kGloamFeet - 46}, {kGloamCx + 10 + lean, kGloamFeet - 46}, {kGloamCx + lean, kGloamFeet - 62}},
+    c.fillPolygon({{kGloamCx - 10 + lean, kGloamFeet - 46}, {kGloamCx + 10 + lean, kGloamFeet - 46},
+                   {kGloamCx + lean, kGloamFeet - 62}},
                   a(kGloamShadow));
     c.fillCircle(kGloamCx - 3 + lean, kGloamFeet - 45, 1.5f, a(kGloamEyes));
     c.fillCircle(kGloamCx + 3 + lean, kGloamFeet - 45, 1.5f, a(kGloamEyes));
@@ -59,7 +62,8 @@ void swirl(Canvas& c, float size)
     for (int i = 0; i < 6; ++i)
     {
         const float a = kTurn * float(i) / 6.0f + size * 3.0f;
-        c.fillCircle(kGloamCx + std::cos(a) * 14.0f * size, kGloamFeet - 28 + std::sin(a) * 22.0f * size, 6.0f * size,
+        c.fillCircle(kGloamCx + std::cos(a) * 14.0f * size, kGloamFeet - 28 + std::sin(a) * 22.0f * size,
+                     6.0f * size,
                      withAlpha(kGloamShadow, 200));
     }
 }
@@ -83,7 +87,8 @@ std::vector<ClipArt> sorcererClips()
         {"Shoot", 10, [](Canvas& c, int f, int) {
              sorcerer(c, 1.0f, f < 6 ? float(f) / 5.0f : 1.0f);
              if (f >= 4 && f <= 7)
-                 c.fillCircle(kGloamCx + 16, kGloamFeet - 46, 3.0f + float(f - 4) * 2.0f, withAlpha(kGloamFire, 220));
+                 c.fillCircle(kGloamCx + 16, kGloamFeet - 46, 3.0f + float(f - 4) * 2.0f,
+                              withAlpha(kGloamFire, 220));
          }},
     };
 }
@@ -357,7 +362,8 @@ ArenaGroup gloamArena()
     group.room.startX = 4.0f;
     group.room.startY = kGloamFloorY + 1.0f;
     group.room.objects = gloamArenaMarkers();
-    group.room.objects.insert(group.room.objects.begin(), placedObject("BOSS_GLOAMLORD_OBJ", kBossX, kGloamFloorY));
+    group.room.objects.insert(group.room.objects.begin(),
+                              placedObject("BOSS_GLOAMLORD_OBJ", kBossX, kGloamFloorY));
     // The sealed rect takes in the walls' inner tiles, the floor and the room up to the
     // ceiling (a screen high), so the view shows a wall beside her at either end and the
     // floor under her; the seal lies on the right wall's outer tile (and past the map's

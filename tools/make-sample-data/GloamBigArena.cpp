@@ -57,8 +57,10 @@ std::vector<ClipArt> partClips()
              c.fillCircle(39, 32, 3, kGloamEyes);
          }},
         {"Hood", 1, [](Canvas& c, int, int) { c.fillPolygon({{8, 44}, {56, 44}, {32, 2}}, kGloamShadow); }},
-        {"Torso", 1, [](Canvas& c, int, int) { c.fillPolygon({{10, 4}, {54, 4}, {44, 62}, {20, 62}}, kBigGloamRobe); }},
-        {"Robe", 1, [](Canvas& c, int, int) { c.fillPolygon({{14, 2}, {50, 2}, {62, 62}, {2, 62}}, kBigGloamRobeLight); }},
+        {"Torso", 1,
+         [](Canvas& c, int, int) { c.fillPolygon({{10, 4}, {54, 4}, {44, 62}, {20, 62}}, kBigGloamRobe); }},
+        {"Robe", 1,
+         [](Canvas& c, int, int) { c.fillPolygon({{14, 2}, {50, 2}, {62, 62}, {2, 62}}, kBigGloamRobeLight); }},
         {"Arm", 1, [](Canvas& c, int, int) { c.fillRoundRect(22, 4, 20, 56, 9, kBigGloamRobe); }},
         {"Hand", 1, [](Canvas& c, int, int) {
              c.fillCircle(32, 32, 12, kGloamSkin);
@@ -132,7 +134,8 @@ Bytes bigPuppet()
             nodes[size_t(n)].y = int16_t(nodes[size_t(n)].y + std::lround(drop));
         return nodes;
     };
-    desc.frames = {figurePoses(0.0f, 0.0f), figurePoses(0.15f, 0.1f), figurePoses(1.0f, 0.0f), figurePoses(0.3f, 1.0f), sunk(20.0f),
+    desc.frames = {figurePoses(0.0f, 0.0f), figurePoses(0.15f, 0.1f), figurePoses(1.0f, 0.0f),
+                   figurePoses(0.3f, 1.0f), sunk(20.0f),
                    sunk(14.0f)};
     const auto keys = [](std::vector<int> frames, int16_t ticks) {
         std::vector<datakit::MultiAnimKey> list;

@@ -124,9 +124,11 @@ std::vector<ClipArt> vinepotClips()
         {"Enter", 5, [](Canvas& c, int f, int) { vinepot(c, float(f) / 4.0f, 1.0f, 0.0f); }},
         {"HeadTurn", 4, [](Canvas& c, int f, int) { vinepot(c, 1.0f, f == 1 || f == 2 ? -1.0f : 1.0f, 0.0f); }},
         {"Spit", 6, [](Canvas& c, int f, int) { vinepot(c, 1.0f, 1.0f, f >= 4 ? 1.0f : 0.2f * float(f)); }},
-        {"Create", 2, [](Canvas& c, int f, int) { c.fillCircle(24.0f, 32.0f, 3.5f + float(f) * 0.5f, kGraveyardSlime); }},
+        {"Create", 2,
+         [](Canvas& c, int f, int) { c.fillCircle(24.0f, 32.0f, 3.5f + float(f) * 0.5f, kGraveyardSlime); }},
         {"Splat", 3,
-         [](Canvas& c, int f, int) { c.ring(24.0f, 32.0f, 4.0f + 3.0f * float(f), 2.5f + 3.0f * float(f), kGraveyardSlime); }},
+         [](Canvas& c, int f, int) { c.ring(24.0f, 32.0f, 4.0f + 3.0f * float(f), 2.5f + 3.0f * float(f),
+                                            kGraveyardSlime); }},
     };
 }
 

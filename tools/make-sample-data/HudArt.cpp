@@ -344,7 +344,8 @@ void appendHudFiles(std::vector<SampleFile>& files)
                      {"PageButton_R_pressed.image", [] { return pageButton(true, true); }},
                      // Round the items grid: its cells' buttons reach from y -256 to 288
                      // and x -324 to 324.
-                     {"Inventory_BG.image", [] { return hudPanel(180, 152, withAlpha(kTeal, 90), kTeal, 4); }},
+                     {"Inventory_BG.image",
+                      [] { return hudPanel(180, 152, withAlpha(kTeal, 90), kTeal, 4); }},
                      {"KeyItems_BG.image", [] { return hudPanel(200, 220, withAlpha(kSky, 90), kSky, 4); }},
                      {"Hud_Banner.image", banner},
                      {"Inventory_Button.image", [] { return slotButton(false); }},

@@ -387,7 +387,8 @@ Bytes dawnWater(bool front)
     {
         const float x = dice.range(p.left(), p.left() + p.width());
         const float y = edge(x) - dice.range(20, 120);
-        wrapped(float(kScene2Tile), [&](float shift) { p.ellipse(x + shift, y, 9, 5, withAlpha(kIntroSail, 110)); });
+        wrapped(float(kScene2Tile),
+                [&](float shift) { p.ellipse(x + shift, y, 9, 5, withAlpha(kIntroSail, 110)); });
     }
     return p.bytes();
 }
@@ -420,7 +421,8 @@ Bytes glints()
         const float half = dice.range(8, 32);
         const uint8_t alpha = uint8_t(dice.range(90, 160));
         wrapped(float(kScene2Tile),
-                [&](float shift) { p.line(x + shift - half, y, x + shift + half, y, 8, withAlpha(kIntroSun, alpha)); });
+                [&](float shift) { p.line(x + shift - half, y, x + shift + half, y, 8,
+                                          withAlpha(kIntroSun, alpha)); });
     }
     return p.bytes();
 }

@@ -47,7 +47,8 @@ void fish(Canvas& c, float tail, float squash, float gape, bool bellyUp, Rgba sc
 std::vector<ClipArt> fishClips()
 {
     return {
-        {"Swim", 4, [](Canvas& c, int f, int n) { fish(c, 2.0f * swing(f, n), 1.0f, 0.5f, false, kFishScale); }},
+        {"Swim", 4,
+         [](Canvas& c, int f, int n) { fish(c, 2.0f * swing(f, n), 1.0f, 0.5f, false, kFishScale); }},
         {"Turn", 4,
          [](Canvas& c, int f, int n) {
              fish(c, 0, std::fabs(std::cos(kTurn * 0.5f * float(f + 1) / float(n + 1))) * 0.8f + 0.2f, 0.5f, false,
@@ -118,7 +119,8 @@ void golem(Canvas& c, float curl, float mouth, float spin, float bob)
         c.fillRoundRect(cx - 9.0f, top, 18.0f, 14.0f, 4.0f, kLagoonStone);
         c.fillRect(int(cx) - 12, int(top) + 9, 10, 3, kLagoonMoss);
         for (const float side : {-1.0f, 1.0f})
-            c.fillRoundRect(cx + side * 17.0f - 4.0f, top + 10.0f, 8.0f, 16.0f * s + 4.0f, 3.0f, kLagoonStoneDark);
+            c.fillRoundRect(cx + side * 17.0f - 4.0f, top + 10.0f, 8.0f, 16.0f * s + 4.0f, 3.0f,
+                            kLagoonStoneDark);
         c.fillCircle(cx + 2.0f, top + 5.0f, 1.8f, rgb(0xF4D35E));
         c.fillCircle(cx + 7.0f, top + 5.0f, 1.8f, rgb(0xF4D35E));
         // The mouth on its right side, where box 3 throws from.
@@ -162,7 +164,8 @@ void rock(Canvas& c, float curl, float spin, Rgba stone)
     c.fillEllipse(cx, ground - r, r + 2.0f * (1.0f - curl), r, stone);
     if (curl >= 1.0f)
     {
-        c.line({cx, ground - r}, {cx + std::cos(spin) * r, ground - r + std::sin(spin) * r}, 1.5f, kLagoonStoneDark);
+        c.line({cx, ground - r}, {cx + std::cos(spin) * r, ground - r + std::sin(spin) * r}, 1.5f,
+               kLagoonStoneDark);
         return;
     }
     c.fillCircle(cx - 2.0f, ground - r - 1.0f, 1.2f * (1.0f - curl), kGold);
@@ -172,11 +175,15 @@ void rock(Canvas& c, float curl, float spin, Rgba stone)
 std::vector<ClipArt> rockClips()
 {
     return {
-        {"Idle", 2, [](Canvas& c, int f, int) { rock(c, 0, 0, f ? kLagoonStone : mix(kLagoonStone, kCream, 0.1f)); }},
-        {"Die", 2, [](Canvas& c, int f, int) { rock(c, 1.0f, float(f), mix(kLagoonStone, kLagoonStoneDark, 0.5f)); }},
+        {"Idle", 2,
+         [](Canvas& c, int f, int) { rock(c, 0, 0, f ? kLagoonStone : mix(kLagoonStone, kCream, 0.1f)); }},
+        {"Die", 2,
+         [](Canvas& c, int f, int) { rock(c, 1.0f, float(f), mix(kLagoonStone, kLagoonStoneDark, 0.5f)); }},
         {"Transform", 3, [](Canvas& c, int f, int) { rock(c, 0.4f * float(f + 1), 0, kLagoonStone); }},
-        {"Roll", 4, [](Canvas& c, int f, int n) { rock(c, 1.0f, kTurn * float(f) / float(n), kLagoonStone); }},
-        {"TransformOut", 3, [](Canvas& c, int f, int) { rock(c, 1.0f - 0.4f * float(f + 1), 0, kLagoonStone); }},
+        {"Roll", 4,
+         [](Canvas& c, int f, int n) { rock(c, 1.0f, kTurn * float(f) / float(n), kLagoonStone); }},
+        {"TransformOut", 3,
+         [](Canvas& c, int f, int) { rock(c, 1.0f - 0.4f * float(f + 1), 0, kLagoonStone); }},
     };
 }
 

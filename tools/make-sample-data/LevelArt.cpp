@@ -10,7 +10,8 @@ namespace
 
 Canvas roomCanvas(const IslandRoom& room)
 {
-    return Canvas(static_cast<int>(room.map.front().size()) * kPixelsPerTile, static_cast<int>(room.map.size()) * kPixelsPerTile);
+    return Canvas(static_cast<int>(room.map.front().size()) * kPixelsPerTile,
+                  static_cast<int>(room.map.size()) * kPixelsPerTile);
 }
 
 // Origin at the lower left corner, one unit per pixel.
@@ -60,13 +61,16 @@ void drawTile(Canvas& c, const IslandRoom& room, int column, int row)
             c.fillRect(x, y, kPixelsPerTile, 2, withAlpha(kCream, 200));
         break;
     case 'u': // the lower half of a slope rising to the right
-        c.fillPolygon({{float(x), float(y + kPixelsPerTile)}, {float(x + kPixelsPerTile), float(y + kPixelsPerTile / 2)},
+        c.fillPolygon({{float(x), float(y + kPixelsPerTile)},
+                       {float(x + kPixelsPerTile), float(y + kPixelsPerTile / 2)},
                        {float(x + kPixelsPerTile), float(y + kPixelsPerTile)}},
                       rock);
         break;
     case 'U':
-        c.fillPolygon({{float(x), float(y + kPixelsPerTile / 2)}, {float(x + kPixelsPerTile), float(y)},
-                       {float(x + kPixelsPerTile), float(y + kPixelsPerTile)}, {float(x), float(y + kPixelsPerTile)}},
+        c.fillPolygon({{float(x), float(y + kPixelsPerTile / 2)},
+                       {float(x + kPixelsPerTile), float(y)},
+                       {float(x + kPixelsPerTile), float(y + kPixelsPerTile)},
+                       {float(x), float(y + kPixelsPerTile)}},
                       rock);
         break;
     default:

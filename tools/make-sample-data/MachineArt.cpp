@@ -46,11 +46,15 @@ std::vector<ClipArt> botClips()
     const auto swing = [](int f, int n) { return std::sin(kTurn * float(f) / float(n)); };
     return {
         {"Idle", 4, [](Canvas& c, int f, int) { bot(c, 0, 0.2f * float(f % 2), 0, kMachineSteel, false); }},
-        {"Attack", 6, [](Canvas& c, int f, int n) { bot(c, 0, float(f) / float(n - 1), 0, kMachineSteel, f >= 3); }},
-        {"Walk", 4, [=](Canvas& c, int f, int n) { bot(c, 2.0f * swing(f, n), 0.1f, 0, kMachineSteel, false); }},
-        {"Spin", 4, [](Canvas& c, int f, int) { bot(c, 0, float(f % 2), float(f % 2 ? 2 : -2), kMachineSteel, false); }},
+        {"Attack", 6,
+         [](Canvas& c, int f, int n) { bot(c, 0, float(f) / float(n - 1), 0, kMachineSteel, f >= 3); }},
+        {"Walk", 4,
+         [=](Canvas& c, int f, int n) { bot(c, 2.0f * swing(f, n), 0.1f, 0, kMachineSteel, false); }},
+        {"Spin", 4,
+         [](Canvas& c, int f, int) { bot(c, 0, float(f % 2), float(f % 2 ? 2 : -2), kMachineSteel, false); }},
         {"Malfunction", 4,
-         [](Canvas& c, int f, int) { bot(c, 0, 0.5f, float(f % 2), f % 2 ? rgb(0xE0703A) : kMachineSteel, f % 2 == 0); }},
+         [](Canvas& c, int f, int) { bot(c, 0, 0.5f, float(f % 2), f % 2 ? rgb(0xE0703A) : kMachineSteel,
+                                         f % 2 == 0); }},
     };
 }
 
@@ -66,7 +70,8 @@ void disarmBot(Canvas& c, float step, float open, float squash, Rgba shell)
     c.fillRect(int(cx - 6.0f - 2.0f * open), int(top + 3.0f), 5, 8, mix(shell, kInk, 0.3f));
     c.fillRect(int(cx + 1.0f + 2.0f * open), int(top + 3.0f), 5, 8, mix(shell, kInk, 0.3f));
     if (open > 0.0f)
-        c.fillCircle(cx, top + 7.0f, 2.0f + 1.5f * open, withAlpha(kMachineSpark, uint8_t(120 + 135 * std::min(open, 1.0f))));
+        c.fillCircle(cx, top + 7.0f, 2.0f + 1.5f * open,
+                     withAlpha(kMachineSpark, uint8_t(120 + 135 * std::min(open, 1.0f))));
     c.fillCircle(cx + 5.0f, top + 2.0f, 1.2f, kEyeRed);
 }
 

@@ -70,9 +70,12 @@ void switchSegment(Canvas& c, int number, Rgba lamp)
 // The tail: a tapering cone around its glowing core, a fin standing up from its root.
 void tail(Canvas& c)
 {
-    c.fillPolygon({{kMaggotCx - 16.0f, kMaggotBase - 32.0f}, {kMaggotCx - 4.0f, kMaggotBase - 18.0f}, {kMaggotCx - 16.0f, kMaggotBase - 18.0f}}, kSteelDark);
-    c.fillPolygon({{kMaggotCx - 16.0f, kMaggotBase - 24.0f}, {kMaggotCx + 20.0f, kMaggotBase - 10.0f}, {kMaggotCx - 16.0f, kMaggotBase}}, kSteelDark);
-    c.fillPolygon({{kMaggotCx - 14.0f, kMaggotBase - 21.0f}, {kMaggotCx + 16.0f, kMaggotBase - 10.0f}, {kMaggotCx - 14.0f, kMaggotBase - 2.0f}}, kMaggotSteel);
+    c.fillPolygon({{kMaggotCx - 16.0f, kMaggotBase - 32.0f}, {kMaggotCx - 4.0f, kMaggotBase - 18.0f},
+                   {kMaggotCx - 16.0f, kMaggotBase - 18.0f}}, kSteelDark);
+    c.fillPolygon({{kMaggotCx - 16.0f, kMaggotBase - 24.0f}, {kMaggotCx + 20.0f, kMaggotBase - 10.0f},
+                   {kMaggotCx - 16.0f, kMaggotBase}}, kSteelDark);
+    c.fillPolygon({{kMaggotCx - 14.0f, kMaggotBase - 21.0f}, {kMaggotCx + 16.0f, kMaggotBase - 10.0f},
+                   {kMaggotCx - 14.0f, kMaggotBase - 2.0f}}, kMaggotSteel);
     c.fillCircle(kMaggotCx - 8.0f, kMaggotBase - 11.0f, 5.0f, kCore);
 }
 

@@ -207,7 +207,7 @@ const ScenePalette kSunset = {rgb(0x1B1F4B), rgb(0xF28C5B), rgb(0x2B4C7E), rgb(0
 const ScenePalette kDay = {rgb(0x3A7BD5), rgb(0xBFE6FF), rgb(0x1F7FB5), rgb(0x0B3D6B), rgb(0xFFF3B0),
                            96, 44, 16, false, rgb(0xFFFFFF), rgb(0x4A7FA8), rgb(0x2E2A4F), false};
 const ScenePalette kTitleNight = {rgb(0x05071A), rgb(0x1E2A5A), rgb(0x18244D), rgb(0x05081A), rgb(0xE8EEFC),
-                             380, 58, 17, true, rgb(0x3A4A7A), rgb(0x101736), rgb(0x04050D), false};
+                                  380, 58, 17, true, rgb(0x3A4A7A), rgb(0x101736), rgb(0x04050D), false};
 const ScenePalette kDawn = {rgb(0x4B3B78), rgb(0xFFB7A1), rgb(0x5A6FA8), rgb(0x1D2647), rgb(0xFFE0A8),
                             300, 178, 30, false, rgb(0xFFD1C1), rgb(0x5B4A80), rgb(0x241A3A), false};
 const ScenePalette kStorm = {rgb(0x1C1F26), rgb(0x4B5563), rgb(0x263238), rgb(0x0F1519), rgb(0x000000),

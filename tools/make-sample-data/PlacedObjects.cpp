@@ -63,7 +63,8 @@ IslandRoom arenaRoom()
                     },
                     {},
                     {}};
-    room.objects = {placedBat(10.0f, 5.0f, 0), placedBat(14.0f, 6.0f, 0), placedBat(18.0f, 5.0f, 1), placedBat(22.0f, 6.0f, 1),
+    room.objects = {placedBat(10.0f, 5.0f, 0), placedBat(14.0f, 6.0f, 0), placedBat(18.0f, 5.0f, 1),
+                    placedBat(22.0f, 6.0f, 1),
                     object("CHEST_PICKUPSPAWN_OBJ", 26.0f, 2.0f), object("FLUFF_WATERDRIP_OBJ", 6.0f, 8.0f)};
     datakit::LevelSceneRect area = sceneRectOverTiles(kSceneBattleArea, 8, 28, 2, 8);
     area.sceneName = "ARENA";

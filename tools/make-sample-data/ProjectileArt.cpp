@@ -21,7 +21,7 @@ struct ClipFrames
 };
 
 // One anim of the clips, their frames in order.
-Bytes projectileClipAnim(const std::vector<ClipFrames>& clips)
+Bytes shotClipAnim(const std::vector<ClipFrames>& clips)
 {
     std::vector<Canvas> frames;
     std::vector<datakit::AnimClip> list;
@@ -34,8 +34,8 @@ Bytes projectileClipAnim(const std::vector<ClipFrames>& clips)
 }
 
 // Every frame of every clip gets the body, attack and hurt boxes (pixels, y up).
-Bytes projectileClipBoxes(const std::vector<std::pair<std::string, int>>& clips, datakit::CollisionBox body,
-                datakit::CollisionBox attack, datakit::CollisionBox hurt = {})
+Bytes shotClipBoxes(const std::vector<std::pair<std::string, int>>& clips, datakit::CollisionBox body,
+                    datakit::CollisionBox attack, datakit::CollisionBox hurt = {})
 {
     std::vector<datakit::CollisionClip> list;
     for (const auto& [name, count] : clips)
@@ -173,61 +173,69 @@ void appendProjectileFiles(std::vector<SampleFile>& files)
         {
             {"Arrow.anim",
              [] {
-                 return projectileClipAnim({{"Idle", {arrowFrame(14, 0)}},
-                                  {"Impact", {arrowFrame(12, 1), arrowFrame(10, 2), arrowFrame(8, 3)}}});
+                 return shotClipAnim({{"Idle", {arrowFrame(14, 0)}},
+                                      {"Impact", {arrowFrame(12, 1), arrowFrame(10, 2), arrowFrame(8, 3)}}});
              }},
-            {"Arrow.kxab", [=] { return projectileClipBoxes({{"Idle", 1}, {"Impact", 3}}, shotBox, shotBox); }},
-            {"ArrowDeflect.anim", [] { return projectileClipAnim({{"Idle", {arrowFrame(10, 2), arrowFrame(10, -2)}}}); }},
+            {"Arrow.kxab", [=] { return shotClipBoxes({{"Idle", 1}, {"Impact", 3}}, shotBox, shotBox); }},
+            {"ArrowDeflect.anim",
+             [] { return shotClipAnim({{"Idle", {arrowFrame(10, 2), arrowFrame(10, -2)}}}); }},
             {"Soldier_Bullet.anim",
              [] {
                  const Rgba core = rgb(0xFFE08A), glow = rgb(0xFF9A1A);
-                 return projectileClipAnim({{"Create", {bulletFrame(1.5f, core, glow), bulletFrame(2.5f, core, glow)}},
-                                  {"Idle", {bulletFrame(3.0f, core, glow), bulletFrame(2.6f, core, glow)}},
-                                  {"Impact",
-                                   {starFrame(16, 5, 4, 0, core), starFrame(16, 7, 4, 0.4f, glow),
-                                    starFrame(16, 4, 4, 0.8f, withAlpha(glow, 120))}}});
+                 return shotClipAnim({{"Create",
+                                       {bulletFrame(1.5f, core, glow), bulletFrame(2.5f, core, glow)}},
+                                      {"Idle",
+                                       {bulletFrame(3.0f, core, glow), bulletFrame(2.6f, core, glow)}},
+                                      {"Impact",
+                                       {starFrame(16, 5, 4, 0, core), starFrame(16, 7, 4, 0.4f, glow),
+                                        starFrame(16, 4, 4, 0.8f, withAlpha(glow, 120))}}});
              }},
             {"Soldier_Bullet.kxab",
-             [=] { return projectileClipBoxes({{"Create", 2}, {"Idle", 2}, {"Impact", 3}}, shotBox, shotBox); }},
+             [=] { return shotClipBoxes({{"Create", 2}, {"Idle", 2}, {"Impact", 3}}, shotBox, shotBox); }},
             // The ball bursts in the impact's star when it ends.
             {"Cannonball.anim",
              [] {
                  const Rgba flash = rgb(0xFFD080);
-                 return projectileClipAnim({{"Idle", {cannonballFrame()}},
-                                  {"Impact",
-                                   {starFrame(20, 6, 6, 0, flash), starFrame(20, 9, 6, 0.3f, flash),
-                                    starFrame(20, 8, 6, 0.6f, withAlpha(flash, 140))}}});
+                 return shotClipAnim({{"Idle", {cannonballFrame()}},
+                                      {"Impact",
+                                       {starFrame(20, 6, 6, 0, flash), starFrame(20, 9, 6, 0.3f, flash),
+                                        starFrame(20, 8, 6, 0.6f, withAlpha(flash, 140))}}});
              }},
             {"Cannonball.kxab",
-             [] { return projectileClipBoxes({{"Idle", 1}, {"Impact", 3}}, {-8, 8, 8, -8}, {-8, 8, 8, -8}); }},
+             [] { return shotClipBoxes({{"Idle", 1}, {"Impact", 3}}, {-8, 8, 8, -8}, {-8, 8, 8, -8}); }},
             {"Impact.anim",
              [] {
                  const Rgba white = rgb(0xFFFFFF);
-                 return projectileClipAnim({{"Idle",
-                                   {starFrame(24, 5, 5, 0, white), starFrame(24, 9, 5, 0.3f, white),
-                                    starFrame(24, 11, 5, 0.6f, withAlpha(white, 160)),
-                                    starFrame(24, 8, 5, 0.9f, withAlpha(white, 80))}}});
+                 return shotClipAnim({{"Idle",
+                                       {starFrame(24, 5, 5, 0, white), starFrame(24, 9, 5, 0.3f, white),
+                                        starFrame(24, 11, 5, 0.6f, withAlpha(white, 160)),
+                                        starFrame(24, 8, 5, 0.9f, withAlpha(white, 80))}}});
              }},
             {"botSpark.anim",
-             [] { return projectileClipAnim({{"Idle", {sparkFrame(0, rgb(0xFFFF00)), sparkFrame(1, rgb(0xFFFF00))}}}); }},
-            {"botSpark.kxab", [] { return projectileClipBoxes({{"Idle", 2}}, {-2, 2, 2, -2}, {-3, 3, 3, -3}); }},
+             [] { return shotClipAnim({{"Idle",
+                                        {sparkFrame(0, rgb(0xFFFF00)), sparkFrame(1, rgb(0xFFFF00))}}}); }},
+            {"botSpark.kxab", [] { return shotClipBoxes({{"Idle", 2}}, {-2, 2, 2, -2}, {-3, 3, 3, -3}); }},
             {"OctoBomb.anim",
              [] {
-                 return projectileClipAnim({{"Fall", {octoFrame(0, 2), octoFrame(0, 3)}},
-                                  {"Land", {octoFrame(1, 3), octoFrame(2, 4), octoFrame(1, 3), octoFrame(0, 2)}},
-                                  {"Idle", {octoFrame(0, 1), octoFrame(0, 3)}}});
+                 return shotClipAnim({{"Fall", {octoFrame(0, 2), octoFrame(0, 3)}},
+                                      {"Land",
+                                       {octoFrame(1, 3), octoFrame(2, 4), octoFrame(1, 3), octoFrame(0, 2)}},
+                                      {"Idle", {octoFrame(0, 1), octoFrame(0, 3)}}});
              }},
             {"OctoBomb.kxab",
-             [] { return projectileClipBoxes({{"Fall", 2}, {"Land", 4}, {"Idle", 2}}, {-2, 2, 2, -2}, {-4, 4, 4, -4}); }},
+             [] { return shotClipBoxes({{"Fall", 2}, {"Land", 4}, {"Idle", 2}}, {-2, 2, 2, -2},
+                                       {-4, 4, 4, -4}); }},
             {"SoldierMine.anim",
              [] {
-                 return projectileClipAnim(
+                 return shotClipAnim(
                      {{"Idle", {mineFrame(true), mineFrame(false), mineFrame(false), mineFrame(false)}}});
              }},
             // Its body and the box an attack reaches it through.
-            {"SoldierMine.kxab", [] { return projectileClipBoxes({{"Idle", 4}}, {-8, 8, 4, -4}, {}, {-8, 8, 4, -4}); }},
+            {"SoldierMine.kxab",
+             [] { return shotClipBoxes({{"Idle", 4}}, {-8, 8, 4, -4}, {}, {-8, 8, 4, -4}); }},
             // The blast reaches a tile and a quarter every way.
-            {"PopcornExplosion.kxab", [] { return projectileClipBoxes({{"Idle", 8}}, {-20, 20, 20, -20}, {-20, 20, 20, -20}); }},
+            {"PopcornExplosion.kxab",
+             [] { return shotClipBoxes({{"Idle", 8}}, {-20, 20, 20, -20}, {-20, 20, 20, -20}); }},
         });
     for (const char* name : kShotSounds)
     {

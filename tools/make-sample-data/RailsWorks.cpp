@@ -138,7 +138,8 @@ WorksGroup railsWorks()
     group.volumes = {
         animVolume("PlatformCloud", 64, 24,
                    {{"PlatformCloud", 4,
-                     [](Canvas& c, int f, int n) { cloud(c, 0.6f * std::sin(kTurn * float(f) / float(n))); }}},
+                     [](Canvas& c, int f, int n) { cloud(c,
+                                                         0.6f * std::sin(kTurn * float(f) / float(n))); }}},
                    kPlatformBoxes),
         animVolume("PlatformStone", 64, 24, {{"PlatformStone", 1, [](Canvas& c, int, int) { stone(c); }}},
                    kPlatformBoxes),

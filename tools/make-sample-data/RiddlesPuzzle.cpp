@@ -99,8 +99,10 @@ void face(Canvas& c, int which)
 std::vector<ClipArt> templeBlockClips()
 {
     std::vector<ClipArt> clips = {
-        {"Spin", 4, [](Canvas& c, int f, int) { face(c, f + 1); c.fillRect(0, 4 * f, 16, 2, kRiddlesStoneDark); }},
-        {"Spin_Left", 4, [](Canvas& c, int f, int) { face(c, 4 - f); c.fillRect(0, 12 - 4 * f, 16, 2, kRiddlesStoneDark); }},
+        {"Spin", 4,
+         [](Canvas& c, int f, int) { face(c, f + 1); c.fillRect(0, 4 * f, 16, 2, kRiddlesStoneDark); }},
+        {"Spin_Left", 4,
+         [](Canvas& c, int f, int) { face(c, 4 - f); c.fillRect(0, 12 - 4 * f, 16, 2, kRiddlesStoneDark); }},
     };
     static const char* const kFaces[] = {"Lion", "Bird", "Fish", "Snake", "Monkey"};
     static const char* const kStops[] = {"Lion_Stop", "Bird_Stop", "Fish_Stop", "Snake_Stop", "Monkey_Stop"};
@@ -219,7 +221,8 @@ WorksGroup riddlesPuzzle()
         placedObject("SPINNING_PUZZLE_OBJ", 17.0f, kRiddlesOnTheFloor, 0, 0, 0, 0, kPuzzleDoor),
         placedObject("GATE_OBJ", 21.0f, kRiddlesOnTheFloor, kPuzzleDoor),
         placedObject("EYEBALLBLOCKADE_OBJ", 28.0f, kRiddlesOnTheFloor),
-        placedObject("SPOOKY_LAB_WIND_OBJ", 33.0f, kRiddlesOnTheFloor, kGeneratorSwitch, kButtonSwitches[0], kButtonSwitches[1],
+        placedObject("SPOOKY_LAB_WIND_OBJ", 33.0f, kRiddlesOnTheFloor, kGeneratorSwitch, kButtonSwitches[0],
+                     kButtonSwitches[1],
                kButtonSwitches[2], kWindEvent),
         placedObject("SWITCH_OBJ", 37.0f, kRiddlesOnTheFloor, kButtonSwitches[0], 0, 0, kPermanent),
         placedObject("SWITCH_OBJ", 39.0f, kRiddlesOnTheFloor, kButtonSwitches[1], 0, 0, kPermanent),

@@ -447,7 +447,8 @@ VillageGroup saveRoomVillage()
     // A continued file arrives at the save point character: the room has no player
     // start, so the door she comes through places her.
     group.room.arrivesAtDoors = true;
-    group.doors = {{kSaveRoomLevel, kSaveManRect, kSaveRoomSaveManX - 2.5f, kSaveRoomSaveManX - 0.5f, kStandY, kStandY + 3.0f,
+    group.doors = {{kSaveRoomLevel, kSaveManRect, kSaveRoomSaveManX - 2.5f, kSaveRoomSaveManX - 0.5f,
+                    kStandY, kStandY + 3.0f,
                     kPlainDoor, "", 0}};
     group.files = {
         {"244.kxnb", innkeeperScript},

@@ -152,7 +152,8 @@ void tower(Canvas& c, int width, int height, Rgba face)
 std::vector<ClipArt> towerClips(int width, int height)
 {
     return {{"Tower1", 1, [=](Canvas& c, int, int) { tower(c, width, height, kStone); }},
-            {"Tower2", 1, [=](Canvas& c, int, int) { tower(c, width, height, mix(kStone, kScenerySand, 0.3f)); }}};
+            {"Tower2", 1,
+             [=](Canvas& c, int, int) { tower(c, width, height, mix(kStone, kScenerySand, 0.3f)); }}};
 }
 
 // ---- The crowd: eighteen figures running left, a tile and a half tall ----

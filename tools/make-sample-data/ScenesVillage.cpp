@@ -156,14 +156,16 @@ Bytes sceneScript()
     countdown.param2 = 3;
     countdown.word4 = kCountdownNpc;
     return onceScript({countdown, villageStep(3, kJingle), villageStep(0, kAfterJingle),
-                       villageStep(3, kWaitCountdown), villageStep(0, kAfterCountdown), villageStep(3, kScenesFlash)},
+                       villageStep(3, kWaitCountdown), villageStep(0, kAfterCountdown),
+                       villageStep(3, kScenesFlash)},
                       kAfterFlash, bystander());
 }
 
 // NPC 248: a talk that ends in the fade to the credits.
 Bytes scenesCreditsScript()
 {
-    return scenesScript({villageStep(5, 0, "scenesCredits"), villageStep(3, kCredits)}, figureExtra("Folk.anim"));
+    return scenesScript({villageStep(5, 0, "scenesCredits"), villageStep(3, kCredits)},
+                        figureExtra("Folk.anim"));
 }
 
 // NPC 249: asks four heart squids for a heart container, then holds the ceremony. Only

@@ -42,7 +42,8 @@ std::vector<ClipArt> slugClips()
 {
     return {
         {"Idle", 4,
-         [](Canvas& c, int f, int n) { slug(c, 0, 0.5f + 0.5f * std::sin(kTurn * float(f) / float(n)), kSlugSkin, 0); }},
+         [](Canvas& c, int f, int n) { slug(c, 0, 0.5f + 0.5f * std::sin(kTurn * float(f) / float(n)),
+                                            kSlugSkin, 0); }},
         {"Walk", 6,
          [](Canvas& c, int f, int n)
          { slug(c, 0.5f + 0.5f * std::sin(kTurn * float(f) / float(n)), 0.5f, kSlugSkin, 0); }},

@@ -268,7 +268,8 @@ ArenaGroup spiderArena()
     group.volumes.push_back({"ANIM_SpiderBoss.vol",
                              {{"SpiderBoss.bmanm", spiderPuppet},
                               {"SpiderBoss.anim", [parts] { return enemyAnim(kPartFrame, kPartFrame, parts); }},
-                              {"SpiderBoss.kxab", [parts] { return enemyCollision(parts, arenaSpiderBoxes); }}}});
+                              {"SpiderBoss.kxab",
+                               [parts] { return enemyCollision(parts, arenaSpiderBoxes); }}}});
     addArenaAnim(group, "SpiderBossMinion", 32, 32, minionClips(),
                  [](const std::string&) { return BoxSet{{-7, 7, 16, 0}, {-7, 7, 15, 0}, {-7, 7, 16, 0}}; });
     addArenaAnim(group, "SpiderBoss_Bullet", 32, 32, arenaSpiderBulletClips(),

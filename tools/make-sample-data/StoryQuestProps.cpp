@@ -161,7 +161,8 @@ void addStoryQuestProps(WorksGroup& group)
                                         kStatueBoxes));
     SampleVolume& statueVolume = group.volumes.back();
     statueVolume.files.push_back({"GhostMiner.anim", [] { return enemyAnim(32, 64, questGhostClips()); }});
-    statueVolume.files.push_back({"GhostMiner.kxab", [] { return enemyCollision(questGhostClips(), BoxSet{}); }});
+    statueVolume.files.push_back({"GhostMiner.kxab",
+                                  [] { return enemyCollision(questGhostClips(), BoxSet{}); }});
     group.files.push_back({"Ham.anim", [] { return enemyAnim(48, 64, hamClips()); }});
     group.files.push_back({"Ham.kxab", [] { return enemyCollision(hamClips(), ClipBoxSets(hamBoxes)); }});
     group.files.push_back({"HidingPot.anim", [] { return enemyAnim(32, 32, potClips()); }});

@@ -109,7 +109,8 @@ std::vector<ClipArt> switchBlockClips()
                              c.fillRect(x + 2, y + 2, w - 4, h - 4, mix(kSwitchRune, kNavy, 0.55f));
                              for (int i = 0; i < size.width; ++i)
                                  for (int j = 0; j < size.height; ++j)
-                                     c.fillCircle(float(x + 8 + 16 * i), float(y + 8 + 16 * j), 2.5f, kSwitchRune);
+                                     c.fillCircle(float(x + 8 + 16 * i), float(y + 8 + 16 * j), 2.5f,
+                                                  kSwitchRune);
                          }});
     return clips;
 }

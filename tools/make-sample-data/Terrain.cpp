@@ -99,13 +99,15 @@ bool drawTerrainTile(Canvas& c, char cell, int x, int y)
         c.fillRect(x + 2, y + 2, 6, 1, withAlpha(rgb(0xFFFFFF), 220));
         return true;
     case 'k':
-        c.fillPolygon({{float(x), float(y + kPixelsPerTile)}, {float(x + kPixelsPerTile), float(y + kPixelsPerTile / 2)},
+        c.fillPolygon({{float(x), float(y + kPixelsPerTile)},
+                       {float(x + kPixelsPerTile), float(y + kPixelsPerTile / 2)},
                        {float(x + kPixelsPerTile), float(y + kPixelsPerTile)}},
                       ice);
         return true;
     case 'K':
         c.fillPolygon({{float(x), float(y + kPixelsPerTile / 2)}, {float(x + kPixelsPerTile), float(y)},
-                       {float(x + kPixelsPerTile), float(y + kPixelsPerTile)}, {float(x), float(y + kPixelsPerTile)}},
+                       {float(x + kPixelsPerTile), float(y + kPixelsPerTile)},
+                       {float(x), float(y + kPixelsPerTile)}},
                       ice);
         return true;
     default:

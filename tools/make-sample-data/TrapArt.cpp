@@ -62,7 +62,8 @@ void spikes(Canvas& c, bool up)
     for (int i = 0; i < 3; ++i)
     {
         const float x = 3.0f + 5.0f * float(i);
-        c.fillPolygon({{x - 2.5f, base + dir * 4.0f}, {x + 2.5f, base + dir * 4.0f}, {x, tips}}, kTrapSpikeSteel);
+        c.fillPolygon({{x - 2.5f, base + dir * 4.0f}, {x + 2.5f, base + dir * 4.0f}, {x, tips}},
+                      kTrapSpikeSteel);
         c.line({x, base + dir * 6.0f}, {x, tips - dir * 3.0f}, 0.6f, mix(kTrapSpikeSteel, kCream, 0.6f));
     }
 }

@@ -67,7 +67,8 @@ IslandRoom villageHall()
 {
     // The foes' plain room, 34 tiles long: a door every 4 tiles for 7 rooms.
     IslandRoom hall =
-        hallRoom(kVillageHall, "the village hall: an up-door to each room of scripted characters", plainFoeMap());
+        hallRoom(kVillageHall, "the village hall: an up-door to each room of scripted characters",
+                 plainFoeMap());
     // Lamplight over the doors.
     hall.lights = {{10.0f, 6.0f, 8.0f, 255, 230, 180}, {24.0f, 6.0f, 8.0f, 255, 230, 180}};
     return hall;

@@ -41,7 +41,8 @@ std::vector<std::string> wingHallMap()
 IslandRoom worksHall()
 {
     IslandRoom hall =
-        hallRoom(kWorksHall, "the works' hall: an up-door to each room of platforms, blocks, switches and doors",
+        hallRoom(kWorksHall,
+                 "the works' hall: an up-door to each room of platforms, blocks, switches and doors",
                  wingHallMap());
     // Cool lights over the doors.
     hall.lights = {{14.0f, 6.0f, 8.0f, 200, 220, 255}, {36.0f, 6.0f, 8.0f, 200, 220, 255}};
