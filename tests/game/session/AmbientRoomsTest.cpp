@@ -49,7 +49,7 @@ protected:
         sample_data::appendAmbientFiles(files);
         sample_data::appendPickupFiles(files);
         for (const sample_data::SampleFile& file : files)
-            resourceDir.write(file.name, sample_test::bytesOf(sample_test::kGlobalVolume, file));
+            sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
     }
     void TearDown() override
     {

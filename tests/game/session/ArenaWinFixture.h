@@ -134,7 +134,7 @@ protected:
         sample_data::appendVillageFiles(village);
         for (const sample_data::SampleFile& file : village)
             if (file.name == "Folk.anim" || file.name == "Folk.kxab")
-                resourceDir.write(file.name, sample_test::bytesOf(sample_test::kGlobalVolume, file));
+                sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
         // The doors' art, which the room asks for with its doors.
         writeSampleVolume("ANIM_Door.vol");
         // The talk prompt's button, a run-wide file of the island.

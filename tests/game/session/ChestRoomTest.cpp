@@ -36,12 +36,12 @@ protected:
         std::vector<sample_data::SampleFile> pickups;
         sample_data::appendPickupFiles(pickups);
         for (const sample_data::SampleFile& file : pickups)
-            resourceDir.write(file.name, sample_test::bytesOf(sample_test::kGlobalVolume, file));
+            sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
         // The game's texts, which the item messages read, loaded as at start-up.
         for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
             for (const sample_data::SampleFile& file : volume.files)
                 if (file.name == "TavessaMoorn.text" || file.name == "pc.text" || file.name == "Desktop.text")
-                    resourceDir.write(file.name, sample_test::bytesOf(volume.name, file));
+                    sample_test::writeFile(resourceDir.path(), volume.name, file);
         Text::load();
         resourceDir.write("Tavessa.anim", sample_data::heroineAnim());
         resourceDir.write("Tavessa.kxab", sample_data::heroineCollision());

@@ -41,7 +41,7 @@ protected:
         std::vector<sample_data::SampleFile> effects;
         sample_data::appendEffectFiles(effects);
         for (const sample_data::SampleFile& file : effects)
-            resourceDir.write(file.name, sample_test::bytesOf(sample_test::kGlobalVolume, file));
+            sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
         // The room's real level object file, read after the session's own hooks.
         World::setLevelDataParser([this](World& world, const Zentrel::File& file, TilemapHolder& tilemap) {
             onLevel(world, tilemap);

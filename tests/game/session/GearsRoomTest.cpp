@@ -45,7 +45,7 @@ protected:
         // The metal bits of a broken block are the machines' own, in the run-wide files.
         for (const sample_data::SampleFile& file : sample_data::machineFiles())
             if (file.name.rfind("Grappler_Bits", 0) == 0)
-                resourceDir.write(file.name, sample_test::bytesOf(sample_test::kGlobalVolume, file));
+                sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
     }
     void TearDown() override
     {

@@ -300,7 +300,7 @@ TEST_F(GloamRoomTest, With20MagicTheBeatenSorcererStealsHerWeaponsAndGrowsIntoIt
     std::vector<sample_data::SampleFile> pickups;
     sample_data::appendPickupFiles(pickups);
     for (const sample_data::SampleFile& file : pickups)
-        resourceDir.write(file.name, sample_test::bytesOf(sample_test::kGlobalVolume, file));
+        sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
     giveMagic(20);
     Defeat run;
     std::array<int, 5> takenAt{};

@@ -123,7 +123,7 @@ TEST_F(HeroineTest, InTheFirstRoomSheIdlesAndSoonFidgets)
     sample_data::appendHeroineFiles(heroineFiles);
     for (const sample_data::SampleFile& file : heroineFiles)
         if (file.name.find(".wave") == std::string::npos)
-            resourceDir.write(file.name, sample_test::bytesOf(sample_test::kGlobalVolume, file));
+            sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
     World::setLevelDataParser([this](World& world, const Zentrel::File& file, TilemapHolder& tilemap) {
         onLevel(world, tilemap);
         world.parseLevelData(file.getData(), file.getSize(), file.getName(), tilemap, &Zentrel::randomInt);

@@ -184,7 +184,7 @@ class HubDoorsTest : public session_test::SampleHeroineTest
                     if (file.name.size() > std::strlen(kind) &&
                         file.name.compare(file.name.size() - std::strlen(kind), std::string::npos, kind) == 0 &&
                         !std::filesystem::exists(resourceDir / file.name))
-                        resourceDir.write(file.name, sample_test::bytesOf(volume.name, file));
+                        sample_test::writeFile(resourceDir.path(), volume.name, file);
         writeSampleRoom(kHub);
         for (const Visit& visit : visits)
             writeSampleRoom(visit.room);

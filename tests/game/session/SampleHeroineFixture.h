@@ -27,7 +27,7 @@ class SampleHeroineTest : public SessionTest
         sample_data::appendHeroineFiles(heroineFiles);
         for (const sample_data::SampleFile& file : heroineFiles)
             if (file.name.find(".wave") == std::string::npos)
-                resourceDir.write(file.name, sample_test::bytesOf(sample_test::kGlobalVolume, file));
+                sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
         // Her tunables as the sample game has them.
         for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
             for (const sample_data::SampleFile& file : volume.files)
@@ -58,7 +58,7 @@ class SampleHeroineTest : public SessionTest
         for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
             for (const sample_data::SampleFile& file : volume.files)
                 if (file.name == "TavessaMoorn.text" || file.name == "pc.text" || file.name == "Desktop.text")
-                    resourceDir.write(file.name, sample_test::bytesOf(volume.name, file));
+                    sample_test::writeFile(resourceDir.path(), volume.name, file);
         Text::load();
     }
 

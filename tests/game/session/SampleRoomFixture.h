@@ -39,7 +39,7 @@ protected:
                                                        {"Tavessa.kxab", sample_data::heroineCollision}};
         addShared(shared);
         for (const sample_data::SampleFile& file : shared)
-            resourceDir.write(file.name, sample_test::bytesOf(sample_test::kGlobalVolume, file));
+            sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
         World::setLevelDataParser([this](World& world, const Zentrel::File& file, TilemapHolder& tilemap) {
             onLevel(world, tilemap);
             world.parseLevelData(file.getData(), file.getSize(), file.getName(), tilemap, &Zentrel::randomInt);

@@ -76,7 +76,7 @@ class SaveRoomTest : public session_test::VillageRoomTest
         std::vector<sample_data::SampleFile> shared;
         sample_data::appendConversationFiles(shared);
         for (const sample_data::SampleFile& file : shared)
-            resourceDir.write(file.name, sample_test::bytesOf(sample_test::kGlobalVolume, file));
+            sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
         for (const char* font : {"UiNormal.font", "UiSmall.font", "UiSmall4.font", "UiSmall5.font"})
             resourceDir.write(font, sample_data::pixelFont(3));
     }
@@ -91,7 +91,7 @@ class SaveRoomTest : public session_test::VillageRoomTest
         for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
             if (volume.name == "Startup.vol")
                 for (const sample_data::SampleFile& file : volume.files)
-                    resourceDir.write(file.name, sample_test::bytesOf(volume.name, file));
+                    sample_test::writeFile(resourceDir.path(), volume.name, file);
         ASSERT_TRUE(platform::store::init(480));
         SaveData::beginLoad();
         ASSERT_EQ(zentrel_test::waitForCloudFile(), Zentrel::Persist::kCloudDone);
@@ -298,7 +298,7 @@ TEST_F(SaveRoomTest, TheKeysShowingStandsOverHerHeadAndRightHeldRunsHerOnOnceThe
     std::vector<sample_data::SampleFile> pickups;
     sample_data::appendPickupFiles(pickups);
     for (const sample_data::SampleFile& file : pickups)
-        resourceDir.write(file.name, sample_test::bytesOf(sample_test::kGlobalVolume, file));
+        sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
     GameEntityServices gameServices;
     const ScopedEntityServices services(gameServices);
     enum Phase

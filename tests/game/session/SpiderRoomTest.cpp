@@ -37,7 +37,7 @@ protected:
         sample_data::appendPuzzleFiles(puzzles);
         for (const sample_data::SampleFile& file : puzzles)
             if (file.name.rfind("FirePlume.", 0) == 0)
-                resourceDir.write(file.name, sample_test::bytesOf(sample_test::kGlobalVolume, file));
+                sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
     }
 
     // The flag of a sprite drawn as a white silhouette.

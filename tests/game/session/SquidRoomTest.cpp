@@ -100,7 +100,7 @@ protected:
         sample_data::appendPickupFiles(pickups);
         for (const sample_data::SampleFile& file : pickups)
             if (file.name.find(".wave") == std::string::npos)
-                resourceDir.write(file.name, sample_test::bytesOf(sample_test::kGlobalVolume, file));
+                sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
         writeSampleRoom(kSquidRoom);
         writeSampleRoom("LAB_DE2_BOSS2");
     }

@@ -60,7 +60,7 @@ protected:
         for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
             for (const sample_data::SampleFile& file : volume.files)
                 if (file.name.rfind("ControllerButtons.", 0) == 0 || file.name.rfind("Gem_", 0) == 0)
-                    resourceDir.write(file.name, sample_test::bytesOf(volume.name, file));
+                    sample_test::writeFile(resourceDir.path(), volume.name, file);
         Global::clearSwitches();
     }
 

@@ -37,7 +37,7 @@ protected:
         for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
             for (const sample_data::SampleFile& file : volume.files)
                 if (file.name == "TavessaMoorn.text" || file.name == "pc.text" || file.name == "Desktop.text")
-                    resourceDir.write(file.name, sample_test::bytesOf(volume.name, file));
+                    sample_test::writeFile(resourceDir.path(), volume.name, file);
         Text::load();
     }
     void TearDown() override

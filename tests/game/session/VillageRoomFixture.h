@@ -25,7 +25,7 @@ class VillageRoomTest : public SampleHeroineTest
         std::vector<sample_data::SampleFile> shared = {{"ControllerButtons.anim", sample_data::controllerButtonsAnim}};
         sample_data::appendVillageFiles(shared);
         for (const sample_data::SampleFile& file : shared)
-            resourceDir.write(file.name, sample_test::bytesOf(sample_test::kGlobalVolume, file));
+            sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
     }
 
     // The island's own conversation sheet in place of the session's small one, where the
@@ -35,7 +35,7 @@ class VillageRoomTest : public SampleHeroineTest
         for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
             for (const sample_data::SampleFile& file : volume.files)
                 if (file.name == "Conversations.text")
-                    resourceDir.write(file.name, sample_test::bytesOf(volume.name, file));
+                    sample_test::writeFile(resourceDir.path(), volume.name, file);
     }
 
     void TearDown() override

@@ -40,7 +40,7 @@ protected:
         for (const sample_data::SampleVolume& volume : volumes)
             resourceDir.write(volume.name, sample_test::volumeBytes(volume));
         for (const sample_data::SampleFile& file : shared)
-            resourceDir.write(file.name, sample_test::bytesOf(sample_test::kGlobalVolume, file));
+            sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
     }
 
     // A room of the puzzles' wing: the puzzles' volumes with the doors' one, and the

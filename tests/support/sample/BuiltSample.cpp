@@ -6,9 +6,11 @@
 #include "tools/datakit/VolumeWriter.h"
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 
 namespace sample_test
 {
@@ -76,6 +78,22 @@ sample_data::Bytes bytesOf(const std::string& volume, const sample_data::SampleF
     if (const Zentrel::FileEntry* entry = builtEntry(volume, file.name))
         return sample_data::Bytes(entry->data, entry->data + entry->length);
     return file.make();
+}
+
+void writeFile(const std::string& directory, const std::string& volume, const sample_data::SampleFile& file)
+{
+    const std::filesystem::path path = std::filesystem::path(directory) / file.name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (const Zentrel::FileEntry* entry = builtEntry(volume, file.name))
+        out.write(reinterpret_cast<const char*>(entry->data), std::streamsize(entry->length));
+    else
+    {
+        const sample_data::Bytes made = file.make();
+        out.write(reinterpret_cast<const char*>(made.data()), std::streamsize(made.size()));
+    }
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
 }
 
 sample_data::Bytes volumeBytes(const sample_data::SampleVolume& volume)

@@ -26,6 +26,10 @@ const Zentrel::FileEntry* builtEntry(const std::string& volume, const std::strin
 // The file's bytes as the built volume holds them; made afresh when it holds no such file.
 sample_data::Bytes bytesOf(const std::string& volume, const sample_data::SampleFile& file);
 
+// Writes the file into the directory as the built volume holds it (straight from the
+// volume's data, without a copy); made afresh when the volume holds no such file.
+void writeFile(const std::string& directory, const std::string& volume, const sample_data::SampleFile& file);
+
 // The whole volume file as the build wrote it; written from its files' bytes when the set
 // has no volume of that name.
 sample_data::Bytes volumeBytes(const sample_data::SampleVolume& volume);
