@@ -892,7 +892,7 @@ TEST(SampleTreasureArtTest, TheChestsTreasuresLookLikeWhatTheyAreNotLikeTheGener
 }
 
 // The tests of the game's parts read the files of the set as the build wrote it
-// (sample_test::bytesOf): every volume there holds exactly the files its generators
+// (tests/support/sample/BuiltSample.h): every volume there holds exactly the files its generators
 // make, byte for byte, and the directory no volume that the list does not name. Making
 // every file takes a while under the sanitizers: the volumes are checked in four
 // suites, each a process of its own, of about the same making time (the run-wide volume,
