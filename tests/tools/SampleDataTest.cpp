@@ -5,6 +5,7 @@
 #include "engine/Core/Format.h"
 #include "engine/Core/File.h"
 #include "engine/Core/Volume.h"
+#include "engine/Core/VolumeFormat.h"
 #include "engine/render/formats/PictureFiles.h"
 #include "engine/render/formats/TextureFile.h"
 #include "engine/text/Font.h"
@@ -19,6 +20,7 @@
 #include "game/world/World.h"
 #include "tests/engine/Core/ResourceTestSupport.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/sample/BuiltSample.h"
 #include "tests/tools/SampleVolumes.h"
 #include "tools/make-sample-data/PixelFont.h"
 #include "tools/make-sample-data/HeroineData.h"
@@ -76,7 +78,8 @@ private:
     std::string m_path = ZENTREL_SAMPLE_DATA;
 };
 
-// Each test mounts the set afresh.
+// The tests only read the set: the first that asks mounts it for the whole suite, and
+// the suite unmounts it at its end.
 class SampleDataTest : public ::testing::Test
 {
 protected:
@@ -88,22 +91,44 @@ protected:
     }
     void TearDown() override
     {
-        volumes.clear();
         // The volumes the rooms' records preloaded (the doors', the enemies') go with
-        // the game's.
+        // the game's: only the suite's own stay mounted.
         while (Volume::isAnyLoading())
             std::this_thread::yield();
         UnloadGameVolumes(false);
-        EXPECT_EQ(Volume::getMountedCount(), 0u);
+        EXPECT_EQ(Volume::getMountedCount(), volumes().size());
         Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", nullptr);
     }
+    static void TearDownTestSuite()
+    {
+        unmountAll();
+        EXPECT_EQ(Volume::getMountedCount(), 0u);
+    }
 
-    // Mounts every volume of the set and waits for them, as start-up does with frames.
-    void mountAll() { sample_volumes::mountAll(volumes); }
+    // Mounts every volume of the set and waits for them, as start-up does with frames,
+    // unless the suite has them mounted already.
+    static void mountAll()
+    {
+        if (!volumes().empty() && volumes().size() == sample_data::sampleVolumes().size())
+            return;
+        unmountAll();
+        sample_volumes::mountAll(volumes());
+    }
+    static void unmountAll()
+    {
+        volumes().clear();
+        while (Volume::isAnyLoading())
+            std::this_thread::yield();
+        UnloadGameVolumes(false);
+    }
+    static std::vector<VolumeRef>& volumes()
+    {
+        static std::vector<VolumeRef> mounted;
+        return mounted;
+    }
 
     static const BuiltSampleData* const s_data;
     ExeResourcesScope resources; // no data library: only the volumes count
-    std::vector<VolumeRef> volumes;
 };
 
 const BuiltSampleData s_builtSampleData;
@@ -780,6 +805,8 @@ void mountBootVolumes()
 
 TEST_F(SampleDataTest, AMissingFileIsNamedWithWhereItWasLookedFor)
 {
+    // Nothing of the whole set stays mounted.
+    unmountAll();
     TempDir partial;
     for (const auto& entry : std::filesystem::directory_iterator(s_data->path()))
         if (entry.path().filename() != "Startup.vol")
@@ -863,3 +890,61 @@ TEST(SampleTreasureArtTest, TheChestsTreasuresLookLikeWhatTheyAreNotLikeTheGener
         shapes[item] = shape;
     }
 }
+
+// The tests of the game's parts read the files of the set as the build wrote it
+// (tests/support/sample/BuiltSample.h): every volume there holds exactly the files its generators
+// make, byte for byte, and the directory no volume that the list does not name. Making
+// every file takes a while under the sanitizers: the volumes are checked in four
+// suites, each a process of its own, of about the same making time (the run-wide volume,
+// then the others by turns).
+class BuiltSampleSetTest : public ::testing::TestWithParam<int>
+{
+protected:
+    static int shardOf(size_t index, const sample_data::SampleVolume& volume)
+    {
+        return volume.name == sample_test::kGlobalVolume ? 0 : 1 + int(index % 3);
+    }
+};
+
+TEST_P(BuiltSampleSetTest, EveryVolumeHoldsExactlyWhatItsGeneratorsMake)
+{
+    const std::vector<sample_data::SampleVolume>& volumes = sample_data::sampleVolumes();
+    std::set<std::string> listed;
+    for (size_t index = 0; index < volumes.size(); ++index)
+    {
+        const sample_data::SampleVolume& volume = volumes[index];
+        listed.insert(volume.name);
+        if (shardOf(index, volume) != GetParam())
+            continue;
+        SCOPED_TRACE(volume.name);
+        size_t held = 0;
+        for (const sample_data::SampleFile& file : volume.files)
+        {
+            const Zentrel::FileEntry* entry = sample_test::builtEntry(volume.name, file.name);
+            if (!entry)
+            {
+                ADD_FAILURE() << file.name << " is not in the built volume";
+                continue;
+            }
+            ++held;
+            const sample_data::Bytes made = file.make();
+            EXPECT_TRUE(made.size() == entry->length && std::equal(made.begin(), made.end(), entry->data))
+                << file.name << " differs from what its generator makes";
+        }
+        Zentrel::VolumeContents contents;
+        Zentrel::readVolumeFile(sample_test::builtSetPath() + "/" + volume.name, contents);
+        EXPECT_EQ(contents.toc.entries.size(), held) << "the built volume holds other files";
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(sample_test::builtSetPath()))
+    {
+        if (entry.path().extension() == ".vol")
+        {
+            EXPECT_TRUE(listed.count(entry.path().filename().string())) << entry.path() << " is not in the list";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RunWideVolume, BuiltSampleSetTest, ::testing::Values(0));
+INSTANTIATE_TEST_SUITE_P(OtherVolumes1, BuiltSampleSetTest, ::testing::Values(1));
+INSTANTIATE_TEST_SUITE_P(OtherVolumes2, BuiltSampleSetTest, ::testing::Values(2));
+INSTANTIATE_TEST_SUITE_P(OtherVolumes3, BuiltSampleSetTest, ::testing::Values(3));

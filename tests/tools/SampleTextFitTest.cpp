@@ -7,6 +7,7 @@
 #include "engine/text/TextSheet.h"
 #include "engine/Core/Hash.h"
 #include "tools/make-sample-data/SampleData.h"
+#include "tests/support/sample/BuiltSample.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ Zentrel::Text::Font* sampleFont(const std::string& name)
     for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
         for (const sample_data::SampleFile& file : volume.files)
             if (file.name == name)
-                return Zentrel::Text::Font::fromBytes(name, file.make());
+                return Zentrel::Text::Font::fromBytes(name, sample_test::bytesOf(volume.name, file));
     ADD_FAILURE() << "no sample font " << name;
     return nullptr;
 }
@@ -122,7 +123,7 @@ TEST(SampleTextFit, ShopTextsTakeOneLineOfTheMessageInEveryLanguage)
     for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
         for (const sample_data::SampleFile& file : volume.files)
             if (file.name == "ShopText.text")
-                sheet = Zentrel::Text::TextSheet::fromBytes(file.name, file.make());
+                sheet = Zentrel::Text::TextSheet::fromBytes(file.name, sample_test::bytesOf(volume.name, file));
     ASSERT_NE(sheet, nullptr);
     const uint32_t soldOut = Zentrel::hashStringNoCase("Shop_Sold_Out");
     for (uint32_t row = 0; row < sheet->getRowCount(); ++row)

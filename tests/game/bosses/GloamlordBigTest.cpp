@@ -23,6 +23,7 @@
 #include "tests/game/app/RecordingAchievements.h"
 #include "tests/game/enemies/EnemyFixture.h"
 #include "tests/game/frontend/FrontEndFixtures.h"
+#include "tests/support/sample/BuiltSample.h"
 #include "tools/datakit/TextSheetWriter.h"
 #include "tools/datakit/MultiAnimWriter.h"
 #include "tools/make-sample-data/ArenaRooms.h"
@@ -53,7 +54,7 @@ protected:
         for (const auto& group : {sample_data::gloamArena(), sample_data::gloamBigArena()})
             for (const sample_data::SampleFile& file : group.files)
                 if (file.name.find(".texture") == std::string::npos && file.name.find(".wave") == std::string::npos)
-                    write(file.name, file.make());
+                    write(file.name, sample_test::bytesOf(sample_test::kGlobalVolume, file));
         write("ControllerButtons.anim", entity_test::anim(2, {{"up", 0, 1}, {"down", 1, 2}}));
         writeAnim("bossExplosion.anim", {{"Idle", 4}}, {});
         writeAnim("RunPuff.anim", {{"Idle", 4}}, {});

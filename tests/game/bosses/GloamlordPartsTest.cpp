@@ -11,6 +11,7 @@
 #include "game/world/PlatformManager.h"
 #include "game/world/TileCodes.h"
 #include "tests/game/enemies/EnemyFixture.h"
+#include "tests/support/sample/BuiltSample.h"
 #include "tools/make-sample-data/ArenaRooms.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ protected:
         // Without a graphics device the puffs draw as plain quads: no texture.
         for (const sample_data::SampleFile& file : sample_data::gloamArena().files)
             if (file.name.find(".texture") == std::string::npos)
-                write(file.name, file.make());
+                write(file.name, sample_test::bytesOf(sample_test::kGlobalVolume, file));
         world->levelMarkers[1] = {20.0f, kGloamPartsFloor};
     }
 

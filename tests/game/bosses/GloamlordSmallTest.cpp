@@ -10,6 +10,7 @@
 #include "game/world/LevelRecords.h"
 #include "game/world/TileCodes.h"
 #include "tests/game/enemies/EnemyFixture.h"
+#include "tests/support/sample/BuiltSample.h"
 #include "tools/make-sample-data/ArenaRooms.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ protected:
         // Without a graphics device the puppets' puffs draw as plain quads: no texture.
         for (const sample_data::SampleFile& file : sample_data::gloamArena().files)
             if (file.name.find(".texture") == std::string::npos)
-                write(file.name, file.make());
+                write(file.name, sample_test::bytesOf(sample_test::kGlobalVolume, file));
         // The script NPC's talk prompt.
         write("ControllerButtons.anim", entity_test::anim(2, {{"up", 0, 1}, {"down", 1, 2}}));
         const float xs[5] = {5.0f, 15.0f, 25.0f, 10.0f, 20.0f};
@@ -290,7 +291,7 @@ TEST_F(GloamlordSmallTest, DamagedFilesAreRefusedByNameBeforeAnythingIsMade)
     const auto sampleFile = [](const std::string& name) {
         for (const sample_data::SampleFile& file : sample_data::gloamArena().files)
             if (file.name == name)
-                return file.make();
+                return sample_test::bytesOf(sample_test::kGlobalVolume, file);
         ADD_FAILURE() << "no sample " << name;
         return datakit::Bytes{};
     };

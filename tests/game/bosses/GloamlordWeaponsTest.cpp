@@ -10,6 +10,7 @@
 #include "game/effects/EffectPlayer.h"
 #include "game/world/CameraShake.h"
 #include "tests/game/enemies/EnemyFixture.h"
+#include "tests/support/sample/BuiltSample.h"
 #include "tools/make-sample-data/ArenaRooms.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ protected:
         for (const sample_data::SampleFile& file : sample_data::gloamArena().files)
             for (const char* prefix : {"GloamlordBall.", "GloamlordSword.", "GloamlordPistol.", "Gloamlord_Fireball."})
                 if (file.name.rfind(prefix, 0) == 0)
-                    write(file.name, file.make());
+                    write(file.name, sample_test::bytesOf(sample_test::kGlobalVolume, file));
         writeAnim("RunPuff.anim", {{"Idle", 4}}, {});
         writeAnim("Smoke.anim", {{"Idle", 4}}, {});
         world->levelMarkers[0] = {kWeaponsM0X, kWeaponsFloor};

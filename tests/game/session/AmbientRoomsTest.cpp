@@ -11,6 +11,7 @@
 #include "game/world/EntityFactory.h"
 #include "tests/game/session/IslandRoomFiles.h"
 #include "tests/game/session/SessionFixture.h"
+#include "tests/support/sample/BuiltSample.h"
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/AmbientArt.h"
 #include "tools/make-sample-data/PickupArt.h"
@@ -48,7 +49,7 @@ protected:
         sample_data::appendAmbientFiles(files);
         sample_data::appendPickupFiles(files);
         for (const sample_data::SampleFile& file : files)
-            resourceDir.write(file.name, file.make());
+            sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
     }
     void TearDown() override
     {

@@ -10,6 +10,7 @@
 #include "tests/game/conversation/ConversationFiles.h"
 #include "tests/game/session/IslandRoomFiles.h"
 #include "tests/game/session/SampleHeroineFixture.h"
+#include "tests/support/sample/BuiltSample.h"
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/ArenaRooms.h"
 #include "tools/make-sample-data/ConversationArt.h"
@@ -56,7 +57,7 @@ protected:
         std::vector<sample_data::SampleFile> shared;
         sample_data::appendArenaFiles(shared);
         for (const sample_data::SampleFile& file : shared)
-            resourceDir.write(file.name, file.make());
+            sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
         writeRunWideEffects();
         std::vector<npc_test::Row> rows = npc_test::sampleRows();
         for (const sample_data::ArenaTalkLine& talk : sample_data::arenaTalks())
@@ -129,7 +130,7 @@ protected:
         {
             for (const sample_data::SampleFile& file : group.files)
                 if (file.name.rfind("Slime_", 0) == 0 || file.name.rfind("FX_slime", 0) == 0)
-                    resourceDir.write(file.name, file.make());
+                    sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
             for (const sample_data::SampleVolume& volume : group.volumes)
                 if (volume.name == "ANIM_Slime.vol")
                     writeSampleVolume(resourceDir, volume);
@@ -150,7 +151,7 @@ protected:
         sample_data::appendProjectileFiles(effects);
         for (const sample_data::SampleFile& file : effects)
             if (file.name.find(".wave") == std::string::npos && !foeFiles.count(file.name))
-                resourceDir.write(file.name, file.make());
+                sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
     }
 
     const char* m_room;
@@ -177,7 +178,7 @@ protected:
         sample_data::appendVillageFiles(shared);
         sample_data::appendConversationFiles(shared);
         for (const sample_data::SampleFile& file : shared)
-            resourceDir.write(file.name, file.make());
+            sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
         for (const sample_data::SampleVolume& volume : sample_data::villageVolumes())
             writeSampleVolume(resourceDir, volume);
         for (const char* font : {"UiNormal.font", "UiSmall.font", "UiSmall4.font", "UiSmall5.font"})
@@ -185,7 +186,7 @@ protected:
         for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
             for (const sample_data::SampleFile& file : volume.files)
                 if (file.name == "Conversations.text")
-                    resourceDir.write(file.name, file.make());
+                    sample_test::writeFile(resourceDir.path(), volume.name, file);
         loadGameTexts();
     }
 

@@ -17,6 +17,7 @@
 #include "game/props/PropRegistry.h"
 #include "tests/game/session/ArenaRoomFixture.h"
 #include "tests/support/IslandHealth.h"
+#include "tests/support/sample/BuiltSample.h"
 #include "tools/make-sample-data/DeathArt.h"
 #include "tools/make-sample-data/HudArt.h"
 #include "tools/make-sample-data/Island.h"
@@ -133,7 +134,7 @@ protected:
         sample_data::appendVillageFiles(village);
         for (const sample_data::SampleFile& file : village)
             if (file.name == "Folk.anim" || file.name == "Folk.kxab")
-                resourceDir.write(file.name, file.make());
+                sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
         // The doors' art, which the room asks for with its doors.
         writeSampleVolume("ANIM_Door.vol");
         // The talk prompt's button, a run-wide file of the island.
@@ -159,7 +160,7 @@ protected:
                 if (volume.name == "Global.vol")
                     for (const sample_data::SampleFile& file : volume.files)
                         if (file.name.find(".wave") != std::string::npos || isPlayFile(file.name))
-                            made.emplace_back(file.name, file.make());
+                            made.emplace_back(file.name, sample_test::bytesOf(volume.name, file));
             return made;
         }();
         return files;

@@ -5,6 +5,7 @@
 #include "game/world/TileCodes.h"
 #include "tests/game/session/SampleHeroineFixture.h"
 #include "tests/game/session/SessionFixture.h"
+#include "tests/support/sample/BuiltSample.h"
 #include "tools/make-sample-data/Island.h"
 #include "tools/make-sample-data/SampleData.h"
 
@@ -30,7 +31,7 @@ std::string sampleCameraTunables()
         for (const sample_data::SampleFile& file : volume.files)
             if (file.name == "Global.cfg")
             {
-                const sample_data::Bytes bytes = file.make();
+                const sample_data::Bytes bytes = sample_test::bytesOf(volume.name, file);
                 std::istringstream in(std::string(bytes.begin(), bytes.end()));
                 for (std::string line; std::getline(in, line);)
                     if (line.rfind("camera_", 0) == 0)

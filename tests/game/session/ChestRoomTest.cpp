@@ -12,6 +12,7 @@
 #include "game/world/EntityFactory.h"
 #include "tests/game/session/IslandRoomFiles.h"
 #include "tests/game/session/SessionFixture.h"
+#include "tests/support/sample/BuiltSample.h"
 #include "tools/datakit/AnimCollisionWriter.h"
 #include "tools/datakit/AnimWriter.h"
 #include "tools/make-sample-data/HeroineArt.h"
@@ -35,12 +36,12 @@ protected:
         std::vector<sample_data::SampleFile> pickups;
         sample_data::appendPickupFiles(pickups);
         for (const sample_data::SampleFile& file : pickups)
-            resourceDir.write(file.name, file.make());
+            sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
         // The game's texts, which the item messages read, loaded as at start-up.
         for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
             for (const sample_data::SampleFile& file : volume.files)
                 if (file.name == "TavessaMoorn.text" || file.name == "pc.text" || file.name == "Desktop.text")
-                    resourceDir.write(file.name, file.make());
+                    sample_test::writeFile(resourceDir.path(), volume.name, file);
         Text::load();
         resourceDir.write("Tavessa.anim", sample_data::heroineAnim());
         resourceDir.write("Tavessa.kxab", sample_data::heroineCollision());

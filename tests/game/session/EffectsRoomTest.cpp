@@ -13,6 +13,7 @@
 #include "game/effects/SparkEmitter.h"
 #include "tests/game/session/IslandRoomFiles.h"
 #include "tests/game/session/SessionFixture.h"
+#include "tests/support/sample/BuiltSample.h"
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/EffectArt.h"
 #include "tools/make-sample-data/Island.h"
@@ -40,7 +41,7 @@ protected:
         std::vector<sample_data::SampleFile> effects;
         sample_data::appendEffectFiles(effects);
         for (const sample_data::SampleFile& file : effects)
-            resourceDir.write(file.name, file.make());
+            sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
         // The room's real level object file, read after the session's own hooks.
         World::setLevelDataParser([this](World& world, const Zentrel::File& file, TilemapHolder& tilemap) {
             onLevel(world, tilemap);

@@ -15,6 +15,7 @@
 #include "game/props/GearPuzzle.h"
 #include "game/world/TileCodes.h"
 #include "tests/game/session/WorksRoomFixture.h"
+#include "tests/support/sample/BuiltSample.h"
 #include "tools/make-sample-data/MachineArt.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ protected:
         // The metal bits of a broken block are the machines' own, in the run-wide files.
         for (const sample_data::SampleFile& file : sample_data::machineFiles())
             if (file.name.rfind("Grappler_Bits", 0) == 0)
-                resourceDir.write(file.name, file.make());
+                sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
     }
     void TearDown() override
     {

@@ -22,6 +22,7 @@
 #include "game/world/TileCodes.h"
 #include "game/world/Tilemap.h"
 #include "tests/game/session/ArenaRoomFixture.h"
+#include "tests/support/sample/BuiltSample.h"
 #include "tools/make-sample-data/PickupArt.h"
 #include "tools/make-sample-data/Pictures.h"
 #include "tools/make-sample-data/Synth.h"
@@ -299,7 +300,7 @@ TEST_F(GloamRoomTest, With20MagicTheBeatenSorcererStealsHerWeaponsAndGrowsIntoIt
     std::vector<sample_data::SampleFile> pickups;
     sample_data::appendPickupFiles(pickups);
     for (const sample_data::SampleFile& file : pickups)
-        resourceDir.write(file.name, file.make());
+        sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
     giveMagic(20);
     Defeat run;
     std::array<int, 5> takenAt{};

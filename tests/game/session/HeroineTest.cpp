@@ -1,6 +1,7 @@
 #include "engine/Core/Random.h"
 #include "game/world/AnimCollision.h"
 #include "tests/game/session/SessionFixture.h"
+#include "tests/support/sample/BuiltSample.h"
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/HeroineArt.h"
 #include "tools/make-sample-data/HeroineData.h"
@@ -69,10 +70,7 @@ TEST_F(HeroineTest, SheStartsOnTheFirstRoomsFloorAndFromAboveItFallsAndSettlesTh
     {
         if (volume.name != "SCENE_LHI_01.vol")
             continue;
-        std::vector<datakit::VolumeFile> files;
-        for (const sample_data::SampleFile& file : volume.files)
-            files.push_back({file.name, file.make(), {}});
-        resourceDir.write(volume.name, datakit::writeVolume(files).file);
+        resourceDir.write(volume.name, sample_test::volumeBytes(volume));
     }
     World::setLevelDataParser([this](World& world, const Zentrel::File& file, TilemapHolder& tilemap) {
         onLevel(world, tilemap);
@@ -119,16 +117,13 @@ TEST_F(HeroineTest, InTheFirstRoomSheIdlesAndSoonFidgets)
     {
         if (volume.name != "SCENE_LHI_01.vol")
             continue;
-        std::vector<datakit::VolumeFile> files;
-        for (const sample_data::SampleFile& file : volume.files)
-            files.push_back({file.name, file.make(), {}});
-        resourceDir.write(volume.name, datakit::writeVolume(files).file);
+        resourceDir.write(volume.name, sample_test::volumeBytes(volume));
     }
     std::vector<sample_data::SampleFile> heroineFiles;
     sample_data::appendHeroineFiles(heroineFiles);
     for (const sample_data::SampleFile& file : heroineFiles)
         if (file.name.find(".wave") == std::string::npos)
-            resourceDir.write(file.name, file.make());
+            sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
     World::setLevelDataParser([this](World& world, const Zentrel::File& file, TilemapHolder& tilemap) {
         onLevel(world, tilemap);
         world.parseLevelData(file.getData(), file.getSize(), file.getName(), tilemap, &Zentrel::randomInt);

@@ -6,6 +6,7 @@
 #include "game/player/Player.h"
 #include "game/world/Plane.h"
 #include "tests/game/session/SampleHeroineFixture.h"
+#include "tests/support/sample/BuiltSample.h"
 #include "tools/make-sample-data/Island.h"
 
 #include <gtest/gtest.h>
@@ -183,7 +184,7 @@ class HubDoorsTest : public session_test::SampleHeroineTest
                     if (file.name.size() > std::strlen(kind) &&
                         file.name.compare(file.name.size() - std::strlen(kind), std::string::npos, kind) == 0 &&
                         !std::filesystem::exists(resourceDir / file.name))
-                        resourceDir.write(file.name, file.make());
+                        sample_test::writeFile(resourceDir.path(), volume.name, file);
         writeSampleRoom(kHub);
         for (const Visit& visit : visits)
             writeSampleRoom(visit.room);

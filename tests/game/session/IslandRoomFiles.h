@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tests/engine/Core/ResourceTestSupport.h"
+#include "tests/support/sample/BuiltSample.h"
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/Island.h"
 
@@ -16,10 +17,7 @@ namespace session_test
 
 inline void writeSampleVolume(resource_test::TempDir& dir, const sample_data::SampleVolume& volume)
 {
-    std::vector<datakit::VolumeFile> files;
-    for (const sample_data::SampleFile& file : volume.files)
-        files.push_back({file.name, file.make(), {}});
-    dir.write(volume.name, datakit::writeVolume(files).file);
+    dir.write(volume.name, sample_test::volumeBytes(volume));
 }
 
 inline void writeIslandRoom(resource_test::TempDir& dir, const std::string& level)

@@ -15,6 +15,7 @@
 #include "game/props/waterfallPuzzle.h"
 #include "tests/game/conversation/ConversationFiles.h"
 #include "tests/game/session/WorksRoomFixture.h"
+#include "tests/support/sample/BuiltSample.h"
 #include "tools/make-sample-data/PuzzleRooms.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ protected:
         for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
             for (const sample_data::SampleFile& file : volume.files)
                 if (file.name.rfind("ControllerButtons.", 0) == 0 || file.name.rfind("WaterSplash.", 0) == 0)
-                    resourceDir.write(file.name, file.make());
+                    sample_test::writeFile(resourceDir.path(), volume.name, file);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "engine/Core/Random.h"
 #include "game/app/Text.h"
 #include "tests/game/session/SessionFixture.h"
+#include "tests/support/sample/BuiltSample.h"
 #include "tools/make-sample-data/HeroineData.h"
 #include "tools/make-sample-data/SampleData.h"
 
@@ -25,13 +26,14 @@ class SampleHeroineTest : public SessionTest
         std::vector<sample_data::SampleFile> heroineFiles;
         sample_data::appendHeroineFiles(heroineFiles);
         for (const sample_data::SampleFile& file : heroineFiles)
-            if (file.name.find(".wave") == std::string::npos) resourceDir.write(file.name, file.make());
+            if (file.name.find(".wave") == std::string::npos)
+                sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
         // Her tunables as the sample game has them.
         for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
             for (const sample_data::SampleFile& file : volume.files)
                 if (file.name == "Global.cfg")
                 {
-                    const sample_data::Bytes bytes = file.make();
+                    const sample_data::Bytes bytes = sample_test::bytesOf(volume.name, file);
                     config.assign(bytes.begin(), bytes.end());
                 }
         ASSERT_NE(config.find("Tavessa_RunSpeed"), std::string::npos);
@@ -56,7 +58,7 @@ class SampleHeroineTest : public SessionTest
         for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
             for (const sample_data::SampleFile& file : volume.files)
                 if (file.name == "TavessaMoorn.text" || file.name == "pc.text" || file.name == "Desktop.text")
-                    resourceDir.write(file.name, file.make());
+                    sample_test::writeFile(resourceDir.path(), volume.name, file);
         Text::load();
     }
 

@@ -8,6 +8,7 @@
 #include "game/enemies/EnemyRegistry.h"
 #include "game/world/EntityFactory.h"
 #include "tests/game/session/SessionFixture.h"
+#include "tests/support/sample/BuiltSample.h"
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/EnemyArt.h"
 #include "tools/make-sample-data/HeroineArt.h"
@@ -32,18 +33,13 @@ protected:
             if (scene.name == std::string("SCENE_") + room + ".vol")
                 volumes.push_back(scene);
         for (const sample_data::SampleVolume& volume : volumes)
-        {
-            std::vector<datakit::VolumeFile> files;
-            for (const sample_data::SampleFile& file : volume.files)
-                files.push_back({file.name, file.make(), {}});
-            resourceDir.write(volume.name, datakit::writeVolume(files).file);
-        }
+            resourceDir.write(volume.name, sample_test::volumeBytes(volume));
         // The heroine with her body box, so that she stands on the floor.
         std::vector<sample_data::SampleFile> shared = {{"Tavessa.anim", sample_data::heroineAnim},
                                                        {"Tavessa.kxab", sample_data::heroineCollision}};
         addShared(shared);
         for (const sample_data::SampleFile& file : shared)
-            resourceDir.write(file.name, file.make());
+            sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
         World::setLevelDataParser([this](World& world, const Zentrel::File& file, TilemapHolder& tilemap) {
             onLevel(world, tilemap);
             world.parseLevelData(file.getData(), file.getSize(), file.getName(), tilemap, &Zentrel::randomInt);

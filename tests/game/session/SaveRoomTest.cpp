@@ -27,6 +27,7 @@
 #include "tests/engine/persist/CloudFileTestSupport.h"
 #include "tests/game/frontend/FrontEndApp.h"
 #include "tests/game/session/VillageRoomFixture.h"
+#include "tests/support/sample/BuiltSample.h"
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/ConversationArt.h"
 #include "tools/make-sample-data/PickupArt.h"
@@ -71,16 +72,11 @@ class SaveRoomTest : public session_test::VillageRoomTest
         loadGameTexts();
         if (islandTalks) useIslandTalks();
         for (const sample_data::SampleVolume& volume : sample_data::villageVolumes())
-        {
-            std::vector<datakit::VolumeFile> files;
-            for (const sample_data::SampleFile& file : volume.files)
-                files.push_back({file.name, file.make(), {}});
-            resourceDir.write(volume.name, datakit::writeVolume(files).file);
-        }
+            resourceDir.write(volume.name, sample_test::volumeBytes(volume));
         std::vector<sample_data::SampleFile> shared;
         sample_data::appendConversationFiles(shared);
         for (const sample_data::SampleFile& file : shared)
-            resourceDir.write(file.name, file.make());
+            sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
         for (const char* font : {"UiNormal.font", "UiSmall.font", "UiSmall4.font", "UiSmall5.font"})
             resourceDir.write(font, sample_data::pixelFont(3));
     }
@@ -95,7 +91,7 @@ class SaveRoomTest : public session_test::VillageRoomTest
         for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
             if (volume.name == "Startup.vol")
                 for (const sample_data::SampleFile& file : volume.files)
-                    resourceDir.write(file.name, file.make());
+                    sample_test::writeFile(resourceDir.path(), volume.name, file);
         ASSERT_TRUE(platform::store::init(480));
         SaveData::beginLoad();
         ASSERT_EQ(zentrel_test::waitForCloudFile(), Zentrel::Persist::kCloudDone);
@@ -302,7 +298,7 @@ TEST_F(SaveRoomTest, TheKeysShowingStandsOverHerHeadAndRightHeldRunsHerOnOnceThe
     std::vector<sample_data::SampleFile> pickups;
     sample_data::appendPickupFiles(pickups);
     for (const sample_data::SampleFile& file : pickups)
-        resourceDir.write(file.name, file.make());
+        sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
     GameEntityServices gameServices;
     const ScopedEntityServices services(gameServices);
     enum Phase

@@ -2,6 +2,7 @@
 
 #include "game/conversation/ConversationManager.h"
 #include "tests/game/app/SessionLeftovers.h"
+#include "tests/support/sample/BuiltSample.h"
 
 namespace session_test
 {
@@ -101,12 +102,7 @@ void SessionTest::writeSampleRoom(const std::string& level)
 {
     for (const sample_data::SampleVolume& volume : sample_data::islandVolumes())
         if (volume.name == "SCENE_" + level + ".vol")
-        {
-            std::vector<datakit::VolumeFile> files;
-            for (const sample_data::SampleFile& file : volume.files)
-                files.push_back({file.name, file.make(), {}});
-            resourceDir.write(volume.name, datakit::writeVolume(files).file);
-        }
+            resourceDir.write(volume.name, sample_test::volumeBytes(volume));
 }
 
 int32_t SessionTest::play(const char* level, int32_t door, uint8_t mode)

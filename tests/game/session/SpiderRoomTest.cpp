@@ -8,6 +8,7 @@
 #include "game/bosses/SpiderFireball.h"
 #include "game/world/MultiAnim.h"
 #include "tests/game/session/ArenaRoomFixture.h"
+#include "tests/support/sample/BuiltSample.h"
 #include "tools/make-sample-data/PuzzleRooms.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ protected:
         sample_data::appendPuzzleFiles(puzzles);
         for (const sample_data::SampleFile& file : puzzles)
             if (file.name.rfind("FirePlume.", 0) == 0)
-                resourceDir.write(file.name, file.make());
+                sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
     }
 
     // The flag of a sprite drawn as a white silhouette.

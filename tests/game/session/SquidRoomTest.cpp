@@ -13,6 +13,7 @@
 #include "game/player/InventoryManager.h"
 #include "game/player/TavessaIds.h"
 #include "tests/game/session/ArenaRoomFixture.h"
+#include "tests/support/sample/BuiltSample.h"
 #include "tools/make-sample-data/PickupArt.h"
 #include "tools/make-sample-data/Pictures.h"
 
@@ -99,7 +100,7 @@ protected:
         sample_data::appendPickupFiles(pickups);
         for (const sample_data::SampleFile& file : pickups)
             if (file.name.find(".wave") == std::string::npos)
-                resourceDir.write(file.name, file.make());
+                sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
         writeSampleRoom(kSquidRoom);
         writeSampleRoom("LAB_DE2_BOSS2");
     }

@@ -15,6 +15,7 @@
 #include "game/props/ScriptProp.h"
 #include "tests/game/conversation/ConversationFiles.h"
 #include "tests/game/session/WorksRoomFixture.h"
+#include "tests/support/sample/BuiltSample.h"
 #include "tools/make-sample-data/PickupArt.h"
 #include "tools/make-sample-data/PuzzleRooms.h"
 #include "tools/make-sample-data/SampleData.h"
@@ -59,7 +60,7 @@ protected:
         for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
             for (const sample_data::SampleFile& file : volume.files)
                 if (file.name.rfind("ControllerButtons.", 0) == 0 || file.name.rfind("Gem_", 0) == 0)
-                    resourceDir.write(file.name, file.make());
+                    sample_test::writeFile(resourceDir.path(), volume.name, file);
         Global::clearSwitches();
     }
 

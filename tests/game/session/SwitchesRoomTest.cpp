@@ -12,6 +12,7 @@
 #include "game/player/InventoryManager.h"
 #include "game/world/TileCodes.h"
 #include "tests/game/session/WorksRoomFixture.h"
+#include "tests/support/sample/BuiltSample.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ protected:
         for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
             for (const sample_data::SampleFile& file : volume.files)
                 if (file.name == "TavessaMoorn.text" || file.name == "pc.text" || file.name == "Desktop.text")
-                    resourceDir.write(file.name, file.make());
+                    sample_test::writeFile(resourceDir.path(), volume.name, file);
         Text::load();
     }
     void TearDown() override

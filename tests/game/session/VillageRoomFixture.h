@@ -8,6 +8,7 @@
 #include "game/npc/NpcRegistry.h"
 #include "game/world/EntityFactory.h"
 #include "tests/game/session/SampleHeroineFixture.h"
+#include "tests/support/sample/BuiltSample.h"
 #include "tools/make-sample-data/Pictures.h"
 #include "tools/make-sample-data/VillageRooms.h"
 
@@ -24,7 +25,7 @@ class VillageRoomTest : public SampleHeroineTest
         std::vector<sample_data::SampleFile> shared = {{"ControllerButtons.anim", sample_data::controllerButtonsAnim}};
         sample_data::appendVillageFiles(shared);
         for (const sample_data::SampleFile& file : shared)
-            resourceDir.write(file.name, file.make());
+            sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
     }
 
     // The island's own conversation sheet in place of the session's small one, where the
@@ -33,7 +34,8 @@ class VillageRoomTest : public SampleHeroineTest
     {
         for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
             for (const sample_data::SampleFile& file : volume.files)
-                if (file.name == "Conversations.text") resourceDir.write(file.name, file.make());
+                if (file.name == "Conversations.text")
+                    sample_test::writeFile(resourceDir.path(), volume.name, file);
     }
 
     void TearDown() override

@@ -8,6 +8,7 @@
 #include "game/props/PropRegistry.h"
 #include "game/world/EntityFactory.h"
 #include "tests/game/session/SampleHeroineFixture.h"
+#include "tests/support/sample/BuiltSample.h"
 #include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/PuzzleRooms.h"
 #include "tools/make-sample-data/WorksRooms.h"
@@ -37,14 +38,9 @@ protected:
         registerPropCreators();
         writeSampleRoom(level);
         for (const sample_data::SampleVolume& volume : volumes)
-        {
-            std::vector<datakit::VolumeFile> files;
-            for (const sample_data::SampleFile& file : volume.files)
-                files.push_back({file.name, file.make(), {}});
-            resourceDir.write(volume.name, datakit::writeVolume(files).file);
-        }
+            resourceDir.write(volume.name, sample_test::volumeBytes(volume));
         for (const sample_data::SampleFile& file : shared)
-            resourceDir.write(file.name, file.make());
+            sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
     }
 
     // A room of the puzzles' wing: the puzzles' volumes with the doors' one, and the

@@ -1,0 +1,110 @@
+#include "tests/support/sample/BuiltSample.h"
+
+#include "engine/Core/Hash.h"
+#include "engine/Core/VolumeFormat.h"
+#include "tools/datakit/Bytes.h"
+#include "tools/datakit/VolumeWriter.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+namespace sample_test
+{
+
+namespace
+{
+
+struct BuiltVolumes
+{
+    std::mutex mutex;
+    // Null for a volume the set does not have.
+    std::map<std::string, std::unique_ptr<Zentrel::VolumeContents>> read;
+};
+
+BuiltVolumes& builtVolumes()
+{
+    static BuiltVolumes volumes;
+    return volumes;
+}
+
+std::string volumePath(const std::string& volume)
+{
+    return (std::filesystem::path(builtSetPath()) / volume).string();
+}
+
+} // namespace
+
+const std::string& builtSetPath()
+{
+    static const std::string path = ZENTREL_SAMPLE_DATA;
+    return path;
+}
+
+const Zentrel::FileEntry* builtEntry(const std::string& volume, const std::string& name)
+{
+    BuiltVolumes& volumes = builtVolumes();
+    const std::lock_guard<std::mutex> lock(volumes.mutex);
+    auto found = volumes.read.find(volume);
+    if (found == volumes.read.end())
+    {
+        std::unique_ptr<Zentrel::VolumeContents> contents;
+        const std::string path = volumePath(volume);
+        if (std::filesystem::is_regular_file(path))
+        {
+            contents = std::make_unique<Zentrel::VolumeContents>();
+            Zentrel::readVolumeFile(path, *contents);
+        }
+        found = volumes.read.emplace(volume, std::move(contents)).first;
+    }
+    if (!found->second)
+        return nullptr;
+    const Zentrel::VolumeToc& toc = found->second->toc;
+    // The volume finds a name by its hash; names that share a hash are told apart here.
+    const Zentrel::FileEntry* entry = toc.lookup(Zentrel::hashStringNoCase(name.c_str()));
+    if (entry && name == entry->name)
+        return entry;
+    for (const Zentrel::FileEntry& other : toc.entries)
+        if (name == other.name)
+            return &other;
+    return nullptr;
+}
+
+sample_data::Bytes bytesOf(const std::string& volume, const sample_data::SampleFile& file)
+{
+    if (const Zentrel::FileEntry* entry = builtEntry(volume, file.name))
+        return sample_data::Bytes(entry->data, entry->data + entry->length);
+    return file.make();
+}
+
+void writeFile(const std::string& directory, const std::string& volume, const sample_data::SampleFile& file)
+{
+    const std::filesystem::path path = std::filesystem::path(directory) / file.name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (const Zentrel::FileEntry* entry = builtEntry(volume, file.name))
+        out.write(reinterpret_cast<const char*>(entry->data), std::streamsize(entry->length));
+    else
+    {
+        const sample_data::Bytes made = file.make();
+        out.write(reinterpret_cast<const char*>(made.data()), std::streamsize(made.size()));
+    }
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+sample_data::Bytes volumeBytes(const sample_data::SampleVolume& volume)
+{
+    sample_data::Bytes bytes;
+    if (datakit::readFileBytes(volumePath(volume.name), bytes))
+        return bytes;
+    std::vector<datakit::VolumeFile> files;
+    for (const sample_data::SampleFile& file : volume.files)
+        files.push_back({file.name, file.make(), {}});
+    return datakit::writeVolume(files).file;
+}
+
+} // namespace sample_test
