@@ -61,12 +61,20 @@ std::string inputFile(const char* format, const uint8_t* data, size_t size);
     static void zentrelFuzzEntry(const uint8_t* data, size_t size)
 #define ZENTREL_FUZZ_SEEDS() [[maybe_unused]] static std::vector<zentrel_fuzz::Input> zentrelFuzzSeeds()
 #else
-#define ZENTREL_FUZZ_TARGET()                                                                                     \
-    static void zentrelFuzzEntry(const uint8_t* data, size_t size);                                                    \
-    [[maybe_unused]] static const bool zentrelFuzzEntryRegistered = zentrel_fuzz::registerEntry(__FILE__, zentrelFuzzEntry);            \
-    static void zentrelFuzzEntry(const uint8_t* data, size_t size)
-#define ZENTREL_FUZZ_SEEDS()                                                                                           \
-    static std::vector<zentrel_fuzz::Input> zentrelFuzzSeeds();                                                        \
-    [[maybe_unused]] static const bool zentrelFuzzSeedsRegistered = zentrel_fuzz::registerSeeds(__FILE__, zentrelFuzzSeeds);            \
-    static std::vector<zentrel_fuzz::Input> zentrelFuzzSeeds()
+// The registry's targets compile in batches, several files to one source: each entry and
+// seed function takes a name of its own from the counter.
+#define ZENTREL_FUZZ_TARGET() ZENTREL_FUZZ_TARGET_NUMBERED(__COUNTER__)
+#define ZENTREL_FUZZ_TARGET_NUMBERED(n) ZENTREL_FUZZ_TARGET_NUMBER(n)
+#define ZENTREL_FUZZ_TARGET_NUMBER(n) ZENTREL_FUZZ_TARGET_NAMED(zentrelFuzzEntry##n, zentrelFuzzEntryRegistered##n)
+#define ZENTREL_FUZZ_TARGET_NAMED(entry, registered)                                                                  \
+    static void entry(const uint8_t* data, size_t size);                                                               \
+    [[maybe_unused]] static const bool registered = zentrel_fuzz::registerEntry(__FILE__, entry);                       \
+    static void entry(const uint8_t* data, size_t size)
+#define ZENTREL_FUZZ_SEEDS() ZENTREL_FUZZ_SEEDS_NUMBERED(__COUNTER__)
+#define ZENTREL_FUZZ_SEEDS_NUMBERED(n) ZENTREL_FUZZ_SEEDS_NUMBER(n)
+#define ZENTREL_FUZZ_SEEDS_NUMBER(n) ZENTREL_FUZZ_SEEDS_NAMED(zentrelFuzzSeeds##n, zentrelFuzzSeedsRegistered##n)
+#define ZENTREL_FUZZ_SEEDS_NAMED(seeds, registered)                                                                   \
+    static std::vector<zentrel_fuzz::Input> seeds();                                                                   \
+    [[maybe_unused]] static const bool registered = zentrel_fuzz::registerSeeds(__FILE__, seeds);                       \
+    static std::vector<zentrel_fuzz::Input> seeds()
 #endif

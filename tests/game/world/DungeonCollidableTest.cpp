@@ -8,8 +8,11 @@
 namespace
 {
 
-using entity_test::Body;
-using DungeonCollidableTest = entity_test::BodyTest;
+class DungeonCollidableTest : public entity_test::BodyTest
+{
+protected:
+    using Body = entity_test::Body;
+};
 
 } // namespace
 

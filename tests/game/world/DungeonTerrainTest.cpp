@@ -5,11 +5,11 @@
 namespace
 {
 
-using entity_test::Body;
-
 class DungeonTerrainTest : public entity_test::BodyTest
 {
 protected:
+    using Body = entity_test::Body;
+
     // A pool in columns 0-3, rows 0-5, with the water level at its top.
     void setPool()
     {
