@@ -22,20 +22,20 @@
 namespace
 {
 
-constexpr const char* kDagronRoom = "LHI_DAGRON";
-constexpr const char* kDagronExit = "LAB_UW_BOSS2";
+constexpr const char* kDagronRoomLevel = "LHI_DAGRON";
+constexpr const char* kDagronRoomExit = "LAB_UW_BOSS2";
 
 class DagronRoomTest : public session_test::ArenaRoomTest
 {
 protected:
-    DagronRoomTest() : ArenaRoomTest(kDagronRoom) {}
+    DagronRoomTest() : ArenaRoomTest(kDagronRoomLevel) {}
 };
 
 } // namespace
 
 TEST_F(DagronRoomTest, ItDescendsShowsItsTitleFightsAndWornDownLeavesForItsExit)
 {
-    writeSampleRoom(kDagronExit);
+    writeSampleRoom(kDagronRoomExit);
     Dagron* dragon = nullptr;
     float highest = 0.0f;
     float homeY = 0.0f;
@@ -46,7 +46,7 @@ TEST_F(DagronRoomTest, ItDescendsShowsItsTitleFightsAndWornDownLeavesForItsExit)
     bool hit = false;
     bool exitStage = false;
     script = [&](World& world, int frame) {
-        if (world.getLevelName() == std::string(kDagronExit))
+        if (world.getLevelName() == std::string(kDagronRoomExit))
         {
             world.endingRequest = 1;
             return;
@@ -85,7 +85,7 @@ TEST_F(DagronRoomTest, ItDescendsShowsItsTitleFightsAndWornDownLeavesForItsExit)
         if (frame == 2900)
             world.endingRequest = 1;
     };
-    play(kDagronRoom);
+    play(kDagronRoomLevel);
     ASSERT_NE(dragon, nullptr) << "the dragon is placed";
     EXPECT_TRUE(sealed) << "the arena's walls are up";
     EXPECT_GE(highest, homeY + Dagron::kWaitHeight - 0.01f) << "it waited 20 tiles up";
@@ -98,7 +98,7 @@ TEST_F(DagronRoomTest, ItDescendsShowsItsTitleFightsAndWornDownLeavesForItsExit)
     EXPECT_NE(std::find(achievements.unlocked.begin(), achievements.unlocked.end(), "GraetJobb"),
               achievements.unlocked.end());
     ASSERT_FALSE(levels.empty());
-    EXPECT_EQ(levels.back(), kDagronExit) << "its exit warps on";
+    EXPECT_EQ(levels.back(), kDagronRoomExit) << "its exit warps on";
 }
 
 namespace
@@ -467,7 +467,7 @@ private:
 class DagronWinTest : public session_test::ArenaWinTest
 {
 protected:
-    DagronWinTest() : ArenaWinTest(kDagronRoom, kDagronExit) {}
+    DagronWinTest() : ArenaWinTest(kDagronRoomLevel, kDagronRoomExit) {}
 };
 
 } // namespace
@@ -523,7 +523,7 @@ TEST_F(DagronWinTest, APlayerDropsTheBlocksLashesTheHeadAtRestAndWhipsItReelingT
         }
         input.pad = hands.take();
     };
-    play(kDagronRoom, 1);
+    play(kDagronRoomLevel, 1);
     ASSERT_NE(dragon, nullptr);
     EXPECT_FALSE(died);
     EXPECT_GE(dashes, 2) << "the switches were lit again and dashed into again";
@@ -536,7 +536,7 @@ TEST_F(DagronWinTest, APlayerDropsTheBlocksLashesTheHeadAtRestAndWhipsItReelingT
     EXPECT_GE(flashes, hits - 1);
     EXPECT_TRUE(slot.getStoryFlag(int(Dagron::kDefeatFlag)));
     EXPECT_TRUE(exitLoaded);
-    EXPECT_EQ(levels, (std::vector<std::string>{kDagronRoom, kDagronExit}));
+    EXPECT_EQ(levels, (std::vector<std::string>{kDagronRoomLevel, kDagronRoomExit}));
     EXPECT_NE(std::find(achievements.unlocked.begin(), achievements.unlocked.end(), "GraetJobb"),
               achievements.unlocked.end());
 }

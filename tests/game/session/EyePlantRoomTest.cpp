@@ -19,12 +19,12 @@
 namespace
 {
 
-constexpr const char* kEyePlantRoom = "LHI_EYEPLANT";
+constexpr const char* kEyePlantRoomLevel = "LHI_EYEPLANT";
 
 class EyePlantRoomTest : public session_test::ArenaRoomTest
 {
 protected:
-    EyePlantRoomTest() : ArenaRoomTest(kEyePlantRoom) {}
+    EyePlantRoomTest() : ArenaRoomTest(kEyePlantRoomLevel) {}
 
     void SetUp() override
     {
@@ -194,7 +194,7 @@ TEST_F(EyePlantRoomTest, ThePlantDropsInShowsItsTitleAndFiresItsBeam)
         if (firingFrame != 0 || frame == 1500)
             world.endingRequest = 1;
     };
-    play(kEyePlantRoom);
+    play(kEyePlantRoomLevel);
     ASSERT_NE(plant, nullptr) << "the plant is placed";
     EXPECT_TRUE(sealed) << "the arena's walls are up";
     EXPECT_GE(highest, restY + 9.9f) << "it started ten tiles up";
@@ -260,7 +260,7 @@ TEST_F(EyePlantRoomTest, APlayerWinsWithTheKeysAloneFromTheLedgesAndThePlatforms
         if (state == EyePlant::kStateFightStart || state >= EyePlant::kStateClose)
             input.pad = plantKeys(world, plant, frame);
     };
-    play(kEyePlantRoom, 1);
+    play(kEyePlantRoomLevel, 1);
     EXPECT_GE(switchesStruck, 1) << "she struck a wall eye from the ledges";
     EXPECT_GE(rides, 1) << "and rode the platform it raised";
     EXPECT_TRUE(freed) << "the plant's body died";

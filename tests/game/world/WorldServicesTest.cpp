@@ -18,20 +18,20 @@
 namespace
 {
 
-class Body : public Drawable
+class ServicesBody : public Drawable
 {
 public:
-    Body(Plane* plane, float x, float y, int16_t type) : Drawable(plane, {x, y}, nullptr, 0, 1.0f)
+    ServicesBody(Plane* plane, float x, float y, int16_t type) : Drawable(plane, {x, y}, nullptr, 0, 1.0f)
     {
         entityType = type;
     }
 };
 
 // A character that offers itself for talking and records what the world asks of it.
-class Talker : public Body, public TalkTarget
+class Talker : public ServicesBody, public TalkTarget
 {
 public:
-    Talker(Plane* plane, float x) : Body(plane, x, 0.0f, kEntityType_GenericNpc) {}
+    Talker(Plane* plane, float x) : ServicesBody(plane, x, 0.0f, kEntityType_GenericNpc) {}
     Object& getTalkObject() override { return *this; }
     uint16_t getTalkMode() const override { return mode; }
     uint16_t getTalkWait() const override { return wait; }
@@ -247,10 +247,10 @@ TEST_F(WorldServicesTest, EventFlags)
 
 TEST_F(WorldServicesTest, TypeCountsCompareTheTypeAsSixteenBits)
 {
-    new Body(main, 0, 0, -1);
-    auto* torchA = new Body(main, 0, 0, kEntityType_BackgroundTorch);
-    new Body(main, 0, 0, kEntityType_BackgroundTorch);
-    new Body(main, 0, 0, kEntityType_AfterImage);
+    new ServicesBody(main, 0, 0, -1);
+    auto* torchA = new ServicesBody(main, 0, 0, kEntityType_BackgroundTorch);
+    new ServicesBody(main, 0, 0, kEntityType_BackgroundTorch);
+    new ServicesBody(main, 0, 0, kEntityType_AfterImage);
     EXPECT_EQ(world->countDrawablesOfType(-1), 0);
     EXPECT_EQ(world->countDrawablesOfType(kEntityType_BackgroundTorch), 2);
     EXPECT_EQ(world->countDrawablesOfType(kEntityType_BackgroundTorch + 0x10000), 2);
@@ -268,9 +268,9 @@ TEST_F(WorldServicesTest, HideAfterImagesAsksEveryAfterImageAndNothingElse)
         void hideAfterImage(Drawable& afterImage) override { hidden.push_back(&afterImage); }
     } recorder;
     const ScopedEntityServices scope(recorder);
-    auto* a = new Body(main, 0, 0, kEntityType_AfterImage);
-    new Body(main, 0, 0, kEntityType_BackgroundTorch);
-    auto* b = new Body(main, 0, 0, kEntityType_AfterImage);
+    auto* a = new ServicesBody(main, 0, 0, kEntityType_AfterImage);
+    new ServicesBody(main, 0, 0, kEntityType_BackgroundTorch);
+    auto* b = new ServicesBody(main, 0, 0, kEntityType_AfterImage);
     world->hideAfterImages();
     EXPECT_EQ(recorder.hidden, (std::vector<Drawable*>{a, b}));
 }
