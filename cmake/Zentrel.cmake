@@ -84,9 +84,9 @@ function(zentrel_test_sources_unoptimised target)
 endfunction()
 
 # zentrel_test_batches(TARGET OUT SOURCES...)
-# The test sources in batches of thirty-two (zentrel_batches).
+# The test sources in batches of sixteen (zentrel_batches).
 function(zentrel_test_batches target out)
-  zentrel_batches(${target} batches 32 ${ARGN})
+  zentrel_batches(${target} batches 16 ${ARGN})
   set(${out} ${batches} PARENT_SCOPE)
 endfunction()
 
