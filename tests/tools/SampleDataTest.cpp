@@ -931,9 +931,9 @@ TEST_P(BuiltSampleSetTest, EveryVolumeHoldsExactlyWhatItsGeneratorsMake)
             EXPECT_TRUE(made.size() == entry->length && std::equal(made.begin(), made.end(), entry->data))
                 << file.name << " differs from what its generator makes";
         }
-        Zentrel::VolumeContents contents;
-        Zentrel::readVolumeFile(sample_test::builtSetPath() + "/" + volume.name, contents);
-        EXPECT_EQ(contents.toc.entries.size(), held) << "the built volume holds other files";
+        const Zentrel::VolumeContents* contents = sample_test::builtVolume(volume.name);
+        ASSERT_NE(contents, nullptr);
+        EXPECT_EQ(contents->toc.entries.size(), held) << "the built volume holds other files";
     }
     for (const auto& entry : std::filesystem::directory_iterator(sample_test::builtSetPath()))
     {

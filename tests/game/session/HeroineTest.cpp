@@ -2,7 +2,6 @@
 #include "game/world/AnimCollision.h"
 #include "tests/game/session/SessionFixture.h"
 #include "tests/support/sample/BuiltSample.h"
-#include "tools/datakit/VolumeWriter.h"
 #include "tools/make-sample-data/HeroineArt.h"
 #include "tools/make-sample-data/HeroineData.h"
 #include "tools/make-sample-data/Island.h"
@@ -66,12 +65,7 @@ TEST_F(HeroineTest, SheStartsOnTheFirstRoomsFloorAndFromAboveItFallsAndSettlesTh
     resourceDir.write("Tavessa.anim", sample_data::heroineAnim());
     resourceDir.write("Tavessa.kxab", sample_data::heroineCollision());
     // The sample island's first room, read by the level reader.
-    for (const sample_data::SampleVolume& volume : sample_data::islandVolumes())
-    {
-        if (volume.name != "SCENE_LHI_01.vol")
-            continue;
-        resourceDir.write(volume.name, sample_test::volumeBytes(volume));
-    }
+    writeSampleRoom("LHI_01");
     World::setLevelDataParser([this](World& world, const Zentrel::File& file, TilemapHolder& tilemap) {
         onLevel(world, tilemap);
         world.parseLevelData(file.getData(), file.getSize(), file.getName(), tilemap, &Zentrel::randomInt);
@@ -113,12 +107,7 @@ TEST_F(HeroineTest, SheStartsOnTheFirstRoomsFloorAndFromAboveItFallsAndSettlesTh
 TEST_F(HeroineTest, InTheFirstRoomSheIdlesAndSoonFidgets)
 {
     // The island's heroine files and its first room, read by the level reader.
-    for (const sample_data::SampleVolume& volume : sample_data::islandVolumes())
-    {
-        if (volume.name != "SCENE_LHI_01.vol")
-            continue;
-        resourceDir.write(volume.name, sample_test::volumeBytes(volume));
-    }
+    writeSampleRoom("LHI_01");
     std::vector<sample_data::SampleFile> heroineFiles;
     sample_data::appendHeroineFiles(heroineFiles);
     for (const sample_data::SampleFile& file : heroineFiles)

@@ -44,7 +44,7 @@ const std::string& builtSetPath()
     return path;
 }
 
-const Zentrel::FileEntry* builtEntry(const std::string& volume, const std::string& name)
+const Zentrel::VolumeContents* builtVolume(const std::string& volume)
 {
     BuiltVolumes& volumes = builtVolumes();
     const std::lock_guard<std::mutex> lock(volumes.mutex);
@@ -60,9 +60,15 @@ const Zentrel::FileEntry* builtEntry(const std::string& volume, const std::strin
         }
         found = volumes.read.emplace(volume, std::move(contents)).first;
     }
-    if (!found->second)
+    return found->second.get();
+}
+
+const Zentrel::FileEntry* builtEntry(const std::string& volume, const std::string& name)
+{
+    const Zentrel::VolumeContents* contents = builtVolume(volume);
+    if (!contents)
         return nullptr;
-    const Zentrel::VolumeToc& toc = found->second->toc;
+    const Zentrel::VolumeToc& toc = contents->toc;
     // The volume finds a name by its hash; names that share a hash are told apart here.
     const Zentrel::FileEntry* entry = toc.lookup(Zentrel::hashStringNoCase(name.c_str()));
     if (entry && name == entry->name)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/Core/FileEntry.h"
+#include "engine/Core/VolumeFormat.h"
 #include "tools/make-sample-data/SampleData.h"
 
 #include <string>
@@ -18,6 +19,10 @@ inline constexpr const char* kGlobalVolume = "Global.vol";
 
 // The directory the build writes the set into.
 const std::string& builtSetPath();
+
+// The built volume's contents, or null when the set has no such volume. Each volume is
+// read once per process.
+const Zentrel::VolumeContents* builtVolume(const std::string& volume);
 
 // The file's entry in the built volume (its data included), or null when the set has no
 // such volume or the volume no file of that name. The volume is read once per process.
