@@ -70,6 +70,9 @@ std::vector<ArenaSound> weaponSounds()
         // The sword fading out: a soft crackle of energy.
         {"impact_energy_med",
          {tone(0, 0.3f, 600, Timbre::Triangle, 0.25f, 150), tone(0, 0.3f, 2500, Timbre::Noise, 0.1f, 500)}, 0.4f},
+        // A pistol thrown out into the carousel: a hollow falling pop.
+        {"enemy_lobs_out_4",
+         {tone(0, 0.25f, 420, Timbre::Sine, 0.3f, 160), tone(0, 0.06f, 1800, Timbre::Noise, 0.15f, 600)}, 0.3f},
     };
 }
 

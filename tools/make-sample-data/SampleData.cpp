@@ -623,6 +623,9 @@ std::vector<SampleVolume> buildVolumes()
     appendHudFiles(global.files);
     // The surf: the hub's placed sound and the ship ending's shore.
     global.files.push_back({"ambience_lighthouse_surf.wave", surf});
+    // Thunder: the intro's storm, and the lightning of any room whose scene has it.
+    global.files.push_back(soundFile("rainstorm_thunder_01"));
+    global.files.push_back(soundFile("rainstorm_thunder_02"));
     // The file buttons' font, which the tally after a finished game uses too.
     global.files.push_back(fontFile("FileSelectButton.font", 5));
     // The four unlockable variants of the file select's top-screen art, which the
@@ -689,13 +692,11 @@ std::vector<SampleVolume> buildVolumes()
     volumes.push_back({"MUSIC_m_orvelle_land.vol", {musicFile("m_orvelle_land")}});
 
     // The intro of a new file: two scenes of ten layers each, the bolts, the flags,
-    // the caption font, thunder and its music.
+    // the caption font and its music (its thunder is the run-wide volume's).
     SampleVolume intro{"IntroSequence.vol",
                        {
                            fontFile("IntroSequence.font", 5),
                            musicFile("m_ominous"),
-                           soundFile("rainstorm_thunder_01"),
-                           soundFile("rainstorm_thunder_02"),
                        }};
     for (int scene = 1; scene <= 2; ++scene)
     {
