@@ -58,8 +58,7 @@ TEST_F(RoomLoaderTest, MountsTheRoomsVolumesAndBuildsItsLayersFromTheScene)
                                                               {"bolt003.image", image(4), {}},
                                                               {"bolt004.image", image(4), {}}})
                                              .file);
-    resourceDir.write(std::string("MUSIC_") + Snd::getMusicName(5) + ".vol",
-                      datakit::writeVolume({{"track.ogg", datakit::Bytes(64, 7), {}}}).file);
+    writeMusic(5);
     writePlainRoom("Cove");
     levelMusic["Harbour"] = 5;
     onParse = [](World& world) {
@@ -246,6 +245,8 @@ TEST_F(RoomLoaderTest, AMissingSceneFileLeavesTheDefaultsAndAMissingLevelFileIsA
 TEST_F(RoomLoaderTest, ARoomResumesItsOwnMusicAfterAnother)
 {
     writePlainRoom("Harbour");
+    writeMusic(3);
+    writeMusic(7);
     levelMusic["Harbour"] = 3;
     std::vector<int32_t> tracks;
     onceVisible([&](World& world) {

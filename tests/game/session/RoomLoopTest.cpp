@@ -186,6 +186,8 @@ TEST_F(RoomLoopTest, TheMusicAndTheFadeOfADoor)
 {
     writePlainRoom("Harbour");
     writePlainRoom("Cove");
+    writeMusic(3);
+    writeMusic(4);
     levelMusic["Harbour"] = 3;
     const struct
     {

@@ -26,6 +26,11 @@ void SessionTest::SetUp()
     // The player's inventory, which conversations trade through.
     files.write("InventoryDescriptions.text", sample_data::inventoryDescriptionsSheet());
     npc_test::writeConversationFiles(files);
+    // The sounds the program keeps mounted for the whole run, from the island's run-wide
+    // volumes; a sound is played only when the files hold it, as in the program.
+    for (const char* volume : {"Startup.vol", sample_test::kGlobalVolume})
+        sample_test::writeSounds(resourceDir.path(), volume);
+    audio.resolveFiles = true;
     // A small window keeps the software rasteriser's share of each frame small.
     programDir.write("options.txt", datakit::bytesOf("windowedRes = 320 x 180\r\nwindowed = true\r\n"));
     AppContext::Setup setup;
@@ -103,6 +108,16 @@ void SessionTest::writeSampleRoom(const std::string& level)
     for (const sample_data::SampleVolume& volume : sample_data::islandVolumes())
         if (volume.name == "SCENE_" + level + ".vol")
             resourceDir.write(volume.name, sample_test::volumeBytes(volume));
+}
+
+void SessionTest::writeMusic(int32_t track)
+{
+    const std::string name = Snd::getMusicName(track);
+    const Zentrel::FileEntry* tune = sample_test::builtEntry("MUSIC_m_sailing.vol", "m_sailing.wave");
+    ASSERT_NE(tune, nullptr) << "the built sample set has no sailing tune";
+    resourceDir.write("MUSIC_" + name + ".vol",
+                      datakit::writeVolume({{name + ".wave", datakit::Bytes(tune->data, tune->data + tune->length), {}}})
+                          .file);
 }
 
 int32_t SessionTest::play(const char* level, int32_t door, uint8_t mode)

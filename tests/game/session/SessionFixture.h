@@ -90,6 +90,10 @@ protected:
     // The sample island's volume of the room: its level object file, scene file and pictures.
     void writeSampleRoom(const std::string& level);
 
+    // The track's music volume ("MUSIC_" + its name + ".vol"), which a room with that
+    // music mounts, holding its wave (one of the island's tunes).
+    void writeMusic(int32_t track);
+
     // A room with only its play field.
     void writePlainRoom(const std::string& level) { writeRoom(level, {}, {{level + "_PF", 640, {}}}); }
 

@@ -2,7 +2,9 @@
 // fixture that creates the sound manager over them with a small mix table.
 #pragma once
 
+#include "engine/Audio/WaveFormat.h"
 #include "engine/Core/Exception.h"
+#include "engine/Core/File.h"
 #include "engine/text/TextSheet.h"
 #include "game/sound/AmbientSound.h"
 #include "game/sound/AudioPort.h"
@@ -39,6 +41,10 @@ public:
 
     // Names that have no resource: loading one raises as the file lookup does.
     std::set<std::string> missing;
+    // While set, a wave loads only as the engine's port loads it: its file is opened
+    // through the file lookup (mounted volumes, then loose files) and read as a wave,
+    // so a name the mounted files lack raises the lookup's "Cannot find file" naming it.
+    bool resolveFiles = false;
     // While set, playWave refuses (no voice for this priority).
     bool refuse = false;
 
@@ -56,6 +62,12 @@ public:
         loads.push_back(name);
         if (missing.count(name))
             Zentrel::throwExceptionf("Unable to open file \"%s\"", name);
+        if (resolveFiles)
+        {
+            Zentrel::File file;
+            Zentrel::File::open(file, name, Zentrel::FileOptions());
+            (void)Zentrel::Audio::parseWave(file.getData(), file.getSize(), file.getName());
+        }
         auto& wave = m_waves[name];
         if (!wave)
             wave = std::make_unique<FakeWave>(FakeWave{name, 0});

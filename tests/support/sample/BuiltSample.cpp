@@ -86,20 +86,43 @@ sample_data::Bytes bytesOf(const std::string& volume, const sample_data::SampleF
     return file.make();
 }
 
+namespace
+{
+
+void writeBytes(const std::filesystem::path& path, const uint8_t* data, size_t length)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), std::streamsize(length));
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+} // namespace
+
 void writeFile(const std::string& directory, const std::string& volume, const sample_data::SampleFile& file)
 {
     const std::filesystem::path path = std::filesystem::path(directory) / file.name;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (const Zentrel::FileEntry* entry = builtEntry(volume, file.name))
-        out.write(reinterpret_cast<const char*>(entry->data), std::streamsize(entry->length));
+        writeBytes(path, entry->data, entry->length);
     else
     {
         const sample_data::Bytes made = file.make();
-        out.write(reinterpret_cast<const char*>(made.data()), std::streamsize(made.size()));
+        writeBytes(path, made.data(), made.size());
     }
-    if (!out)
-        throw std::runtime_error("cannot write " + path.string());
+}
+
+void writeSounds(const std::string& directory, const std::string& volume)
+{
+    const Zentrel::VolumeContents* contents = builtVolume(volume);
+    if (!contents)
+        throw std::runtime_error("the built sample set has no " + volume);
+    for (const Zentrel::FileEntry& entry : contents->toc.entries)
+    {
+        const std::string name = entry.name;
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".wave") == 0)
+            writeBytes(std::filesystem::path(directory) / name, entry.data, entry.length);
+    }
 }
 
 sample_data::Bytes volumeBytes(const sample_data::SampleVolume& volume)

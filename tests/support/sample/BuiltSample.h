@@ -35,6 +35,9 @@ sample_data::Bytes bytesOf(const std::string& volume, const sample_data::SampleF
 // volume's data, without a copy); made afresh when the volume holds no such file.
 void writeFile(const std::string& directory, const std::string& volume, const sample_data::SampleFile& file);
 
+// Writes every sound (".wave") of the built volume into the directory as loose files.
+void writeSounds(const std::string& directory, const std::string& volume);
+
 // The whole volume file as the build wrote it; written from its files' bytes when the set
 // has no volume of that name.
 sample_data::Bytes volumeBytes(const sample_data::SampleVolume& volume);
