@@ -35,12 +35,7 @@ void setFlagBit(uint8_t* slot, size_t offset, int id)
 
 TEST_F(EndingRun, AFileSavedAfterTheFinalBossPlaysTheOutroCreditsTallyAndUnlocksBackToTheTitle)
 {
-    std::vector<uint8_t> image(e2e::kImageBytes, 0);
-    for (size_t s = 0; s < e2e::kSlotCount; ++s)
-    {
-        e2e::slotOf(image, s)[0] = e2e::kSlotMarker;
-        e2e::slotOf(image, s)[e2e::kSlotHudLevel] = 0xFF;
-    }
+    std::vector<uint8_t> image = emptySlots();
     uint8_t* file = e2e::slotOf(image, 0);
     file[e2e::kSlotFlags] = e2e::kFlagInUse;
     // 2:30:00 of play: past the speed run's two hours.

@@ -86,9 +86,8 @@ protected:
     void expectFinishedAfter(const platform::ChildProcessResult& result, const std::string& screen,
                              size_t times) const;
 
-    // Stores a save whose slot 0 holds a file in use (written here: the game must
-    // accept the record), with the other two slots empty; returns its image.
-    std::vector<uint8_t> storeFileInUse() const
+    // The image of a save whose three slots are empty.
+    static std::vector<uint8_t> emptySlots()
     {
         std::vector<uint8_t> image(e2e::kImageBytes, 0);
         for (size_t s = 0; s < e2e::kSlotCount; ++s)
@@ -96,6 +95,14 @@ protected:
             e2e::slotOf(image, s)[0] = e2e::kSlotMarker;
             e2e::slotOf(image, s)[e2e::kSlotHudLevel] = 0xFF;
         }
+        return image;
+    }
+
+    // Stores a save whose slot 0 holds a file in use (written here: the game must
+    // accept the record), with the other two slots empty; returns its image.
+    std::vector<uint8_t> storeFileInUse() const
+    {
+        std::vector<uint8_t> image = emptySlots();
         uint8_t* file = e2e::slotOf(image, 0);
         file[e2e::kSlotFlags] = e2e::kFlagInUse;
         file[e2e::kSlotPlayFrames + 1] = 0x4A; // 18944 frames: a little over five minutes

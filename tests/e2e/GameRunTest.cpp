@@ -32,6 +32,10 @@ class PuzzlesStoredFileRun : public GameRun
 class ArenasIntroRun : public GameRun
 {
 };
+// A New Game Plus file's run in the hub.
+class NewGamePlusRun : public GameRun
+{
+};
 
 } // namespace
 
@@ -1143,4 +1147,39 @@ TEST_F(PuzzlesRun, ANewFileWalksPastTheFallingTowerAndTheCrowdSwimsThePoolAndLea
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_SCENERY (")) << result.errorOutput;
     EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_PUZZLES ("), 2u) << result.errorOutput;
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
+}
+
+// A finished game left New Game Plus unlocked: the first (empty) file asks which game to
+// start, Down and Enter choose New Game Plus, and in the hub the file's pistol fires
+// with Space, on the ground and in a jump.
+TEST_F(NewGamePlusRun, ANewGamePlusFileShootsItsPistolInTheHub)
+{
+    std::vector<uint8_t> image = emptySlots();
+    // The New Game Plus unlock that the unlock screens leave in every slot.
+    constexpr uint8_t kPirateModeUnlocked = 0x01;
+    for (size_t s = 0; s < e2e::kSlotCount; ++s)
+        e2e::slotOf(image, s)[e2e::kSlotFlags] = kPirateModeUnlocked;
+    dir.write("store/remote/save", e2e::encodeSaveRecord(image));
+
+    const std::string script = kIntoTheFirstFile +
+                               "wait screen Difficulty\n"
+                               "wait 90\n"
+                               "press Down\n"
+                               "wait 60\n"
+                               "press Enter\n"
+                               "wait screen IntroSequence\n"
+                               "wait 20\n"
+                               "press Escape\n"
+                               "wait screen Level_LHI_01\n"
+                               "wait 60\n"
+                               "press Space\n"
+                               "wait 50\n"
+                               "down X\n"
+                               "wait 8\n"
+                               "press Space\n"
+                               "wait 8\n"
+                               "up X\n"
+                               "wait 60\n"
+                               "close\n";
+    expectFinishedAfter(run(script), "Level_LHI_01", 1);
 }

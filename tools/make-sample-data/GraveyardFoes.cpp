@@ -216,14 +216,6 @@ std::vector<ClipArt> stoneHeadClips()
     };
 }
 
-std::vector<ClipArt> bulletClips()
-{
-    return {{"Idle", 1, [](Canvas& c, int, int) {
-                 c.fillEllipse(8.0f, 8.0f, 4.0f, 2.0f, kGraveyardBrass);
-                 c.line({1.0f, 8.0f}, {4.0f, 8.0f}, 1.0f, withAlpha(kCream, 160));
-             }}};
-}
-
 // Five shards of a pot or a jar, white to be tinted; each a still frame.
 std::vector<ClipArt> shardClips()
 {
@@ -321,14 +313,12 @@ FoeGroup graveyardFoes()
     const std::vector<ClipArt> zombies = zombieClips();
     const std::vector<ClipArt> heads = zombieHeadClips();
     const std::vector<ClipArt> stones = stoneHeadClips();
-    const std::vector<ClipArt> bullets = bulletClips();
     const std::vector<ClipArt> vines = vinepotClips();
     const std::vector<ClipArt> shards = shardClips();
     const std::vector<ClipArt> droppers = dropperClips();
     const datakit::CollisionBox zombieBody{-6, 6, 28, 0};
     const datakit::CollisionBox headBox{-4, 4, 8, 0};
     const datakit::CollisionBox block{-16, 16, 32, 0};
-    const datakit::CollisionBox round{-3, 3, 3, -3};
     group.volumes = {
         // No hurt box: its class handles no hurt or death.
         animVolume("Pincher", 32, 32, pincherClips(), BoxSet{{-7, 7, 14, 0}, {-7, 7, 14, 0}, {}}),
@@ -347,12 +337,11 @@ FoeGroup graveyardFoes()
            [=] { return enemyCollision(zombies, BoxSet{zombieBody, zombieBody, zombieBody, {-3, 5, 30, 22}}); }},
           {"Zombie_Head.anim", [=] { return enemyAnim(16, 16, heads); }},
           {"Zombie_Head.kxab", [=] { return enemyCollision(heads, BoxSet{headBox, {}, headBox}); }}}},
-        // Box 3: the mouth, on its face's side; the bullet it spits with it.
+        // Box 3: the mouth, on its face's side. The bullet it spits is the heroine's
+        // pistol shot, in the run-wide volume.
         {"ANIM_StoneHead.vol",
          {{"StoneHead.anim", [=] { return enemyAnim(32, 64, stones); }},
-          {"StoneHead.kxab", [=] { return enemyCollision(stones, BoxSet{block, {}, block, {10, 16, 14, 10}}); }},
-          {"Pistol_Bullet.anim", [=] { return enemyAnim(16, 16, bullets); }},
-          {"Pistol_Bullet.kxab", [=] { return enemyCollision(bullets, BoxSet{round, round, round}); }}}},
+          {"StoneHead.kxab", [=] { return enemyCollision(stones, BoxSet{block, {}, block, {10, 16, 14, 10}}); }}}},
     };
     for (const char* name : kGraveyardSounds)
     {

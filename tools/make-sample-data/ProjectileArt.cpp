@@ -237,6 +237,26 @@ void appendProjectileFiles(std::vector<SampleFile>& files)
             {"PopcornExplosion.kxab",
              [] { return shotClipBoxes({{"Idle", 8}}, {-20, 20, 20, -20}, {-20, 20, 20, -20}); }},
         });
+    // Her pistol's shot at each tune-up level, a little larger and hotter each time;
+    // the stone heads spit the first. Its body is also its attack and the box that
+    // a blow reaches it through.
+    const char* const pistolShots[] = {"Pistol_Bullet", "Pistol_Bullet2", "Pistol_Bullet3", "Pistol_Bullet4"};
+    const Rgba shotGlows[] = {rgb(0xE9C46A), rgb(0xF4A261), rgb(0xE76F51), rgb(0xD62828)};
+    for (int level = 0; level < 4; ++level)
+    {
+        const std::string name = pistolShots[level];
+        const float r = 2.0f + 0.5f * float(level);
+        const Rgba core = rgb(0xFFF3C4), glow = shotGlows[level];
+        files.push_back({name + ".anim", [r, core, glow] {
+                             return shotClipAnim({{"Idle", {bulletFrame(r, core, glow), bulletFrame(r - 0.4f, core, glow)}},
+                                                  {"Impact",
+                                                   {starFrame(16, r + 3.0f, 4, 0, core), starFrame(16, r + 4.0f, 4, 0.4f, glow),
+                                                    starFrame(16, r + 2.0f, 4, 0.8f, withAlpha(glow, 120))}}});
+                         }});
+        const int16_t half = int16_t(2 + level / 2);
+        const datakit::CollisionBox round{int16_t(-half), half, half, int16_t(-half)};
+        files.push_back({name + ".kxab", [round] { return shotClipBoxes({{"Idle", 2}, {"Impact", 3}}, round, round, round); }});
+    }
     for (const char* name : kShotSounds)
     {
         const std::string sound = name;

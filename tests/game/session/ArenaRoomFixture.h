@@ -114,14 +114,6 @@ protected:
         return count;
     }
 
-    // Every sound but a loop lasts a frame: the sound slots come free again.
-    void endShortSounds()
-    {
-        for (auto& [handle, voice] : audio.voices)
-            if (voice.params.loops > 0)
-                voice.playing = false;
-    }
-
     // The slimes the eye plant drips are the cellar's: their volume, which the plant's
     // record preloads, and their run-wide drops.
     void writeDrippedSlimes()

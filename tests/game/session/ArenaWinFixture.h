@@ -122,12 +122,7 @@ protected:
         ArenaRoomTest::SetUp();
         loadGameTexts();
         services = std::make_unique<ScopedEntityServices>(gameServices);
-        registerEffectCreators();
-        registerEnemyCreators();
-        registerNpcCreators();
-        registerPlatformCreators();
-        registerPropCreators();
-        registerBossCreators();
+        registerEveryClass();
         writeSampleRoom(m_exit);
         // The outro's keeper is one of the village's figures.
         std::vector<sample_data::SampleFile> village;

@@ -17,17 +17,6 @@
 namespace
 {
 
-// Pad buttons with their presses and releases, and the Escape key.
-class PadKeys : public session_test::ScriptedInput
-{
-public:
-    uint32_t padPressed() const override { return pad & ~previous; }
-    uint32_t padReleased() const override { return previous & ~pad; }
-    bool wasKeyPressed(uint32_t key) const override { return escape && key == GameControls::kKeyEscape; }
-    uint32_t previous = 0;
-    bool escape = false;
-};
-
 class HudSessionTest : public session_test::SessionTest
 {
 protected:
@@ -50,7 +39,7 @@ protected:
         GameControls::setInputSource(&keys);
     }
 
-    PadKeys keys;
+    session_test::PadKeys keys;
 };
 
 } // namespace

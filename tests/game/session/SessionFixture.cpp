@@ -1,11 +1,27 @@
 #include "tests/game/session/SessionFixture.h"
 
+#include "game/bosses/BossRegistry.h"
 #include "game/conversation/ConversationManager.h"
+#include "game/effects/GameEntityServices.h"
+#include "game/enemies/EnemyRegistry.h"
+#include "game/npc/NpcRegistry.h"
+#include "game/platforms/PlatformRegistry.h"
+#include "game/props/PropRegistry.h"
 #include "tests/game/app/SessionLeftovers.h"
 #include "tests/support/sample/BuiltSample.h"
 
 namespace session_test
 {
+
+void registerEveryClass()
+{
+    registerEffectCreators();
+    registerEnemyCreators();
+    registerNpcCreators();
+    registerPlatformCreators();
+    registerPropCreators();
+    registerBossCreators();
+}
 
 void SessionTest::SetUp()
 {

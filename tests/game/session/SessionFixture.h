@@ -49,6 +49,18 @@ namespace session_test
 // Controls whose pad presses the test sets.
 using ScriptedInput = app_test::PadPresses;
 
+// Pad buttons with their presses and releases (a button held from the frame before is
+// no fresh press), and the Escape key.
+class PadKeys : public ScriptedInput
+{
+public:
+    uint32_t padPressed() const override { return pad & ~previous; }
+    uint32_t padReleased() const override { return previous & ~pad; }
+    bool wasKeyPressed(uint32_t key) const override { return escape && key == GameControls::kKeyEscape; }
+    uint32_t previous = 0;
+    bool escape = false;
+};
+
 // A member of an update list that calls a function.
 struct Hook
 {
@@ -70,6 +82,10 @@ struct RoomImage
     int32_t width = 64;
     std::string volume; // empty: the scene volume
 };
+
+// Every class that the program builds from a room's records (effects and pickups,
+// enemies, NPCs, platforms, props and bosses) can be made, until the test clears them.
+void registerEveryClass();
 
 class SessionTest : public app_test::AppFixture
 {
@@ -125,6 +141,14 @@ protected:
     // Notes the running talk's key when it changes and presses the talk button every
     // other frame.
     void advanceTalk(World& world, std::vector<std::string>& keys, int frame);
+
+    // Every sound but a loop lasts a frame: the sound slots come free again.
+    void endShortSounds()
+    {
+        for (auto& [handle, voice] : audio.voices)
+            if (voice.params.loops > 0)
+                voice.playing = false;
+    }
 
     // Warps to the level's door.
     static void warpTo(World& world, const char* level, int32_t door, int32_t music = -1);
