@@ -91,16 +91,6 @@ void CreditsRoll::draw(float scroll, float bottom, float top) const
 namespace Credits
 {
 
-namespace
-{
-
-[[noreturn]] void fail(const char* scriptName, uint32_t n, const std::string& what)
-{
-    Zentrel::throwExceptionf("Credits line %u: %s (\"%s\")", n, what.c_str(), scriptName);
-}
-
-} // namespace
-
 Line parseLine(const std::string& line, uint32_t n, const char* scriptName)
 {
     Line out;
@@ -109,16 +99,17 @@ Line parseLine(const std::string& line, uint32_t n, const char* scriptName)
         const size_t end = line.find_first_of(" \t", 1);
         const std::string name = line.substr(1, end == std::string::npos ? std::string::npos : end - 1);
         if (name != "image")
-            fail(scriptName, n, "Unrecognized directive: #" + name);
+            Zentrel::throwExceptionf("Credits line %u: Unrecognized directive: #%s", n, name.c_str());
         std::string argument = Zentrel::trim(line.substr(6));
         const bool opens = !argument.empty() && argument.front() == '"';
         const bool closes = !argument.empty() && argument.back() == '"';
         if (opens != closes || (opens && argument.size() == 1))
-            fail(scriptName, n, "unclosed literal");
+            Zentrel::throwExceptionf("Credits line %u: unclosed literal", n);
         if (opens)
             argument = argument.substr(1, argument.size() - 2);
         if (!Zentrel::isSafeDataName(argument))
-            fail(scriptName, n, "image name outside the data directory: " + argument);
+            Zentrel::throwExceptionf("Credits line %u: image name outside the data directory: %s (\"%s\")", n,
+                                     argument.c_str(), scriptName);
         out.kind = Line::Kind::Image;
         out.value = std::move(argument);
         return out;
@@ -130,8 +121,7 @@ Line parseLine(const std::string& line, uint32_t n, const char* scriptName)
         if (line[i] == '$' && i + 1 < line.size() && line[i + 1] == '(')
         {
             const size_t close = line.find(')', i + 2);
-            if (close == std::string::npos)
-                fail(scriptName, n, "unclosed macro");
+            if (close == std::string::npos) Zentrel::throwExceptionf("Credits line %u: unclosed macro", n);
             const std::string name = line.substr(i + 2, close - (i + 2));
             if (name.compare(0, 4, "loc:") == 0)
                 out.value += Text::getString(name.c_str() + 4);

@@ -109,7 +109,9 @@ struct Line
     std::string value;
 };
 
-// Reads one line (number n, from 1); a fault raises naming the script and the line.
+// Reads one line (number n, from 1). A fault raises naming the line: an unknown
+// directive, an unclosed literal or macro with the script's own fixed messages, an
+// image name outside the data directory naming the script as well.
 Line parseLine(const std::string& line, uint32_t n, const char* scriptName = kScript);
 // The script's text (up to the first 0 byte within the size) as a roll, each line
 // laid out with the font set; blank items are blankHeight high.

@@ -1,5 +1,6 @@
 #include "game/frontend/IslandSelect.h"
 
+#include "engine/Core/Exception.h"
 #include "engine/Core/Language.h"
 #include "engine/Core/Random.h"
 #include "engine/render/Anim.h"
@@ -33,6 +34,10 @@ constexpr float kKeyAcceleration = 0.1f;
 constexpr float kSteerStep = 0.2f;
 constexpr float kDriftDivisor = 100.0f;
 constexpr float kFriction = 0.05f;
+// A drift target under the friction leaves the ship still: it comes to rest up to this
+// far off the middle, and in float steps a little further still, since it approaches
+// that point from outside ever more slowly.
+constexpr float kRestingOffset = kFriction * kDriftDivisor;
 constexpr float kFastFriction = 0.015f;
 constexpr float kDragSpeedLimit = 3.0f;
 constexpr float kDegreesPerRadian = 57.2958f;
@@ -106,8 +111,31 @@ bool IslandDialog::isUnlocked(int island) const
     return flag == 0 || SaveData::getCurrentSlot().getStoryFlag(flag);
 }
 
+const char* IslandDialog::islandImageName(int island)
+{
+    return island == 0 && SaveData::getCurrentSlot().getStoryFlag(kFallenWorldFlag) ? "WharrowTown_Evil.image"
+                                                                                    : kIslands[island].image;
+}
+
+void IslandDialog::checkIslandImages()
+{
+    for (int island = 0; island < kIslandCount; ++island)
+    {
+        const char* name = islandImageName(island);
+        if (!Zentrel::File::exists(name))
+            Zentrel::throwExceptionf("Island select: the island picture \"%s\" is missing", name);
+        const int32_t width = Zentrel::Render::Image::load(name)->getWidth();
+        if (float(width) / 4.0f <= kRestingOffset)
+            Zentrel::throwExceptionf(
+                "Island select: the island picture \"%s\" is %d units wide; the ship rests "
+                "up to %d units off an island, so its picture must be wider than %d",
+                name, int(width), int(kRestingOffset), int(4.0f * kRestingOffset));
+    }
+}
+
 IslandDialog::IslandDialog(AppContext& app)
-    : Dialog(app.getProcesses(), app.getVisibleObjects()->getRoot()),
+    // The island pictures are checked before anything of the screen is made.
+    : Dialog((checkIslandImages(), app.getProcesses()), app.getVisibleObjects()->getRoot()),
       m_node(app.getProcesses(), Zentrel::makeDelegate<&IslandDialog::update>(this))
 {
     buildPanorama(app);

@@ -69,6 +69,15 @@ public:
     };
     static const Island kIslands[kIslandCount];
 
+    // The picture an island is drawn with: the home island's differs after the fall.
+    static const char* islandImageName(int island);
+    // Refuses (Zentrel::Exception naming the picture) a missing island picture, or one
+    // too narrow for the ship ever to rest on its island: the drift leaves the ship still
+    // a hair beyond 5 units off the middle, and an island counts as in the middle
+    // within a quarter of its picture's width. Such an island could never be chosen,
+    // nor its reveal end.
+    static void checkIslandImages();
+
     // The island that the reveal index or map event names; -1 for none.
     static int islandOfReveal(uint8_t revealIndex);
     static int islandOfMapEvent(uint8_t mapEvent);

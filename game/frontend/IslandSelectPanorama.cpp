@@ -101,9 +101,8 @@ void IslandDialog::buildPanorama(AppContext& app)
         }
         for (int island : kImageOrder)
         {
-            const char* image = island == 0 && fallen ? "WharrowTown_Evil.image" : kIslands[island].image;
-            m_islands[size_t(set)][size_t(island)] =
-                makeImage(root, image, 4.0f * kIslands[island].offsetX, kPlaceholderY, 13.0f);
+            m_islands[size_t(set)][size_t(island)] = makeImage(
+                root, islandImageName(island), 4.0f * kIslands[island].offsetX, kPlaceholderY, 13.0f);
         }
     }
     for (int strip = 3; strip >= 0; --strip)

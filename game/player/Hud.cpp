@@ -279,8 +279,8 @@ std::array<Hud::ShadeQuad, 4> Hud::reticleShade(Vec2 p, float w, float h)
     constexpr float kFar = 10000.0f;
     return {{{{p.x - w / 2 - kFar / 2, p.y}, {kFar, kFar}},
              {{p.x + w / 2 + kFar / 2, p.y}, {kFar, kFar}},
-             {{p.x, p.y - h / 2 - kFar / 2}, {w, kFar}},
-             {{p.x, p.y + h / 2 + kFar / 2}, {w, kFar}}}};
+             {{p.x, p.y - h / 2 - kFar / 2}, {kFar, kFar}},
+             {{p.x, p.y + h / 2 + kFar / 2}, {kFar, kFar}}}};
 }
 
 void Hud::draw()

@@ -248,9 +248,10 @@ public:
     // The extend flags of a room's "Extend" text: 1 Right, 2 Left, 8 Top, 4 Bottom.
     static uint8_t parseExtend(const char* text);
 
-    // The dark quads all around the aiming picture of size w x h centred at p: left and
-    // right of it from top to bottom, above and below it only as wide as the picture, so
-    // that no two overlap (an overlap would show twice as dark while the overlay fades).
+    // The dark quads all around the aiming picture of size w x h centred at p: four
+    // squares of 10000 units that touch the picture's left, right, bottom and top edges,
+    // centred on the picture across that edge, so that together they cover the whole
+    // screen but the picture.
     struct ShadeQuad
     {
         Vec2 centre;

@@ -153,7 +153,7 @@ Tavessa::BlockEnd Tavessa::updateFallState()
             spawnLandingDust();
         if (landVoiceCooldown != 0)
             --landVoiceCooldown;
-        else if (Zentrel::randomIntRange(0, 99) > 75 &&
+        else if (Zentrel::randomIntRange(0, 100) > 75 && // a draw in 0..99
                  !(voice != 0 && Snd::exists() && Snd::audio().isVoicePlaying(&voice)))
         {
             landVoiceCooldown = 5;

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 namespace gpu = platform::gpu;
 using namespace Zentrel::Gfx;
 
@@ -21,22 +25,31 @@ TEST(DxExceptionTest, MessageNameAndDescriptionOnThreeLines)
                  "Texture : ID3D11Device::CreateTexture2D() failed\nE_OUTOFMEMORY:\nRan out of memory.");
 }
 
+// The video driver is read only when the video subsystem starts, and a window or a
+// display query keeps that subsystem up until the process ends: the failing creation
+// runs in a process of its own, whatever ran before it.
 TEST(DeviceGlobalTest, CreationFailureThrowsTheDeviceMessage)
 {
-    gpu::selectDisplayDriver("no-such-driver");
-    try
-    {
-        DeviceRef device;
-        ADD_FAILURE() << "device created";
-    }
-    catch (const Zentrel::DxException& e)
-    {
-        EXPECT_STREQ(e.what(), ("D3d : D3D11CreateDevice() failed\nDXGI_ERROR_UNSUPPORTED:\n" +
-                                gpu::resultDescription(gpu::kUnsupported))
-                                   .c_str());
-    }
-    gpu::selectHeadlessDisplay();
-    EXPECT_FALSE(DeviceGlobal::exists());
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string expected = "D3d : D3D11CreateDevice() failed\nDXGI_ERROR_UNSUPPORTED:\n" +
+                                 gpu::resultDescription(gpu::kUnsupported);
+    EXPECT_EXIT(
+        {
+            gpu::selectDisplayDriver("no-such-driver");
+            std::string thrown = "device created";
+            try
+            {
+                DeviceRef device;
+            }
+            catch (const Zentrel::DxException& e)
+            {
+                thrown = e.what();
+            }
+            const bool refused = thrown == expected && !DeviceGlobal::exists();
+            std::fprintf(stderr, "%s\n", refused ? "refused with the device message" : thrown.c_str());
+            std::exit(refused ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "refused with the device message");
 }
 
 TEST(DeviceGlobalTest, OneInstanceWhileReferenced)

@@ -31,8 +31,13 @@ protected:
             s_resources = std::make_shared<Zentrel::Gfx::BasicDrawResources>(s_device);
     }
 
-    // The device stays for the whole run: unloading the GL driver mid-run leaves
-    // the driver's own allocations behind.
+    // The device goes with its suite, and with it the video subsystem, so that a later
+    // suite starts from no device at all (the driver modules stay loaded either way).
+    static void TearDownTestSuite()
+    {
+        s_resources.reset();
+        s_device.reset();
+    }
 
     void SetUp() override
     {

@@ -20,6 +20,11 @@ protected:
         m_post = std::make_unique<Post>(s_postResources);
         m_post->frameStart(m_context);
     }
+    static void TearDownTestSuite()
+    {
+        s_postResources.reset();
+        DrawFixture::TearDownTestSuite();
+    }
     static inline std::shared_ptr<PostResources> s_postResources;
     std::unique_ptr<Post> m_post;
 };

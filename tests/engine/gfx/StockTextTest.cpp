@@ -19,7 +19,11 @@ protected:
             s_fonts = std::make_shared<StockFontResources>(s_device);
         m_text = std::make_unique<StockText>(s_fonts);
     }
-    static void TearDownTestSuite() { s_fonts.reset(); }
+    static void TearDownTestSuite()
+    {
+        s_fonts.reset();
+        DrawFixture::TearDownTestSuite();
+    }
 
     static inline std::shared_ptr<StockFontResources> s_fonts;
     std::unique_ptr<StockText> m_text;

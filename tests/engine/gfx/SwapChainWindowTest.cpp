@@ -25,6 +25,8 @@ protected:
             ASSERT_EQ(gpu::Device::create(&s_device), gpu::kOk);
         }
     }
+    // The device, and the video subsystem it holds, go with the suite.
+    static void TearDownTestSuite() { s_device.reset(); }
 
     std::shared_ptr<Window> make(WindowParams params = {})
     {

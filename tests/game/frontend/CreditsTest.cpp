@@ -116,9 +116,12 @@ TEST_F(CreditsTest, LinesAreReadAsDirectivesTextAndMacros)
         {"#image \"Crest.image", "Credits line 7: unclosed literal"},
         {"#image Crest.image\"", "Credits line 7: unclosed literal"},
         {"#image \"", "Credits line 7: unclosed literal"},
-        {"#image ../x.image", "Credits line 7: image name outside the data directory: ../x.image"},
-        {"#image \"/etc/x\"", "Credits line 7: image name outside the data directory: /etc/x"},
-        {"#image Art\\..\\..\\x.image", "Credits line 7: image name outside the data directory: Art\\..\\..\\x.image"},
+        {"#image ../x.image",
+         "Credits line 7: image name outside the data directory: ../x.image (\"Credits_HD.txt\")"},
+        {"#image \"/etc/x\"",
+         "Credits line 7: image name outside the data directory: /etc/x (\"Credits_HD.txt\")"},
+        {"#image Art\\..\\..\\x.image",
+         "Credits line 7: image name outside the data directory: Art\\..\\..\\x.image (\"Credits_HD.txt\")"},
         {"Made by $(loc:credits_team", "Credits line 7: unclosed macro"},
         {"$(", "Credits line 7: unclosed macro"},
     };
@@ -132,9 +135,7 @@ TEST_F(CreditsTest, LinesAreReadAsDirectivesTextAndMacros)
         }
         catch (const Zentrel::Exception& e)
         {
-            const std::string message = e.what();
-            EXPECT_EQ(message.rfind(f.message, 0), 0u) << message;
-            EXPECT_NE(message.find("Credits_HD.txt"), std::string::npos) << message;
+            EXPECT_STREQ(e.what(), f.message);
         }
     }
 }
@@ -205,17 +206,31 @@ TEST_F(CreditsTest, TheScriptEndsAtItsFirstZeroByteOrItsSizeAndFaultsNameTheirLi
     Credits::buildRoll(unterminated.data(), unterminated.size(), fonts, 10, whole);
     EXPECT_EQ(whole.getEntries().size(), 2u);
 
-    // A fault stops the screen, naming the script and the line (here the third).
-    writeScript("Credits\n\n$(loc:credits_team\nnever\n");
-    runScript([](int) {}, 10);
-    try
+    // A fault stops the screen with its message, naming the line that holds it.
+    const struct
     {
-        RunCredits(*app);
-        ADD_FAILURE() << "no exception";
-    }
-    catch (const Zentrel::Exception& e)
+        const char* script;
+        const char* message;
+    } faults[] = {
+        {"Credits\n\n$(loc:credits_team\nnever\n", "Credits line 3: unclosed macro"},
+        {"Credits\n#image \"Crest.image\n", "Credits line 2: unclosed literal"},
+        {"#image Crest.image\n\n\n\n#picture Crest.image\n",
+         "Credits line 5: Unrecognized directive: #picture"},
+    };
+    for (const auto& f : faults)
     {
-        EXPECT_STREQ(e.what(), "Credits line 3: unclosed macro (\"Credits_HD.txt\")");
+        SCOPED_TRACE(f.script);
+        writeScript(f.script);
+        runScript([](int) {}, 10);
+        try
+        {
+            RunCredits(*app);
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const Zentrel::Exception& e)
+        {
+            EXPECT_STREQ(e.what(), f.message);
+        }
     }
 }
 

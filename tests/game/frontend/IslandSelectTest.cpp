@@ -5,6 +5,7 @@
 // turn, the reveal of a newly unlocked island, and the choice once the ship rests.
 #include "game/frontend/IslandSelect.h"
 
+#include "engine/Core/Exception.h"
 #include "engine/Core/Random.h"
 #include "engine/Ui/PictureSources.h"
 #include "engine/render/Anim.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -453,6 +455,74 @@ TEST_F(IslandSelectTest, ARevealElsewhereTurnsTheShipToTheIslandByItself)
     }
     EXPECT_LE(std::fabs(xOf(dialog.getIslandImage(0, 2))), kIslandWidth / 4);
     EXPECT_EQ(dialog.getIslandImage(1, 2).getColour(), 0xFFFFFFu);
+    EXPECT_EQ(bannerText(dialog), "Desert");
+}
+
+// Left alone the ship comes to rest up to 5 units off the middle, and in float steps a
+// hair beyond (a 20 unit picture's island stays just out of reach), so an island needs
+// a capture radius (a quarter of its picture's width) above 5: with a narrower or
+// missing picture it could never be chosen, and its reveal would never end.
+TEST_F(IslandSelectTest, AnIslandPictureMissingOrTooNarrowToRestOnIsRefusedByName)
+{
+    const struct
+    {
+        const char* picture;
+        int32_t width; // 0: missing
+        bool fallen;
+        const char* fault;
+    } cases[] = {
+        {"Tomb_Island.image", 0, false, "is missing"},
+        {"Spooky_Island.image", 8, false, "is 8 units wide"},
+        {"Ice_Island.image", 20, false, "is 20 units wide"}, // a capture radius of exactly 5
+        {"WharrowTown_Evil.image", 12, true, "is 12 units wide"},
+    };
+    const ResourceFiles files(resourceDir.path());
+    Global::setMapEvent(7);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.picture);
+        SaveData::getCurrentSlot().setStoryFlag(IslandDialog::kFallenWorldFlag, c.fallen);
+        if (c.width == 0)
+            std::filesystem::remove(resourceDir / c.picture);
+        else
+            files.image(c.picture, c.width, 8, c.width / 2, 4);
+        try
+        {
+            IslandDialog dialog(*app);
+            ADD_FAILURE() << "the select opened";
+        }
+        catch (const Zentrel::Exception& e)
+        {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(std::string("\"") + c.picture + "\" " + c.fault), std::string::npos)
+                << message;
+        }
+        // Refused before anything was made: the map event is still to be taken and
+        // the sea is silent.
+        EXPECT_EQ(Global::getMapEvent(), 7);
+        EXPECT_EQ(countSound("amb_island_select"), 0);
+        files.image(c.picture, int32_t(kIslandWidth), 8, 200, 4);
+    }
+    SaveData::getCurrentSlot().setStoryFlag(IslandDialog::kFallenWorldFlag, false);
+
+    // A picture just wide enough: the island's reveal ends and, once the ship rests,
+    // it can be chosen.
+    files.image("Desert_Island.image", 21, 8, 10, 4);
+    for (int flag = 1; flag <= 3; ++flag)
+        SaveData::getCurrentSlot().setStoryFlag(flag, true);
+    Global::setIslandRevealIndex(3);
+    IslandDialog dialog(*app);
+    int frames = 0;
+    while (Global::getIslandRevealIndex() != 0)
+    {
+        step();
+        ASSERT_LT(++frames, 1200);
+    }
+    for (frames = 0; dialog.getFocusId() != 2; ++frames)
+    {
+        step();
+        ASSERT_LT(frames, 600);
+    }
     EXPECT_EQ(bannerText(dialog), "Desert");
 }
 

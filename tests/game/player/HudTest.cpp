@@ -257,9 +257,9 @@ TEST_F(HudTest, TheViewStateOutlivesTheHud)
     EXPECT_EQ(hud->cursorShown, 1);
 }
 
-// Every point of the screen outside the aiming picture lies under exactly one dark quad,
-// and no point inside it under any: the overlay darkens evenly while it fades in.
-TEST(HudReticleShadeTest, TheDarkQuadsCoverAllButThePictureOnceEach)
+// Four dark quads of 10000 x 10000 beside the aiming picture on each side: every point
+// of the screen outside the picture lies under one of them, no point inside it.
+TEST(HudReticleShadeTest, FourLargeDarkQuadsFrameThePicture)
 {
     struct Case
     {
@@ -272,18 +272,30 @@ TEST(HudReticleShadeTest, TheDarkQuadsCoverAllButThePictureOnceEach)
     {
         SCOPED_TRACE(c.w);
         const auto quads = Hud::reticleShade(c.at, c.w, c.h);
-        const auto covering = [&](float x, float y) {
-            int n = 0;
+        const Vec2 centres[4] = {{c.at.x - c.w / 2 - 5000.0f, c.at.y},
+                                 {c.at.x + c.w / 2 + 5000.0f, c.at.y},
+                                 {c.at.x, c.at.y - c.h / 2 - 5000.0f},
+                                 {c.at.x, c.at.y + c.h / 2 + 5000.0f}};
+        for (size_t i = 0; i < quads.size(); ++i)
+        {
+            EXPECT_FLOAT_EQ(quads[i].centre.x, centres[i].x) << i;
+            EXPECT_FLOAT_EQ(quads[i].centre.y, centres[i].y) << i;
+            EXPECT_EQ(quads[i].size.x, 10000.0f) << i;
+            EXPECT_EQ(quads[i].size.y, 10000.0f) << i;
+        }
+        const auto covered = [&](float x, float y)
+        {
             for (const Hud::ShadeQuad& q : quads)
-                n += std::fabs(x - q.centre.x) < q.size.x / 2 && std::fabs(y - q.centre.y) < q.size.y / 2 ? 1 : 0;
-            return n;
+                if (std::fabs(x - q.centre.x) < q.size.x / 2 && std::fabs(y - q.centre.y) < q.size.y / 2)
+                    return true;
+            return false;
         };
         // A grid over the whole virtual screen, offset so that no point lies on an edge.
         for (float y = -539.5f; y < 540.0f; y += 15.0f)
             for (float x = -959.5f; x < 960.0f; x += 15.0f)
             {
                 const bool inside = std::fabs(x - c.at.x) < c.w / 2 && std::fabs(y - c.at.y) < c.h / 2;
-                ASSERT_EQ(covering(x, y), inside ? 0 : 1) << x << ", " << y;
+                ASSERT_EQ(covered(x, y), !inside) << x << ", " << y;
             }
     }
 }

@@ -303,6 +303,43 @@ TEST_F(TavessaAirTest, TheLandingVoiceIsOccasionalAndRestsFiveLandings)
     EXPECT_LT(voices, 15);
 }
 
+// The landing draws a whole number in 0..99 and speaks above 75. The generator is set
+// so that its next output is the raw value: z = hi << 16 and w = lo << 16 give
+// (hi << 16) + lo.
+TEST_F(TavessaAirTest, TheLandingVoiceSpeaksOnADrawAbove75Of0To99)
+{
+    const struct
+    {
+        uint32_t raw;
+        bool voiced;
+    } cases[] = {
+        {0, false},   // draw 0
+        {75, false},  // draw 75
+        {76, true},   // draw 76
+        {99, true},   // draw 99, the top of the range
+        {175, false}, // draw 75 again
+        {199, true},  // draw 99 again
+    };
+    enter(kTavessaState_Fall);
+    h->setPlatformContact(DungeonCollidable::kContactOnTop);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.raw);
+        h->landVoiceCooldown = 0;
+        Zentrel::Random& random = Zentrel::globalRandom();
+        random.z = (c.raw >> 16) << 16;
+        random.w = (c.raw & 0xFFFFu) << 16;
+        const size_t before = played().size();
+        h->updateFallState();
+        settle();
+        int voices = 0;
+        for (size_t i = before; i < played().size(); ++i)
+            voices += played()[i].rfind("vo_t_land", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(voices, c.voiced ? 1 : 0);
+        EXPECT_EQ(h->landVoiceCooldown, c.voiced ? 5 : 0);
+    }
+}
+
 TEST_F(TavessaAirTest, FallingIntoQuicksandStandsHerUpWithoutALanding)
 {
     enter(kTavessaState_Fall);
