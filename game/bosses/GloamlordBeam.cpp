@@ -4,6 +4,8 @@
 #include "game/player/Tavessa.h"
 #include "game/world/World.h"
 
+#include <iterator>
+
 namespace
 {
 
@@ -53,9 +55,7 @@ void GloamlordBeam::attackBoxOnly(Collidable& self, Rect& out, uint32_t box, boo
 
 void GloamlordBeam::animStateFactory(AnimSequencer* sequencer, int32_t animState)
 {
-    static constexpr const char* kClips[] = {"Horz_Start", "Horz_Idle", "Horz_End",
-                                             "Vert_Start", "Vert_Idle", "Vert_End"};
-    if (animState < 0 || animState > 5)
+    if (animState < 0 || animState >= int32_t(std::size(kClips)))
         return;
     const bool ends = animState == 2 || animState == 5;
     sequencer->addSegment(AnimSegment(getAnim(), kClips[animState], kGloamlordBeamAnimSpeed, ends ? 1 : -1), 0);

@@ -15,6 +15,9 @@ class GloamlordBeam : public DungeonCollidable
 public:
     static constexpr int16_t kEntityType = kEntityType_GloamlordBeam;
     static constexpr const char* kAnimFile = "GloamlordBeam.anim";
+    // The clips of its anim states 0 to 5: start, idle and end, horizontal then vertical.
+    static constexpr const char* kClips[] = {"Horz_Start", "Horz_Idle", "Horz_End",
+                                             "Vert_Start", "Vert_Idle", "Vert_End"};
     static constexpr float kDepth = 6200.0f;
     // The beam's lines reach this far along it; the sprite is never culled within it.
     static constexpr float kReach = 100.0f;

@@ -67,7 +67,7 @@ void GloamlordBullet::tick()
     }
     trailCountdown = kTrailGap;
     const Position& at = getPosition();
-    auto* copy = new AfterImage(getPlane(), at.x, at.y, kAnimFile, 1, getFacing(), true, 0.0f, "Idle",
+    auto* copy = new AfterImage(getPlane(), at.x, at.y, kAnimFile, 1, getFacing(), true, 0.0f, kFlightClip,
                                 getAnimSequencer().getFrameInSegment());
     copy->setScale(getScale());
     copy->setDepth(kTrailDepth);

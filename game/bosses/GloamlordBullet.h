@@ -14,6 +14,9 @@ class GloamlordBullet : public Projectile
 public:
     static constexpr int16_t kEntityType = kEntityType_GloamlordBullet;
     static constexpr const char* kAnimFile = "Gloamlord_Fireball.anim";
+    // The clip it flies and its trail copies show; the projectile's start and impact
+    // clips are optional.
+    static constexpr const char* kFlightClip = "Idle";
     // Ticks between two trail copies, after the one of the first tick.
     static constexpr int32_t kTrailGap = 6;
     static constexpr float kTrailDepth = 5850.0f;

@@ -92,6 +92,16 @@ void requireClips(const Zentrel::Render::Anim& anim, const char* file, uint32_t 
                                  " clips, the fight needs " + std::to_string(needed));
 }
 
+// Raises naming the file when its anim lacks a clip that the fight looks up by name.
+template <size_t N>
+void requireNamedClips(const char* file, const char* const (&names)[N])
+{
+    const auto anim = Zentrel::Render::Anim::load(file);
+    for (const char* name : names)
+        if (anim->findClip(name) < 0)
+            throw Zentrel::Exception(std::string(file) + ": no clip \"" + name + "\", the fight needs it");
+}
+
 } // namespace
 
 const HitInfo GloamlordSmall::kContactAttack{120, 4, 1, 1, 0, kEntityType_Gloamlord, {0.0f, 0.0f}, {0.125f, 0.0f},
@@ -108,6 +118,8 @@ GloamlordSmall::GloamlordSmall(Plane* plane, float x, float y, AutoStart* record
     requireClips(*itemStealAnim, kItemStealAnimFile, uint32_t(kItemStealVisibles));
     requireClips(*Zentrel::Render::Anim::load(GloamlordPillar::kAnimFile), GloamlordPillar::kAnimFile,
                  GloamlordPillar::kStoneClips);
+    requireNamedClips(GloamlordBeam::kAnimFile, GloamlordBeam::kClips);
+    requireNamedClips(GloamlordBullet::kAnimFile, {GloamlordBullet::kFlightClip});
 
     Zentrel::Render::VisibleList* list = plane->getVisibleList();
     const Position parked{marker(1).x, marker(1).y - kBelowArena};

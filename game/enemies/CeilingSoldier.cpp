@@ -134,7 +134,12 @@ bool CeilingSoldier::isBlockedAhead()
 
 void CeilingSoldier::updateDeath()
 {
-    const uint32_t ticks = getAnimSequencer().getStateTicks();
+    // Killed in its own step (a pit met in its move), it still shows the clip it was
+    // playing until the sequencer's next update: that clip's ticks do not count.
+    const AnimSequencer& anim = getAnimSequencer();
+    if (anim.getState() != kAnimDie)
+        return;
+    const uint32_t ticks = anim.getStateTicks();
     const Position at = getPosition();
     if (ticks > kBurstFromTicks && Global::getFrameCount() % kBurstEvery == 0)
     {

@@ -1,6 +1,7 @@
 #include "tools/datakit/NpcScriptWriter.h"
 
 #include "engine/Core/Exception.h"
+#include "tools/datakit/SaveWriter.h"
 
 namespace datakit
 {
@@ -32,6 +33,21 @@ uint8_t countByte(size_t n, const char* what)
 {
     if (n > 255) Zentrel::throwException(std::string("NPC script: too many ") + what);
     return static_cast<uint8_t>(n);
+}
+
+// The trigger type that tests a story flag, and the steps that set one (at once, or
+// when the NPC is removed): their param is the flag.
+constexpr uint8_t kStoryFlagTrigger = 0;
+constexpr uint8_t kSetStoryFlagStep = 0;
+constexpr uint8_t kFlagOnRemovalStep = 78;
+
+// A flag past those a save slot stores would never be kept.
+void checkStoryFlag(uint8_t flag, const char* where, size_t routine)
+{
+    if (flag >= kStoryFlagCount)
+        Zentrel::throwException(std::string("NPC script: story flag ") + std::to_string(flag) + " (" + where +
+                                " of routine " + std::to_string(routine) + ") is past the last a save slot stores, " +
+                                std::to_string(kStoryFlagCount - 1));
 }
 
 void appendStep(Bytes& b, const NpcScriptStep& step)
@@ -121,11 +137,14 @@ Bytes writeNpcScript(const NpcScriptFile& file)
     Bytes b;
     appendU16(b, static_cast<uint16_t>(file.routines.size()));
     appendU16(b, 0); // the extra data's offset, written below
-    for (const NpcScriptRoutine& routine : file.routines)
+    for (size_t r = 0; r < file.routines.size(); ++r)
     {
+        const NpcScriptRoutine& routine = file.routines[r];
         b.push_back(countByte(routine.triggers.size(), "triggers"));
         for (const NpcScriptTrigger& trigger : routine.triggers)
         {
+            if (trigger.type == kStoryFlagTrigger)
+                checkStoryFlag(trigger.param, "a trigger", r);
             b.push_back(trigger.type);
             b.push_back(trigger.param);
         }
@@ -134,7 +153,13 @@ Bytes writeNpcScript(const NpcScriptFile& file)
         b.push_back(countByte(routine.steps.size(), "steps"));
         alignTo4(b);
         for (const NpcScriptStep& step : routine.steps)
+        {
+            if (step.id == kSetStoryFlagStep)
+                checkStoryFlag(step.param, "a set-flag step", r);
+            else if (step.id == kFlagOnRemovalStep)
+                checkStoryFlag(step.param, "a flag-on-removal step", r);
             appendStep(b, step);
+        }
     }
     alignTo4(b);
     if (b.size() > 0xFFFF)

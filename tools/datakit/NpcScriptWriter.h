@@ -81,8 +81,9 @@ enum class NpcStepEncoding
 };
 NpcStepEncoding npcStepEncoding(uint8_t id);
 
-// Raises when a text is longer than 31 characters, a clip name longer than 15, or a
-// count does not fit its byte.
+// Raises when a text is longer than 31 characters, a clip name longer than 15, a
+// count does not fit its byte, or a story flag (of a flag trigger, a set-flag step or
+// a flag-on-removal step) is past those a save slot stores.
 Bytes writeNpcScript(const NpcScriptFile& file);
 
 } // namespace datakit

@@ -149,7 +149,7 @@ SaveSlotBuilder& SaveSlotBuilder::savePointId(uint8_t id)
 
 SaveSlotBuilder& SaveSlotBuilder::storyFlag(int id, bool on)
 {
-    return bit(kStoryFlags, 160, id, on, "story flag");
+    return bit(kStoryFlags, kStoryFlagCount, id, on, "story flag");
 }
 
 SaveSlotBuilder& SaveSlotBuilder::cursedBat(int id, bool on)

@@ -27,6 +27,8 @@ inline constexpr size_t kPastUnlockRingSize = 128;
 inline constexpr size_t kSaveImageSize = kPastUnlockRingSize * 4 + 4 + kSaveSlotSize * kSaveSlotCount;
 inline constexpr const char* kPastUnlocksBlockName = "TavessaMoorn_PastAchievementUnlocks";
 inline constexpr const char* kSaveSlotsBlockName = "TavessaMoorn_SaveSlot0";
+// A slot stores story flags 0..159: the 20 bytes of its story-flag field.
+inline constexpr int kStoryFlagCount = 160;
 
 // One slot, starting cleared: all zero but the marker 212 at 0 and the HUD level 0xFF.
 // Setters write only their own field; bit setters set or clear one bit.
@@ -49,7 +51,7 @@ public:
     // Miner statue variant 0..1: its ghost has been freed.
     SaveSlotBuilder& freedGhost(int variant, bool on = true);
     SaveSlotBuilder& savePointId(uint8_t id);
-    // Flag 0..159.
+    // Flag 0..kStoryFlagCount - 1.
     SaveSlotBuilder& storyFlag(int id, bool on = true);
     // Ids 0..63 (heart squids 0..31).
     SaveSlotBuilder& cursedBat(int id, bool on = true);

@@ -283,10 +283,18 @@ TEST_F(GloamlordSmallTest, HitsWhileTheHeroineIsDyingTakeNothingAndTheLaughFalls
 // character or a pillar is made.
 TEST_F(GloamlordSmallTest, DamagedFilesAreRefusedByNameBeforeAnythingIsMade)
 {
+    // Each file short of what the fight shows of it: one clip too few of those shown by
+    // index, or a clip looked up by name missing.
     struct Case
     {
         const char* file;
-        uint32_t clips;
+        std::vector<std::string> clips;
+    };
+    const auto numbered = [](uint32_t count) {
+        std::vector<std::string> names;
+        for (uint32_t i = 0; i < count; ++i)
+            names.push_back("Clip" + std::to_string(i));
+        return names;
     };
     const auto sampleFile = [](const std::string& name) {
         for (const sample_data::SampleFile& file : sample_data::gloamArena().files)
@@ -295,12 +303,22 @@ TEST_F(GloamlordSmallTest, DamagedFilesAreRefusedByNameBeforeAnythingIsMade)
         ADD_FAILURE() << "no sample " << name;
         return datakit::Bytes{};
     };
-    for (const Case& c : {Case{"GloamlordHub.anim", 3}, Case{"GloamlordPillar.anim", 5}, Case{"ItemSteal.anim", 4}})
+    const Case cases[] = {
+        {"GloamlordHub.anim", numbered(3)},
+        {"GloamlordPillar.anim", numbered(5)},
+        {"ItemSteal.anim", numbered(4)},
+        {"GloamlordBeam.anim", {"Horz_Start", "Horz_Idle", "Horz_End", "Vert_Start", "Vert_Idle"}},
+        // Six clips, but the vertical beam's end is misnamed.
+        {"GloamlordBeam.anim", {"Horz_Start", "Horz_Idle", "Horz_End", "Vert_Start", "Vert_Idle", "VertEnd"}},
+        // Its start and impact clips may be left out; its flight clip may not.
+        {"Gloamlord_Fireball.anim", {"Create", "Impact"}},
+    };
+    for (const Case& c : cases)
     {
         SCOPED_TRACE(c.file);
         std::vector<enemy_test::Clip> clips;
-        for (uint32_t i = 0; i < c.clips; ++i)
-            clips.push_back({"Clip" + std::to_string(i), 1});
+        for (const std::string& name : c.clips)
+            clips.push_back({name, 1});
         writeAnim(c.file, clips, {});
         try
         {
@@ -314,6 +332,9 @@ TEST_F(GloamlordSmallTest, DamagedFilesAreRefusedByNameBeforeAnythingIsMade)
         frame();
         EXPECT_TRUE(objectsOf<GenericNpc>().empty());
         EXPECT_TRUE(objectsOf<GloamlordPillar>().empty());
-        write(c.file, sampleFile(c.file));
+        const std::string file = c.file;
+        write(file, sampleFile(file));
+        const std::string boxes = file.substr(0, file.size() - 4) + "kxab";
+        write(boxes, sampleFile(boxes));
     }
 }

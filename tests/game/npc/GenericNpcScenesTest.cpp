@@ -27,10 +27,10 @@ class GenericNpcScenesTest : public npc_test::NpcTest
     GenericNpcScenesTest() { writeAnim("bossExplosion.anim", {{"Idle", 4}}, {}); }
 
     // An NPC in the custom-action state a lasting action leaves it in; its routine
-    // goes on with a story flag.
+    // goes on with a step that does nothing.
     GenericNpc& actingNpc(uint16_t id = 90)
     {
-        GenericNpc& npc = placeNpc(id, 10.0f, 4.0f, {routine({step(0, 199)})});
+        GenericNpc& npc = placeNpc(id, 10.0f, 4.0f, {routine({step(kNoEffectStep)})});
         npc.setGravity(0.0f);
         npc.setNpcState(NPC::kStateCustomAction);
         return npc;
@@ -712,7 +712,7 @@ class HeartCeremonyTest : public GenericNpcScenesTest
         datakit::NpcScriptExtra extra;
         extra.animFile = "Ceremony.anim";
         extra.anims = {{"Ceremony", 1, 4}};
-        writeScript(249, {routine({step(0, 199)})}, extra);
+        writeScript(249, {routine({step(kNoEffectStep)})}, extra);
         npc = new GenericNpc(main, {10.0f, 4.0f}, &record(10.0f, 4.0f, 249), 0);
         npc->setGravity(0.0f);
         npc->setNpcState(NPC::kStateCustomAction);

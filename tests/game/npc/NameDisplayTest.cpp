@@ -41,7 +41,7 @@ class NameDisplayTest : public npc_test::NpcTest
     NameDisplayNpc& placeDisplay()
     {
         datakit::NpcScriptExtra extra;
-        writeScript(250, {routine({step(0, 199)})}, extra);
+        writeScript(250, {routine({step(kNoEffectStep)})}, extra);
         AutoStart& r = AutoStart::create(*world, kEntityType_NameDisplayNpc, 8.0f, 4.0f, World::kMainPlane, false);
         r.p0 = 250;
         return *new NameDisplayNpc(main, {8.0f, 4.0f}, &r);

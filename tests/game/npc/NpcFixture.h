@@ -86,6 +86,9 @@ class NpcTest : public enemy_test::EnemyTest
         return extra;
     }
 
+    // A step id without effect: a routine's filler.
+    static constexpr uint8_t kNoEffectStep = 44;
+
     static datakit::NpcScriptStep step(uint8_t id, uint8_t param = 0, int16_t a = 0, int16_t b = 0,
                                        std::string text = {})
     {

@@ -344,7 +344,7 @@ TEST_F(NpcRoutineTest, ANegativeShakeLengthShakesForNone)
 TEST_F(NpcRoutineTest, ProgressPastRoutine255ComesBackToItsRoutine)
 {
     NpcScriptRoutine gated = routine({step(0, 1)});
-    gated.triggers = {{0, 200}}; // never set
+    gated.triggers = {{0, 159}}; // never set
     std::vector<NpcScriptRoutine> routines(299, gated);
     routines.push_back(routine({step(0, 7), step(11, 30), step(0, 8)}));
     writeScript(160, routines);

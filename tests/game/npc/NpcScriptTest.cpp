@@ -1,6 +1,7 @@
 // NPC script files written by the data kit and read back: the step encodings with
 // their padding, routine selection with backpack counts, rewinding, the progress kept
-// in a placement record, the extra data's defaults, and the damaged files.
+// in a placement record, the extra data's defaults, the damaged files, and the story
+// flags the writer refuses.
 #include "game/npc/NpcScript.h"
 #include "engine/Core/Exception.h"
 #include "tools/datakit/NpcScriptWriter.h"
@@ -9,7 +10,9 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <set>
+#include <string>
 
 namespace
 {
@@ -564,4 +567,59 @@ TEST(NpcScriptTest, DamagedFilesRaiseNamingTheFile)
     NpcScriptFile longName = file;
     longName.extra.anims[0].clip = std::string(16, 'a');
     EXPECT_THROW(datakit::writeNpcScript(longName), Zentrel::Exception);
+}
+
+// A save slot stores story flags 0 to 159: the writer refuses a script that tests, sets
+// or leaves behind a later one, naming it; the same values in other fields pass.
+TEST(NpcScriptTest, TheWriterRefusesStoryFlagsASaveSlotCannotStore)
+{
+    constexpr uint8_t kFlagTrigger = 0;
+    constexpr uint8_t kTreasureTrigger = 1;
+    constexpr uint8_t kSetFlag = 0;
+    constexpr uint8_t kGiveTreasure = 1;
+    constexpr uint8_t kFlagOnRemoval = 78;
+    const auto withTrigger = [](uint8_t type, uint8_t param) {
+        NpcScriptFile file;
+        file.routines.push_back(routineOf({5}));
+        file.routines[0].triggers.push_back({type, param});
+        return file;
+    };
+    const auto withStep = [](uint8_t id, uint8_t param) {
+        NpcScriptFile file;
+        file.routines.push_back(routineOf({}));
+        file.routines[0].steps.push_back(step(id, param));
+        return file;
+    };
+    struct Case
+    {
+        uint8_t flag;
+        bool stored;
+    };
+    // The last, 255, is the largest the byte holds.
+    for (const Case& c : {Case{0, true}, Case{159, true}, Case{160, false}, Case{200, false},
+                          Case{std::numeric_limits<uint8_t>::max(), false}})
+    {
+        SCOPED_TRACE(int(c.flag));
+        for (const NpcScriptFile& file : {withTrigger(kFlagTrigger, c.flag), withStep(kSetFlag, c.flag),
+                                          withStep(kFlagOnRemoval, c.flag)})
+        {
+            if (c.stored)
+            {
+                EXPECT_NO_THROW(datakit::writeNpcScript(file));
+                continue;
+            }
+            try
+            {
+                datakit::writeNpcScript(file);
+                ADD_FAILURE() << "written";
+            }
+            catch (const Zentrel::Exception& e)
+            {
+                EXPECT_NE(std::string(e.what()).find("story flag " + std::to_string(c.flag)), std::string::npos)
+                    << e.what();
+            }
+        }
+        EXPECT_NO_THROW(datakit::writeNpcScript(withTrigger(kTreasureTrigger, c.flag))) << "a treasure";
+        EXPECT_NO_THROW(datakit::writeNpcScript(withStep(kGiveTreasure, c.flag))) << "a treasure";
+    }
 }

@@ -1,9 +1,11 @@
 // The fort of the foes' wing, played in the real room loop with the island's own
 // files: the ceiling soldiers strike down at the heroine under the gatehouse roof,
 // the variant soldiers march across the yard, the red soldier leaps out of its pool
-// when she comes near, and her blows clear the room.
+// when she comes near, her blows clear the room, and a ceiling soldier that drops into
+// a pit after a long walk still bursts before its poof.
 #include "engine/Core/Volume.h"
 #include "game/app/Transition.h"
+#include "game/effects/EffectPlayer.h"
 #include "game/enemies/CeilingSoldier.h"
 #include "game/enemies/EnemyRegistry.h"
 #include "game/enemies/RedSoldier.h"
@@ -12,6 +14,10 @@
 #include "game/world/AutoStart.h"
 #include "game/world/EntityFactory.h"
 #include "game/world/GameCamera.h"
+#include "game/world/Plane.h"
+#include "game/world/TileCodes.h"
+#include "game/world/Tilemap.h"
+#include "game/world/World.h"
 #include "tests/game/session/SampleRoomFixture.h"
 #include "tools/make-sample-data/EffectArt.h"
 #include "tools/make-sample-data/EnemyArt.h"
@@ -19,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -150,4 +158,72 @@ TEST_F(FortRoomTest, TheHeroinesBlowsClearTheRoom)
     ASSERT_TRUE(spawned);
     ASSERT_GE(killedAt, 0) << "the red soldier came out";
     EXPECT_EQ(left, 0u) << "every soldier played its death and went";
+}
+
+// Dropped into a pit in its own step after a long walk along the ceiling: its pops and
+// its poof still wait for the death animation's own ticks, not those of the walk it
+// shows on the tick it dies.
+TEST_F(FortRoomTest, ACeilingSoldierDeadAfterALongWalkStillPopsBeforeItsPoof)
+{
+    bool spawned = false;
+    CeilingSoldier* doomed = nullptr;
+    uint32_t walked = 0;
+    int pitAt = -1;
+    int diedAt = -1;
+    int poofAt = -1;
+    std::set<const EffectPlayer*> pops;
+    size_t popsBeforePoof = 0;
+    script = [&](World& world, int frame) {
+        if (!spawned && (spawned = spawnFortFoes(world)))
+            moveHeroineTo(world, 23.5f);
+        if (frame == kFortFrames)
+            world.endingRequest = 1;
+        if (!spawned)
+            return;
+        if (!doomed)
+            for (CeilingSoldier* s : all<CeilingSoldier>(world))
+                if (s->getAnimSequencer().getState() == CeilingSoldier::kAnimWalk &&
+                    s->getAnimSequencer().getStateTicks() > 60)
+                {
+                    // The ceiling under it opens into a pit, which its next move finds.
+                    doomed = s;
+                    walked = s->getAnimSequencer().getStateTicks();
+                    pitAt = frame;
+                    const Drawable::Position& at = s->getPosition();
+                    world.getMainPlane()->getTilemap()->setTile(int32_t(at.x), int32_t(at.y), kTile_Pit);
+                    break;
+                }
+        if (!doomed)
+            return;
+        if (!world.isObjectAlive(doomed))
+        {
+            world.endingRequest = 1;
+            return;
+        }
+        if (diedAt < 0 && doomed->getState() == Collidable::kStateKilled)
+            diedAt = frame;
+        // Its own pops: those that burst around it.
+        for (EffectPlayer* effect : all<EffectPlayer>(world))
+            if (const Zentrel::Render::Anim* anim = effect->getAnim();
+                anim && std::string(anim->getName()).find("PopcornExplosion") != std::string::npos &&
+                std::fabs(effect->getPosition().x - doomed->getPosition().x) < 2.0f)
+                pops.insert(effect);
+        if (poofAt < 0 && doomed->getPoofEffect())
+        {
+            poofAt = frame;
+            popsBeforePoof = pops.size();
+        }
+        if (frame == pitAt + 120)
+            world.endingRequest = 1;
+    };
+    play(kFortRoom);
+    ASSERT_TRUE(spawned);
+    ASSERT_NE(doomed, nullptr) << "a ceiling soldier walked";
+    EXPECT_GT(walked, 30u) << "a walk longer than the burst";
+    ASSERT_GE(diedAt, 0) << "the pit killed it";
+    EXPECT_LE(diedAt - pitAt, 1);
+    ASSERT_GE(poofAt, 0) << "it poofed";
+    EXPECT_GE(poofAt - diedAt, 29) << "the poof after thirty ticks of the death animation";
+    EXPECT_LE(poofAt - diedAt, 32);
+    EXPECT_GE(popsBeforePoof, 2u) << "small explosions before the poof";
 }
