@@ -8,13 +8,16 @@
 #include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
 #include "game/bosses/BossRegistry.h"
+#include "game/conversation/ConversationManager.h"
 #include "game/effects/GameEntityServices.h"
 #include "game/enemies/EnemyRegistry.h"
+#include "game/npc/GenericNpc.h"
 #include "game/npc/NpcRegistry.h"
 #include "game/player/InventoryManager.h"
 #include "game/player/Player.h"
 #include "game/platforms/PlatformRegistry.h"
 #include "game/props/PropRegistry.h"
+#include "game/session/GameSession.h"
 #include "tests/game/session/ArenaRoomFixture.h"
 #include "tests/support/IslandHealth.h"
 #include "tests/support/sample/BuiltSample.h"
@@ -260,13 +263,46 @@ protected:
         return true;
     }
 
+    // In the room the boss's exit leads to she plays on as a player does: walks up to the
+    // keeper who waits there and presses through its talk, which fades out into the
+    // credits. True there, with the frame's pad taken; the talk's lines are noted.
+    bool playOnInExit(World& world)
+    {
+        if (world.getLevelName() != m_exit)
+            return false;
+        exitLoaded = true;
+        const ConversationManager* talk = world.conversationManager;
+        if (talk && talk->isRunning())
+        {
+            const std::string line = talk->getConversationKey() + std::to_string(talk->getLineIndex());
+            if (exitTalk.empty() || exitTalk.back() != line)
+                exitTalk.push_back(line);
+            // A press now and then, as the lines are read.
+            if (++m_exitTalkFrames % 12 == 0)
+                hands.press(GameControls::Pad::PadA);
+        }
+        else if (exitTalk.empty())
+        {
+            for (GenericNpc* keeper : all<GenericNpc>(world))
+                hands.walk(heroineOf(world).getPosition().x, keeper->getPosition().x - 1.5f, 0.3f);
+        }
+        input.pad = hands.take();
+        return true;
+    }
+
+    // The lines of the outro keeper's talk, in order.
+    static std::vector<std::string> outroKeeperTalk() { return {"outroDawn0", "outroDawn1", "outroDawn2"}; }
+
     bool exitLoaded = false;
+    // The lines of the talks shown in the exit's room, each as its key and line number.
+    std::vector<std::string> exitTalk;
     GameEntityServices gameServices;
     std::unique_ptr<ScopedEntityServices> services;
     PadHands hands;
 
 private:
     std::string m_exit;
+    int m_exitTalkFrames = 0;
 };
 
 } // namespace session_test

@@ -26,7 +26,8 @@ namespace
 
 constexpr const char* kDemonArena = "LHI_GLOAM_BIG";
 constexpr const char* kDemonOutro = "OUTRO_BOSS2";
-constexpr int kDemonFrames = 18500;
+// The fight, the warp and the walk and talk in the outro, with a margin.
+constexpr int kDemonFrames = 19000;
 
 class GloamBigWinTest : public session_test::ArenaWinTest
 {
@@ -235,7 +236,8 @@ TEST_F(GloamBigArenaTest, HerStairLeadsUpToWhereTheHeadIsStruck)
 // the swords' gap, keeps out of the pistols' shots, climbs the stair to whip the head from the
 // top ledge while the pillars stand, lights the lamp in the dark, and in the last phase holds
 // the head still with the whip over her and drops the Finishball on it four times. Every blow
-// is heard, every Finishball's strike too; the boss falls and the game leaves for its outro.
+// is heard, every Finishball's strike too; the boss falls and the game leaves for its outro,
+// where she walks up to the keeper and reads its talk till the session ends in the credits.
 // The player's pad is all that moves her.
 TEST_F(GloamBigWinTest, APlayerWhoBoughtTheWhipsUpgradesWinsWithThePadAlone)
 {
@@ -256,7 +258,7 @@ TEST_F(GloamBigWinTest, APlayerWhoBoughtTheWhipsUpgradesWinsWithThePadAlone)
     int32_t phaseOfDefeat = -1;
     script = [&](World& world, int frame) {
         endShortSounds();
-        if (reachedExit(world))
+        if (playOnInExit(world))
             return;
         Tavessa& heroine = heroineOf(world);
         if (frame == 1)
@@ -410,7 +412,7 @@ TEST_F(GloamBigWinTest, APlayerWhoBoughtTheWhipsUpgradesWinsWithThePadAlone)
             hands.hold(GameControls::PadY);
         input.pad = hands.take();
     };
-    play(kDemonArena, 1);
+    const int32_t result = play(kDemonArena, 1);
     ASSERT_NE(boss, nullptr);
     EXPECT_FALSE(died);
     EXPECT_GT(lowestHealth, 0);
@@ -421,4 +423,7 @@ TEST_F(GloamBigWinTest, APlayerWhoBoughtTheWhipsUpgradesWinsWithThePadAlone)
     EXPECT_GE(started("boss_tank_crash"), size_t(GloamlordBig::kFinishballHits));
     EXPECT_TRUE(exitLoaded);
     EXPECT_EQ(levels, (std::vector<std::string>{kDemonArena, kDemonOutro}));
+    // There she walks up to the keeper, who speaks of the dawn and fades out into the credits.
+    EXPECT_EQ(exitTalk, outroKeeperTalk());
+    EXPECT_EQ(result, kSessionCredits);
 }

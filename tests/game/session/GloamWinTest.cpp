@@ -19,8 +19,8 @@ namespace
 
 constexpr const char* kSorcererArena = "LHI_GLOAM";
 constexpr const char* kSorcererOutro = "OUTRO_BOSS2";
-// The fight, its vanishing and the warp, with a margin.
-constexpr int kSorcererFrames = 12000;
+// The fight, its vanishing, the warp and the walk and talk in the outro, with a margin.
+constexpr int kSorcererFrames = 12500;
 
 // A player in the first form's arena: what she sees each frame, and the pad.
 class GloamPlayer
@@ -317,7 +317,8 @@ protected:
 // pillar), ducks under the low beams and keeps between the upright ones, and whips it
 // wherever it stands on the floor. Every hit that counts is heard; worn down (with no
 // cursed bats on her file) it laughs, vanishes in a white-out and the game leaves for its
-// outro. The player's pad is all that moves her.
+// outro, where she walks up to the keeper and reads its talk till the session ends in the
+// credits. The player's pad is all that moves her.
 TEST_F(GloamWinTest, APlayerDodgesTheFansAndBeamsAndWhipsTheSorcererTillItVanishes)
 {
     maxWorldUpdates = kSorcererFrames;
@@ -331,7 +332,7 @@ TEST_F(GloamWinTest, APlayerDodgesTheFansAndBeamsAndWhipsTheSorcererTillItVanish
     bool defeated = false;
     script = [&](World& world, int frame) {
         endShortSounds();
-        if (reachedExit(world))
+        if (playOnInExit(world))
             return;
         Tavessa& heroine = heroineOf(world);
         if (frame == 1)
@@ -352,7 +353,7 @@ TEST_F(GloamWinTest, APlayerDodgesTheFansAndBeamsAndWhipsTheSorcererTillItVanish
         }
         input.pad = hands.take();
     };
-    play(kSorcererArena, 1);
+    const int32_t result = play(kSorcererArena, 1);
     ASSERT_NE(boss, nullptr);
     EXPECT_FALSE(died);
     EXPECT_TRUE(defeated);
@@ -365,4 +366,7 @@ TEST_F(GloamWinTest, APlayerDodgesTheFansAndBeamsAndWhipsTheSorcererTillItVanish
     EXPECT_EQ(levels, (std::vector<std::string>{kSorcererArena, kSorcererOutro}));
     EXPECT_NE(std::find(achievements.unlocked.begin(), achievements.unlocked.end(), "VanishedIntoTheEternalAbyss"),
               achievements.unlocked.end());
+    // There she walks up to the keeper, who speaks of the dawn and fades out into the credits.
+    EXPECT_EQ(exitTalk, outroKeeperTalk());
+    EXPECT_EQ(result, kSessionCredits);
 }
