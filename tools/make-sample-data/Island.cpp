@@ -275,6 +275,10 @@ std::vector<SampleVolume> islandVolumes()
                                {level + "_BG.image", [&room] { return skyPicture(room); }},
                                {level + "_MG.image", [&room] { return hillsPicture(room); }},
                            }});
+        for (const StoryPlayField& field : room.storyPlayFields)
+            volumes.back().files.push_back({level + field.suffix + ".image", [&room, story = field.story] {
+                return storyPlayFieldPicture(room, story);
+            }});
     }
     return volumes;
 }

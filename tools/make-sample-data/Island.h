@@ -31,6 +31,22 @@ struct IslandTile
     uint8_t code;
 };
 
+// How the story has changed a room's play field: scaffolding raised over its floor,
+// or guns mounted along it.
+enum class PlayFieldStory
+{
+    Scaffold,
+    Weaponized,
+};
+
+// A play field the room loader shows in place of the room's own once the story has
+// changed the room; the suffix after the level name names its picture.
+struct StoryPlayField
+{
+    const char* suffix;
+    PlayFieldStory story;
+};
+
 struct IslandRoom
 {
     const char* level;
@@ -53,6 +69,8 @@ struct IslandRoom
     // several (a hall, the hub, a save point's room); the start only places the doors
     // drawn around it.
     bool arrivesAtDoors = false;
+    // Play fields of its scene volume beside its own.
+    std::vector<StoryPlayField> storyPlayFields = {};
 };
 
 const std::vector<IslandRoom>& islandRooms();

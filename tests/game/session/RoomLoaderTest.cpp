@@ -1,4 +1,7 @@
 #include "engine/Core/Exception.h"
+#include "engine/render/formats/PictureFiles.h"
+#include "game/bosses/Dagron.h"
+#include "game/bosses/EyePlant.h"
 #include "game/conversation/ConversationManager.h"
 #include "tests/game/session/SessionFixture.h"
 
@@ -226,6 +229,43 @@ TEST_F(RoomLoaderTest, StoryVariantsOfKnownRoomsReplaceExistingImages)
         EXPECT_EQ(imageOf(*context.world, 18), c.playField);
         EXPECT_EQ(imageOf(*context.world, 24), c.front);
         EXPECT_EQ(context.world->getPlane(14), nullptr);
+    }
+}
+
+// The island's home room after the bosses whose wins change the town: beating the eye
+// plant raises the scaffold, beating the dragon arms the town, and her way home takes
+// her back through the room either way.
+TEST_F(RoomLoaderTest, TheIslandsHomeRoomHasItsPlayFieldForEveryStoryTheBossesLeave)
+{
+    writeSampleRoom("ST_01");
+    const auto sizeOf = [](const std::string& name) {
+        const Zentrel::File file = Zentrel::File::open(name.c_str());
+        const auto picture = Zentrel::Render::ImageFile::parse(file.getData(), file.getSize(), name.c_str());
+        return std::pair{picture.mesh.width, picture.mesh.height};
+    };
+    const struct
+    {
+        std::vector<uint32_t> flags;
+        const char* playField;
+    } cases[] = {
+        {{}, "ST_01_PF"},
+        {{EyePlant::kDefeatFlag}, "ST_01_SCAFFOLD_PF"},
+        {{EyePlant::kDefeatFlag, Dagron::kDefeatFlag}, "ST_01_WEAPONIZED_PF"},
+        {{Dagron::kDefeatFlag}, "ST_01_WEAPONIZED_PF"},
+    };
+    GameContext context(*app);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.playField);
+        SaveSlot& slot = SaveData::getCurrentSlot();
+        for (uint32_t flag : {EyePlant::kDefeatFlag, Dagron::kDefeatFlag})
+            slot.setStoryFlag(int(flag), false);
+        for (uint32_t flag : c.flags)
+            slot.setStoryFlag(int(flag), true);
+        ASSERT_NO_THROW(context.setWorld("ST_01", 0, 0.0f, 0.0f));
+        EXPECT_EQ(imageOf(*context.world, 18), c.playField);
+        // Drawn over the same map: as large as the room's own play field.
+        EXPECT_EQ(sizeOf(std::string(c.playField) + ".image"), sizeOf("ST_01_PF.image"));
     }
 }
 
