@@ -338,7 +338,7 @@ void ConversationManager::updateOptions()
         moveSelection(true, now);
     else if (move.y > 0.0f && (repeatDue || m_lastMoveDown))
         moveSelection(false, now);
-    else if (GameControls::isAdvancePressed() && areBubblesOpen())
+    else if (GameControls::isAdvancePressed() && areBubblesOpen() && isQuestionRead())
         answer();
     else
         placeOptionArrow();
@@ -412,6 +412,14 @@ void ConversationManager::closeBubbles(bool closeMain)
 bool ConversationManager::areBubblesOpen() const
 {
     return std::all_of(m_bubbles.begin(), m_bubbles.end(), [](const auto& bubble) { return bubble->isOpen(); });
+}
+
+bool ConversationManager::isQuestionRead() const
+{
+    // The bubbles join the update list after the manager, so in the frame of the press
+    // that completes the typing the question still counts as unread here: that press
+    // only completes it, and a later one answers.
+    return m_mainBubble && m_mainBubble->isLastPageRevealed();
 }
 
 // ---------------------------------------------------------------------------

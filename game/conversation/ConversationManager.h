@@ -165,6 +165,8 @@ private:
     void placeAdvanceArrow();
     void placeOptionArrow();
     bool areBubblesOpen() const;
+    // The line's text is whole on its last page: only then may an answer be chosen.
+    bool isQuestionRead() const;
     void closeBubbles(bool closeMain);
     void hideArrows();
 

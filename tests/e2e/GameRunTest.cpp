@@ -823,7 +823,8 @@ TEST_F(VillageRun, ANewFileIsGivenGemsBuysAPotionSavesWithTheScribeAndContinuesI
     // of the key holds her about 300 frames. 30 frames take her to the potion vendor:
     // Enter asks, the first answer buys (10 gems), two presses end the answer's line.
     // 40 frames take her to the scribe: Enter asks, the first answer saves, the second
-    // thanks, two presses end the last line. She quits through the pause menu.
+    // thanks, two presses end the last line. Each answer waits until its question has
+    // typed out. She quits through the pause menu.
     std::string script = kIntoANewFilesFirstRoom +
                          "wait 60\n"
                          "down Right\nwait 43\nup Right\nwait 20\n"
@@ -835,16 +836,18 @@ TEST_F(VillageRun, ANewFileIsGivenGemsBuysAPotionSavesWithTheScribeAndContinuesI
                          "wait screen Level_ST_SAVEROOM\n"
                          "wait 60\n"
                          "down Right\nwait 20\nup Right\nwait 30\n";
-    const auto talk = [&script](int presses) {
+    // A press while a question still types only completes it, so the presses that
+    // answer (the first ones) wait 75 frames, for the question to have typed out.
+    const auto talk = [&script](int presses, int answers) {
         script += "press Enter\n";
         for (int press = 0; press < presses; ++press)
-            script += "wait 45\npress Enter\n";
+            script += "wait " + std::to_string(press < answers ? 75 : 45) + "\npress Enter\n";
     };
-    talk(6);
+    talk(6, 0);
     script += "wait 300\ndown Right\nwait 30\nup Right\nwait 40\n";
-    talk(3);
+    talk(3, 1);
     script += "wait 150\ndown Right\nwait 40\nup Right\nwait 40\n";
-    talk(4);
+    talk(4, 2);
     script += "wait 120\n"
               "press Escape\n"
               "wait screen Pause\n"
@@ -900,9 +903,9 @@ TEST_F(PuzzlesStoredFileRun, AStoredFileOwningTheBootsTakesTheSquidFreesTheGhost
     // charge, Z starts the charged run, and it ends against the far wall, on the dash
     // trigger, which releases the gem there. Left held takes her back over the gem to
     // the wall behind the door back; 17 frames of Right bring her to the save point
-    // character (x 6): Enter asks, the first answer saves, and presses 45 frames apart
-    // end each line. Left held takes her back to the wall, and 6 frames of Right to the
-    // door.
+    // character (x 6): Enter asks, the first answer saves, the second thanks (each
+    // once its question has typed out), and presses 45 frames apart end the last line.
+    // Left held takes her back to the wall, and 6 frames of Right to the door.
     std::string script = intoThePuzzlesRoom(65, "LHI_STORY") +
                          "wait 60\n"
                          "down Right\n"
@@ -933,7 +936,7 @@ TEST_F(PuzzlesStoredFileRun, AStoredFileOwningTheBootsTakesTheSquidFreesTheGhost
                          "wait 30\n"
                          "press Enter\n";
     for (int press = 0; press < 4; ++press)
-        script += "wait 45\npress Enter\n";
+        script += "wait " + std::to_string(press < 2 ? 75 : 45) + "\npress Enter\n";
     script += "wait 60\n"
               "down Left\n"
               "wait 40\n"

@@ -54,6 +54,10 @@ inline std::vector<Row> sampleRows()
         {"askFirst0", "You took the first", "Orla"},
         {"askSecond0", "The second", "Orla"},
         {"askThird0", "The third", "Orla"},
+        // A question still typing when its answers have opened.
+        {"slow0", "A question long enough to be typing still when its answers are open?", "Orla", "Option"},
+        {"slowOption0", "Yes", "askFirst"},
+        {"slowOption1", "No", "buyNo"},
         // Two answers; one costs 5 gems and refuses to "buyPoor".
         {"buy0", "Five gems?", "Orla", "Option"},
         {"buyOption0", "Pay", "buyPaid"},

@@ -4,6 +4,7 @@
 #include "engine/Core/Strings.h"
 #include "tests/game/conversation/ConversationFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -212,6 +213,27 @@ TEST_F(ConversationTest, AnAnswerSwitchesToItsBranch)
     step(kAdvance);
     stepUntil([this] { return manager->isFinished(); });
     EXPECT_STREQ(manager->getConversationKey(), "askThird");
+}
+
+TEST_F(ConversationTest, APressThatCompletesTheQuestionChoosesNoAnswerTheNextDoes)
+{
+    manager->startConversation("slow", true, false, false);
+    stepUntil([this] {
+        return manager->areOptionsActive() &&
+               std::all_of(manager->getBubbles().begin(), manager->getBubbles().end(),
+                           [](const auto& bubble) { return bubble->isOpen(); });
+    });
+    ConversationTextBubble* question = manager->getMainBubble();
+    ASSERT_FALSE(question->isLastPageRevealed()) << "the question should still be typing";
+
+    step(kAdvance);
+    EXPECT_TRUE(question->isLastPageRevealed());
+    EXPECT_EQ(manager->getState(), State::kShowingLine);
+    EXPECT_STREQ(manager->getConversationKey(), "slow");
+    step();
+    step(kAdvance);
+    EXPECT_EQ(manager->getState(), State::kBetweenLines);
+    EXPECT_STREQ(manager->getConversationKey(), "askFirst");
 }
 
 TEST_F(ConversationTest, OptionsAndTheirArrowAreLaidOutByTheirCount)

@@ -6,6 +6,7 @@
 #include "game/app/Transition.h"
 #include "game/bosses/BossTitleCard.h"
 #include "game/conversation/ConversationManager.h"
+#include "game/conversation/ConversationTextBubble.h"
 #include "game/player/InventoryManager.h"
 #include "game/player/TavessaIds.h"
 #include "game/session/GameSession.h"
@@ -14,6 +15,10 @@
 #include "tools/datakit/TextSheetWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -46,6 +51,127 @@ class ScenesRoomTest : public session_test::VillageRoomTest
         files.write("BossInfo.text", datakit::writeTextSheet(cards));
         files.font("BossName.font", 20);
         files.font("BossDesc.font", 20);
+    }
+
+    // What one talk at the ceremony keeper saw. The player presses the talk button at
+    // her as soon as she stands idle, presses once more while her question is still
+    // typing with its answers already open, then once more to choose the first answer,
+    // and lets the talk and the ceremony run their course.
+    struct KeeperRound
+    {
+        int talkPresses = 0;
+        bool pressedWhileTyping = false;
+        // In the frame after the press made while the question typed.
+        std::string keyAfterTypingPress;
+        bool questionWholeAfterTypingPress = false;
+        // When the choosing press came: every answer's box open with its whole text.
+        bool answersShownBeforeChoice = false;
+        std::string keyAfterChoice;
+        uint8_t containers = 0;
+    };
+
+    // Plays the rounds one after another in one visit, with the island's talks.
+    std::vector<KeeperRound> talkToTheKeeper(int rounds)
+    {
+        constexpr uint16_t kKeeper = 249;
+        constexpr int kPressGap = 4;
+        enum Step
+        {
+            kPlace,
+            kTalk,
+            kTyping,
+            kAfterTypingPress,
+            kChoose,
+            kAfterChoice,
+            kFinish,
+        };
+        useScenesRoom();
+        useIslandTalks();
+        std::vector<KeeperRound> seen;
+        Step step = kPlace;
+        int lastPress = -kPressGap;
+        script = [&](World& world, int frame)
+        {
+            ConversationManager* talk = world.conversationManager;
+            NPC* keeper = npcOf(world, kKeeper);
+            input.pad = 0;
+            if (!talk || !keeper) return;
+            if (frame > 2500) world.endingRequest = 1;
+            const auto press = [&]
+            {
+                input.pad = GameControls::PadB;
+                lastPress = frame;
+            };
+            const bool pressDue = frame - lastPress >= kPressGap;
+            ConversationTextBubble* question = talk->getMainBubble();
+            const auto bubblesOpen = [&]
+            {
+                return std::all_of(talk->getBubbles().begin(), talk->getBubbles().end(),
+                                   [](const auto& bubble) { return bubble->isOpen(); });
+            };
+            switch (step)
+            {
+            case kPlace:
+                if (!Transition::isFullyVisible() || heroineOf(world).getState() != kTavessaState_Idle)
+                    return;
+                placeHeroineAt(world, keeper->getPosition().x - 1.5f);
+                seen.emplace_back();
+                step = kTalk;
+                break;
+            case kTalk:
+                if (talk->isRunning())
+                    step = kTyping;
+                else if (pressDue && talk->isIdle() && keeper->getNpcState() == NPC::kStateIdle &&
+                         world.cutsceneCount == 0)
+                {
+                    press();
+                    ++seen.back().talkPresses;
+                }
+                break;
+            case kTyping:
+                if (!talk->areOptionsActive() || !bubblesOpen() || !question) break;
+                seen.back().pressedWhileTyping = !question->isLastPageRevealed();
+                press();
+                step = kAfterTypingPress;
+                break;
+            case kAfterTypingPress:
+                seen.back().keyAfterTypingPress = talk->getConversationKey();
+                seen.back().questionWholeAfterTypingPress = question && question->isLastPageRevealed();
+                step = seen.back().keyAfterTypingPress == "Inkwright" ? kChoose : kFinish;
+                break;
+            case kChoose:
+                if (!pressDue) break;
+                seen.back().answersShownBeforeChoice =
+                    talk->areOptionsActive() && bubblesOpen() &&
+                    std::all_of(talk->getBubbles().begin(), talk->getBubbles().end(),
+                                [](const auto& bubble) { return bubble->getText().isFullyRevealed(); });
+                press();
+                step = kAfterChoice;
+                break;
+            case kAfterChoice:
+                seen.back().keyAfterChoice = talk->getConversationKey();
+                step = kFinish;
+                break;
+            case kFinish:
+                if (talk->isRunning())
+                {
+                    if (pressDue) press();
+                    break;
+                }
+                if (keeper->getNpcState() != NPC::kStateIdle || world.cutsceneCount != 0) break;
+                seen.back().containers = SaveData::getCurrentSlot().u8(SaveSlot::HeartContainers);
+                if (int(seen.size()) == rounds)
+                {
+                    world.endingRequest = 1;
+                    break;
+                }
+                seen.emplace_back();
+                step = kTalk;
+                break;
+            }
+        };
+        play(kScenesRoom);
+        return seen;
     }
 };
 
@@ -245,4 +371,45 @@ TEST_F(ScenesRoomTest, TheKeeperHoldsTheCeremonyOnlyWhenSheHasPaidAndTheTraderTr
             EXPECT_EQ(gearsLeft, 0) << "the trade takes the gears' slot";
         }
     }
+}
+
+// A press while the keeper's question is still typing, its answers already open, shows
+// the whole question and chooses nothing; the answers are up when the next press
+// chooses one, and the ceremony that follows raises a heart container.
+TEST_F(ScenesRoomTest, APressWhileTheKeepersQuestionTypesOnlyCompletesItAndTheNextChoosesAnAnswer)
+{
+    SaveData::getCurrentSlot().setU16(SaveSlot::HeartSquidCalls, 4);
+    const std::vector<KeeperRound> rounds = talkToTheKeeper(1);
+
+    ASSERT_EQ(rounds.size(), 1u);
+    const KeeperRound& round = rounds[0];
+    EXPECT_EQ(round.talkPresses, 1);
+    ASSERT_TRUE(round.pressedWhileTyping) << "the answers opened before the question had typed out";
+    EXPECT_EQ(round.keyAfterTypingPress, "Inkwright") << "the press that completed the question chose";
+    EXPECT_TRUE(round.questionWholeAfterTypingPress);
+    EXPECT_TRUE(round.answersShownBeforeChoice);
+    EXPECT_EQ(round.keyAfterChoice, "inkwrightYes");
+    EXPECT_EQ(round.containers, 1);
+    EXPECT_EQ(SaveData::getCurrentSlot().getHeartSquidCount(), 0);
+}
+
+// She trades four squids at a time, so once a container is raised the first press at
+// her asks again, and the question asked again takes presses as the first did: one
+// completes it, the next chooses, and a second container is raised.
+TEST_F(ScenesRoomTest, AfterTheCeremonyTheFirstPressAtTheKeeperAsksAgainAndTheQuestionTakesPressesAsBefore)
+{
+    SaveData::getCurrentSlot().setU16(SaveSlot::HeartSquidCalls, 8);
+    const std::vector<KeeperRound> rounds = talkToTheKeeper(2);
+
+    ASSERT_EQ(rounds.size(), 2u);
+    EXPECT_EQ(rounds[0].containers, 1);
+    const KeeperRound& again = rounds[1];
+    EXPECT_EQ(again.talkPresses, 1) << "the first press once she stands idle asks again";
+    ASSERT_TRUE(again.pressedWhileTyping);
+    EXPECT_EQ(again.keyAfterTypingPress, "Inkwright") << "the press that completed the question chose";
+    EXPECT_TRUE(again.questionWholeAfterTypingPress);
+    EXPECT_TRUE(again.answersShownBeforeChoice);
+    EXPECT_EQ(again.keyAfterChoice, "inkwrightYes") << "the first press with the answers up chooses";
+    EXPECT_EQ(again.containers, 2);
+    EXPECT_EQ(SaveData::getCurrentSlot().getHeartSquidCount(), 0);
 }
