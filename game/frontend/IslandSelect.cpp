@@ -4,6 +4,7 @@
 #include "engine/Core/Language.h"
 #include "engine/Core/Random.h"
 #include "engine/render/Anim.h"
+#include "engine/render/formats/PictureFiles.h"
 #include "engine/text/TextSheet.h"
 #include "game/app/Analytics.h"
 #include "game/app/AppContext.h"
@@ -124,7 +125,9 @@ void IslandDialog::checkIslandImages()
         const char* name = islandImageName(island);
         if (!Zentrel::File::exists(name))
             Zentrel::throwExceptionf("Island select: the island picture \"%s\" is missing", name);
-        const int32_t width = Zentrel::Render::Image::load(name)->getWidth();
+        // Read from the file alone: the panorama builds the picture itself.
+        const Zentrel::File file = Zentrel::File::open(name);
+        const int32_t width = Zentrel::Render::ImageFile::parse(file.getData(), file.getSize(), name).mesh.width;
         if (float(width) / 4.0f <= kRestingOffset)
             Zentrel::throwExceptionf(
                 "Island select: the island picture \"%s\" is %d units wide; the ship rests "
