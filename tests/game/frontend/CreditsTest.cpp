@@ -5,6 +5,7 @@
 #include "game/frontend/Credits.h"
 #include "game/widgets/UiResources.h"
 #include "tests/game/frontend/EndingFixture.h"
+#include "tests/support/ErrorText.h"
 
 #include <gtest/gtest.h>
 
@@ -128,15 +129,7 @@ TEST_F(CreditsTest, LinesAreReadAsDirectivesTextAndMacros)
     for (const auto& f : faults)
     {
         SCOPED_TRACE(f.line);
-        try
-        {
-            Credits::parseLine(f.line, 7);
-            ADD_FAILURE() << "no exception";
-        }
-        catch (const Zentrel::Exception& e)
-        {
-            EXPECT_STREQ(e.what(), f.message);
-        }
+        EXPECT_EQ(zentrel_test::errorOf([&] { Credits::parseLine(f.line, 7); }), f.message);
     }
 }
 
@@ -222,15 +215,7 @@ TEST_F(CreditsTest, TheScriptEndsAtItsFirstZeroByteOrItsSizeAndFaultsNameTheirLi
         SCOPED_TRACE(f.script);
         writeScript(f.script);
         runScript([](int) {}, 10);
-        try
-        {
-            RunCredits(*app);
-            ADD_FAILURE() << "no exception";
-        }
-        catch (const Zentrel::Exception& e)
-        {
-            EXPECT_STREQ(e.what(), f.message);
-        }
+        EXPECT_EQ(zentrel_test::errorOf([&] { RunCredits(*app); }), f.message);
     }
 }
 

@@ -5,7 +5,6 @@
 // turn, the reveal of a newly unlocked island, and the choice once the ship rests.
 #include "game/frontend/IslandSelect.h"
 
-#include "engine/Core/Exception.h"
 #include "engine/Core/Random.h"
 #include "engine/Ui/PictureSources.h"
 #include "engine/render/Anim.h"
@@ -16,7 +15,9 @@
 #include "game/frontend/IslandSelectText.h"
 #include "game/widgets/FrontEndScreens.h"
 #include "tests/game/frontend/FrontEndApp.h"
+#include "tests/support/ErrorText.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -486,17 +487,8 @@ TEST_F(IslandSelectTest, AnIslandPictureMissingOrTooNarrowToRestOnIsRefusedByNam
             std::filesystem::remove(resourceDir / c.picture);
         else
             files.image(c.picture, c.width, 8, c.width / 2, 4);
-        try
-        {
-            IslandDialog dialog(*app);
-            ADD_FAILURE() << "the select opened";
-        }
-        catch (const Zentrel::Exception& e)
-        {
-            const std::string message = e.what();
-            EXPECT_NE(message.find(std::string("\"") + c.picture + "\" " + c.fault), std::string::npos)
-                << message;
-        }
+        EXPECT_THAT(zentrel_test::errorOf([&] { IslandDialog dialog(*app); }),
+                    testing::HasSubstr(std::string("\"") + c.picture + "\" " + c.fault));
         // Refused before anything was made: the map event is still to be taken and
         // the sea is silent.
         EXPECT_EQ(Global::getMapEvent(), 7);

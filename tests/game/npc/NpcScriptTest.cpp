@@ -4,8 +4,10 @@
 // flags the writer refuses.
 #include "game/npc/NpcScript.h"
 #include "engine/Core/Exception.h"
+#include "tests/support/ErrorText.h"
 #include "tools/datakit/NpcScriptWriter.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -608,16 +610,8 @@ TEST(NpcScriptTest, TheWriterRefusesStoryFlagsASaveSlotCannotStore)
                 EXPECT_NO_THROW(datakit::writeNpcScript(file));
                 continue;
             }
-            try
-            {
-                datakit::writeNpcScript(file);
-                ADD_FAILURE() << "written";
-            }
-            catch (const Zentrel::Exception& e)
-            {
-                EXPECT_NE(std::string(e.what()).find("story flag " + std::to_string(c.flag)), std::string::npos)
-                    << e.what();
-            }
+            EXPECT_THAT(zentrel_test::errorOf([&] { datakit::writeNpcScript(file); }),
+                        testing::HasSubstr("story flag " + std::to_string(c.flag)));
         }
         EXPECT_NO_THROW(datakit::writeNpcScript(withTrigger(kTreasureTrigger, c.flag))) << "a treasure";
         EXPECT_NO_THROW(datakit::writeNpcScript(withStep(kGiveTreasure, c.flag))) << "a treasure";
