@@ -86,6 +86,7 @@ class GearRunTest : public session_test::IslandFilesTest
             moves.push_back(backpackMove(kind));
         if (roomForACharge) moves.push_back(chargedRunMove());
         moveCount = moves.size();
+        chargeTried = roomForACharge;
         size_t index = 0;
         int t = 0;
         everyFrame = [this, moves, index, t]() mutable
@@ -110,7 +111,7 @@ class GearRunTest : public session_test::IslandFilesTest
             if (!Global::isSubScreenOpen() &&
                 ((talk && talk->isRunning()) || her.getState() == kTavessaState_ItemGet))
             {
-                press(frames % 10 == 0, Pad::PadA);
+                down(frames % 10 == 0, Pad::PadA);
                 return;
             }
             statesIn[moves[index].name].insert(her.getState());
@@ -135,12 +136,12 @@ class GearRunTest : public session_test::IslandFilesTest
         moves.push_back({"clear of the doors", [this](Tavessa& her, int)
                          {
                              const bool atDoor = isAtDoor(her);
-                             hold(atDoor, Pad::PadRight);
+                             down(atDoor, Pad::PadRight);
                              return !atDoor && her.isOnGround();
                          }});
         moves.push_back({"whip", [this](Tavessa&, int t)
                          {
-                             press(t == 0, Pad::PadX);
+                             down(t == 0, Pad::PadX);
                              return t > 40;
                          }});
         for (int level = 0; level < kPistolLevels; ++level)
@@ -155,48 +156,48 @@ class GearRunTest : public session_test::IslandFilesTest
                                                  uint16_t(others | (unsigned(level) << kPistolLevelShift)));
                                      her.refreshUpgrades();
                                  }
-                                 press(t == 1, Pad::PadB);
+                                 down(t == 1, Pad::PadB);
                                  if (her.pistolShot) shots.insert(level);
                                  return t > 45;
                              }});
         moves.push_back({"pistol in a jump", [this](Tavessa&, int t)
                          {
-                             hold(t < 12, Pad::PadA);
-                             press(t == 6, Pad::PadB);
+                             down(t < 12, Pad::PadA);
+                             down(t == 6, Pad::PadB);
                              return t > 70;
                          }});
         moves.push_back({"heavy kick", [this](Tavessa&, int t)
                          {
-                             hold(t < 4, Pad::PadUp);
-                             press(t == 1, Pad::PadB);
+                             down(t < 4, Pad::PadUp);
+                             down(t == 1, Pad::PadB);
                              return t > 60;
                          }});
         moves.push_back({"back dash", [this](Tavessa&, int t)
                          {
-                             press(t == 0, Pad::LeftTrigger);
+                             down(t == 0, Pad::LeftTrigger);
                              return t > 50;
                          }});
         moves.push_back({"scimitar thrust", [this](Tavessa&, int t)
                          {
-                             hold(t < 12, Pad::PadA);
-                             hold(t >= 10 && t < 30, Pad::LeftTrigger);
+                             down(t < 12, Pad::PadA);
+                             down(t >= 10 && t < 30, Pad::LeftTrigger);
                              return t > 90;
                          }});
         moves.push_back({"cannon", [this](Tavessa&, int t)
                          {
-                             hold(t < 8, Pad::PadA);
-                             hold(t >= 14 && t < 20, Pad::PadA);
+                             down(t < 8, Pad::PadA);
+                             down(t >= 14 && t < 20, Pad::PadA);
                              return t > 100;
                          }});
         moves.push_back({"hat", [this](Tavessa&, int t)
                          {
-                             hold(t < 12, Pad::PadA);
-                             hold(t >= 16 && t < 60, Pad::RightTrigger);
+                             down(t < 12, Pad::PadA);
+                             down(t >= 16 && t < 60, Pad::RightTrigger);
                              return t > 100;
                          }});
         moves.push_back({"lamp", [this](Tavessa&, int t)
                          {
-                             hold(t < 40, Pad::PadY);
+                             down(t < 40, Pad::PadY);
                              return t > 90;
                          }});
         return moves;
@@ -220,11 +221,11 @@ class GearRunTest : public session_test::IslandFilesTest
                     {
                         still = x == lastX && her.isOnGround() ? still + 1 : 0;
                         lastX = x;
-                        hold(true, back);
+                        down(true, back);
                         return t > 600;
                     }
-                    hold(true, back == Pad::PadLeft ? Pad::PadRight : Pad::PadLeft);
-                    press(Global::getChargeState() == 1, Pad::PadX);
+                    down(true, back == Pad::PadLeft ? Pad::PadRight : Pad::PadLeft);
+                    down(Global::getChargeState() == 1, Pad::PadX);
                     chargedRun = chargedRun || Global::getChargeState() == Tavessa::kChargeStateChargedRun;
                     return chargedRun || t > 600;
                 }};
@@ -260,7 +261,7 @@ class GearRunTest : public session_test::IslandFilesTest
                     case 0: // in play: the sub-screen's key
                         if (wait > 5)
                         {
-                            press(true, Pad::PadBack);
+                            down(true, Pad::PadBack);
                             step = 1;
                             wait = 0;
                         }
@@ -268,16 +269,16 @@ class GearRunTest : public session_test::IslandFilesTest
                     case 1: // open: the cursor moved along the grid to the slot, a press at a time
                         if (!open || wait < 10 || wait % 2 != 0) break;
                         if (hud.gridCursor != slot)
-                            press(true, hud.gridCursor / 4 != slot / 4 ? Pad::PadDown : Pad::PadRight);
+                            down(true, hud.gridCursor / 4 != slot / 4 ? Pad::PadDown : Pad::PadRight);
                         else
                         {
-                            press(true, Pad::PadA);
+                            down(true, Pad::PadA);
                             step = 2;
                             wait = 0;
                         }
                         break;
                     case 2: // closed again, unless the use closed it
-                        if (open && wait > 6) press(wait % 2 == 0, Pad::PadBack);
+                        if (open && wait > 6) down(wait % 2 == 0, Pad::PadBack);
                         if (!open)
                         {
                             step = 3;
@@ -304,11 +305,12 @@ class GearRunTest : public session_test::IslandFilesTest
         return false;
     }
 
-    void press(bool when, uint32_t buttons)
+    // The buttons are down this frame when asked: a fresh press unless they were down in
+    // the frame before.
+    void down(bool when, uint32_t buttons)
     {
         if (when) keys.pad |= buttons;
     }
-    void hold(bool when, uint32_t buttons) { press(when, buttons); }
 
     bool sawState(const std::string& move, int32_t state) const
     {
@@ -339,7 +341,7 @@ class GearRunTest : public session_test::IslandFilesTest
         EXPECT_GE(started("explode_small_flange"), size_t(kPistolLevels + 1)) << "every shot is heard";
         EXPECT_GE(started("cannon_blast"), 1u) << "the cannon's air jump fires";
         EXPECT_GE(started("player_hat"), 1u) << "the hat opens";
-        EXPECT_EQ(chargedRun, moveCount > weaponMoves().size() + std::size(kBackpackKinds))
+        EXPECT_EQ(chargedRun, chargeTried)
             << "the boots charge her run";
         // Each is used; no flare is called for here, so it is refused.
         for (int32_t kind : kBackpackKinds)
@@ -355,6 +357,7 @@ class GearRunTest : public session_test::IslandFilesTest
     std::set<std::string> roomsUsedIn;
     bool chargedRun = false;
     size_t moveCount = 0;
+    bool chargeTried = false;
     int frames = 0;
 };
 
