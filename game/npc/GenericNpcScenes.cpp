@@ -262,7 +262,7 @@ bool GenericNpc::fadeToCredits()
     if (!Transition::isFadedOut()) return false;
     World& world = *getWorld();
     Transition::set(0.001f, 0.001f);
-    world.endingRequest = 1;
+    world.creditsRequested = 1;
     world.scriptedFade = 0;
     Transition::setDuration(0.5f);
     endCustomAction();

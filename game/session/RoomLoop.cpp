@@ -118,7 +118,7 @@ public:
                     return endSession(-3);
                 if (current.islandExitRequest)
                     return endSession(-5);
-                if (current.endingRequest)
+                if (current.creditsRequested)
                     return endSession(-4);
             }
 

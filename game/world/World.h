@@ -326,7 +326,7 @@ public:
     uint8_t dungeonLevel = 0;
     uint8_t islandStage = 0;
     uint8_t gameOverRequest = 0;
-    uint8_t endingRequest = 0;
+    uint8_t creditsRequested = 0;
     uint8_t islandExitRequest = 0;
     // Set while a script, boss or the heroine fades the screen itself: a complete
     // fade-out then does not end the room.

@@ -139,7 +139,7 @@ TEST_F(GenericNpcScenesTest, FlagsKeptOrClearedAtTheEnd)
         npc.remove();
         frame();
     }
-    EXPECT_EQ(world->endingRequest, 1) << "the credits' fade asks for the ending";
+    EXPECT_EQ(world->creditsRequested, 1) << "the credits' fade asks for the ending";
 }
 
 // The flags that never end their action (the animation chain, the mining warp) stay,

@@ -95,7 +95,7 @@ protected:
             EXPECT_EQ(uint32_t(Global::getParticleCount()), live) << frame;
         }
         if (frame == framesToPlay)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     }
 
     // Plays the room for framesToPlay frames; the largest live count of each effect type.

@@ -111,7 +111,7 @@ TEST_F(ArcherRoomTest, TheBowmenShootTheHeroineTheBugWalksAndTheWormRisesAndSpit
         }
         if (frame == kArcherRoomFrames ||
             (wormStates.count(FlukeWorm::kStateSinking) && repeaterStates.count(ArcherRepeater::kStateRecover)))
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kArcherRoom);
     EXPECT_LT(worldFrame, kArcherRoomFrames);
@@ -159,10 +159,10 @@ TEST_F(ArcherRoomTest, BlowsClearTheBowmenAndTheBugButNotTheWorm)
             worms = all<FlukeWorm>(world).size();
             if (worms)
                 wormHp = all<FlukeWorm>(world).front()->hp;
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
         }
         if (frame == kArcherRoomFrames)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kArcherRoom);
     ASSERT_TRUE(blowAt);

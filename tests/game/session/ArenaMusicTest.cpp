@@ -71,7 +71,7 @@ TEST_P(ArenaMusicTest, EveryTrackItsBossPlaysIsMountedWithTheRoom)
         // At its defeat a boss lets the room's music volumes go, then plays the tune.
         UnloadMusicVolumes(false);
         clearAfterRelease = Zentrel::File::exists(waveOf(kStageClear).c_str());
-        world.endingRequest = 1;
+        world.creditsRequested = 1;
     };
     play(GetParam().room);
     ASSERT_TRUE(checked) << "the room came up";

@@ -141,7 +141,7 @@ protected:
             endShortSounds();
             if (frame >= frames || reachedExit(world))
             {
-                world.endingRequest = 1;
+                world.creditsRequested = 1;
                 return;
             }
             m_frame = frame;

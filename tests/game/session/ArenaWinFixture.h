@@ -254,7 +254,7 @@ protected:
         if (world.getLevelName() != m_exit)
             return false;
         exitLoaded = true;
-        world.endingRequest = 1;
+        world.creditsRequested = 1;
         return true;
     }
 

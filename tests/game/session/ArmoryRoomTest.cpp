@@ -77,7 +77,7 @@ TEST_F(ArmoryRoomTest, TheGatlingSoldiersMarksStrikeTheFloor)
                 struckY = r->getPosition().y;
             }
         if (frame == 900 || struckAt.size() == 3)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kArmoryRoom);
     EXPECT_EQ(gunners, 1u);
@@ -107,7 +107,7 @@ TEST_F(ArmoryRoomTest, TheMarkerFiresItsRocketAsSheWalksUnder)
                 highest = std::max(highest, p->getPosition().y);
             }
         if (frame == 600 || (since > 0 && marker && marker->getAlpha() == 0.0f))
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kArmoryRoom);
     EXPECT_EQ(rockets, 1u);
@@ -124,7 +124,7 @@ TEST_F(ArmoryRoomTest, TheHaremSoldierHopsOntoItsLadderAndClimbs)
         for (HaremSoldier* s : all<HaremSoldier>(world))
             states.insert(s->getState());
         if (frame == 900 || states.count(HaremSoldier::kStateClimbDown))
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kArmoryRoom);
     EXPECT_TRUE(states.count(HaremSoldier::kStateJump)) << "off the raised floor's edge";
@@ -145,7 +145,7 @@ TEST_F(ArmoryRoomTest, TheGuardCatchesHerInItsSightAndSendsHerToTheQuarters)
         if (world.warp.level[0] != '\0')
             sentTo = world.warp.level;
         if (frame == 900 || !sentTo.empty())
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kArmoryRoom);
     EXPECT_TRUE(caught);
@@ -167,7 +167,7 @@ TEST_F(ArmoryRoomTest, TheFactoryItsLevelPlacesSendsSoldiersWhileSheIsInItsArea)
         auto* factory = factories == 1 ? dynamic_cast<EnemyFactory*>(world.enemyFactories[0].get()) : nullptr;
         if (!factory)
         {
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
             return;
         }
         if (since == 0)
@@ -185,7 +185,7 @@ TEST_F(ArmoryRoomTest, TheFactoryItsLevelPlacesSendsSoldiersWhileSheIsInItsArea)
             onTheMainLayer = factory->plane == world.getMainPlane();
             if (factory->area)
                 area = *factory->area;
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
         }
     };
     play(kArmoryRoom);

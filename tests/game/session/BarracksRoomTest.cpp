@@ -76,7 +76,7 @@ TEST_F(BarracksRoomTest, TheSoldiersMarchLobGrenadesAndFireAtTheHeroine)
         for (Projectile* p : all<Projectile>(world))
             shotKinds.insert(p->getOwnAttack().attackerType);
         if (frame == 600 || (shotKinds.size() == 2 && blueStates.count(BlueSoldier::kStateJump)))
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kBarracksRoom);
     EXPECT_LT(worldFrame, 600);
@@ -112,7 +112,7 @@ TEST_F(BarracksRoomTest, TheHeroinesBlowsBringEverySoldierDown)
         if (since == kHitAt + 150)
         {
             left = soldierCount(world);
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
         }
     };
     play(kBarracksRoom);

@@ -95,10 +95,10 @@ TEST_F(BlocksRoomTest, EverythingStandsInPlaceAndTheWhipBlockOpensTheWayBackAndI
         if (!doorOpen && frame > brokenAt && !world.isObjectAlive(whip))
         {
             doorOpen = world.getTile(29, 2) == kTile_Empty && world.getTile(30, 3) == kTile_Empty;
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
         }
         if (frame > brokenAt + 120)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kBlocksRoom);
 

@@ -151,7 +151,7 @@ TEST_F(BogRoomTest, EachMuckAttacksInItsPlaceTheFlopSqueezesHerUntilSheWrigglesF
         case kDone: break;
         }
         if (phase == kDone || frame == 2500)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kBogRoom);
     EXPECT_EQ(piles, 1u);

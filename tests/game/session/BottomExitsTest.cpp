@@ -133,7 +133,7 @@ TEST_F(BottomExitsTest, LeavingByAWayOutInTheRoomsLowestRowsIsNoFallOutOfTheMap)
         script = [&](World& world, int) {
             if (world.getLevelName() == kBottomExitNext)
             {
-                world.endingRequest = 1;
+                world.creditsRequested = 1;
                 return;
             }
             Tavessa& heroine = heroineOf(world);

@@ -98,7 +98,7 @@ TEST_F(BusyRoomTest, EveryKindLivesAtOnceWithThirtyEnemiesAndFiveHundredParticle
                  {"healing", all<MagicEmitter>(world).size()}};
         enemies = all<Enemy>(world).size();
         particles = liveParticles(world);
-        world.endingRequest = 1;
+        world.creditsRequested = 1;
     };
     play(kBusyRoom);
     ASSERT_FALSE(kinds.empty()) << "the hall was played to its frame";

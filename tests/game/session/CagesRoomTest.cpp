@@ -84,7 +84,7 @@ TEST_F(CagesRoomTest, TheSwitchSwingsTheCageWithHerInItAcrossThePit)
         Tavessa& heroine = heroineOf(world);
         // Stopped, whatever phase it reached, within the frames the room needs.
         if (frame > 900)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
         switch (phase)
         {
         case kFind:
@@ -117,7 +117,7 @@ TEST_F(CagesRoomTest, TheSwitchSwingsTheCageWithHerInItAcrossThePit)
             {
                 acrossX = heroine.getPosition().x;
                 phase = kDone;
-                world.endingRequest = 1;
+                world.creditsRequested = 1;
             }
             break;
         case kDone:
@@ -153,7 +153,7 @@ TEST_F(CagesRoomTest, TheMawUnderTheLedgeSpitsHerUpOntoItBesideTheDoorBack)
         if (frame == 1)
             waitForTheRecordsVolumes();
         if (frame > 600)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
         Tavessa& heroine = heroineOf(world);
         switch (phase)
         {
@@ -213,7 +213,7 @@ TEST_F(CagesRoomTest, TheMawUnderTheLedgeSpitsHerUpOntoItBesideTheDoorBack)
                 for (size_t i = 0; i < n; ++i)
                     doorBack = doorBack || std::string(rects[i]->sceneName) == "LHI_WORKS";
                 EXPECT_TRUE(doorBack) << "no door back where she landed";
-                world.endingRequest = 1;
+                world.creditsRequested = 1;
             }
             break;
         }

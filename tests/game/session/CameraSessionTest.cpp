@@ -68,7 +68,7 @@ TEST_F(CameraSessionTest, InTheFirstRoomTheCameraRestsOnTheMagnetClampedToTheRoo
         const GameCamera& camera = *playerOf(world).getCamera();
         positions.push_back({camera.getTransform().tx, camera.getTransform().ty});
         if (frame == 10)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play("LHI_01");
     Global::loadConfigText("", 0);
@@ -277,7 +277,7 @@ TEST_F(HubCameraTest, AfterHerDropFromTheHigherLedgeTheFloorComesBackIntoViewAnd
             break;
         }
         if (frame > 400 || magnetHeldAt >= 0 || (magnetAt >= 0 && frame - magnetAt > kSecond))
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play("LHI_01", 16);
 

@@ -72,7 +72,7 @@ TEST_F(CellarRoomTest, TheRatScurriesTheSlimeSpraysAndTheSkeletonThrowsAtTheNear
             if (summon->getEntityType() == Skeleton::kEntityType)
                 ++bones;
         if (frame == 600 || (since > 0 && drops > 0 && bones > 0 && ratStates.count(Rat::kStateWalk)))
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kCellarRoom);
     EXPECT_EQ(slimes, 1u);
@@ -104,7 +104,7 @@ TEST_F(CellarRoomTest, TheHeroinesBlowsClearTheRoom)
         if (since == kHitAt + 200)
         {
             left = all<Slime>(world).size() + all<Skeleton>(world).size() + all<Rat>(world).size();
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
         }
     };
     play(kCellarRoom);

@@ -77,7 +77,7 @@ TEST_F(ChatRoomTest, TheVillagersTalkGiveGemsAndSendHerToTheIslandSelect)
             if (talk->isRunning())
                 phase = kHello;
             else if (frame > phaseFrame + 120)
-                world.endingRequest = 1;
+                world.creditsRequested = 1;
             break;
         case kHello:
             if (talk->isFinished() || talk->isIdle())
@@ -97,7 +97,7 @@ TEST_F(ChatRoomTest, TheVillagersTalkGiveGemsAndSendHerToTheIslandSelect)
                 pauseAt = frame;
                 break;
             }
-            if (frame > phaseFrame + 240) world.endingRequest = 1;
+            if (frame > phaseFrame + 240) world.creditsRequested = 1;
             if (frame % 4 == 0 && world.cutsceneCount == 0) input.pad = GameControls::PadB;
             break;
         case kGems:
@@ -126,7 +126,7 @@ TEST_F(ChatRoomTest, TheVillagersTalkGiveGemsAndSendHerToTheIslandSelect)
                 phase = kSelect;
                 break;
             }
-            if (frame > phaseFrame + 240) world.endingRequest = 1;
+            if (frame > phaseFrame + 240) world.creditsRequested = 1;
             if (frame % 4 == 0) input.pad = GameControls::PadB;
             break;
         case kSelect:
@@ -180,7 +180,7 @@ TEST_F(ChatRoomTest, TheVillagerWhoSpeaksUpLetsHerGoAndSpeaksUpAgainOnlyOnceSheH
         ConversationManager* talk = world.conversationManager;
         if (!talk) return;
         input.pad = 0;
-        if (frame > phaseFrame + 300) world.endingRequest = 1;
+        if (frame > phaseFrame + 300) world.creditsRequested = 1;
         const bool talkOver = talk->isIdle() && world.cutsceneCount == 0;
         switch (phase)
         {
@@ -222,7 +222,7 @@ TEST_F(ChatRoomTest, TheVillagerWhoSpeaksUpLetsHerGoAndSpeaksUpAgainOnlyOnceSheH
             break;
         case kThird:
             if (talkOver)
-                world.endingRequest = 1;
+                world.creditsRequested = 1;
             else if (talk->isRunning())
                 advanceTalk(world, keys, frame);
             break;

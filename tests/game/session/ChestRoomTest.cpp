@@ -129,7 +129,7 @@ TEST_F(ChestRoomTest, TheHeroineTakesTheBatsGemAndBothChestsContentsAndSaves)
         if (frame - stepFrame >= 400)
         {
             ADD_FAILURE() << "step " << int(step) << " did not finish";
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
             return;
         }
         switch (step)
@@ -177,7 +177,7 @@ TEST_F(ChestRoomTest, TheHeroineTakesTheBatsGemAndBothChestsContentsAndSaves)
             break;
         case Step::Done:
             if (saved)
-                world.endingRequest = 1;
+                world.creditsRequested = 1;
             break;
         }
     };

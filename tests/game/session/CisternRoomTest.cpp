@@ -72,7 +72,7 @@ TEST_F(CisternRoomTest, TheWetGalTravelsToTheCeilingAndBack)
                 ceilingY = std::max(ceilingY, gal->getPosition().y);
         }
         if (frame == 1500 || landings.size() >= 2)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kCisternRoom);
     EXPECT_EQ(gals, 1u);
@@ -104,7 +104,7 @@ TEST_F(CisternRoomTest, TheWetManBlocksHerStrikesAndChargesAlongHisPlatform)
             }
         }
         if (frame == 900 || (states.count(WetMan::kStateCharge) && states.count(WetMan::kStateBlockLow)))
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kCisternRoom);
     EXPECT_TRUE(states.count(WetMan::kStateBlockLow)) << "a strike without an attack box comes low";
@@ -141,7 +141,7 @@ TEST_F(CisternRoomTest, TheMummySpinsAndStandsDizzyAndTheGearwhelpPatrols)
         }
         if (frame == 1500 || (mumiStates.count(HeadWalker::kStateDizzy) && whelpFacings.size() == 2 &&
                               mumiStates.count(HeadWalker::kStateWalk) && since > 400))
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kCisternRoom);
     EXPECT_TRUE(mumiStates.count(HeadWalker::kStateSpin));

@@ -101,7 +101,7 @@ TEST_F(CoveRoomTest, TheReaperDashesAcrossTheDoorAndKilledComesBackFromItsRecord
             secondHomeX = second->home.x;
         }
         if (secondAppeared || since == 1200)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kCoveRoom);
     EXPECT_LT(leftmost, 1.5f) << "past its marker, across the door";
@@ -131,7 +131,7 @@ TEST_F(CoveRoomTest, TheLogClimbsToItsShaftsCeilingAndStompsDown)
                 landed = log->getPosition().y;
         }
         if (landed >= 0.0f || since == 400)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kCoveRoom);
     EXPECT_TRUE(states.count(Swaglog::kStateSlideDown));
@@ -150,7 +150,7 @@ TEST_F(CoveRoomTest, TheTurbanedOctoDropsABomb)
             onlyWith<OctoTurban>(world, 3.0f);
         bombs = std::max(bombs, all<OctoBomb>(world).size());
         if (bombs > 0 || since == 450)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kCoveRoom);
     EXPECT_GE(bombs, 1u) << "within its longest wait";
@@ -171,7 +171,7 @@ TEST_F(CoveRoomTest, TheMermaidSurfacesAndFiresABubbleAtHer)
         for (EnemySummon* summon : all<EnemySummon>(world))
             bubble = bubble || summon->getOwnAttack().attackerType == Mermaid::kEntityType;
         if (bubble || since == 600)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kCoveRoom);
     EXPECT_TRUE(states.count(Mermaid::kStateEmerge));
@@ -195,7 +195,7 @@ TEST_F(CoveRoomTest, TheWaterDragonRearsUpAndBites)
             bit = bit || dragon->biteDone;
         }
         if (bit || since == 300)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kCoveRoom);
     EXPECT_TRUE(bit);

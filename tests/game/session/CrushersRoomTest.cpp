@@ -45,7 +45,7 @@ TEST_F(CrushersRoomTest, StandingUnderTheCeilingSheIsCrushedAndTheGameEnds)
             waitForTheRecordsVolumes();
         if (frame > kFrameLimit)
         {
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
             return;
         }
         // The records within reach of her start come to life with the room.

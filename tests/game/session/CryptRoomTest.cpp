@@ -74,7 +74,7 @@ TEST_F(CryptRoomTest, TheBatGirlThrowsTheGravesWakeAndTheGuardKeepsItsWatch)
         const bool seen = mostLinks > 1 && graveStates.count(FakeGrave::kStateWalk) &&
                           guardStates.count(HaremGuard::kStateTurning);
         if (frame == kFrames || seen)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kCrypt);
     ASSERT_TRUE(spawned);
@@ -112,7 +112,7 @@ TEST_F(CryptRoomTest, TheGuardCatchesAHeroineWhoWalksIntoItAndSendsHerToTheQuart
         if (!arrivedAt && world.getLevelName() == std::string(HaremGuard::kCaughtLevel))
             arrivedAt = frame;
         if (frame == kFrames || (arrivedAt && frame > arrivedAt + 10))
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kCrypt);
     ASSERT_TRUE(spawned);

@@ -48,7 +48,7 @@ TEST_F(DagronRoomTest, ItDescendsShowsItsTitleFightsAndWornDownLeavesForItsExit)
     script = [&](World& world, int frame) {
         if (world.getLevelName() == std::string(kDagronRoomExit))
         {
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
             return;
         }
         if (!dragon)
@@ -83,7 +83,7 @@ TEST_F(DagronRoomTest, ItDescendsShowsItsTitleFightsAndWornDownLeavesForItsExit)
             hit = true;
         }
         if (frame == 2900)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kDagronRoomLevel);
     ASSERT_NE(dragon, nullptr) << "the dragon is placed";

@@ -75,7 +75,7 @@ TEST_F(DenRoomTest, TheBeastsPaceTheirPensAndTheWolfRunsWhenTheHeroineComesNear)
             if (Creature* heroine = world.getPlayer())
                 heroine->setPosition({25.0f, 2.0f});
         if (since == kApproachAt + 60)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kDenRoom);
     ASSERT_GE(spawnedAt, 0);
@@ -114,7 +114,7 @@ TEST_F(DenRoomTest, TheHeroinesBlowsBringEachBeastDown)
             explosions = std::max(explosions, w->deathChain.count);
         gone = all<LobsterMan>(world).empty() && all<Naga>(world).empty() && all<Wolf>(world).empty();
         if (since == kHitAt + 300 || (since > kHitAt && gone))
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kDenRoom);
     ASSERT_GE(spawnedAt, 0);

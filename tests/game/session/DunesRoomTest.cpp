@@ -96,7 +96,7 @@ TEST_F(DunesRoomTest, TheHeadsFireFromTheirMountsWhileTheCactusAndTheCrabWalk)
         }
         cactusShot |= !all<Projectile>(world).empty();
         if (frame == kDunesRoomFrames || (ballSeen && flameSeen && cactusShot && cactusStates.count(Cactus::kStateLand)))
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kDunesRoom);
     ASSERT_TRUE(spawned);
@@ -142,7 +142,7 @@ TEST_F(DunesRoomTest, TheHeroinesBlowsClearTheWalkersButNotTheHeads)
         {
             walkersLeft = all<Cactus>(world).size() + all<Crab>(world).size();
             headsLeft = all<DragonHead>(world).size() + all<CannonSpitter>(world).size();
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
         }
     };
     play(kDunesRoom);

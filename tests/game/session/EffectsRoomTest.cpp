@@ -102,7 +102,7 @@ TEST_F(EffectsRoomTest, PlacedSmokeAndMistRunCleanWithBurstsDebrisAndFollowingEm
         peak = std::max(peak, Global::getParticleCount());
         EXPECT_LE(Global::getParticleCount(), 100);
         if (frame == kFrames - 1)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kEffectsRoom);
     EXPECT_EQ(worldFrame, kFrames - 1);

@@ -63,7 +63,7 @@ TEST_F(EnemyRoomTest, TheBatsWakeAndAttackTheIdleHeroine)
             batStates.insert(bat->getState());
         // Played until a bat has bitten, or to the end.
         if (frame == kEnemyRoomFrames || batStates.count(Bat::kStateRetreat) || batStates.count(Bat::kStateLunge))
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kEnemyRoom);
     EXPECT_LT(worldFrame, kEnemyRoomFrames);
@@ -108,7 +108,7 @@ TEST_F(EnemyRoomTest, TheHeroinesBlowsClearTheRoom)
         if (spawned && frame == killedAt + 100)
         {
             left = all<Bat>(world).size() + all<Ghost>(world).size() + all<GraveHand>(world).size();
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
         }
     };
     play(kEnemyRoom);

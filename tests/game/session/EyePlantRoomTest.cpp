@@ -192,7 +192,7 @@ TEST_F(EyePlantRoomTest, ThePlantDropsInShowsItsTitleAndFiresItsBeam)
                 firingFrame = frame;
         }
         if (firingFrame != 0 || frame == 1500)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kEyePlantRoomLevel);
     ASSERT_NE(plant, nullptr) << "the plant is placed";
@@ -225,7 +225,7 @@ TEST_F(EyePlantRoomTest, APlayerWinsWithTheKeysAloneFromTheLedgesAndThePlatforms
     script = [&](World& world, int frame) {
         if (world.getLevelName() == "LAB_PV_BOSS2")
         {
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
             return;
         }
         const auto plants = all<EyePlant>(world);

@@ -95,7 +95,7 @@ TEST_F(FieldRoomTest, TheScarecrowsWalkVomitAndThrowAndThePlantDropsBones)
             boneSeen |= summon->getEntityType() == SkullPlant::kEntityType;
         }
         if (frame == kFieldRoomFrames || (cloudSeen && plumeSeen && flameSeen && boneSeen && walkFarthest > 1.0f))
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kFieldRoom);
     ASSERT_TRUE(spawned);
@@ -141,10 +141,10 @@ TEST_F(FieldRoomTest, TheHeroinesBlowsClearTheRoom)
             left = all<ScarecrowWalk>(world).size() + all<ScarecrowVomit>(world).size() +
                    all<ScarecrowThrow>(world).size() + all<SkullPlant>(world).size();
             if (left == 0)
-                world.endingRequest = 1;
+                world.creditsRequested = 1;
         }
         if (frame == kFieldRoomFrames)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kFieldRoom);
     ASSERT_TRUE(spawned);

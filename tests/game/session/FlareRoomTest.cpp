@@ -60,7 +60,7 @@ TEST_F(FlareRoomTest, InARoomOfAMappedAreaTheFlareIsTakenAndInTheAreasEntryItIsN
                 pending = player.flareFlags[0] != 0;
             }
             if (used || frame > 120)
-                world.endingRequest = 1;
+                world.creditsRequested = 1;
         };
         play(c.room);
         ASSERT_TRUE(used) << "she never stood on the floor";

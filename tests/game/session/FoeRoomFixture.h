@@ -108,7 +108,7 @@ class FoeRoomTest : public SampleRoomTest
                     e->receiveHit(blow(100));
             downed.left = enemies.size();
             if (frame == frameLimit || (since > 0 && enemies.empty()))
-                world.endingRequest = 1;
+                world.creditsRequested = 1;
         };
         play(room);
         return downed;
@@ -129,7 +129,7 @@ class FoeRoomTest : public SampleRoomTest
                 startHp = lowestHp = hp;
             lowestHp = std::min(lowestHp, hp);
             if (since == frames)
-                world.endingRequest = 1;
+                world.creditsRequested = 1;
         };
         play(room);
         EXPECT_GT(startHp, 0) << "the room showed and she stood in it";

@@ -69,7 +69,7 @@ TEST_F(FolkRoomTest, TheVillagersLoadAndTheScriptedDoorLeadsToTheSecondRoom)
             const SceneRect* door = world.findSceneRect(kScriptedDoor);
             if (!door)
             {
-                world.endingRequest = 1;
+                world.creditsRequested = 1;
                 break;
             }
             doorLeadsTo = door->sceneName;
@@ -90,7 +90,7 @@ TEST_F(FolkRoomTest, TheVillagersLoadAndTheScriptedDoorLeadsToTheSecondRoom)
             if (world.getLevelName() != kFolkRoom)
             {
                 phase = kGone;
-                world.endingRequest = 1;
+                world.creditsRequested = 1;
             }
             else if (heroine.getState() != kTavessaState_ExitDoor)
                 input.pad = GameControls::PadUp;

@@ -103,7 +103,7 @@ TEST_F(FortRoomTest, TheCeilingSoldiersStrikeTheVariantsMarchAndTheRedSoldierLea
         }
         if (frame == kFortFrames || (redStates.count(PatrolEnemy::kStateWalk) &&
                                      variantStates.count(VariantSoldier::kStateWalk)))
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kFortRoom);
     ASSERT_TRUE(spawned);
@@ -149,10 +149,10 @@ TEST_F(FortRoomTest, TheHeroinesBlowsClearTheRoom)
         {
             left = all<RedSoldier>(world).size() + all<VariantSoldier>(world).size() +
                    all<CeilingSoldier>(world).size();
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
         }
         if (frame == kFortFrames)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kFortRoom);
     ASSERT_TRUE(spawned);
@@ -177,7 +177,7 @@ TEST_F(FortRoomTest, ACeilingSoldierDeadAfterALongWalkStillPopsBeforeItsPoof)
         if (!spawned && (spawned = spawnFortFoes(world)))
             moveHeroineTo(world, 23.5f);
         if (frame == kFortFrames)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
         if (!spawned)
             return;
         if (!doomed)
@@ -197,7 +197,7 @@ TEST_F(FortRoomTest, ACeilingSoldierDeadAfterALongWalkStillPopsBeforeItsPoof)
             return;
         if (!world.isObjectAlive(doomed))
         {
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
             return;
         }
         if (diedAt < 0 && doomed->getState() == Collidable::kStateKilled)
@@ -214,7 +214,7 @@ TEST_F(FortRoomTest, ACeilingSoldierDeadAfterALongWalkStillPopsBeforeItsPoof)
             popsBeforePoof = pops.size();
         }
         if (frame == pitAt + 120)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kFortRoom);
     ASSERT_TRUE(spawned);

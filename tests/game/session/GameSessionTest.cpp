@@ -19,7 +19,7 @@ TEST_F(GameSessionTest, EachWayOutOfPlayGivesItsResult)
         int32_t result;
     } cases[] = {
         {"game over", [](World& world) { world.gameOverRequest = 1; }, kSessionGameOver},
-        {"ending", [](World& world) { world.endingRequest = 1; }, kSessionCredits},
+        {"ending", [](World& world) { world.creditsRequested = 1; }, kSessionCredits},
         {"island exit", [](World& world) { world.islandExitRequest = 1; }, kSessionIslandSelect},
         {"quit from the pause menu", [this](World&) { input.pad = GameControls::PadStart; }, kSessionTitle},
         {"a scene fades out without a warp", [](World&) { Transition::fadeOut(); }, kSessionTitle},

@@ -84,7 +84,7 @@ TEST_F(GardenRoomTest, TheDruidBlastsTheHeroineAndTheFrogHopsAlongItsMarkersAndS
                 frog->getPosition().y == marker.y)
                 landedOnAMarker = true;
         }
-        if (frame == kGardenRoomFrames || (blasted && spat && landedOnAMarker)) world.endingRequest = 1;
+        if (frame == kGardenRoomFrames || (blasted && spat && landedOnAMarker)) world.creditsRequested = 1;
     };
     play(kGardenRoom);
     EXPECT_LT(worldFrame, kGardenRoomFrames);
@@ -123,7 +123,7 @@ TEST_F(GardenRoomTest, TheHeroinesBlowsClearTheRoom)
         if (spawned && frame == killedAt + 150)
         {
             left = all<Druid>(world).size() + all<FrogLips>(world).size();
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
         }
     };
     play(kGardenRoom);

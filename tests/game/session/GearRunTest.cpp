@@ -102,7 +102,7 @@ class GearRunTest : public session_test::IslandFilesTest
             endShortSounds();
             if (index == moves.size() || ++frames > 4000)
             {
-                world->endingRequest = 1;
+                world->creditsRequested = 1;
                 return;
             }
             // A find on her way (a heart squid, say) is held up and its talk read

@@ -168,7 +168,7 @@ TEST_F(GearsRoomTest, TheBlockIsRememberedOnItsMarkerAndTheSwitchesOpenTheGates)
                 smashed = nearest<GarbageBlock>(world, 48.0f) == nullptr ||
                           std::fabs(nearest<GarbageBlock>(world, 48.0f)->getPosition().x - 48.0f) > 1.0f;
                 phase = kDone;
-                world.endingRequest = 1;
+                world.creditsRequested = 1;
             }
             break;
         case kDone:

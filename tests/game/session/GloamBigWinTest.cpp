@@ -148,7 +148,7 @@ TEST_F(GloamBigArenaTest, ItsPillarsAndTheirPuppetsStandInsideTheArena)
     script = [&](World& world, int frame) {
         endShortSounds();
         if (frame >= 900)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
         GloamlordBig* boss = bossRaisingPillars(world);
         if (!boss)
             return;
@@ -193,7 +193,7 @@ TEST_F(GloamBigArenaTest, HerStairLeadsUpToWhereTheHeadIsStruck)
         endShortSounds();
         if (frame >= 1450)
         {
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
             return;
         }
         GloamlordBig* boss = bossRaisingPillars(world);

@@ -77,10 +77,10 @@ protected:
     {
         script = [this, &run, prepare, after, lastFrame](World& world, int frame) {
             if (frame >= lastFrame)
-                world.endingRequest = 1;
+                world.creditsRequested = 1;
             if (world.getLevelName() != std::string(kGloamRoom))
             {
-                world.endingRequest = 1;
+                world.creditsRequested = 1;
                 return;
             }
             const ConversationManager* talk = world.conversationManager;
@@ -154,17 +154,17 @@ TEST_F(GloamRoomTest, TheSorcererTalksShowsItsTitleAndRunsOneCycleOfItsPatternIn
             if (titled && fighting && (states.empty() || states.back() != state))
                 states.push_back(state);
             if (states.size() >= 8)
-                world.endingRequest = 1;
+                world.creditsRequested = 1;
         }
         if (frame == 6000)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
         if (frame == 6000)
         {
             if (boss && world.isObjectAlive(boss))
                 std::fprintf(stderr, "DEBUG step %d repeat %d anim %d finished %d side %d y %f\n", boss->step,
                              boss->repeatCount, boss->getAnimSequencer().getState(),
                              int(boss->getAnimSequencer().isFinished()), boss->pillarSide, boss->getPosition().y);
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
         }
     };
     play(kGloamRoom);
@@ -377,7 +377,7 @@ TEST_F(GloamRoomTest, With20MagicTheBeatenSorcererStealsHerWeaponsAndGrowsIntoIt
                      big->getState() == GloamlordBig::kStateCannonVolley))
                 {
                     fightAt = frame;
-                    world.endingRequest = 1;
+                    world.creditsRequested = 1;
                 }
             }
         },
@@ -563,7 +563,7 @@ TEST_F(GloamBigPhaseTest, TheFirstPillarDefeatPlaysTheDarkMagicSceneAndTheCycleR
         input.pad = 0;
         if (frame >= 2990 || world.getLevelName() != std::string(kGloamBigRoom))
         {
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
             return;
         }
         if (!boss)
@@ -650,7 +650,7 @@ TEST_F(GloamBigPhaseTest, TheFirstPillarDefeatPlaysTheDarkMagicSceneAndTheCycleR
             musicAfter = Snd::getMusicIndex();
             phaseAfter = boss->phase;
             cutsceneAfter = world.cutsceneCount;
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
         }
     };
     // She owns her lamp, which gathers the clouds.
@@ -742,7 +742,7 @@ TEST_F(GloamBigPhaseTest, TheFinalPhasePlaysItsSceneAndFourFinishballHitsEndTheF
         shown = &world;
         if (frame >= 8000 || world.getLevelName() != std::string("LHI_GLOAM_BIG"))
         {
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
             return;
         }
         // Every sound lasts a frame: the slots come free again.
@@ -847,7 +847,7 @@ TEST_F(GloamBigSceneTest, TheWholeFightRunsFromItsTitleCardToItsOutroAndAFlawles
     script = [&](World& world, int frame) {
         if (frame >= 19000 || world.getLevelName() != std::string(kGloamBigRoom))
         {
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
             return;
         }
         endShortSounds();

@@ -85,7 +85,7 @@ TEST_F(GraveyardRoomTest, ZombiesRiseNearHerLoseTheirHeadsAndSink)
             sank = sank || (z->headless && z->getState() == Zombie::kStateSink);
         }
         if (frame == 2500 || sank)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kGraveyardRoom);
     EXPECT_GE(risen, 1);
@@ -115,7 +115,7 @@ TEST_F(GraveyardRoomTest, TheVinepotSpitsTheTongueDropsAndThePincherLeaps)
             pincherTop = std::max(pincherTop, p->getPosition().y);
         }
         if (frame == 2500 || (spat && dropped && pincherTop > pincherHome + 2.0f))
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kGraveyardRoom);
     EXPECT_TRUE(spat);
@@ -161,7 +161,7 @@ TEST_F(GraveyardRoomTest, ABulletOnTheNearHeadsFaceComesOutOfTheFarOne)
                 flameOut = flameOut || (shot->getEntityType() == kEntityType_StoneHeadFlame && shot->getVelocityX() > 0.0f);
         }
         if (frame == 1500 || flameOut)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kGraveyardRoom);
     ASSERT_NE(nearHead, nullptr);

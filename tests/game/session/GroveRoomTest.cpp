@@ -71,7 +71,7 @@ TEST_F(GroveRoomTest, TheMantisThrowsItsClawFromItsRiseAndCatchesIt)
             }
         }
         if (frame == 900 || states.count(Mantis::kStateCatch))
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kGroveRoom);
     EXPECT_TRUE(thrown);
@@ -105,7 +105,7 @@ TEST_F(GroveRoomTest, TheScorpGalPacesBlocksAndLunges)
         }
         if (frame == 1500 || (states.count(ScorpGal::kStateAttack) && states.count(ScorpGal::kStateTurn) &&
                               states.count(ScorpGal::kStateBlock) && since > 400))
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kGroveRoom);
     EXPECT_TRUE(states.count(ScorpGal::kStateWalk));
@@ -132,7 +132,7 @@ TEST_F(GroveRoomTest, TheSpiderDropsFromItsRoofAndFiresAtHerByTheDoor)
         for (Projectile* p : all<Projectile>(world))
             shot = shot || p->getOwnAttack().attackerType == Spider::kEntityType;
         if (frame == 1200 || states.count(Spider::kStateRetract))
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kGroveRoom);
     EXPECT_TRUE(states.count(Spider::kStateDrop));
@@ -157,7 +157,7 @@ TEST_F(GroveRoomTest, TheOrcStruckFliesOverHerAndDives)
                 orc->receiveHit(blow(1));
         }
         if (frame == 1200 || states.count(Orc::kStateLand))
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kGroveRoom);
     for (int32_t state : {Orc::kStateTakeOff, Orc::kStateChase, Orc::kStateHover, Orc::kStateDive, Orc::kStateLand})

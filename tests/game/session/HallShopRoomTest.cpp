@@ -96,7 +96,7 @@ TEST_F(HallShopRoomTest, TwoTalksWithTheShopkeeperBuyTheWhipsTopLevelsWhichStrik
         const bool standing = heroine.getState() == kTavessaState_Idle && heroine.isOnGround();
         const bool bought = slot.getHairUpgradeLevel() == 3 && slot.getHairSpeedLevel() == 3;
         if (frame > 3000)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
         switch (phase)
         {
         case kWait:
@@ -140,7 +140,7 @@ TEST_F(HallShopRoomTest, TwoTalksWithTheShopkeeperBuyTheWhipsTopLevelsWhichStrik
             if (frame > phaseFrame + 120)
             {
                 phase = kDone;
-                world.endingRequest = 1;
+                world.creditsRequested = 1;
                 break;
             }
             input.pad = frame % 2 == 0 ? uint32_t(GameControls::PadX) : 0u;
@@ -211,7 +211,7 @@ TEST_F(HallShopRoomTest, TalkingAgainBeforeBuyingBeginsWhereTheFirstTalkDidAndTh
         SaveSlot& slot = SaveData::getCurrentSlot();
         const bool bought = slot.getHairUpgradeLevel() == 3 && slot.getHairSpeedLevel() == 3;
         if (frame > 2400)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
         switch (phase)
         {
         case kApproach:
@@ -241,7 +241,7 @@ TEST_F(HallShopRoomTest, TalkingAgainBeforeBuyingBeginsWhereTheFirstTalkDidAndTh
             {
                 phase = bought ? kDone : kTalk;
                 if (bought)
-                    world.endingRequest = 1;
+                    world.creditsRequested = 1;
                 break;
             }
             if (frame % 2 != 0)

@@ -41,7 +41,7 @@ TEST_F(HeroineTest, SheStandsIdleShowingHerAnimFromTheRoomsFirstFrame)
         const AnimCollision* boxes = heroine.getAnimSequencer().getAnimCollision();
         hasBoxes = boxes && boxes->hasTable();
         if (frame == 20)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play("Harbour");
     ASSERT_GE(frames.size(), 20u);
@@ -91,7 +91,7 @@ TEST_F(HeroineTest, SheStartsOnTheFirstRoomsFloorAndFromAboveItFallsAndSettlesTh
         groundTile = heroine.getGroundTile();
         onGround = heroine.isOnGround();
         if (frame == 60)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play("LHI_01");
     ASSERT_GE(heights.size(), 60u);
@@ -136,7 +136,7 @@ TEST_F(HeroineTest, InTheFirstRoomSheIdlesAndSoonFidgets)
         if (anim == kTavessaAnim_IdleLong && fidgetFrame < 0)
             fidgetFrame = frame;
         if (frame == 560 || (fidgetFrame > 0 && frame == fidgetFrame + 1))
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play("LHI_01");
     ASSERT_GE(anims.size(), 3u);

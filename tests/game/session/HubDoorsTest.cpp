@@ -210,7 +210,7 @@ class HubDoorsTest : public session_test::SampleHeroineTest
                 input.pad = 0;
                 if (++updates > 1500)
                 {
-                    world.endingRequest = 1;
+                    world.creditsRequested = 1;
                     return;
                 }
                 if (world.getLevelName() != visit.room)
@@ -224,14 +224,14 @@ class HubDoorsTest : public session_test::SampleHeroineTest
                     inHubDoor = door && isInside(heroine.getPosition(), *door);
                     standingBack =
                         std::to_string(heroine.getPosition().x) + ", " + std::to_string(heroine.getPosition().y);
-                    world.endingRequest = 1;
+                    world.creditsRequested = 1;
                     return;
                 }
                 if (pressedAt != 0)
                 {
                     // Up for the two world updates around the player part's, as one press.
                     if (frame - pressedAt < 2) input.pad = GameControls::PadUp;
-                    if (frame - pressedAt > 300) world.endingRequest = 1; // Up did nothing
+                    if (frame - pressedAt > 300) world.creditsRequested = 1; // Up did nothing
                     return;
                 }
                 if (!Transition::isFullyVisible()) return;

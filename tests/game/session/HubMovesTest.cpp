@@ -126,7 +126,7 @@ TEST_F(HubMovesTest, SheRunsToTheLadderClimbsToTheLedgeAndJumpsIntoThePool)
         case kDone: break;
         }
         if (phase == kDone || frame == 1200)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play("LHI_01");
 
@@ -151,7 +151,7 @@ TEST_F(HubMovesTest, TheWalkOutByThePoolsWallNeverTakesHerIntoTheWall)
     script = [&](World& world, int frame) {
         if (levels.size() > 1)
         {
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
             return;
         }
         if (frame >= 30)
@@ -169,7 +169,7 @@ TEST_F(HubMovesTest, TheWalkOutByThePoolsWallNeverTakesHerIntoTheWall)
                     inWall = "frame " + std::to_string(frame) + ": cell " + std::to_string(x) + ", " +
                              std::to_string(y) + " at x " + std::to_string(heroine.getPosition().x);
         if (frame == 600)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play("LHI_01");
 
@@ -219,10 +219,10 @@ TEST_F(HubMovesTest, TheRightExitLeadsToTheNextRoomWhoseUpDoorLeadsBackToTheWayR
         else if (frame == 60)
         {
             backAt = at;
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
         }
         if (frame == 900)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play("LHI_01");
 
@@ -285,12 +285,12 @@ TEST_F(HubMovesTest, UpWhereTheWalkInLeavesHerInTheNextRoomLeadsBack)
             else if (frame - pressedAt < 2)
                 input.pad = GameControls::PadUp;
             else if (frame - pressedAt > 120)
-                world.endingRequest = 1; // Up did nothing
+                world.creditsRequested = 1; // Up did nothing
         }
         else if (frame == 30)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
         if (frame == 900)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play("LHI_01");
 
@@ -366,7 +366,7 @@ TEST_F(HubMovesTest, TheShortLadderAtTheLedgesEndLeadsToTheHigherLedgeAndItsDoor
             break;
         }
         if (frame == 400 || levels.size() > 1)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play("LHI_01");
 

@@ -95,11 +95,11 @@ TEST_F(HudSessionTest, InTheFirstRoomTheSubScreenShowsEachPageAndEscapeReturnsTo
         case 6:
             // Back in play for a few frames, then the run ends.
             if (!Global::isSubScreenOpen() && wait > 5)
-                world->endingRequest = 1;
+                world->creditsRequested = 1;
             break;
         }
         if (wait > 600)
-            world->endingRequest = 1;
+            world->creditsRequested = 1;
     };
     EXPECT_EQ(play("LHI_01"), kSessionCredits);
 

@@ -81,7 +81,7 @@ TEST_F(LagoonRoomTest, TheCyclopsWakesChargesAndBurstsWhileTheFishSwim)
             fishSwam = fishSwam || (f->getState() == Biterfish::kStateSwim && f->getVelocityX() != 0.0f);
         cyclopsGone = cyclopsStates.count(Cyclops::kStateCharging) && all<Cyclops>(world).empty();
         if (frame == kLagoonFrames || (cyclopsGone && fishSwam))
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kLagoonRoom);
     ASSERT_TRUE(spawned);
@@ -117,7 +117,7 @@ TEST_F(LagoonRoomTest, BesideThePoolAFishLungesAndTheGolemAttacks)
             golemStates.insert(golem->getState());
         const bool golemAttacked = golemStates.count(Golem::kStateRoll) || golemStates.count(Golem::kStateThrow);
         if (frame == kLagoonFrames || (fishStates.count(Biterfish::kStateLunge) && golemAttacked))
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kLagoonRoom);
     ASSERT_TRUE(spawned);

@@ -75,7 +75,7 @@ TEST_F(LampGiverRoomTest, TheSpiritGivesTheLampOnceThenOnlyRemindsHerAndTalksNot
         };
         const bool standing = heroine.getState() == kTavessaState_Idle && heroine.isOnGround();
         if (frame > 2000)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
         switch (phase)
         {
         case kWait:
@@ -181,7 +181,7 @@ TEST_F(LampGiverRoomTest, TheSpiritGivesTheLampOnceThenOnlyRemindsHerAndTalksNot
             {
                 flagAtEnd = SaveData::getCurrentSlot().getStoryFlag(kLampStoryFlag);
                 phase = kDone;
-                world.endingRequest = 1;
+                world.creditsRequested = 1;
                 break;
             }
             if (talk->isRunning())

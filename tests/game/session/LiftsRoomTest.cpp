@@ -134,7 +134,7 @@ TEST_F(LiftsRoomTest, TheFirstSwitchCarriesHerUpTheGlassShowsTheRopeTravelsAndPl
                 const std::vector<RopePlatform*> ropes = all<RopePlatform>(world);
                 ropeTo = ropes.empty() ? 0.0f : ropes[0]->getPosition().x;
                 phase = kDone;
-                world.endingRequest = 1;
+                world.creditsRequested = 1;
             }
             break;
         case kDone:

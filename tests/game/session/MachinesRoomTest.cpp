@@ -68,7 +68,7 @@ TEST_F(MachinesRoomTest, TheMachinesPatrolAndTheBotThrowsItsSparks)
         for (Grappler* g : all<Grappler>(world))
             grapplerStates.insert(g->getState());
         if (frame == 420 || sparks > 0)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kMachinesRoom);
     EXPECT_EQ(bots, 1u);
@@ -112,7 +112,7 @@ TEST_F(MachinesRoomTest, TheHeroinesBlowsSetEachMachineOff)
         bits = std::max(bits, all<Bone>(world).size());
         gone = all<Bot>(world).empty() && all<DisarmBot>(world).empty() && all<Grappler>(world).empty();
         if (since == kHitAt + 400 || (since > kHitAt && gone))
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kMachinesRoom);
     ASSERT_GE(spawnedAt, 0);
@@ -143,7 +143,7 @@ TEST_F(MachinesRoomTest, TheGrapplersCannonballBouncesAwayAndBursts)
         balls = all<EnemySummon>(world).size();
         fired = fired || balls > 0;
         if (since == 430 || (fired && balls == 0))
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kMachinesRoom);
     EXPECT_TRUE(fired);

@@ -63,7 +63,7 @@ TEST_F(MaggotRoomTest, CannonBallsInOrderOpenTheTailAndItsDefeatSetsTheFlagAndWa
         if (world.getLevelName() == std::string(kMaggotExit))
         {
             exitLoaded = true;
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
             return;
         }
         // She is kept out of the machine's way: its contact would wear her down first.

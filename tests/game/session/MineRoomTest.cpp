@@ -81,7 +81,7 @@ TEST_F(MineRoomTest, AStrikeFromTheLeftSetsOffTheRowThatKillsBothBatsAndSparesTh
         if (spawned && frame == struckAt + kIdleFrames)
         {
             heroineState = heroineOf(world).getState();
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
         }
     };
     const int32_t result = play(kMineRoom);

@@ -101,7 +101,7 @@ TEST_F(PondRoomTest, Npc22RaisesThePoolOfItsRoomARow)
             raisedRow.push_back(map.getTile(x, 5));
             rowAbove.push_back(map.getTile(x, 6));
         }
-        world.endingRequest = 1;
+        world.creditsRequested = 1;
     };
     play(kPond);
 

@@ -88,7 +88,7 @@ TEST_F(RailsRoomTest, TheHeroineSetOnTheCloudIsCarriedToTheFarSide)
                 landed = heroine.getPosition();
                 contactOnArrival = heroine.getPlatformContact();
                 phase = kDone;
-                world.endingRequest = 1;
+                world.creditsRequested = 1;
             }
             break;
         case kDone:
@@ -135,7 +135,7 @@ TEST_F(RailsRoomTest, AFallIntoThePitNeverShowsPastTheRoomWhileSheIsPutBack)
         highest = {std::max(highest.x, shown.x), std::max(highest.y, shown.y)};
         fell = fell || heroine.getState() == kTavessaState_PitFall;
         if (fell && heroine.getState() == kTavessaState_Idle && ++standingFrames == 30)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kRailsRoom);
 

@@ -90,7 +90,7 @@ TEST_F(RiddlesRoomTest, TheWaterfallsFlowTheGeneratorTalksAndTheLastFaceOpensThe
         input.pad = 0;
         if (frame > kRiddlesFrameLimit || phase == kDone)
         {
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
             return;
         }
         Tavessa& heroine = heroineOf(world);

@@ -170,7 +170,7 @@ TEST_F(RoomLoopTest, ALostForegroundOpensThePauseMenuAndTheBackButtonTheSubScree
             input.pad = GameControls::PadStart | GameControls::PadBack;
             break;
         case 3:
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
             break;
         }
     };
@@ -307,7 +307,7 @@ TEST_F(RoomLoopTest, TheHeroineAloneTheFlareAndHitStopsHoldTheWorld)
             heroine.freezeFrames = 3;
             break;
         case 3:
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
             break;
         }
     };

@@ -122,7 +122,7 @@ class SaveRoomTest : public session_test::VillageRoomTest
             ConversationManager* talk = world.conversationManager;
             if (!talk) return;
             input.pad = 0;
-            if (frame > 2000) world.endingRequest = 1;
+            if (frame > 2000) world.creditsRequested = 1;
             if (!placed)
             {
                 if (npcOf(world, 100) && Transition::isFullyVisible() && heroine.getState() == kTavessaState_Idle)
@@ -233,7 +233,7 @@ TEST_F(SaveRoomTest, TheShopsMenuOpensFromItsTalkAndRefusesThePause)
         ConversationManager* talk = world.conversationManager;
         if (!talk) return;
         input.pad = 0;
-        if (frame > phaseFrame + 900) world.endingRequest = 1;
+        if (frame > phaseFrame + 900) world.creditsRequested = 1;
         switch (phase)
         {
         case kWait:
@@ -269,7 +269,7 @@ TEST_F(SaveRoomTest, TheShopsMenuOpensFromItsTalkAndRefusesThePause)
                 busyAfterClose = g_shopBusy != 0;
                 cooldownAfterClose = heroine.inputCooldown;
                 phase = kDone;
-                world.endingRequest = 1;
+                world.creditsRequested = 1;
             }
             break;
         case kDone:
@@ -324,7 +324,7 @@ TEST_F(SaveRoomTest, TheKeysShowingStandsOverHerHeadAndRightHeldRunsHerOnOnceThe
         ConversationManager* talk = world.conversationManager;
         if (!talk) return;
         input.pad = 0;
-        if (frame > phaseFrame + 1500) world.endingRequest = 1;
+        if (frame > phaseFrame + 1500) world.creditsRequested = 1;
         size_t prompts = 0;
         for (ControllerButton* prompt : all<ControllerButton>(world))
             prompts += prompt->getAlpha() > 0.0f ? 1 : 0;
@@ -374,7 +374,7 @@ TEST_F(SaveRoomTest, TheKeysShowingStandsOverHerHeadAndRightHeldRunsHerOnOnceThe
                 endX = heroine.getPosition().x;
                 cutscenesAtEnd = world.cutsceneCount;
                 phase = kDone;
-                world.endingRequest = 1;
+                world.creditsRequested = 1;
             }
             break;
         case kDone:
@@ -422,7 +422,7 @@ TEST_F(SaveRoomTest, TheSavePointCharactersFirstAnswerSavesAndTheThanksWaitForTh
         if (shown.count("saveManComplete") != 0 && talk.isIdle())
         {
             if (doneFrame < 0) doneFrame = frame;
-            if (frame == doneFrame + 10) world.endingRequest = 1;
+            if (frame == doneFrame + 10) world.creditsRequested = 1;
         }
     });
     play(kSaveRoom, kFromTheHall);
@@ -464,7 +464,7 @@ TEST_F(SaveRoomTest, BesideTheSavePointCharacterOnePromptShowsAboveHisHead)
                 shown.push_back(prompt->getPosition());
         // Well past the save point character's own delay before its prompt.
         if (frame == placed + 30)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kSaveRoom, kFromTheHall);
     ASSERT_EQ(shown.size(), 1u);
@@ -492,7 +492,7 @@ TEST_F(SaveRoomTest, TheShutRoyalGateStopsHerItsPromptStandsAboveItAndOnceOpenIt
         if (!gate || !talk || !Transition::isFullyVisible())
             return;
         if (frame > 3000)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
         if (placed < 0)
         {
             playerOf(world).getInventory().setTreasureOwned(kTreasure_RoyalGateKey, true, false);
@@ -531,7 +531,7 @@ TEST_F(SaveRoomTest, TheShutRoyalGateStopsHerItsPromptStandsAboveItAndOnceOpenIt
         if (talk->isRunning())
             talkKeys.push_back("after: " + std::string(talk->getConversationKey()));
         if (frame == openedAt + 120)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kSaveRoom);
     Text::unload();

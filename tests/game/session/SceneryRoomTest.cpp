@@ -55,7 +55,7 @@ TEST_F(SceneryRoomTest, TheSceneryLivesTheTowerFallsAndSheSwimsThePoolToTheDoor)
             waitForTheRecordsVolumes();
         if (frame > kSceneryFrameLimit || (atDoor && towerFell))
         {
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
             return;
         }
         allThere = allThere || (all<BackgroundFan>(world).size() == 2 && all<BackgroundProp>(world).size() == 1 &&

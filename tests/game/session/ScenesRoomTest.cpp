@@ -96,7 +96,7 @@ class ScenesRoomTest : public session_test::VillageRoomTest
             NPC* keeper = npcOf(world, kKeeper);
             input.pad = 0;
             if (!talk || !keeper) return;
-            if (frame > 2500) world.endingRequest = 1;
+            if (frame > 2500) world.creditsRequested = 1;
             const auto press = [&]
             {
                 input.pad = GameControls::PadB;
@@ -162,7 +162,7 @@ class ScenesRoomTest : public session_test::VillageRoomTest
                 seen.back().containers = SaveData::getCurrentSlot().u8(SaveSlot::HeartContainers);
                 if (int(seen.size()) == rounds)
                 {
-                    world.endingRequest = 1;
+                    world.creditsRequested = 1;
                     break;
                 }
                 seen.emplace_back();
@@ -244,7 +244,7 @@ TEST_F(ScenesRoomTest, TheSceneRunsItsActionsAndTheTellerEndsInTheCredits)
                 phaseFrame = frame;
             }
             else if (frame > phaseFrame + 600)
-                world.endingRequest = 1;
+                world.creditsRequested = 1;
             break;
         case kTalk:
             if (talk->isRunning())
@@ -252,7 +252,7 @@ TEST_F(ScenesRoomTest, TheSceneRunsItsActionsAndTheTellerEndsInTheCredits)
                 phase = kCredits;
                 break;
             }
-            if (frame > phaseFrame + 240) world.endingRequest = 1;
+            if (frame > phaseFrame + 240) world.creditsRequested = 1;
             if (frame % 4 == 0 && world.cutsceneCount == 0) input.pad = GameControls::PadB;
             break;
         case kCredits:
@@ -320,7 +320,7 @@ TEST_F(ScenesRoomTest, TheKeeperHoldsTheCeremonyOnlyWhenSheHasPaidAndTheTraderTr
             NPC* npc = npcOf(world, c.npc);
             input.pad = 0;
             if (!talk || !npc) return;
-            if (frame > 900) world.endingRequest = 1;
+            if (frame > 900) world.creditsRequested = 1;
             ceremony = ceremony || npc->getNpcState() == NPC::kStateCustomAction;
             if (!placed)
             {
@@ -358,7 +358,7 @@ TEST_F(ScenesRoomTest, TheKeeperHoldsTheCeremonyOnlyWhenSheHasPaidAndTheTraderTr
             {
                 const InventoryManager& items = playerOf(world).getInventory();
                 gearsLeft = items.getBackpackItem(0) == kGingerGear ? items.getBackpackCount(0) : 0;
-                world.endingRequest = 1;
+                world.creditsRequested = 1;
             }
         };
         play(kScenesRoom);

@@ -81,7 +81,7 @@ TEST_F(SlugRoomTest, TheSlugsCreepAndTurnBackAtTheLedgeAndTheLowWalls)
             t.states.insert(slug->getState());
         }
         if (frame == kSlugRoomFrames)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kSlugRoom);
     ASSERT_EQ(slugs, 4u);
@@ -125,7 +125,7 @@ TEST_F(SlugRoomTest, TheHeroinesBlowsClearTheRoom)
         if (spawned && frame == killedAt + 100)
         {
             left = all<Slug>(world).size();
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
         }
     };
     play(kSlugRoom);

@@ -123,7 +123,7 @@ TEST_F(SpiderRoomTest, APlayerWinsWithTheKeysAloneAndEveryBlowShows)
     script = [&](World& world, int frame) {
         if (world.getLevelName() == "LAB_IS_BOSS2")
         {
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
             return;
         }
         const auto spiders = all<SpiderBoss>(world);

@@ -70,11 +70,11 @@ TEST_F(SquidRoomTest, TheIntroTalkHoldsTheFightUntilItEnds)
             if (fightFrame == 0 && talkFrames > 0 && squid->getState() == SquidVarlot::kStateIdle)
             {
                 fightFrame = frame;
-                world.endingRequest = 1;
+                world.creditsRequested = 1;
             }
         }
         if (frame == 3000)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kSquidRoom);
     ASSERT_NE(squid, nullptr) << "the squid is placed";
@@ -282,7 +282,7 @@ TEST_F(SquidFromTheHallTest, APlayerTakesTheScimitarOnTheWayAndWinsWithTheKeysAl
     script = [&](World& world, int frame) {
         if (world.getLevelName() == "LAB_DE2_BOSS2")
         {
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
             return;
         }
         const ConversationManager* talk = world.conversationManager;

@@ -53,7 +53,7 @@ TEST_F(StoryPropsRoomTest, ThePropsComeToLifeTheSquidIsTakenAndTheStatueFreesIts
             waitForTheRecordsVolumes();
         if (frame > kStoryPropsFrameLimit || ghostFreed)
         {
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
             return;
         }
         if (!allThere)

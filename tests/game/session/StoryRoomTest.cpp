@@ -101,7 +101,7 @@ TEST_F(StoryRoomTest, TheTriggerReleasesItsGemOnceAndTheRopesFiguresComeOutForTh
             waitForTheRecordsVolumes();
         if (frame > kStoryFrameLimit || phase == kDone)
         {
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
             return;
         }
         // The characters and the rope lie within reach of her start by the door back; the

@@ -141,7 +141,7 @@ TEST_F(SwitchesRoomTest, TheSwitchOpensTheWallTheKeyOpensTheLabDoorAndTheGratesH
                 phase = kAfterward, phaseFrame = frame;
             }
             else if (frame > phaseFrame + 300)
-                phase = kDone, world.endingRequest = 1;
+                phase = kDone, world.creditsRequested = 1;
             break;
         case kAfterward:
             if ((gratesIn(AmbushDoor::kStateOpen) && player.ambushDoorsOpened == 0 && frame > phaseFrame + 100) ||
@@ -150,7 +150,7 @@ TEST_F(SwitchesRoomTest, TheSwitchOpensTheWallTheKeyOpensTheLabDoorAndTheGratesH
                 gratesOpenAgain = gratesIn(AmbushDoor::kStateOpen) &&
                                   columnIs(world, kGrateColumn, rowOf(*grates[0]), 4, kTile_Empty);
                 phase = kDone;
-                world.endingRequest = 1;
+                world.creditsRequested = 1;
             }
             break;
         case kDone:

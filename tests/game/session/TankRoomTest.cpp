@@ -107,11 +107,11 @@ TEST_F(TankRoomTest, TheEncounterStartsOnArrivalSealsTheArenaAndStartsTheIntroTa
             {
                 talking = true;
                 heroineX = heroineOf(world).getPosition().x;
-                world.endingRequest = 1;
+                world.creditsRequested = 1;
             }
         }
         if (frame == 900)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kTankRoom);
     ASSERT_NE(tank, nullptr) << "the tank is placed";
@@ -153,7 +153,7 @@ TEST_F(TankRoomTest, StandingWhereTheIntroLeftHerSheIsStruckByTheVolleysShots)
         lastState = state;
         lastHealth = health;
         if (shotHits >= 2 || frame == 2400)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kTankRoom);
     ASSERT_GE(volleys, 1) << "the tank fired";
@@ -185,7 +185,7 @@ TEST_F(TankRoomTest, ACrashShakesTheCameraWithinTheRoomButLeavesItRestingOnTheSe
         if (talk && talk->isRunning() && frame % 4 == 0)
             input.pad = GameControls::PadA;
         if (frame == 4000)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
         if (!tank || !world.isObjectAlive(tank))
             return;
         // The view the last frame showed.
@@ -203,7 +203,7 @@ TEST_F(TankRoomTest, ACrashShakesTheCameraWithinTheRoomButLeavesItRestingOnTheSe
         {
             settled = true;
             rest = {world.getCamera()->getTransform().tx, world.getCamera()->getTransform().ty};
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
         }
     };
     play(kTankRoom);
@@ -243,7 +243,7 @@ TEST_F(TankRoomTest, APlayerWinsWithTheKeysAloneAndTheOutroLeavesForTheNextRoom)
     script = [&](World& world, int frame) {
         if (world.getLevelName() == "LHI_02")
         {
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
             return;
         }
         if (!tank)

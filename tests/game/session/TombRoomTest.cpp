@@ -74,7 +74,7 @@ TEST_F(TombRoomTest, TheBatsWalkTheirFloorAndTheirLedge)
                 ledgeLow = std::min(ledgeLow, bat->getPosition().y);
         }
         if (frame == 400 || (spawnedAt != 0 && frame == spawnedAt + 300))
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kTombRoom);
     ASSERT_TRUE(spawned);
@@ -119,7 +119,7 @@ TEST_F(TombRoomTest, AKilledBatLeavesItsMagicAndTheLampTakesItIn)
         if (takenAt != 0 && frame == takenAt + 1)
             heroineAfter = heroineOf(world).getState();
         if (frame == 1200 || (takenAt != 0 && frame == takenAt + 5))
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kTombRoom);
     ASSERT_NE(killAt, 0);

@@ -94,7 +94,7 @@ TEST_F(TrapsRoomTest, TheSpikesCycleTheRopeSpikeSlidesAndSnakesDropNearTheHeroin
         for (Snake* snake : all<Snake>(world))
             snakeStates.insert(snake->getState());
         if (since == 700)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kTrapsRoom);
     ASSERT_GE(spawnedAt, 0);
@@ -132,7 +132,7 @@ TEST_F(TrapsRoomTest, AKilledSnakeBurstsAndGoes)
         if (first && !world.isObjectAlive(first))
             gone = true;
         if (gone || since == 600)
-            world.endingRequest = 1;
+            world.creditsRequested = 1;
     };
     play(kTrapsRoom);
     EXPECT_TRUE(killed);
