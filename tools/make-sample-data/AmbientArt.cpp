@@ -148,7 +148,6 @@ std::vector<IslandRoom> ambientRooms()
 
     IslandRoom wet{"LHI_GROTTO",
                    "a grotto: bubbles rise from a pool's floor and drops fall from the ceiling",
-                   0,
                    3.0f,
                    3.0f,
                    {
@@ -173,7 +172,6 @@ std::vector<IslandRoom> ambientRooms()
 
     IslandRoom pit{"LHI_PIT",
                    "a death pit, an updraft column and a healing area",
-                   0,
                    3.0f,
                    3.0f,
                    {
@@ -211,10 +209,10 @@ std::vector<IslandRoom> ambientRooms()
         "########################################",
         "########################################",
     };
-    rooms.push_back({"LHI_EMBERS", "embers rising everywhere in view", 0, 3.0f, 3.0f, plain, {}, {"_PF_EMBERS"}});
-    rooms.push_back({"LHI_SAND", "sand blowing in gusts, stronger to the right", 0, 3.0f, 3.0f, plain, {},
+    rooms.push_back({"LHI_EMBERS", "embers rising everywhere in view", 3.0f, 3.0f, plain, {}, {"_PF_EMBERS"}});
+    rooms.push_back({"LHI_SAND", "sand blowing in gusts, stronger to the right", 3.0f, 3.0f, plain, {},
                      {"_PF_SAND_START:0.2", "_PF_SAND_END:1.0"}});
-    rooms.push_back({"LHI_SNOW", "snow driving across the view, kept at its strongest", 0, 3.0f, 3.0f, plain, {},
+    rooms.push_back({"LHI_SNOW", "snow driving across the view, kept at its strongest", 3.0f, 3.0f, plain, {},
                      {"_PF_SNOW_START:0.3", "_PF_SNOW_LOCK", "_PF_SNOW_END:1.0"}});
     return rooms;
 }

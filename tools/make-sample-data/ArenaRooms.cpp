@@ -116,9 +116,9 @@ void addArenaSounds(ArenaGroup& group, const std::vector<ArenaSound>& sounds)
 }
 
 void addArenaAnim(ArenaGroup& group, const std::string& name, int width, int height,
-                  const std::vector<ClipArt>& clips, const ClipBoxSets& boxesOf)
+                  const std::vector<ClipArt>& clips, const ClipBoxSets& boxesOf, ClipTable table)
 {
-    group.files.push_back({name + ".anim", [=] { return enemyAnim(width, height, clips); }});
+    group.files.push_back({name + ".anim", [=] { return enemyAnim(width, height, clips, table); }});
     group.files.push_back({name + ".kxab", [=] { return enemyCollision(clips, boxesOf); }});
 }
 

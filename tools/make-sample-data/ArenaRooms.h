@@ -81,7 +81,8 @@ datakit::LevelObject arenaMarker(uint8_t index, float x, float y);
 void addArenaSounds(ArenaGroup& group, const std::vector<ArenaSound>& sounds);
 // "<name>.anim" and "<name>.kxab" as run-wide files.
 void addArenaAnim(ArenaGroup& group, const std::string& name, int width, int height,
-                  const std::vector<ClipArt>& clips, const ClipBoxSets& boxesOf);
+                  const std::vector<ClipArt>& clips, const ClipBoxSets& boxesOf,
+                  ClipTable table = ClipTable::ByName);
 // A small room with a player start and an up-door back to the level's door.
 IslandRoom arenaExitRoom(const char* level, const char* about, const char* back, uint8_t backDoor);
 // A music volume "MUSIC_<track>.vol" playing a sample tune, and its mix row.

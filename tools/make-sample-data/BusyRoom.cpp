@@ -25,7 +25,6 @@ IslandRoom busyRoom()
                     "a crowded hall: sixteen bats, eight ghosts and eight grave hands around the heroine, a mine on "
                     "a ledge under the ceiling, two chests, drips, bubbles, smoke, embers, sand, twenty falls of snow on three "
                     "layers, an updraft, a death pit and a healing area",
-                    0, // "m_orvelle_land"
                     13.0f,
                     3.0f,
                     {

@@ -244,21 +244,6 @@ Bytes dragonChipTexture()
     return canvasTexture(canvas);
 }
 
-// An anim whose clips keep their order: the rig and the flames show clips by number.
-Bytes numberedAnim(int width, int height, const std::vector<ClipArt>& clips)
-{
-    std::vector<datakit::AnimClip> list;
-    uint32_t first = 0;
-    for (const ClipArt& clip : clips)
-    {
-        list.push_back({clip.name, first, first + uint32_t(clip.frames)});
-        first += uint32_t(clip.frames);
-    }
-    datakit::AnimDesc desc = makeAnim(paintFrames(width, height, clips), 1, list);
-    desc.bucketBits = 0;
-    return datakit::writeAnim(desc);
-}
-
 std::vector<ArenaSound> dragonSounds()
 {
     return {
@@ -316,11 +301,11 @@ ArenaGroup dagronArena()
                                       "LHI_DAGRON", 1)};
 
     const auto none = [](const std::string&) { return BoxSet{}; };
-    group.files.push_back({"Main.anim", [] { return numberedAnim(kBodyFrame, kBodyFrame, bodyClips()); }});
-    group.files.push_back({"Main.kxab", [] { return enemyCollision(bodyClips(), bodyBoxes); }});
+    // The rig and the flames show their clips by number.
+    addArenaAnim(group, "Main", kBodyFrame, kBodyFrame, bodyClips(), bodyBoxes, ClipTable::Numbered);
     addArenaAnim(group, "WingL", 160, 128, {{"Wing", 1, [](Canvas& c, int, int) { wing(c, 0.8f, rgb(0x354F52, 220)); }}}, none);
     addArenaAnim(group, "WingR", 160, 128, {{"Wing", 1, [](Canvas& c, int, int) { wing(c, 1.0f, kMembrane); }}}, none);
-    group.files.push_back({"DagronFlames.anim", [] { return numberedAnim(48, 48, flameClips()); }});
+    group.files.push_back({"DagronFlames.anim", [] { return enemyAnim(48, 48, flameClips(), ClipTable::Numbered); }});
     addArenaAnim(group, "DagronBlock", 48, 48, dragonBlockClips(),
                  [](const std::string&) { return BoxSet{{-22, 22, 22, -22}, {}, {}}; });
     addArenaAnim(group, "DagronTrigger", 32, 48, dragonSwitchClips(),

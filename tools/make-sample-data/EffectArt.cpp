@@ -194,7 +194,6 @@ IslandRoom smokeAndMistRoom()
     IslandRoom room{"LHI_02",
                     "a chimney's smoke above a hut and the mist at the foot of a waterfall; past the pool a "
                     "death pit, a row of spikes and a lava strip; no player start: she comes in by its doors",
-                    0, // "m_orvelle_land"
                     0.0f,
                     0.0f,
                     {

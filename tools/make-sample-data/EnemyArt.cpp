@@ -244,7 +244,6 @@ IslandRoom enemyRoom()
 {
     IslandRoom room{"LHI_BATS",
                     "two bats asleep under a ceiling, a ghost haunting the middle and a grave hand by the far wall",
-                    0, // "m_orvelle_land"
                     3.0f,
                     3.0f,
                     {

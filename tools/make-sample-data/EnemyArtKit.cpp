@@ -33,7 +33,7 @@ std::vector<Canvas> paintFrames(int width, int height, const std::vector<ClipArt
     return frames;
 }
 
-Bytes enemyAnim(int width, int height, const std::vector<ClipArt>& clips)
+Bytes enemyAnim(int width, int height, const std::vector<ClipArt>& clips, ClipTable table)
 {
     std::vector<datakit::AnimClip> list;
     uint32_t first = 0;
@@ -42,7 +42,10 @@ Bytes enemyAnim(int width, int height, const std::vector<ClipArt>& clips)
         list.push_back({clip.name, first, first + uint32_t(clip.frames)});
         first += uint32_t(clip.frames);
     }
-    return datakit::writeAnim(makeAnim(paintFrames(width, height, clips), 1, list));
+    datakit::AnimDesc desc = makeAnim(paintFrames(width, height, clips), 1, list);
+    if (table == ClipTable::Numbered)
+        desc.bucketBits = 0;
+    return datakit::writeAnim(desc);
 }
 
 Bytes enemyCollision(const std::vector<ClipArt>& clips, const ClipBoxSets& boxesOf)

@@ -42,8 +42,17 @@ float swing(int f, int n);
 Canvas outlined(const Canvas& c);
 // The frames of every clip, one after the other, each outlined.
 std::vector<Canvas> paintFrames(int width, int height, const std::vector<ClipArt>& clips);
+// How an anim's clip table lists its clips: grouped by their names' hashes (a part that
+// looks clips up by name), or in the order given, in one bucket (a part that shows clips
+// by their number).
+enum class ClipTable
+{
+    ByName,
+    Numbered,
+};
+
 // The anim of the clips, frames width x height.
-Bytes enemyAnim(int width, int height, const std::vector<ClipArt>& clips);
+Bytes enemyAnim(int width, int height, const std::vector<ClipArt>& clips, ClipTable table = ClipTable::ByName);
 // The collision table of the clips: the same boxes in every frame.
 Bytes enemyCollision(const std::vector<ClipArt>& clips, const BoxSet& boxes);
 // The collision table of the clips: each clip's own boxes in every frame of it.

@@ -257,7 +257,9 @@ ArenaGroup eyePlantArena()
                                       "LHI_EYEPLANT", 1)};
 
     addArenaAnim(group, "EyePlant", 128, 320, plantClips(), plantBoxes);
-    addArenaAnim(group, "EyePlant_Drip", 32, 96, dripClips(), [](const std::string&) { return BoxSet{}; });
+    // The drip is stepped by clip number.
+    addArenaAnim(group, "EyePlant_Drip", 32, 96, dripClips(), [](const std::string&) { return BoxSet{}; },
+                 ClipTable::Numbered);
     addArenaAnim(group, "EyePlantLaser", 640, 32, laserClips(), [](const std::string&) { return BoxSet{}; });
     group.files.push_back({"FX_eyeplant_wall.texture", sparkTexture});
     addArenaSounds(group, plantSounds());

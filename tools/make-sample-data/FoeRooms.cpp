@@ -26,7 +26,7 @@ std::string foeConfig()
 
 IslandRoom foeRoom(const char* level, const char* about, std::vector<std::string> map)
 {
-    return {level, about, 0 /* "m_orvelle_land" */, 3.0f, 3.0f, std::move(map), {}, {}};
+    return {level, about, 3.0f, 3.0f, std::move(map), {}, {}};
 }
 
 IslandRoom hallRoom(const char* level, const char* about, std::vector<std::string> map)

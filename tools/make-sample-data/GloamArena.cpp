@@ -374,10 +374,13 @@ ArenaGroup gloamArena()
     group.room.sceneRects = {arena};
 
     addArenaAnim(group, "GloamlordSmall", 64, 128, sorcererClips(), sorcererBoxes);
-    addArenaAnim(group, "GloamlordHub", 48, 48, hubClips(), [](const std::string&) { return BoxSet{}; });
-    addArenaAnim(group, "ItemSteal", 32, 32, gloamItemClips(), [](const std::string&) { return BoxSet{}; });
+    // The portals, the stolen items and the pillar's stones show their clips by number.
+    addArenaAnim(group, "GloamlordHub", 48, 48, hubClips(), [](const std::string&) { return BoxSet{}; },
+                 ClipTable::Numbered);
+    addArenaAnim(group, "ItemSteal", 32, 32, gloamItemClips(), [](const std::string&) { return BoxSet{}; },
+                 ClipTable::Numbered);
     addArenaAnim(group, "Gloamlord_Fireball", 32, 32, fireballClips(), fireballBoxes);
-    addArenaAnim(group, "GloamlordPillar", 48, 48, stoneClips(), stoneBoxes);
+    addArenaAnim(group, "GloamlordPillar", 48, 48, stoneClips(), stoneBoxes, ClipTable::Numbered);
     group.files.push_back({"GloamlordBeam.anim", beamAnim});
     group.files.push_back({"GloamlordBeam.kxab", [] { return enemyCollision(beamClips(), BoxSet{}); }});
     group.files.push_back({"FX_gloamlordpuppet.texture", puffTexture});

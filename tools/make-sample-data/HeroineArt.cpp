@@ -601,6 +601,8 @@ Bytes fireworksAnim()
             desc.frames.push_back(pictureFrames[(clip % 6) * 3 + f]);
         desc.clips.push_back({std::to_string(clip), first, uint32_t(desc.frames.size())});
     }
+    // The flare shows the bursts by clip number: one bucket keeps them in this order.
+    desc.bucketBits = 0;
     return datakit::writeAnim(desc);
 }
 

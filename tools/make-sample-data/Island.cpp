@@ -82,7 +82,6 @@ const std::vector<IslandRoom>& islandRooms()
          "the hub a new file starts in: a crawl gap, a slope, a ladder reaching above a ledge, a short ladder "
          "from its end to a higher ledge, a drop-through ledge, a conveyor pair, a deep pool, an ice floor with "
          "an ice slope, an updraft column, a rope over the far ledge and quicksand at its end",
-         0, // "m_orvelle_land"
          4.0f,
          5.0f, // she falls onto the floor and stands at y = 4
          {
@@ -285,9 +284,16 @@ std::vector<SampleVolume> islandVolumes()
 
 std::string islandMusicConfig()
 {
-    std::string lines = "\n; The island's rooms: the music track of each\n";
-    for (const IslandRoom& room : islandRooms())
-        lines += Zentrel::format("%s_music = %d\n", room.level, room.musicTrack);
+    // The game looks a room's music up by its level's row in the full game's level
+    // table: of the sample's rooms only those named after such a level have a line.
+    static const char* const kRoomsWithMusic[] = {
+        "LHI_01",        "LHI_02",       "ST_01",        "LH_01",        "ST_SAVEROOM",
+        "LAB_DE_P5",     "LAB_DE2_BOSS2", "LAB_IS_BOSS2", "LAB_PV_BOSS2", "LAB_UW_BOSS2",
+        "LAB_IF_BOSS2",  "OUTRO_BOSS2",  "OUTRO_S1",
+    };
+    std::string lines = "\n; The island's rooms that have music, and its track\n";
+    for (const char* level : kRoomsWithMusic)
+        lines += Zentrel::format("%s_music = %d\n", level, kIslandMusicTrack);
     return lines;
 }
 

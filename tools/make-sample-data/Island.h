@@ -51,7 +51,6 @@ struct IslandRoom
 {
     const char* level;
     const char* about;
-    int32_t musicTrack;
     float startX; // the heroine's start, tiles
     float startY;
     std::vector<std::string> map;
@@ -110,7 +109,9 @@ void setCell(std::vector<std::string>& map, int x, int y, char cell);
 Bytes islandLevelFile(const IslandRoom& room);
 // "SCENE_<level>.vol" of every room: its level object file, scene file and pictures.
 std::vector<SampleVolume> islandVolumes();
-// The rooms' lines of "Global.cfg": "<level>_music = <track>".
+// The music track of the rooms that have music: "m_orvelle_land".
+inline constexpr int32_t kIslandMusicTrack = 0;
+// The lines of "Global.cfg" of the rooms that have music: "<level>_music = <track>".
 std::string islandMusicConfig();
 
 } // namespace sample_data

@@ -361,7 +361,6 @@ IslandRoom chestRoom()
     bat.p3 = kLargeGemLootTable;
     IslandRoom room{"LHI_CHESTS",
                     "two chests, a treasure and a consumable, and a bat that always drops a large gem",
-                    0,
                     4.0f,
                     3.0f,
                     {

@@ -46,7 +46,6 @@ IslandRoom arenaRoom()
 {
     IslandRoom room{"LHI_ARENA",
                     "a closed hall: its battle area lets out two waves of bats, then shows a chest",
-                    0,
                     3.0f,
                     3.0f,
                     {

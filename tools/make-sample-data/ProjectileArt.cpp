@@ -268,7 +268,6 @@ IslandRoom mineRoom()
 {
     IslandRoom room{"LHI_MINES",
                     "a soldier mine on the floor whose row of blasts runs right over two sleeping bats",
-                    0, // "m_orvelle_land"
                     3.0f,
                     4.0f,
                     {
