@@ -291,9 +291,13 @@ std::string islandMusicConfig()
         "LAB_DE_P5",     "LAB_DE2_BOSS2", "LAB_IS_BOSS2", "LAB_PV_BOSS2", "LAB_UW_BOSS2",
         "LAB_IF_BOSS2",  "OUTRO_BOSS2",  "OUTRO_S1",
     };
+    // Once the town is armed its rooms look for a line of their own.
+    static const char* const kArmedTownRooms[] = {"ST_SAVEROOM", "ST_01"};
     std::string lines = "\n; The island's rooms that have music, and its track\n";
     for (const char* level : kRoomsWithMusic)
         lines += Zentrel::format("%s_music = %d\n", level, kIslandMusicTrack);
+    for (const char* level : kArmedTownRooms)
+        lines += Zentrel::format("%s_military_music = %d\n", level, kIslandMusicTrack);
     return lines;
 }
 
