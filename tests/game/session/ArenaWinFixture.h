@@ -136,7 +136,6 @@ protected:
                 resourceDir.write(name, bytes);
     }
 
-
     // The island's run-wide volume, made once for the test program.
     static const std::vector<std::pair<std::string, std::vector<uint8_t>>>& runWideFiles()
     {
