@@ -111,8 +111,6 @@ protected:
 
     int framesToPlay = kFrames;
     Zentrel::Render::Vec2 start;
-    GameEntityServices services;
-    ScopedEntityServices scope{services};
     std::vector<ParticleEffectBase*> effects;
     std::map<int32_t, uint32_t> most;
 };

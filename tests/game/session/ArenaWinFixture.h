@@ -8,7 +8,6 @@
 #include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
 #include "game/conversation/ConversationManager.h"
-#include "game/effects/GameEntityServices.h"
 #include "game/npc/GenericNpc.h"
 #include "game/player/InventoryManager.h"
 #include "game/player/Player.h"
@@ -119,7 +118,6 @@ protected:
         Zentrel::seedRandom(0);
         ArenaRoomTest::SetUp();
         loadGameTexts();
-        services = std::make_unique<ScopedEntityServices>(gameServices);
         registerEveryClass();
         writeSampleRoom(m_exit);
         // The outro's keeper is one of the village's figures.
@@ -136,12 +134,6 @@ protected:
         for (const auto& [name, bytes] : runWideFiles())
             if (!std::filesystem::exists(std::filesystem::path(resourceDir.path()) / name))
                 resourceDir.write(name, bytes);
-    }
-
-    void TearDown() override
-    {
-        ArenaRoomTest::TearDown();
-        services.reset();
     }
 
     // The island's run-wide volume, made once for the test program.
@@ -291,8 +283,6 @@ protected:
     bool exitLoaded = false;
     // The lines of the talks shown in the exit's room, each as its key and line number.
     std::vector<std::string> exitTalk;
-    GameEntityServices gameServices;
-    std::unique_ptr<ScopedEntityServices> services;
     PadHands hands;
 
 private:

@@ -6,7 +6,6 @@
 #include "game/effects/Bubbles.h"
 #include "game/effects/DeathPitEffect.h"
 #include "game/effects/EmberEffect.h"
-#include "game/effects/GameEntityServices.h"
 #include "game/effects/MagicEmitter.h"
 #include "game/effects/Mine.h"
 #include "game/effects/PickupSpawner.h"

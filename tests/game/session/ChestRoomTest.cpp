@@ -61,7 +61,6 @@ protected:
         resourceDir.write("Bat.anim", datakit::writeAnim(bat));
         resourceDir.write("Bat.kxab", datakit::writeAnimCollision(boxes));
 
-        services = std::make_unique<ScopedEntityServices>(gameServices);
         registerEffectCreators();
         Bat::registerCreator();
         World::setLevelDataParser([this](World& world, const Zentrel::File& file, TilemapHolder& tilemap) {
@@ -74,7 +73,6 @@ protected:
         for (int32_t type : {int32_t(kEntityType_Chest), int32_t(kEntityType_Bubble), int32_t(kEntityType_Pickup),
                              int32_t(Bat::kEntityType)})
             registerEntityCreator(type, {});
-        services.reset();
         Text::unload();
         SessionTest::TearDown();
     }
@@ -94,9 +92,6 @@ protected:
             }
         return nullptr;
     }
-
-    GameEntityServices gameServices;
-    std::unique_ptr<ScopedEntityServices> services;
 };
 
 } // namespace

@@ -10,7 +10,6 @@
 #include "engine/Core/Volume.h"
 #include "game/app/Global.h"
 #include "game/app/Text.h"
-#include "game/effects/GameEntityServices.h"
 #include "game/player/Hud.h"
 #include "game/widgets/PauseMenu.h"
 #include "game/world/EntityFactory.h"
@@ -45,7 +44,6 @@ class IslandFilesTest : public SessionTest
             std::this_thread::yield();
         Global::loadConfig();
         Text::load();
-        services = std::make_unique<ScopedEntityServices>(gameServices);
         registerEveryClass();
         World::setLevelDataParser(
             [this](World& world, const Zentrel::File& file, TilemapHolder& tilemap)
@@ -67,7 +65,6 @@ class IslandFilesTest : public SessionTest
         for (int32_t type = 0; type <= kHighestEntityType; ++type)
             registerEntityCreator(type, {});
         SessionTest::TearDown();
-        services.reset();
         Text::unload();
         Global::loadConfigText("", 0);
         Global::releaseGlobalVolume();
@@ -75,9 +72,6 @@ class IslandFilesTest : public SessionTest
         while (Zentrel::Volume::isAnyLoading())
             std::this_thread::yield();
     }
-
-    GameEntityServices gameServices;
-    std::unique_ptr<ScopedEntityServices> services;
 
   private:
     std::vector<Zentrel::VolumeRef> m_runVolumes;

@@ -4,7 +4,6 @@
 #include "engine/Core/Volume.h"
 #include "game/app/Transition.h"
 #include "game/effects/Explosion.h"
-#include "game/effects/GameEntityServices.h"
 #include "game/effects/Mine.h"
 #include "game/enemies/Bat.h"
 #include "game/enemies/EnemyRegistry.h"

@@ -14,7 +14,6 @@
 #include "game/conversation/ConversationManager.h"
 #include "game/conversation/ConversationTextBubble.h"
 #include "game/conversation/ShopBusy.h"
-#include "game/effects/GameEntityServices.h"
 #include "game/effects/ControllerButton.h"
 #include "game/npc/NPCDoor.h"
 #include "game/player/InventoryManager.h"
@@ -299,8 +298,6 @@ TEST_F(SaveRoomTest, TheKeysShowingStandsOverHerHeadAndRightHeldRunsHerOnOnceThe
     sample_data::appendPickupFiles(pickups);
     for (const sample_data::SampleFile& file : pickups)
         sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
-    GameEntityServices gameServices;
-    const ScopedEntityServices services(gameServices);
     enum Phase
     {
         kWait,

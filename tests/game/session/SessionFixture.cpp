@@ -9,6 +9,11 @@
 #include "game/props/PropRegistry.h"
 #include "tests/game/app/SessionLeftovers.h"
 #include "tests/support/sample/BuiltSample.h"
+#include "tools/make-sample-data/DeathArt.h"
+#include "tools/make-sample-data/HeroineEffectArt.h"
+#include "tools/make-sample-data/PickupArt.h"
+#include "tools/make-sample-data/ProjectileArt.h"
+#include "tools/make-sample-data/Terrain.h"
 
 namespace session_test
 {
@@ -22,6 +27,27 @@ void registerEveryClass()
     registerPropCreators();
     registerBossCreators();
 }
+
+namespace
+{
+
+// The island's run-wide files of what the heroine makes wherever she is: her splashes,
+// puffs and lamp smoke, her death's sparks, her shots and their impacts, and the
+// pickups and item displays (the sounds are written with the rest of the volume's).
+void writeHeroineEffectFiles(const std::string& directory)
+{
+    std::vector<sample_data::SampleFile> files;
+    sample_data::appendSplashFiles(files);
+    sample_data::appendHeroineEffectFiles(files);
+    sample_data::appendDeathFiles(files);
+    sample_data::appendProjectileFiles(files);
+    sample_data::appendPickupFiles(files);
+    for (const sample_data::SampleFile& file : files)
+        if (file.name.find(".wave") == std::string::npos)
+            sample_test::writeFile(directory, sample_test::kGlobalVolume, file);
+}
+
+} // namespace
 
 void SessionTest::SetUp()
 {
@@ -46,6 +72,7 @@ void SessionTest::SetUp()
     // volumes; a sound is played only when the files hold it, as in the program.
     for (const char* volume : {"Startup.vol", sample_test::kGlobalVolume})
         sample_test::writeSounds(resourceDir.path(), volume);
+    writeHeroineEffectFiles(resourceDir.path());
     audio.resolveFiles = true;
     // A small window keeps the software rasteriser's share of each frame small.
     programDir.write("options.txt", datakit::bytesOf("windowedRes = 320 x 180\r\nwindowed = true\r\n"));

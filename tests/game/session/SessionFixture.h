@@ -1,6 +1,9 @@
 // An application over a recording audio port, with rooms written into the test's
 // resource directory, scripted controls, the pause menu, sub-screen and save flow
 // registered as recording doubles, and a script that runs inside every world update.
+// The game's entity services are installed as in the program, so the shots, summons,
+// effects and loot the rooms' bodies and the heroine ask for are made, and the island's
+// run-wide files of what the heroine makes are in the resource directory.
 #pragma once
 
 #include "engine/Core/Expirable.h"
@@ -15,6 +18,7 @@
 #include "game/app/SaveSlot.h"
 #include "game/app/Transition.h"
 #include "game/app/VolumeLists.h"
+#include "game/effects/GameEntityServices.h"
 #include "game/player/Tavessa.h"
 #include "game/session/GameContext.h"
 #include "game/session/GameSession.h"
@@ -181,6 +185,12 @@ protected:
     // A session that updates its worlds more often than this fails: a test whose room
     // takes longer raises it for itself.
     int maxWorldUpdates = kMaxWorldUpdates;
+
+private:
+    // The game's entity services, installed for the test as the program installs them at
+    // start-up: what the rooms' bodies and the heroine make is made, with its files.
+    GameEntityServices m_entityServices;
+    ScopedEntityServices m_entityServicesScope{m_entityServices};
 };
 
 } // namespace session_test

@@ -40,7 +40,7 @@ protected:
     void SetUp() override
     {
         WorksRoomTest::SetUp();
-        installGameEntityServices();
+        registerEffectCreators();
         registerNpcCreators();
         std::vector<sample_data::SampleVolume> volumes = sample_data::puzzleVolumes();
         volumes.push_back(sample_data::doorVolume());

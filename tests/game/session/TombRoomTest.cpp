@@ -1,21 +1,24 @@
-// The tomb room of the sample island, played in the real room loop with the island's
-// own files: its two cursed bats walk their floor and ledge, and a killed bat shakes,
-// explodes and leaves its magic cloud, which the heroine's lamp takes in.
+// The tomb room of the sample island, played in the real room loop over the island's
+// files as the program has them: its two cursed bats walk their floor and ledge, and a
+// killed bat shakes, explodes and leaves its magic cloud, which the heroine's lamp takes
+// in; the find is shown over her head and told in its talk before she plays on.
 #include "engine/Core/Volume.h"
 #include "game/app/SaveSlot.h"
 #include "game/app/Transition.h"
+#include "game/conversation/ConversationManager.h"
+#include "game/conversation/ConversationTextBubble.h"
+#include "game/effects/EnemySummon.h"
 #include "game/effects/MagicCloud.h"
 #include "game/enemies/CursedBat.h"
 #include "game/player/TavessaIds.h"
 #include "game/world/AutoStart.h"
-#include "game/world/EntityFactory.h"
-#include "tests/game/session/SampleRoomFixture.h"
-#include "tools/make-sample-data/AmbientArt.h"
-#include "tools/make-sample-data/EnemyArt.h"
+#include "tests/game/session/IslandFilesFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -23,18 +26,13 @@ namespace
 
 constexpr const char* kTombRoom = "LHI_TOMB";
 
-class TombRoomTest : public session_test::SampleRoomTest
+class TombRoomTest : public session_test::IslandFilesTest
 {
 protected:
     void SetUp() override
     {
-        SampleRoomTest::SetUp();
+        IslandFilesTest::SetUp();
         SaveData::getCurrentSlot() = SaveSlot();
-        registerEnemyCreators();
-        useSampleRoom(kTombRoom, [](std::vector<sample_data::SampleFile>& files) {
-            sample_data::appendEnemyFiles(files);
-            sample_data::appendAmbientFiles(files);
-        });
     }
 
     // Once the room is shown and its volumes are in, the bats' records spawn.
@@ -84,14 +82,22 @@ TEST_F(TombRoomTest, TheBatsWalkTheirFloorAndTheirLedge)
     EXPECT_GT(ledgeLow, 6.5f) << "the ledge bat never walked off";
 }
 
-TEST_F(TombRoomTest, AKilledBatLeavesItsMagicAndTheLampTakesItIn)
+TEST_F(TombRoomTest, AKilledBatLeavesItsMagicTheLampTakesItInAndTheFindIsShownAndTold)
 {
+    // The spirit in the bosses' hall has given her the lamp.
+    SaveData::getCurrentSlot().setStoryFlag(kLampStoryFlag, true);
     int killAt = 0;
     int cloudAt = 0;
     int takenAt = 0;
+    int idleAt = 0;
     bool dying = false;
     int32_t heroineAfter = -1;
     uint16_t cloudId = 0;
+    std::string displayFile, displayClip;
+    // The talk's key, and the text of each of its lines as shown.
+    std::vector<std::string> talkKeys;
+    std::vector<std::string> lines;
+    int32_t shownLine = -1;
     script = [&](World& world, int frame) {
         if (spawnBats(world))
             killAt = frame + 10;
@@ -105,20 +111,53 @@ TEST_F(TombRoomTest, AKilledBatLeavesItsMagicAndTheLampTakesItIn)
         }
         for (CursedBat* bat : all<CursedBat>(world))
             dying = dying || bat->getState() == CursedBat::kStateDying;
+        Tavessa& heroine = heroineOf(world);
         const auto clouds = all<MagicCloud>(world);
         if (cloudAt == 0 && !clouds.empty())
         {
             cloudAt = frame;
             cloudId = clouds[0]->getCloudId();
-            Tavessa& heroine = heroineOf(world);
-            heroine.setPosition({clouds[0]->getPosition().x + 0.5f, 2.0f});
-            heroine.setState(kTavessaState_Lamp, false);
         }
-        if (cloudAt != 0 && takenAt == 0 && clouds.empty())
-            takenAt = frame;
-        if (takenAt != 0 && frame == takenAt + 1)
-            heroineAfter = heroineOf(world).getState();
-        if (frame == 1200 || (takenAt != 0 && frame == takenAt + 5))
+        if (cloudAt != 0 && takenAt == 0)
+        {
+            if (clouds.empty())
+                takenAt = frame;
+            else
+                // She holds the lamp where she stands, and the cloud glides into it.
+                input.pad = GameControls::PadY;
+        }
+        if (frame == 2000)
+            world.creditsRequested = 1;
+        if (takenAt == 0)
+            return;
+        if (frame == takenAt + 1)
+            heroineAfter = heroine.getState();
+        // The find shown over her head in her cheering pose.
+        for (EnemySummon* shown : all<EnemySummon>(world))
+            if (shown == heroine.itemGetObjects[0] && shown->getAnim())
+            {
+                displayFile = shown->getAnim()->getName();
+                displayClip = shown->getClip();
+            }
+        // Its talk, each line read and the talk button pressed, as a player does.
+        const ConversationManager* talk = world.conversationManager;
+        if (talk && talk->isRunning())
+        {
+            if (talkKeys.empty() || talkKeys.back() != talk->getConversationKey())
+                talkKeys.push_back(talk->getConversationKey());
+            if (talk->getMainBubble() && talk->getLineIndex() != shownLine)
+            {
+                shownLine = talk->getLineIndex();
+                lines.push_back(talk->getMainBubble()->getShownText());
+            }
+            if (frame % 10 == 0)
+                input.pad = GameControls::PadA;
+        }
+        // Back to play: she stands idle with the talk over.
+        if (idleAt == 0 && !talkKeys.empty() && heroine.getState() == kTavessaState_Idle &&
+            !(talk && talk->isRunning()))
+            idleAt = frame;
+        if (idleAt != 0 && frame == idleAt + 5)
             world.creditsRequested = 1;
     };
     play(kTombRoom);
@@ -134,4 +173,11 @@ TEST_F(TombRoomTest, AKilledBatLeavesItsMagicAndTheLampTakesItIn)
     EXPECT_TRUE(slot.isCursedBatDefeated(6)) << "its magic collected";
     EXPECT_FALSE(slot.isCursedBatDefeated(9));
     EXPECT_EQ(heroineAfter, kTavessaState_ItemGet);
+    EXPECT_EQ(displayFile, "Treasure.anim");
+    EXPECT_EQ(displayClip, "48");
+    EXPECT_EQ(talkKeys, std::vector<std::string>{"gotMagicCloud"});
+    ASSERT_FALSE(lines.empty()) << "the talk showed its lines";
+    for (size_t line = 0; line < lines.size(); ++line)
+        EXPECT_FALSE(ConversationManager::isMissingText(lines[line].c_str())) << "line " << line << " has no text";
+    EXPECT_NE(idleAt, 0) << "she is back to play, idle";
 }
