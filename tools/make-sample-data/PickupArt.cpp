@@ -191,12 +191,13 @@ Bytes pickupSound(const std::string& name)
 void magicCloudPicture(Canvas& c)
 {
     const Rgba lavender = rgb(0xC9A6FF), deep = rgb(0x7B4BB7);
-    c.fillCircle(5.5f, 9.5f, 3.5f, deep);
-    c.fillCircle(10.5f, 9.5f, 3.5f, deep);
-    c.fillCircle(8, 6.5f, 4.0f, lavender);
-    c.fillCircle(5, 8.5f, 2.5f, lavender);
-    c.fillCircle(11, 8.5f, 2.5f, lavender);
-    for (const Point spark : {Point{3, 3}, Point{13, 4}, Point{8, 13}})
+    // Three puffs on a flat, darker foot.
+    c.fillEllipse(8, 11, 6.5f, 2.8f, deep);
+    c.fillCircle(4.8f, 9, 2.8f, lavender);
+    c.fillCircle(8.5f, 7, 3.8f, lavender);
+    c.fillCircle(11.8f, 9.2f, 2.6f, lavender);
+    c.fillEllipse(8, 10.6f, 5.2f, 1.6f, mix(lavender, deep, 0.4f));
+    for (const Point spark : {Point{2.5f, 3}, Point{13.5f, 3.5f}, Point{14, 13}})
     {
         c.line({spark.x - 1.5f, spark.y}, {spark.x + 1.5f, spark.y}, 1.0f, rgb(0xFFFFFF));
         c.line({spark.x, spark.y - 1.5f}, {spark.x, spark.y + 1.5f}, 1.0f, rgb(0xFFFFFF));
