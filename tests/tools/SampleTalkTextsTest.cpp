@@ -311,7 +311,11 @@ TEST(SampleTalkTexts, EachSpecialPickupsDisplayIsARunWideClip)
     for (const auto& display : displays)
     {
         const Zentrel::FileEntry* entry = sample_test::builtEntry(sample_test::kGlobalVolume, display.file);
-        ASSERT_NE(entry, nullptr) << display.file << " is not in " << sample_test::kGlobalVolume;
+        if (!entry)
+        {
+            ADD_FAILURE() << display.file << " is not in " << sample_test::kGlobalVolume;
+            continue;
+        }
         const Zentrel::Render::AnimFile anim = Zentrel::Render::AnimFile::parse(entry->data, entry->length, display.file);
         EXPECT_GE(anim.findClip(display.clip), 0) << display.file << " has no clip " << display.clip;
     }
