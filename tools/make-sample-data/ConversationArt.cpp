@@ -111,6 +111,49 @@ const std::vector<Line>& talkLines()
           {"All is well. Move along.", "Tout va bien. Circulez.", "Todo en orden. Sigue.", "Alles in Ordnung. Weiter.",
            "Tutto a posto. Circola."}},
          {}},
+        // What she says as she holds up a pickup that is no item of the table: the lamp, a
+        // cursed bat's magic and a heart container (the heart squid's line is the story
+        // room's, beside its squid).
+        {{"gotMagicLamp0",
+          {"You got the magic lamp! Its light gathers magic clouds.",
+           "Tu as la lampe magique ! Sa lumière recueille les nuages magiques.",
+           "¡Tienes la lámpara mágica! Su luz recoge las nubes mágicas.",
+           "Du hast die Zauberlampe! Ihr Licht sammelt magische Wolken.",
+           "Hai la lampada magica! La sua luce raccoglie le nuvole magiche."}},
+         {}},
+        {{"gotMagicCloud0",
+          {"You gathered a cursed bat's magic!", "Tu as recueilli la magie d’une chauve-souris maudite !",
+           "¡Recogiste la magia de un murciélago maldito!", "Du hast die Magie einer verfluchten Fledermaus gesammelt!",
+           "Hai raccolto la magia di un pipistrello maledetto!"}},
+         {}},
+        {{"gotHeartContainer0",
+          {"You got a heart container! Your health grows.", "Tu as un réceptacle de cœur ! Ta santé augmente.",
+           "¡Tienes un contenedor de corazón! Tu salud aumenta.", "Du hast einen Herzcontainer! Deine Gesundheit wächst.",
+           "Hai un contenitore di cuore! La tua salute aumenta."}},
+         {}},
+        // The pirate flare: she asks herself before she lights it, and the answer she
+        // chooses is the branch the flare waits for ("pirateFlareYes" sets her off).
+        {{"PirateFlare0",
+          {"Light a pirate flare to return to the area's entrance?",
+           "Allumer une fusée pirate pour revenir à l’entrée de la zone ?",
+           "¿Encender una bengala pirata para volver a la entrada de la zona?",
+           "Eine Piratenfackel zünden, um zum Eingang des Gebiets zurückzukehren?",
+           "Accendere un razzo pirata per tornare all’ingresso della zona?"}},
+         {"Option", "Tavessa"}},
+        {{"PirateFlareOption0", {"Light it", "Allumer", "Encender", "Zünden", "Accendi"}}, {"pirateFlareYes"}},
+        {{"PirateFlareOption1", {"Not now", "Pas maintenant", "Ahora no", "Jetzt nicht", "Non ora"}},
+         {"pirateFlareNo"}},
+        {{"pirateFlareYes0", {"Here goes!", "C’est parti !", "¡Allá va!", "Los geht’s!", "Si parte!"}},
+         {"", "Tavessa"}},
+        {{"pirateFlareNo0",
+          {"I'll keep it for later.", "Je la garde pour plus tard.", "La guardo para luego.", "Ich hebe sie mir auf.",
+           "Lo tengo per dopo."}},
+         {"", "Tavessa"}},
+        // A flare refused while the story holds her where she is.
+        {{"tavessaNoFlare0",
+          {"I can't light a flare here.", "Je ne peux pas allumer de fusée ici.", "Aquí no puedo encender una bengala.",
+           "Hier kann ich keine Fackel zünden.", "Qui non posso accendere un razzo."}},
+         {"", "Tavessa"}},
     };
         // The talks of the bosses' arenas; the heroine speaks from the right.
         for (const ArenaTalkLine& talk : arenaTalks())

@@ -18,6 +18,10 @@ namespace
 
 constexpr int kItemSide = 16;
 const std::string kClipPrefix = "Item_Treasure_";
+// The clips the heroine's item display asks for besides the items' own.
+constexpr const char* kMagicCloudClip = "48";
+constexpr const char* kHeartContainerClip = "HeartContainer";
+constexpr const char* kLampClip = "Lamp";
 
 using Painter = std::function<void(Canvas&, int index)>;
 
@@ -181,6 +185,44 @@ Bytes pickupSound(const std::string& name)
     return makeWave(mixTones(t, 0.35f));
 }
 
+// What she holds up for the pickups that are no item of the table: a cursed bat's magic
+// cloud ("48" of "Treasure.anim"), a heart container and the lamp, each on an item's
+// square.
+void magicCloudPicture(Canvas& c)
+{
+    const Rgba lavender = rgb(0xC9A6FF), deep = rgb(0x7B4BB7);
+    // Three puffs on a flat, darker foot.
+    c.fillEllipse(8, 11, 6.5f, 2.8f, deep);
+    c.fillCircle(4.8f, 9, 2.8f, lavender);
+    c.fillCircle(8.5f, 7, 3.8f, lavender);
+    c.fillCircle(11.8f, 9.2f, 2.6f, lavender);
+    c.fillEllipse(8, 10.6f, 5.2f, 1.6f, mix(lavender, deep, 0.4f));
+    for (const Point spark : {Point{2.5f, 3}, Point{13.5f, 3.5f}, Point{14, 13}})
+    {
+        c.line({spark.x - 1.5f, spark.y}, {spark.x + 1.5f, spark.y}, 1.0f, rgb(0xFFFFFF));
+        c.line({spark.x, spark.y - 1.5f}, {spark.x, spark.y + 1.5f}, 1.0f, rgb(0xFFFFFF));
+    }
+}
+
+void heartContainerPicture(Canvas& c)
+{
+    heart(c, 7.5f, kGold);
+    heart(c, 5.5f, rgb(0xE03050));
+}
+
+void lampPicture(Canvas& c)
+{
+    const Rgba brass = rgb(0xE9C46A), dark = rgb(0xB08030);
+    c.ring(3.5f, 9, 2.5f, 1.2f, dark);                               // the handle
+    c.fillPolygon({{11, 8}, {15, 5}, {15, 6.5f}, {12, 10.5f}}, brass); // the spout
+    c.fillEllipse(8, 10, 5.0f, 3.0f, brass);
+    c.fillRect(5, 12, 6, 2, dark);
+    c.fillEllipse(8, 7, 2.5f, 1.2f, dark); // the lid and its knob
+    c.fillCircle(8, 5.5f, 1.0f, brass);
+    c.fillCircle(15, 3.5f, 1.3f, rgb(0xFF9F1C)); // a flame at the spout
+    c.fillCircle(15, 3.8f, 0.6f, rgb(0xFFF2A8));
+}
+
 Bytes lootTables()
 {
     // Table 1: a large gem every time. Table 2: a small gem, a medium gem or a small
@@ -266,18 +308,28 @@ Canvas treasurePicture(const std::string& item, int index, int count)
 
 void appendPickupFiles(std::vector<SampleFile>& files)
 {
-    const std::vector<std::string> treasures = itemClips(true), loot = itemClips(false);
+    const std::vector<std::string> items = itemClips(true), loot = itemClips(false);
+    // After the items' clips, the pictures of a magic cloud and a heart container.
+    std::vector<std::string> treasures = items;
+    treasures.insert(treasures.end(), {kMagicCloudClip, kHeartContainerClip});
     files.insert(files.end(),
                  {
                      {"Treasure.anim",
                       [=] {
                           return clipAnim(treasures, kItemSide, [&](Canvas& c, int i) {
-                              c.draw(treasurePicture(treasures[size_t(i)].substr(kClipPrefix.size()), i,
-                                                     int(treasures.size())),
-                                     0, 0);
+                              const std::string& clip = treasures[size_t(i)];
+                              if (clip == kMagicCloudClip)
+                                  magicCloudPicture(c);
+                              else if (clip == kHeartContainerClip)
+                                  heartContainerPicture(c);
+                              else
+                                  c.draw(treasurePicture(clip.substr(kClipPrefix.size()), i, int(items.size())), 0,
+                                         0);
                           });
                       }},
                      {"Treasure.kxab", [=] { return clipBoxes(treasures, kItemBody); }},
+                     {"Lamp.anim",
+                      [] { return clipAnim({kLampClip}, kItemSide, [](Canvas& c, int) { lampPicture(c); }); }},
                      {"Loot.anim",
                       [=] {
                           return clipAnim(loot, kItemSide,
@@ -329,7 +381,7 @@ void appendPickupFiles(std::vector<SampleFile>& files)
                  });
     for (const char* body : {"Gem_SM", "Gem_MD", "Gem_LG"})
         files.push_back({std::string(body) + ".kxab", [] { return clipBoxes(kGemColours, kItemBody); }});
-    for (const char* single : {"Heart_Sml", "Heart_Lrg", "PistolAmmo", "Heart_Squid", "AmmoBag"})
+    for (const char* single : {"Heart_Sml", "Heart_Lrg", "PistolAmmo", "Heart_Squid", "AmmoBag", kLampClip})
         files.push_back({std::string(single) + ".kxab", [single] { return clipBoxes({single}, kItemBody); }});
     for (const char* sound :
          {"pickup_gem_small", "pickup_gem_med", "heart_small", "heart_large", "item_bounce_chest", "treasure_chest_unlock"})

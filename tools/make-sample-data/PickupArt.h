@@ -1,5 +1,6 @@
 // The pickups, chests and power-up companions drawn from shapes: the treasure and
-// loot anims (one clip per item, as the item table names them), the gems in five
+// loot anims (one clip per item, as the item table names them, and in "Treasure.anim"
+// the magic cloud and the heart container the heroine holds up), the lamp, the gems in five
 // colours, hearts, ammunition, the chest, the bubble and the pike balls, their
 // collision boxes, the ice burst's texture, their sounds, the loot tables with the
 // sample enemies' loot keys, and a room with two chests and a bat that drops a gem.
