@@ -1,7 +1,6 @@
 #include "game/player/Hud.h"
 
 #include "engine/Core/Exception.h"
-#include "engine/Core/File.h"
 #include "engine/Core/Strings.h"
 #include "engine/Core/Utf.h"
 #include "engine/gfx/StockQuads.h"
@@ -70,17 +69,14 @@ HudInput HudInput::read()
     return in;
 }
 
+// A missing file raises the loader's error, which names it.
 Hud::ImageRef Hud::loadImage(const char* name)
 {
-    if (!Zentrel::File::exists(name))
-        return nullptr;
     return Zentrel::Render::Image::load(name);
 }
 
 Hud::FontRef Hud::loadFont(const char* name)
 {
-    if (!Zentrel::File::exists(name))
-        return nullptr;
     return FontRef::adopt(Zentrel::Text::Font::load(name));
 }
 
@@ -117,8 +113,8 @@ Hud::Hud(Player* owner) : player(owner)
 
     // Page titles: one line each, anchored at the top left of their ink, so that they
     // hang inside the banner below its anchor at the screen's top edge.
-    if (FontRef banner = loadFont("HudBanner.font"))
     {
+        const FontRef banner = loadFont("HudBanner.font");
         const char* keys[3] = {"inventory", "key_items", "map"};
         for (size_t i = 0; i < 3; ++i)
         {

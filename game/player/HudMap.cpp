@@ -184,7 +184,7 @@ void Hud::loadMiniMap()
     miniMapReady = 0;
     mapOffset = {0.0f, 0.0f};
     World* w = world();
-    if (!w || !Zentrel::File::exists(kSheetName))
+    if (!w)
         return;
     sheet = Zentrel::IntrusivePtr<Zentrel::Text::TextSheet>::adopt(Zentrel::Text::TextSheet::load(kSheetName));
     const std::string& level = w->getLevelName();

@@ -3,6 +3,7 @@
 // the heads' frames, the placed and the transformed start, its two explosion runs, and
 // the damaged files it refuses by name.
 #include "game/app/Achievements.h"
+#include "game/app/Text.h"
 #include "game/app/Transition.h"
 #include "game/bosses/GloamlordBig.h"
 #include "game/bosses/GloamlordBall.h"
@@ -24,6 +25,7 @@
 #include "tests/game/enemies/EnemyFixture.h"
 #include "tests/game/frontend/FrontEndFixtures.h"
 #include "tests/support/sample/BuiltSample.h"
+#include "tests/support/sample/HudFiles.h"
 #include "tools/datakit/TextSheetWriter.h"
 #include "tools/datakit/MultiAnimWriter.h"
 #include "tools/make-sample-data/ArenaRooms.h"
@@ -1010,6 +1012,9 @@ protected:
     {
         writeAnim("PopcornExplosion.anim", {{"Idle", 4}}, {});
         write(InventoryManager::kSheetName, sample_data::inventoryDescriptionsSheet());
+        sample_test::writeHudFiles(dir.path());
+        sample_test::writeGameTexts(dir.path());
+        Text::load();
         finalePlayer = std::make_unique<Player>(nullptr);
         finaleHudOwned = std::make_unique<Hud>(finalePlayer.get());
         GameControls::setInputSource(&finalePad);
@@ -1019,6 +1024,7 @@ protected:
         GameControls::setInputSource(nullptr);
         if (m_boss && world->isObjectAlive(m_boss))
             m_boss->hud = nullptr;
+        Text::unload();
     }
 
     GloamlordBig& finalPhase(bool sceneDone)

@@ -1,7 +1,8 @@
 // A HUD over the conversation fixture's application, world and conversation manager:
-// the item table, the game texts the HUD shows and small pictures for every HUD
-// image the tests look at, in the test's resource directory; a player part (without
-// a HUD of its own) standing in the world; and a log of the pictures drawn.
+// the item table, the game texts the HUD shows, the sample set's HUD files and small
+// pictures in the place of the HUD images the tests look at, in the test's resource
+// directory; a player part (without a HUD of its own) standing in the world; and a
+// log of the pictures drawn.
 #pragma once
 
 #include "engine/render/PictureDraw.h"
@@ -12,6 +13,7 @@
 #include "game/world/GameCamera.h"
 #include "game/world/Plane.h"
 #include "tests/game/conversation/ConversationFixture.h"
+#include "tests/support/sample/HudFiles.h"
 #include "tools/make-sample-data/InventoryText.h"
 
 #include <cstdio>
@@ -73,6 +75,9 @@ protected:
     void SetUp() override
     {
         const frontend_test::ResourceFiles files(resourceDir.path());
+        // Every file the HUD loads, then small pictures and fonts of known sizes in the
+        // place of those the tests measure.
+        sample_test::writeHudFiles(resourceDir.path());
         files.write("InventoryDescriptions.text", sample_data::inventoryDescriptionsSheet());
         files.write("TavessaMoorn.text",
                     app_test::textSheet({{"playerUsed", "Used"},

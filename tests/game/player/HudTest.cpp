@@ -1,10 +1,14 @@
 #include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
 #include "tests/game/player/HudFixture.h"
+#include "tests/support/ErrorText.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
 
 using hud_test::DrawLog;
 using hud_test::digitImage;
@@ -255,6 +259,86 @@ TEST_F(HudTest, TheViewStateOutlivesTheHud)
     EXPECT_EQ(hud->page, Hud::kPageMap);
     EXPECT_EQ(hud->gridCursor, 9);
     EXPECT_EQ(hud->cursorShown, 1);
+}
+
+// Each file the HUD loads, taken away in turn: building the HUD, its first frame (the
+// minimap), drawing a page or the aiming overlay raises the loader's error naming it.
+TEST_F(HudTest, AMissingFileRaisesTheLoadersErrorNamingIt)
+{
+    struct Case
+    {
+        std::string file;
+        std::function<void(Hud&)> use;
+    };
+    const auto built = [](Hud&) {};
+    const auto firstFrame = [this](Hud&) { frame(); };
+    const auto page = [](int32_t shown)
+    {
+        return [shown](Hud& made)
+        {
+            made.page = shown;
+            made.drawBottomScreen();
+        };
+    };
+    const auto aiming = [](Hud& made) { made.loadReticleImages(); };
+    const std::vector<Case> cases = {
+        {"HudNumbers.font", built},
+        {"UiNormal.font", built},
+        {"UiNormal2.font", built},
+        {"UiNormalSmaller.font", built},
+        {"UiNormalSmaller2.font", built},
+        {"HudBanner.font", built},
+        {"UI_BotBG.image", built},
+        {"HeartContainer_3.image", built},
+        {"HeartContainer_Cap.image", built},
+        {digitImage("dmgcounter", 11), built},
+        {digitImage("gemcounter", 7), built},
+        {"Gem_Counter.image", built},
+        {"PopupWindow.image", built},
+        {std::string(items().getLootHudFrameName(kLoot_MajorPotion)) + ".image", built},
+        {std::string(items().getItemHudFrameName(kTreasure_Hat)) + ".image", built},
+        {"UI_BotBG_Ticker_Mask.image", built},
+        {"UI_BotBG_Ticker.image", built},
+        {"PageButton_R_pressed.image", built},
+        {"Hud_Banner.image", built},
+        {"Inventory_Button_Pressed.image", built},
+        {"Bracket.image", built},
+        {"KeyItems_Button.image", built},
+        {"KeyItems_Mask_Bot.image", built},
+        {"playerLoc.image", built},
+        {"Map_keyIcon.image", built},
+        {"miniMap.text", firstFrame},
+        {"Inventory_BG.image", page(Hud::kPageItems)},
+        {"KeyItems_BG.image", page(Hud::kPageKeyItems)},
+        {"Reticle.image", aiming},
+        {"ButtonA_002.image", aiming},
+    };
+    hud.reset();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::filesystem::path path = std::filesystem::path(resourceDir.path()) / c.file;
+        const std::filesystem::path away = path.string() + ".away";
+        std::filesystem::rename(path, away);
+        const std::string error = zentrel_test::errorOf(
+            [&]
+            {
+                hud = std::make_unique<Hud>(player.get());
+                c.use(*hud);
+            });
+        hud.reset();
+        std::filesystem::rename(away, path);
+        EXPECT_NE(error.find("Cannot find file \"" + c.file + "\""), std::string::npos) << error;
+    }
+    // With every file back, the same steps raise nothing.
+    EXPECT_EQ(zentrel_test::errorOf(
+                  [&]
+                  {
+                      hud = std::make_unique<Hud>(player.get());
+                      for (const Case& c : cases)
+                          c.use(*hud);
+                  }),
+              "no error");
 }
 
 // Four dark quads of 10000 x 10000 beside the aiming picture on each side: every point

@@ -2,25 +2,34 @@
 // the foes' hall, over the island's files as the program has them: a New Game Plus file
 // with its pistol (a shot at each of the tune-up levels the shops sell), scimitar,
 // cannon, boots and hat, the lamp, the shops' upgrades, and each thing the shops, the
-// chests and the vendors put in the backpack, used from the sub-screen. A file or a
-// sound the program would not find ends the run, naming it.
+// chests and the vendors put in the backpack, used from the sub-screen. Each blow
+// strikes a bowman put where it lands, the hat slows her fall and the lamp shows. A file
+// or a sound the program would not find ends the run, naming it.
+#include "engine/Core/Volume.h"
 #include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
 #include "game/conversation/ConversationManager.h"
+#include "game/effects/EffectPlayer.h"
+#include "game/effects/Projectile.h"
+#include "game/enemies/ArcherLobber.h"
 #include "game/player/InventoryManager.h"
 #include "game/player/Player.h"
 #include "game/player/Tavessa.h"
 #include "game/player/TavessaIds.h"
+#include "game/world/AutoStart.h"
 #include "game/world/Plane.h"
 #include "game/world/Tilemap.h"
 #include "tests/game/session/IslandFilesFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -35,6 +44,13 @@ constexpr int kPistolLevelShift = 5;
 constexpr int kPistolLevels = 4;
 
 constexpr const char* kChargedRun = "charged run";
+
+// The pistol's shot at each tune-up level: its anim file and its damage.
+using GearRunShot = std::pair<std::string, int32_t>;
+const std::map<int, std::set<GearRunShot>> kGearRunShots = {{0, {{"Pistol_Bullet.anim", 1}}},
+                                                            {1, {{"Pistol_Bullet2.anim", 2}}},
+                                                            {2, {{"Pistol_Bullet3.anim", 3}}},
+                                                            {3, {{"Pistol_Bullet4.anim", 5}}}};
 
 // What the island's shops, chests and vendor put in the backpack (the trader's gears
 // have no slot there).
@@ -86,7 +102,6 @@ class GearRunTest : public session_test::IslandFilesTest
             moves.push_back(backpackMove(kind));
         if (roomForACharge) moves.push_back(chargedRunMove());
         moveCount = moves.size();
-        chargeTried = roomForACharge;
         size_t index = 0;
         int t = 0;
         everyFrame = [this, moves, index, t]() mutable
@@ -139,13 +154,14 @@ class GearRunTest : public session_test::IslandFilesTest
                              down(atDoor, Pad::PadRight);
                              return !atDoor && her.isOnGround();
                          }});
-        moves.push_back({"whip", [this](Tavessa&, int t)
-                         {
-                             down(t == 0, Pad::PadX);
-                             return t > 40;
-                         }});
+        moves.push_back(blowAtABowman("whip", 0, kBowmanAhead, [this](Tavessa&, int t)
+                                    {
+                                        down(t == 0, Pad::PadX);
+                                        return t > 40;
+                                    }));
         for (int level = 0; level < kPistolLevels; ++level)
-            moves.push_back({"pistol " + std::to_string(level), [this, level](Tavessa& her, int t)
+            moves.push_back({"pistol " + std::to_string(level),
+                             [this, level, last = static_cast<const Drawable*>(nullptr)](Tavessa& her, int t) mutable
                              {
                                  if (t == 0)
                                  {
@@ -155,9 +171,15 @@ class GearRunTest : public session_test::IslandFilesTest
                                      slot.setU16(SaveSlot::ShopUpgrades,
                                                  uint16_t(others | (unsigned(level) << kPistolLevelShift)));
                                      her.refreshUpgrades();
+                                     last = her.pistolShot;
                                  }
                                  down(t == 1, Pad::PadB);
-                                 if (her.pistolShot) shots.insert(level);
+                                 // A shot made in this frame takes the place of her last one.
+                                 if (her.pistolShot && her.pistolShot != last)
+                                     if (const auto* shot = dynamic_cast<const Projectile*>(her.pistolShot))
+                                         shots[level].insert({shot->getParams().animFile,
+                                                              shot->getParams().attack.damage});
+                                 last = her.pistolShot;
                                  return t > 45;
                              }});
         moves.push_back({"pistol in a jump", [this](Tavessa&, int t)
@@ -166,41 +188,127 @@ class GearRunTest : public session_test::IslandFilesTest
                              down(t == 6, Pad::PadB);
                              return t > 70;
                          }});
-        moves.push_back({"heavy kick", [this](Tavessa&, int t)
-                         {
-                             down(t < 4, Pad::PadUp);
-                             down(t == 1, Pad::PadB);
-                             return t > 60;
-                         }});
+        moves.push_back(blowAtABowman("heavy kick", 0, kBowmanAhead, [this](Tavessa&, int t)
+                                    {
+                                        down(t < 4, Pad::PadUp);
+                                        down(t == 1, Pad::PadB);
+                                        return t > 60;
+                                    }));
         moves.push_back({"back dash", [this](Tavessa&, int t)
                          {
                              down(t == 0, Pad::LeftTrigger);
                              return t > 50;
                          }});
-        moves.push_back({"scimitar thrust", [this](Tavessa&, int t)
-                         {
-                             down(t < 12, Pad::PadA);
-                             down(t >= 10 && t < 30, Pad::LeftTrigger);
-                             return t > 90;
-                         }});
+        // The bowman comes under her once she is in the air.
+        moves.push_back(blowAtABowman("scimitar thrust", 10, 0.0f, [this](Tavessa&, int t)
+                                    {
+                                        down(t < 12, Pad::PadA);
+                                        down(t >= 10 && t < 30, Pad::LeftTrigger);
+                                        return t > 90;
+                                    }));
         moves.push_back({"cannon", [this](Tavessa&, int t)
                          {
                              down(t < 8, Pad::PadA);
                              down(t >= 14 && t < 20, Pad::PadA);
                              return t > 100;
                          }});
-        moves.push_back({"hat", [this](Tavessa&, int t)
-                         {
-                             down(t < 12, Pad::PadA);
-                             down(t >= 16 && t < 60, Pad::RightTrigger);
-                             return t > 100;
-                         }});
-        moves.push_back({"lamp", [this](Tavessa&, int t)
+        // The same jump without the hat and with it from its top on.
+        moves.push_back(measuringTheFall("jump", [this](Tavessa&, int t)
+                                         {
+                                             down(t < 12, Pad::PadA);
+                                             return t > 100;
+                                         }));
+        moves.push_back(measuringTheFall("hat", [this](Tavessa&, int t)
+                                         {
+                                             down(t < 12, Pad::PadA);
+                                             down(t >= 16 && t < 80, Pad::RightTrigger);
+                                             return t > 100;
+                                         }));
+        moves.push_back({"lamp", [this](Tavessa& her, int t)
                          {
                              down(t < 40, Pad::PadY);
+                             if (t > 1 && t < 40) noteTheLampShown(her);
                              return t > 90;
                          }});
         return moves;
+    }
+
+    // The blow, with a bowman put where it lands: its record is made first (its volume
+    // loads meanwhile), and once the volume is in, the bowman stands `at` frames into
+    // the blow, `ahead` tiles in front of her on the floor she stood on. The blow
+    // strikes when his health drops; one left standing is taken away at the end.
+    Move blowAtABowman(const std::string& name, int at, float ahead, std::function<bool(Tavessa&, int)> blow)
+    {
+        return {name, [this, name, at, ahead, blow, record = static_cast<AutoStart*>(nullptr),
+                       bowman = static_cast<Collidable*>(nullptr), begun = -1, health = 0,
+                       floorY = 0.0f](Tavessa& her, int t) mutable
+                {
+                    World& world = *her.getWorld();
+                    if (t == 0)
+                    {
+                        record =
+                            &AutoStart::create(world, ArcherLobber::kEntityType, 0.0f, 0.0f, World::kMainPlane, true);
+                        record->dormant = 1;
+                        bowman = nullptr;
+                        begun = -1;
+                        Rect body;
+                        her.getCollisionBox(body, Collidable::kBoxBody);
+                        floorY = body.bottom;
+                    }
+                    if (begun < 0)
+                    {
+                        if (Zentrel::Volume::isAnyLoading()) return t > 600;
+                        begun = t;
+                    }
+                    const int s = t - begun;
+                    if (s == at)
+                    {
+                        record->x = her.getPosition().x + her.getFacing() * ahead;
+                        record->y = floorY;
+                        record->dormant = 0;
+                        record->spawn();
+                        bowman = dynamic_cast<Collidable*>(record->entity);
+                        health = bowman ? bowman->getHp() : 0;
+                    }
+                    const bool standing = bowman && world.isObjectAlive(bowman);
+                    if (standing && bowman->getHp() < health) struck.insert(name);
+                    if (!blow(her, s)) return false;
+                    if (standing && bowman->getState() != Collidable::kStateKilled) bowman->remove();
+                    return true;
+                }};
+    }
+
+    // The move, with the fastest she fell in a frame.
+    Move measuringTheFall(const std::string& name, std::function<bool(Tavessa&, int)> move)
+    {
+        return {name, [this, name, move, lastY = 0.0f](Tavessa& her, int t) mutable
+                {
+                    const float y = her.getPosition().y;
+                    if (t > 0) fastestFall[name] = std::max(fastestFall[name], lastY - y);
+                    lastY = y;
+                    return move(her, t);
+                }};
+    }
+
+    // While the lamp is held: her picture shows a frame of a clip of the lamp, and the
+    // smoke it draws in shows.
+    void noteTheLampShown(Tavessa& her)
+    {
+        const Zentrel::Render::Anim* anim = her.getAnim();
+        const int32_t frame = her.getAnimSequencer().getShownFrame();
+        for (const char* clipName : {"LampSuck", "LampDance"})
+        {
+            const int32_t clip = anim ? anim->findClip(clipName) : -1;
+            uint32_t first = 0;
+            uint32_t end = 0;
+            if (clip >= 0) anim->getClipFrames(uint32_t(clip), first, end);
+            if (clip >= 0 && her.getAlpha() > 0.0f && frame >= int32_t(first) && frame < int32_t(end))
+                lampShown = true;
+        }
+        for (const EffectPlayer* smoke : all<EffectPlayer>(*her.getWorld()))
+            if (smoke->getAnim() && std::strcmp(smoke->getAnim()->getName(), "Smoke.anim") == 0 &&
+                smoke->getAlpha() > 0.0f)
+                lampSmokeShown = true;
     }
 
     // The boots' charge: back to the wall behind her, then a run toward the room's far
@@ -295,6 +403,9 @@ class GearRunTest : public session_test::IslandFilesTest
                 }};
     }
 
+    // The bowman stands this far in front of her for a blow.
+    static constexpr float kBowmanAhead = 1.5f;
+
     static bool isAtDoor(Tavessa& her)
     {
         SceneRect* rects[8];
@@ -331,7 +442,13 @@ class GearRunTest : public session_test::IslandFilesTest
         EXPECT_EQ(roomsUsedIn, std::set<std::string>{room});
 
         EXPECT_EQ(done.size(), moveCount) << "every move played out";
-        EXPECT_EQ(shots, (std::set<int>{0, 1, 2, 3})) << "a shot at each tune-up level";
+        EXPECT_EQ(shots, kGearRunShots) << "each tune-up level's own shot, made at that level";
+        EXPECT_EQ(struck, (std::set<std::string>{"whip", "heavy kick", "scimitar thrust"}))
+            << "each blow strikes the bowman";
+        EXPECT_GT(fastestFall["jump"], 0.3f) << "she falls from the jump";
+        EXPECT_LT(fastestFall["hat"], fastestFall["jump"] * 0.6f) << "the hat slows her fall";
+        EXPECT_TRUE(lampShown) << "she holds the lamp up";
+        EXPECT_TRUE(lampSmokeShown) << "the lamp draws the smoke in";
         EXPECT_TRUE(sawState("pistol in a jump", kTavessaState_JumpPistol));
         EXPECT_TRUE(sawState("whip", kTavessaState_Whip));
         EXPECT_TRUE(sawState("heavy kick", kTavessaState_HeavyKick));
@@ -341,8 +458,6 @@ class GearRunTest : public session_test::IslandFilesTest
         EXPECT_GE(started("explode_small_flange"), size_t(kPistolLevels + 1)) << "every shot is heard";
         EXPECT_GE(started("cannon_blast"), 1u) << "the cannon's air jump fires";
         EXPECT_GE(started("player_hat"), 1u) << "the hat opens";
-        EXPECT_EQ(chargedRun, chargeTried)
-            << "the boots charge her run";
         // Each is used; no flare is called for here, so it is refused.
         for (int32_t kind : kBackpackKinds)
             EXPECT_EQ(used.count(kind), kind == kLoot_PirateFlare ? 0u : 1u) << "backpack kind " << kind;
@@ -352,12 +467,15 @@ class GearRunTest : public session_test::IslandFilesTest
     session_test::PadKeys keys;
     std::vector<std::string> done;
     std::map<std::string, std::set<int32_t>> statesIn;
-    std::set<int> shots;
+    std::map<int, std::set<GearRunShot>> shots;
+    std::set<std::string> struck;
+    std::map<std::string, float> fastestFall;
+    bool lampShown = false;
+    bool lampSmokeShown = false;
     std::set<int32_t> used;
     std::set<std::string> roomsUsedIn;
     bool chargedRun = false;
     size_t moveCount = 0;
-    bool chargeTried = false;
     int frames = 0;
 };
 
@@ -378,4 +496,5 @@ TEST_F(GearRunTest, ANewGamePlusFileUsesEverythingItCanOwnInTheFoesHall)
     useEverything(true);
     play("LHI_FOES", 1);
     expectEverythingUsedIn("LHI_FOES");
+    EXPECT_TRUE(chargedRun) << "the boots charge her run";
 }

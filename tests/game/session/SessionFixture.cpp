@@ -1,5 +1,6 @@
 #include "tests/game/session/SessionFixture.h"
 
+#include "game/app/Text.h"
 #include "game/bosses/BossRegistry.h"
 #include "game/conversation/ConversationManager.h"
 #include "game/effects/GameEntityServices.h"
@@ -9,6 +10,7 @@
 #include "game/props/PropRegistry.h"
 #include "tests/game/app/SessionLeftovers.h"
 #include "tests/support/sample/BuiltSample.h"
+#include "tests/support/sample/HudFiles.h"
 #include "tools/make-sample-data/DeathArt.h"
 #include "tools/make-sample-data/HeroineEffectArt.h"
 #include "tools/make-sample-data/PickupArt.h"
@@ -73,6 +75,11 @@ void SessionTest::SetUp()
     for (const char* volume : {"Startup.vol", sample_test::kGlobalVolume})
         sample_test::writeSounds(resourceDir.path(), volume);
     writeHeroineEffectFiles(resourceDir.path());
+    // Every room's player part has a HUD, which loads its files and reads the game's
+    // texts, loaded as at start-up.
+    sample_test::writeHudFiles(resourceDir.path());
+    sample_test::writeGameTexts(resourceDir.path());
+    Text::load();
     audio.resolveFiles = true;
     // A small window keeps the software rasteriser's share of each frame small.
     programDir.write("options.txt", datakit::bytesOf("windowedRes = 320 x 180\r\nwindowed = true\r\n"));
@@ -113,6 +120,7 @@ void SessionTest::TearDown()
     appHook.reset();
     GameControls::setInputSource(nullptr);
     app.reset();
+    Text::unload();
     app_test::releaseSessionLeftovers();
     platform::setForegroundTest({});
     Achievements::setStore(nullptr);
