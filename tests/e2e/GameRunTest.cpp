@@ -29,6 +29,10 @@ class VillageTalkRun : public GameRun
 class PuzzlesStoredFileRun : public GameRun
 {
 };
+// The story room's run goes on to the save room: a suite of its own.
+class StoryRoomToSaveRoomRun : public GameRun
+{
+};
 class ArenasIntroRun : public GameRun
 {
 };
@@ -884,7 +888,15 @@ TEST_F(VillageRun, ANewFileIsGivenGemsBuysAPotionSavesWithTheScribeAndContinuesI
 
 // ---- The puzzles' story room ----
 
-TEST_F(PuzzlesStoredFileRun, AStoredFileOwningTheBootsTakesTheSquidFreesTheGhostDashesOutTheGemAndLeaves)
+// Left held for the frames given takes her to the room's left wall, 6 frames of Right to
+// the door beside it (x 3), and Up through it into the level given.
+std::string outByTheDoorAtTheLeftWall(int frames, const std::string& level)
+{
+    return "down Left\nwait " + std::to_string(frames) +
+           "\nup Left\nwait 10\ndown Right\nwait 6\nup Right\nwait 20\npress Up\nwait screen Level_" + level + "\n";
+}
+
+TEST_F(StoryRoomToSaveRoomRun, AStoredFileOwningTheBootsTakesTheSquidFreesTheGhostDashesOutTheGemAndSavesInTheSaveRoom)
 {
     // A file in use that has never saved at a save point (it opens with the intro, in the
     // hub), owning the boots (treasure 4 and its ability bit).
@@ -896,16 +908,13 @@ TEST_F(PuzzlesStoredFileRun, AStoredFileOwningTheBootsTakesTheSquidFreesTheGhost
     dir.write("store/remote/save", e2e::encodeSaveRecord(image));
     // To the puzzles' hall as in the crushers run; 65 frames of Right take her from the
     // hall's start to the story room's door. From the story room's start by its door
-    // back (x 3) 74 frames of Right run her past the characters and the rope onto the
+    // back (x 3) 74 frames of Right run her past the tutorial trigger and the rope onto the
     // heart squid (x 21), which she takes: Enter ends its talk, and her pose holds until
     // its jingle ends. 6 frames of Right bring her within her whip's (Z) reach of the
     // miner statue (x 23). Right held again runs her on: after 101 frames her boots
     // charge, Z starts the charged run, and it ends against the far wall, on the dash
     // trigger, which releases the gem there. Left held takes her back over the gem to
-    // the wall behind the door back; 17 frames of Right bring her to the save point
-    // character (x 6): Enter asks, the first answer saves, the second thanks (each
-    // once its question has typed out), and presses 45 frames apart end the last line.
-    // Left held takes her back to the wall, and 6 frames of Right to the door.
+    // the wall behind the door back, and 6 frames of Right to the door.
     std::string script = intoThePuzzlesRoom(65, "LHI_STORY") +
                          "wait 60\n"
                          "down Right\n"
@@ -926,42 +935,59 @@ TEST_F(PuzzlesStoredFileRun, AStoredFileOwningTheBootsTakesTheSquidFreesTheGhost
                          "wait 40\n"
                          "up Right\n"
                          "wait 90\n"
+                         + outByTheDoorAtTheLeftWall(250, "LHI_PUZZLES") +
+                         // The story room has no scribe: she saves in the save room. Left
+                         // held takes her along the hall to its wall, and 6 frames of Right
+                         // to the door back to the hub. She comes out on the conveyor at the
+                         // puzzles' door: Left held takes her against the blocks, and a jump
+                         // (X) with Left held for 6 frames of it lands her on them at the
+                         // village's door. In the village hall 49 frames of Right reach the
+                         // save room's door, and there 70 frames of Right the scribe.
+                         "wait 60\n" + outByTheDoorAtTheLeftWall(90, "LHI_01") +
+                         "wait 20\n"
                          "down Left\n"
-                         "wait 250\n"
+                         "wait 40\n"
+                         "down X\n"
+                         "wait 6\n"
                          "up Left\n"
-                         "wait 10\n"
+                         "wait 2\n"
+                         "up X\n"
+                         "wait 40\n"
+                         "press Up\n"
+                         "wait screen Level_LHI_VILLAGE\n"
+                         "wait 60\n"
                          "down Right\n"
-                         "wait 17\n"
+                         "wait 49\n"
+                         "up Right\n"
+                         "wait 20\n"
+                         "press Up\n"
+                         "wait screen Level_ST_SAVEROOM\n"
+                         "wait 60\n"
+                         "down Right\n"
+                         "wait 70\n"
                          "up Right\n"
                          "wait 30\n"
                          "press Enter\n";
+    // Enter asks, the first answer saves, the second thanks (each once its question has
+    // typed out), and presses 45 frames apart end the last line.
     for (int press = 0; press < 4; ++press)
         script += "wait " + std::to_string(press < 2 ? 75 : 45) + "\npress Enter\n";
     script += "wait 60\n"
-              "down Left\n"
-              "wait 40\n"
-              "up Left\n"
-              "wait 10\n"
-              "down Right\n"
-              "wait 6\n"
-              "up Right\n"
-              "wait 20\n"
-              "press Up\n"
-              "wait screen Level_LHI_PUZZLES\n"
-              "wait 30\n"
               "close\n";
     const platform::ChildProcessResult result = run(script);
     expectQuietEnd(result);
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_STORY (")) << result.errorOutput;
     EXPECT_EQ(occurrences(result.errorOutput, ": wait screen Level_LHI_PUZZLES ("), 2u) << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_ST_SAVEROOM (")) << result.errorOutput;
     EXPECT_TRUE(contains(result.errorOutput, "script.txt: finished")) << result.errorOutput;
 
-    // The record saved at the save point character: the squid's bit (id 0), treasure 49,
-    // the freed ghost's bit and the gem, over a file that held none of them.
+    // The record saved at the save room's scribe: the squid's bit (id 0), treasure 49, the
+    // freed ghost's bit and the gem, over a file that held none of them.
     const std::vector<uint8_t> saved = readSave();
     ASSERT_EQ(saved.size(), e2e::kImageBytes);
     const uint8_t* record = e2e::slotOf(saved, 0);
     EXPECT_NE(record[e2e::kSlotFlags] & e2e::kFlagInUse, 0);
+    EXPECT_EQ(record[e2e::kSlotSavePoint], 5) << "the save room's save point";
     EXPECT_EQ(record[4422] & 0x01, 0x01) << "the heart squid's bit";
     EXPECT_EQ(record[4390] & 0x02, 0x02) << "treasure 49 (byte 4384 + 6, bit 1)";
     EXPECT_EQ(record[4384] & 0x10, 0x10) << "the boots kept";

@@ -13,6 +13,7 @@
 #include "game/app/Global.h"
 #include "game/app/LootTable.h"
 #include "game/app/SaveList.h"
+#include "game/app/SaveSlot.h"
 #include "game/app/VolumeLists.h"
 #include "game/sound/Snd.h"
 #include "game/npc/NpcScript.h"
@@ -300,6 +301,27 @@ TEST_F(SampleDataTest, EveryKeyHasItsTextInEveryLanguage)
     const auto saveInfo = held(Zentrel::Text::TextSheet::load("SaveInfo.text"));
     EXPECT_STREQ(saveInfo->getString("kSavePoint_IW_S2", "German"), "Wasserfallinsel 2");
     EXPECT_STREQ(saveInfo->getString("kSavepoint_None_Name", "Italian"), "Luogo sconosciuto");
+}
+
+// The file select names a file by its save point id's row of "SaveInfo.text": every id a
+// record can hold, one past the save points (a record from elsewhere) too, has its text
+// in every language.
+TEST_F(SampleDataTest, EverySavePointIdARecordCanHoldIsNamedInEveryLanguage)
+{
+    ASSERT_NO_FATAL_FAILURE(mountAll());
+    const auto saveInfo = held(Zentrel::Text::TextSheet::load("SaveInfo.text"));
+    for (int id = 0; id <= 255; ++id)
+    {
+        const char* key = SavePoint::getName(id);
+        ASSERT_TRUE(saveInfo->hasKey(key)) << id << ": " << key;
+        for (const sample_data::Language& language : sample_data::kLanguages)
+        {
+            const std::string text = saveInfo->getString(key, language.column);
+            EXPECT_FALSE(text.empty()) << key << " " << language.column;
+            EXPECT_EQ(text.find('<'), std::string::npos) << key << " " << language.column << ": " << text;
+        }
+    }
+    EXPECT_STREQ(saveInfo->getString("kSavepoint_Invalid", "French"), "Lieu inconnu");
 }
 
 TEST_F(SampleDataTest, EveryTextDrawsWithTheFontsAndEverySoundHasItsMix)
@@ -676,8 +698,10 @@ TEST_F(SampleDataTest, TheHubLeadsToEveryRoomAndEveryDoorArrivesAtADoorOfAnIslan
 
 // A continued file starts in a room of "savelist" at its door 50: the room has no player
 // start (which would place her instead), and there, as in every room with a save point
-// character, door 50 stands on the floor beside him, in reach of his talk.
-TEST_F(SampleDataTest, EverySavePointCharacterHasHisDoor50BesideHimWhereAContinuedFileStarts)
+// character, door 50 stands on the floor beside him, in reach of his talk. His save
+// stores the save point his room's name is found in, which a file continues from in
+// his room.
+TEST_F(SampleDataTest, EverySavePointCharacterSavesWhereAContinuedFileStartsOnHisDoor50BesideHim)
 {
     ASSERT_NO_FATAL_FAILURE(mountAll());
     Global::create();
@@ -705,6 +729,11 @@ TEST_F(SampleDataTest, EverySavePointCharacterHasHisDoor50BesideHimWhereAContinu
             continue;
         }
         ++savePoints;
+        const int savePoint = SavePoint::indexFromName(level.c_str());
+        EXPECT_LT(savePoint, SavePoint::kCount) << "no save point names the room";
+        const SaveList::Start start = SaveList::findStart(savePoint, savelist);
+        EXPECT_EQ(start.room, level) << "a file saved here continues in " << start.room;
+        EXPECT_EQ(start.door, 50);
         const SceneRect* door = world.findSceneRect(50);
         ASSERT_NE(door, nullptr);
         EXPECT_EQ(door->data[0], 0) << "a door rectangle";
@@ -722,7 +751,7 @@ TEST_F(SampleDataTest, EverySavePointCharacterHasHisDoor50BesideHimWhereAContinu
         std::this_thread::yield();
     UnloadGameVolumes(false);
     Snd::unloadSpecialMusicVolumes(false);
-    EXPECT_GE(savePoints, 2) << "the save room's and the story room's";
+    EXPECT_GE(savePoints, 2) << "the save room's and the last save room's";
 }
 
 TEST_F(SampleDataTest, TheSampleTalksNameTheirSpeakersPortraitsAndBranches)

@@ -1,5 +1,8 @@
 #include "tools/datakit/LevelWriter.h"
 
+#include "engine/Core/Exception.h"
+#include "tools/datakit/SaveWriter.h"
+
 #include <algorithm>
 
 namespace datakit
@@ -38,6 +41,25 @@ uint16_t classIndexOf(LevelDesc& desc, const LevelObject& object)
     return static_cast<uint16_t>(found - desc.classNames.begin() + 1);
 }
 
+// A save point character saves the save point its room's name is found in; in a room
+// none names, the save would keep no place to continue from.
+void checkSaveManRoom(const LevelDesc& desc, const std::vector<uint16_t>& classes)
+{
+    for (const uint16_t index : classes)
+    {
+        if (index == 0 || index > desc.classNames.size() || desc.classNames[index - 1] != kSaveManClassName)
+            continue;
+        if (desc.levelName.empty())
+            Zentrel::throwException(std::string("Level: a save point character (") + kSaveManClassName +
+                                    ") is placed in a room without a name, which no save point can name");
+        if (savePointOfRoom(desc.levelName) == kSavePointCount)
+            Zentrel::throwException("Level \"" + desc.levelName + "\": a save point character (" + kSaveManClassName +
+                                    ") is placed in a room that no save point names, so its save would keep no "
+                                    "place to continue from");
+        return;
+    }
+}
+
 } // namespace
 
 Bytes writeLevel(LevelDesc desc)
@@ -45,6 +67,7 @@ Bytes writeLevel(LevelDesc desc)
     std::vector<uint16_t> classes;
     for (const LevelObject& object : desc.objects)
         classes.push_back(classIndexOf(desc, object));
+    checkSaveManRoom(desc, classes);
 
     Bytes out;
     appendU16(out, static_cast<uint16_t>(desc.objects.size()));

@@ -2,6 +2,8 @@
 // size, the collision type name, the editor class names padded to 4 bytes, the object
 // records, the rectangles, the scene rectangles (each padded to 4 bytes) and the
 // collision grid of editor bytes, top row first. Positions are in pixels, y up.
+// A save point character saves the room's save point, found by the room's name: the
+// writer refuses one placed in a room that no save point names.
 #pragma once
 
 #include "tools/datakit/Bytes.h"
@@ -52,8 +54,14 @@ struct LevelSceneRect
     std::string sceneName; // at most 33 characters, NUL-terminated in the file
 };
 
+// The editor class of the save point character (entity type 6).
+inline constexpr const char* kSaveManClassName = "SAVEMAN_NPC_OBJ";
+
 struct LevelDesc
 {
+    // The room's name (its level file's name without ".kxlb"), which a save point
+    // character's save point is found by.
+    std::string levelName;
     std::string collisionType = "DEFAULT_COLLISION";
     std::vector<std::string> classNames;
     std::vector<LevelObject> objects;
@@ -64,7 +72,9 @@ struct LevelDesc
     Bytes grid; // editor bytes, top row first; written as it stands
 };
 
-// The file's bytes. Class names of objects missing from classNames are appended.
+// The file's bytes. Class names of objects missing from classNames are appended. Raises
+// Zentrel::Exception naming the room when it places a save point character and no save
+// point names it (datakit::savePointOfRoom), or when the room has no name to look for.
 Bytes writeLevel(LevelDesc desc);
 
 // The editor byte the game reads as the tile code (stamps 33 to 36 come from the

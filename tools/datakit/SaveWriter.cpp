@@ -4,6 +4,7 @@
 #include "engine/Core/Hash.h"
 
 #include <stdexcept>
+#include <string_view>
 
 namespace datakit
 {
@@ -386,6 +387,32 @@ Bytes writeCloudRecord(const Bytes& image, uint32_t signature)
     appendU32(record, Zentrel::hashBytes(stream.data(), stream.size()) + signature);
     append(record, stream);
     return record;
+}
+
+const std::array<const char*, kSavePointCount> kSavePointNames = {
+    "kSavepoint_None_Name",         "kSavepoint_ENEMY_GYM",        "kSavePoint_INTRO_SECTIONH",
+    "kSavePoint_IW_S1",             "kSavePoint_IW_S2",            "kSavePoint_ST_SAVEROOM",
+    "kSavePoint_IS_SAVE_01",        "kSavePoint_IS_SAVE_02",       "kSavePoint_IS_SAVE_03",
+    "kSavePoint_LAB_PV_S01",        "kSavePoint_LAB_PV_S02",       "kSavePoint_LAB_IS_S01",
+    "kSavePoint_LAB_IS_S02",        "kSavePoint_LAB_IS_S03",       "kSavePoint_FOREST_SAVE_01",
+    "kSavePoint_SF_SAVE_01",        "kSavePoint_ID_SAVE_01",       "kSavePoint_ID_SAVE_02",
+    "kSavePoint_IB_S1",             "kSavePoint_IP_S1",            "kSavePoint_IP_S2",
+    "kSavePoint_II_SAVE_01",        "kSavePoint_II_SAVE_02",       "kSavePoint_IPR_SAVE_01",
+    "kSavePoint_IPR_SAVE_02",       "kSavePoint_IPR_SAVE_03",      "kSavePoint_LAB_DE_S1",
+    "kSavePoint_LAB_DE_S2",         "kSavePoint_LAB_DE_S3",        "kSavePoint_LAB_DE2_S1",
+    "kSavePoint_LAB_DE2_S2",        "kSavePoint_LAB_DE2_S4",       "kSavePoint_LAB_IF_S1",
+    "kSavePoint_LAB_IF_S2",         "kSavePoint_LAB_IF_S3",        "kSavePoint_LAB_IF_S4",
+    "kSavePoint_LAB_UW_S01",        "kSavePoint_LAB_UW_S02",       "kSavePoint_LAB_UW_S03",
+    "kSavePoint_LAB_UW_S04",        "kSavePoint_LAB_UW_S05",       "kSavePoint_OUTRO_S1",
+    "kSavePoint_ST_SAVEROOM_OUTRO", "kSavePoint_SF_SAVE_01_OUTRO",
+};
+
+size_t savePointOfRoom(const std::string& room)
+{
+    for (size_t id = 1; id < kSavePointCount; ++id)
+        if (std::string_view(kSavePointNames[id]).find(room) != std::string_view::npos)
+            return id;
+    return kSavePointCount;
 }
 
 Bytes writeSaveList(const std::vector<SaveListEntry>& entries)

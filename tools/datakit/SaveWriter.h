@@ -8,6 +8,8 @@
 //   at level 9;
 // - "savelist", the rooms of the save points: a u8 entry count, then per entry one byte
 //   that the reader skips and the room's name with a terminating zero.
+// A slot's save point id names one of the save points below; the room a save point
+// character saves in is found among their names.
 // Values that do not fit their field raise std::out_of_range naming the field.
 #pragma once
 
@@ -29,6 +31,13 @@ inline constexpr const char* kPastUnlocksBlockName = "TavessaMoorn_PastAchieveme
 inline constexpr const char* kSaveSlotsBlockName = "TavessaMoorn_SaveSlot0";
 // A slot stores story flags 0..159: the 20 bytes of its story-flag field.
 inline constexpr int kStoryFlagCount = 160;
+// The save points' names by id; an id past them has kInvalidSavePointName.
+inline constexpr size_t kSavePointCount = 44;
+extern const std::array<const char*, kSavePointCount> kSavePointNames;
+inline constexpr const char* kInvalidSavePointName = "kSavepoint_Invalid";
+// The save point a save point character in the room stores: the first of ids 1 to 43
+// whose name contains the room's name (case counts), kSavePointCount when none does.
+size_t savePointOfRoom(const std::string& room);
 
 // One slot, starting cleared: all zero but the marker 212 at 0 and the HUD level 0xFF.
 // Setters write only their own field; bit setters set or clear one bit.

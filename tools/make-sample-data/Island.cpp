@@ -204,6 +204,7 @@ Bytes islandLevelFile(const IslandRoom& room)
     const int width = static_cast<int>(room.map.front().size());
     const int height = static_cast<int>(room.map.size());
     datakit::LevelDesc desc;
+    desc.levelName = room.level;
     desc.gridWidth = static_cast<uint32_t>(width);
     desc.gridHeight = static_cast<uint32_t>(height);
     for (const std::string& row : room.map)

@@ -38,9 +38,7 @@ IslandRoom puzzleHall()
 
 std::vector<DoorRow> puzzleDoors()
 {
-    std::vector<DoorRow> rows = wingDoors(puzzleHall(), kPuzzleHubDoor, puzzleGroups());
-    rows.push_back(storySaveSpot());
-    return rows;
+    return wingDoors(puzzleHall(), kPuzzleHubDoor, puzzleGroups());
 }
 
 std::string puzzleConfig()

@@ -23,13 +23,10 @@ std::vector<ArenaTalkLine> riddlesTalks();
 // "LHI_SCENERY": background scenery along a walk (a collapsing tower, a fleeing crowd,
 // fans, a boat, flags, waves), a pool of fish, a gull and quicksand.
 WorksGroup sceneryPuzzle();
-// "LHI_STORY": story and pickup props: a save point character, a tutorial trigger, a
-// stone head, the rope of four hanging figures, the quest props (StoryQuestProps.cpp)
-// and a dash trigger against the far wall releasing a gem.
+// "LHI_STORY": story and pickup props: a tutorial trigger, a stone head, the rope of
+// four hanging figures, the quest props (StoryQuestProps.cpp) and a dash trigger
+// against the far wall releasing a gem.
 WorksGroup storyPuzzle();
-// The story room's rectangle of its save point character (which mounts his anim's
-// volume with the room).
-DoorRow storySaveSpot();
 // The lines of the story room's conversations.
 std::vector<ArenaTalkLine> storyTalks();
 // The quest and pickup props of "LHI_STORY": their placed objects, art, sounds and

@@ -378,6 +378,8 @@ const struct
     {"kSavePoint_LAB_UW_S03", "underworld", 3},    {"kSavePoint_LAB_UW_S04", "underworld", 4},
     {"kSavePoint_LAB_UW_S05", "underworld", 5},    {"kSavePoint_OUTRO_S1", "end", 0},
     {"kSavePoint_ST_SAVEROOM_OUTRO", "inn", 0},    {"kSavePoint_SF_SAVE_01_OUTRO", "fort", 0},
+    // The name of every id past the save points, which a record from elsewhere can hold.
+    {"kSavepoint_Invalid", "unknown", 0},
 };
 
 std::vector<TextEntry> saveInfoRows()

@@ -17,7 +17,6 @@ constexpr const char* kStoryLevel = "LHI_STORY";
 // Placed on the floor (its top at 2): the characters stand a tile above it.
 constexpr float kFloor = 2.0f;
 constexpr float kStoryOnTheFloor = 3.0f;
-constexpr float kStorySaveManX = 6.0f;
 // The tutorial trigger's script, "247.kxnb", read within 3 tiles of it.
 constexpr uint8_t kTutorial = 247;
 constexpr float kTutorialX = 9.0f;
@@ -202,16 +201,16 @@ WorksGroup storyPuzzle()
 {
     WorksGroup group;
     // A room 60 tiles long (floor top at 2), laid out from her start by the door back
-    // (x 3): the save point character (x 6), the tutorial trigger (x 9), a stone head
-    // (x 12), the rope of four figures (x 16), the quest and pickup props between x 20
-    // and x 29 with the ham's marker (x 26), then the runway of the boots' charge to the
-    // wall-dash trigger against the far wall with the gem it releases.
+    // (x 3): the tutorial trigger (x 9), a stone head (x 12), the rope of four figures
+    // (x 16), the quest and pickup props between x 20 and x 29 with the ham's marker
+    // (x 26), then the runway of the boots' charge to the wall-dash trigger against the
+    // far wall with the gem it releases. No save point character stands here: no save
+    // point names the room, so a file saved here would have no place to continue from.
     group.room = foeRoom(kStoryLevel,
-                         "story and pickup props: a save point character, a tutorial trigger, a stone head, the "
-                         "rope of four hanging figures, quest props and a dash trigger against the far wall",
+                         "story and pickup props: a tutorial trigger, a stone head, the rope of four hanging "
+                         "figures, quest props and a dash trigger against the far wall",
                          storyMap());
     group.room.objects = {
-        withParams(placedObject("SAVEMAN_NPC_OBJ", kStorySaveManX, kStoryOnTheFloor), kSaveMan),
         withParams(placedObject("TUTORIAL_TRIGGER_OBJ", kTutorialX, kStoryOnTheFloor), kTutorial, 3),
         withParams(placedObject("SCRIPT_PROP_OBJ", kHeadX, kFloor), 0),
         placedObject("DESERT_ROPE_OBJ", kRopeX, kRopeY),
@@ -251,19 +250,6 @@ WorksGroup storyPuzzle()
     // The quest and pickup props add their own objects, art and sounds.
     addStoryQuestProps(group);
     return group;
-}
-
-DoorRow storySaveSpot()
-{
-    return {kStoryLevel,
-            kSaveManRect,
-            kStorySaveManX - 2.5f,
-            kStorySaveManX - 0.5f,
-            kStoryOnTheFloor,
-            kStoryOnTheFloor + 3.0f,
-            kPlainDoor,
-            "",
-            0};
 }
 
 std::vector<ArenaTalkLine> storyTalks()

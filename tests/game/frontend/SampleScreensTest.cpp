@@ -43,6 +43,7 @@
 #include "tests/game/app/SessionLeftovers.h"
 #include "tests/engine/persist/CloudFileTestSupport.h"
 #include "tests/game/frontend/FrontEndApp.h"
+#include "tests/game/frontend/SampleFrontEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -348,52 +349,13 @@ struct Visit
     std::function<void()> act = nullptr; // before the key
 };
 
-class SampleScreensTest : public frontend_test::FrontEndAppTest
+class SampleScreensTest : public frontend_test::SampleFrontEndTest
 {
 protected:
-    SampleScreensTest()
-    {
-        // The application reads the set the build makes; the base's own files go unread.
-        Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", ZENTREL_SAMPLE_DATA);
-        // As at start-up: the boot and start-up volumes hold the text sheets and the
-        // front end's pictures and fonts.
-        boot = Zentrel::Volume::mount("Boot.vol");
-        startup = Zentrel::Volume::mount("Startup.vol");
-        while (Zentrel::Volume::isAnyLoading())
-            std::this_thread::yield();
-        Global::loadConfig();
-    }
-    void SetUp() override
-    {
-        FrontEndAppTest::SetUp();
-        // The store client of a first start: no record yet, and the slots a first start
-        // has, whatever an earlier test unlocked in them.
-        ASSERT_TRUE(platform::store::init(480));
-        for (SaveSlot& slot : SaveData::getSlots())
-            slot.erase(true);
-        SaveData::beginLoad();
-        // What the boot logo loads: the volume of the pictures and fonts every screen shares.
-        Global::loadGlobalVolume(*app);
-        while (Zentrel::Volume::isAnyLoading())
-            std::this_thread::yield();
-        connectGameParts();
-    }
     void TearDown() override
     {
         glyphs.reset();
-        frontEndScreens() = FrontEndScreens();
-        playServices() = PlayServices();
-        zentrel_test::waitForCloudFile();
-        FrontEndAppTest::TearDown();
-        // The run stops inside a session.
-        app_test::releaseSessionLeftovers();
-        Global::releaseGlobalVolume();
-        platform::store::shutdown();
-        // The sheets came from the start-up volume: it goes with them, so that the next
-        // test finds its own resource directory.
-        ::Text::unload();
-        boot = nullptr;
-        startup = nullptr;
+        SampleFrontEndTest::TearDown();
     }
 
     // Runs `open` while the visits are carried out in order; each looked-at screen's
@@ -471,8 +433,6 @@ protected:
         return std::find(texts.begin(), texts.end(), screen + ": " + text) != texts.end();
     }
 
-    Zentrel::VolumeRef boot;
-    Zentrel::VolumeRef startup;
     PictureDraws pictures;
     // Installed by a test that looks at glyphs drawn straight (after the application's
     // own sink exists).

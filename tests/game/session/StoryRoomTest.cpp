@@ -7,7 +7,6 @@
 #include "game/effects/GameEntityServices.h"
 #include "game/effects/Pickup.h"
 #include "game/npc/NpcRegistry.h"
-#include "game/npc/SaveManNPC.h"
 #include "game/npc/TutorialTrigger.h"
 #include "game/platforms/DashTriggerSpawn.h"
 #include "game/player/TavessaIds.h"
@@ -107,8 +106,8 @@ TEST_F(StoryRoomTest, TheTriggerReleasesItsGemOnceAndTheRopesFiguresComeOutForTh
         // The characters and the rope lie within reach of her start by the door back; the
         // trigger lies beyond the runway of the boots' charge, so she is put halfway along it.
         Tavessa& heroine = heroineOf(world);
-        nearOnes = nearOnes || (all<SaveManNPC>(world).size() == 1 && all<TutorialTrigger>(world).size() == 1 &&
-                                all<ScriptProp>(world).size() == 1 && all<DesertRope>(world).size() == 1);
+        nearOnes = nearOnes || (all<TutorialTrigger>(world).size() == 1 && all<ScriptProp>(world).size() == 1 &&
+                                all<DesertRope>(world).size() == 1);
         if (nearOnes && !allThere && heroine.getPosition().x < kAlongTheRunway)
             heroine.setPosition({kAlongTheRunway, heroine.getPosition().y});
         allThere = allThere || (nearOnes && all<DashTriggerSpawn>(world).size() == 1);
@@ -147,7 +146,7 @@ TEST_F(StoryRoomTest, TheTriggerReleasesItsGemOnceAndTheRopesFiguresComeOutForTh
         }
     };
     play(kStoryRoom, 0);
-    ASSERT_TRUE(allThere) << "the save point character, tutorial trigger, stone head, rope and dash trigger";
+    ASSERT_TRUE(allThere) << "the tutorial trigger, stone head, rope and dash trigger";
     EXPECT_TRUE(Global::isSwitchOn(kGemSwitch)) << "the released gem's switch";
     EXPECT_GT(gemsAfterFirst, gemsBefore) << "the dash released the gem";
     EXPECT_EQ(gemsAfterSecond, gemsAfterFirst) << "a second dash releases nothing";

@@ -2,7 +2,9 @@
 #include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
 #include "game/world/World.h"
+#include "tests/support/ErrorText.h"
 #include "tools/datakit/LevelWriter.h"
+#include "tools/datakit/SaveWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -794,4 +796,78 @@ TEST_F(LevelDataTest, TheWaterAreaSpansTheWaterCells)
                   (std::vector<float>{c.area.left, c.area.bottom, c.area.right, c.area.top}))
             << c.rows.front();
     }
+}
+
+// ---- Save point characters ----
+
+// A save point character saves the save point its room's name is found in: the first of
+// ids 1 to 43 whose name holds the room's name, case counting. The writer refuses one in
+// a room that no save point names, naming the room, however the character's class is
+// given, and finds each room's save point as the game does. Rooms without him are not
+// looked at.
+TEST_F(LevelDataTest, TheWriterRefusesASavePointCharacterInARoomNoSavePointNames)
+{
+    const struct
+    {
+        const char* room;
+        size_t savePoint; // 44: none
+    } cases[] = {
+        {"ST_SAVEROOM", 5}, // also in "kSavePoint_ST_SAVEROOM_OUTRO": the first is taken
+        {"ST_SAVEROOM_", 42},
+        {"ST_SAVEROOM_OUTRO", 42},
+        {"OUTRO_S1", 41},
+        {"SF_SAVE_01", 15},
+        {"IW_S", 3}, // a part of a name is enough
+        {"ENEMY_GYM", 1},
+        {"LHI_STORY", 44},
+        {"st_saveroom", 44},
+        {"ST_SAVEROOM2", 44},
+        {"None_Name", 44}, // id 0 is never looked in
+        {"kSavepoint_Invalid", 44},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.room);
+        EXPECT_EQ(size_t(SavePoint::indexFromName(c.room)), c.savePoint) << "the game's save point";
+        EXPECT_EQ(datakit::savePointOfRoom(c.room), c.savePoint);
+        LevelDesc byName = gridLevel({"..", "##"});
+        byName.levelName = c.room;
+        byName.objects = {object(datakit::kSaveManClassName, 1, 1)};
+        LevelDesc byIndex = byName;
+        byIndex.classNames = {"PLAYER_START_OBJ", datakit::kSaveManClassName};
+        byIndex.objects = {object("PLAYER_START_OBJ", 0, 1), object("", 1, 1)};
+        byIndex.objects[1].classIndex = 2;
+        if (c.savePoint < datakit::kSavePointCount)
+        {
+            level = c.room;
+            parse(byName);
+            EXPECT_EQ(made(kEntityType_SaveManNPC).size(), 1u);
+            parse(byIndex);
+            EXPECT_EQ(made(kEntityType_SaveManNPC).size(), 1u);
+            continue;
+        }
+        for (const LevelDesc& desc : {byName, byIndex})
+        {
+            const std::string error = zentrel_test::errorOf([&] { datakit::writeLevel(desc); });
+            EXPECT_NE(error.find(std::string("Level \"") + c.room + "\""), std::string::npos) << error;
+            EXPECT_NE(error.find("no save point names"), std::string::npos) << error;
+        }
+        LevelDesc without = byName;
+        without.objects = {object("PLAYER_START_OBJ", 1, 1)};
+        EXPECT_NO_THROW(datakit::writeLevel(without));
+    }
+    // A room without a name cannot be looked up.
+    LevelDesc unnamed = gridLevel({"..", "##"});
+    unnamed.objects = {object(datakit::kSaveManClassName, 1, 1)};
+    EXPECT_NE(zentrel_test::errorOf([&] { datakit::writeLevel(unnamed); }).find("without a name"), std::string::npos);
+}
+
+// The writer's save point names are the game's, the name of every id past them too.
+TEST(LevelWriterSavePointsTest, TheWritersSavePointNamesAreTheGames)
+{
+    ASSERT_EQ(datakit::kSavePointCount, size_t(SavePoint::kCount));
+    for (size_t id = 0; id < datakit::kSavePointCount; ++id)
+        EXPECT_STREQ(datakit::kSavePointNames[id], SavePoint::getName(int(id))) << id;
+    for (int id : {SavePoint::kCount, 200, 255})
+        EXPECT_STREQ(datakit::kInvalidSavePointName, SavePoint::getName(id)) << id;
 }
