@@ -4,11 +4,15 @@
 #include "game/conversation/ConversationManager.h"
 #include "game/effects/GameEntityServices.h"
 #include "game/enemies/EnemyRegistry.h"
+#include "game/entity/EntityServices.h"
 #include "game/npc/NpcRegistry.h"
 #include "game/platforms/PlatformRegistry.h"
 #include "game/props/PropRegistry.h"
+#include "game/world/EntityFactory.h"
 #include "tests/game/app/SessionLeftovers.h"
 #include "tests/support/sample/BuiltSample.h"
+
+#include <typeinfo>
 
 namespace session_test
 {
@@ -25,6 +29,11 @@ void registerEveryClass()
 
 void SessionTest::SetUp()
 {
+    // What a test plays must not hang on the tests run before it in the same process.
+    EXPECT_TRUE(app_test::randomAtStart()) << "an earlier test left the game's random generator drawn from";
+    for (int32_t type = 0; type <= kHighestEntityType; ++type)
+        EXPECT_FALSE(hasEntityCreator(type)) << "an earlier test left the creator of entity type " << type;
+    EXPECT_EQ(typeid(EntityServices::get()), typeid(EntityServices)) << "an earlier test left its entity services";
     Global::create();
     SaveData::selectSlot(0);
     SaveData::getCurrentSlot().erase(true);
@@ -90,6 +99,13 @@ void SessionTest::TearDown()
     platform::setForegroundTest({});
     Achievements::setStore(nullptr);
     Analytics::setHitObserver(nullptr);
+    // The classes a test made creatable, the entity services it installed and the
+    // tunables it loaded go with it: the next test's rooms make and read only what that
+    // test sets up.
+    for (int32_t type = 0; type <= kHighestEntityType; ++type)
+        registerEntityCreator(type, {});
+    EntityServices::install(nullptr);
+    Global::loadConfigText("", 0);
 }
 
 std::vector<uint8_t> SessionTest::image(int32_t width)
