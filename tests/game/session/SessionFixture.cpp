@@ -27,13 +27,19 @@ void registerEveryClass()
     registerBossCreators();
 }
 
+SessionTest::SessionTest()
+{
+    EXPECT_TRUE(app_test::randomAtStart()) << "an earlier test left the game's random generator drawn from";
+    std::string creators;
+    for (int32_t type = 0; type <= kHighestEntityType; ++type)
+        if (hasEntityCreator(type))
+            creators += " " + std::to_string(type);
+    EXPECT_EQ(creators, "") << "an earlier test left the creators of these entity types";
+    EXPECT_EQ(typeid(EntityServices::get()), typeid(EntityServices)) << "an earlier test left its entity services";
+}
+
 void SessionTest::SetUp()
 {
-    // What a test plays must not hang on the tests run before it in the same process.
-    EXPECT_TRUE(app_test::randomAtStart()) << "an earlier test left the game's random generator drawn from";
-    for (int32_t type = 0; type <= kHighestEntityType; ++type)
-        EXPECT_FALSE(hasEntityCreator(type)) << "an earlier test left the creator of entity type " << type;
-    EXPECT_EQ(typeid(EntityServices::get()), typeid(EntityServices)) << "an earlier test left its entity services";
     Global::create();
     SaveData::selectSlot(0);
     SaveData::getCurrentSlot().erase(true);

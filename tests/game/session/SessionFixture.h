@@ -92,6 +92,9 @@ class SessionTest : public app_test::AppFixture
 protected:
     static constexpr int kMaxWorldUpdates = 3000;
 
+    // Checks that no earlier test left what a test plays hanging on it, before a fixture
+    // built on this one installs or registers anything.
+    SessionTest();
     void SetUp() override;
     void TearDown() override;
 
