@@ -80,25 +80,14 @@ void BlackSoldier::enterSoldierDeath(Enemy& soldier, float knockbackX)
 
 void BlackSoldier::soldierDeathBurst(Enemy& soldier)
 {
-    // The ticks are those of the death animation: the one shown before it starts is
-    // not counted.
-    const AnimSequencer& anim = soldier.getAnimSequencer();
-    if (anim.getState() != kAnimDie)
-        return;
-    const uint32_t ticks = anim.getStateTicks();
-    const Position at = soldier.getPosition();
-    if (ticks > kBurstStartTicks && Global::getFrameCount() % kBurstEveryFrames == 0)
-    {
-        const float ry = Zentrel::randomFloatRange(-0.5f, 0.5f);
-        const float rx = Zentrel::randomFloatRange(-0.5f, 0.5f);
-        soldier_death::popAt(soldier, at.x + rx, at.y + kExplosionLift + ry);
-    }
-    if (ticks > kBurstEndTicks)
-    {
-        soldier_death::popAt(soldier, at.x, at.y + kExplosionLift);
-        soldier.setAlpha(0.0f);
-        soldier.removeSelf();
-    }
+    // No poof: the body goes with the last pop.
+    static constexpr soldier_death::BurstShape kShape{.popsAfter = kBurstStartTicks,
+                                                      .popEvery = kBurstEveryFrames,
+                                                      .popLift = kExplosionLift,
+                                                      .endAfter = kBurstEndTicks,
+                                                      .poof = false,
+                                                      .endLift = kExplosionLift};
+    soldier_death::burst(soldier, kAnimDie, kShape);
 }
 
 void BlackSoldier::InitState()

@@ -3,7 +3,6 @@
 #include "engine/Core/Random.h"
 #include "game/app/Global.h"
 #include "game/enemies/SoldierDeath.h"
-#include "game/effects/EffectPlayer.h"
 #include "game/sound/Snd.h"
 #include "game/world/AutoStart.h"
 #include "game/world/EntityFactory.h"
@@ -18,9 +17,17 @@ constexpr float kFastAnim = 0.5f;
 constexpr float kSlowAnim = 0.25f;
 constexpr uint32_t kEventStep = 0;
 constexpr int32_t kStepFrame = 3;
-constexpr uint32_t kBurstFromTicks = 5;
-constexpr uint32_t kBurstEvery = 8;
-constexpr uint32_t kPoofAfterTicks = 30;
+// Hanging from the ceiling, it bursts below its position, sooner, more often and
+// wider than a soldier on the ground, and goes without a last pop.
+constexpr soldier_death::BurstShape kCeilingBurst{.popsAfter = 5,
+                                                  .popEvery = 8,
+                                                  .spreadX = 1.0f,
+                                                  .spreadY = 0.5f,
+                                                  .popLift = -0.5f,
+                                                  .endAfter = 30,
+                                                  .poof = true,
+                                                  .lastPop = false,
+                                                  .endLift = 0.5f};
 } // namespace
 
 CeilingSoldier::CeilingSoldier(Plane* plane, Position position, AutoStart* record)
@@ -134,29 +141,7 @@ bool CeilingSoldier::isBlockedAhead()
 
 void CeilingSoldier::updateDeath()
 {
-    // Killed in its own step (a pit met in its move), it still shows the clip it was
-    // playing until the sequencer's next update: that clip's ticks do not count.
-    const AnimSequencer& anim = getAnimSequencer();
-    if (anim.getState() != kAnimDie)
-        return;
-    const uint32_t ticks = anim.getStateTicks();
-    const Position at = getPosition();
-    if (ticks > kBurstFromTicks && Global::getFrameCount() % kBurstEvery == 0)
-    {
-        const float ry = Zentrel::randomFloatRange(-0.5f, 0.5f);
-        const float rx = Zentrel::randomFloatRange(-1.0f, 1.0f);
-        soldier_death::popAt(*this, at.x + rx, at.y - 0.5f + ry);
-    }
-    if (ticks > kPoofAfterTicks)
-    {
-        if (!getPoofEffect())
-        {
-            spawnPoof(at.x, at.y + 0.5f, false);
-            setAlpha(0.0f);
-        }
-        if (const EffectPlayer* poof = getPoofEffect(); poof && poof->isFinished())
-            removeSelf();
-    }
+    soldier_death::burst(*this, kAnimDie, kCeilingBurst);
 }
 
 void CeilingSoldier::onAnimEvent(uint32_t id, uint32_t)

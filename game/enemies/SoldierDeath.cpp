@@ -10,11 +10,6 @@ namespace soldier_death
 {
 namespace
 {
-constexpr uint32_t kPopsAfter = 25;
-constexpr uint32_t kPopEvery = 5;
-constexpr uint32_t kPoofAfter = 30;
-constexpr float kPopLift = 0.75f;
-constexpr float kPopSpread = 0.5f;
 constexpr float kPopPitchSpread = 0.25f;
 constexpr float kPopRange = 0.6f;
 constexpr float kPopClipSpeed = 0.25f;
@@ -32,28 +27,30 @@ void popAt(Enemy& enemy, float x, float y)
     pop->setNoWorldTint(true);
 }
 
-void burst(Enemy& enemy, int32_t deathClip)
+void burst(Enemy& enemy, int32_t deathClip, const BurstShape& shape)
 {
     const AnimSequencer& anim = enemy.getAnimSequencer();
     if (anim.getState() != deathClip)
         return;
     const uint32_t ticks = anim.getStateTicks();
     const auto p = enemy.getPosition();
-    if (ticks > kPopsAfter && Global::getFrameCount() % kPopEvery == 0)
+    if (ticks > shape.popsAfter && Global::getFrameCount() % shape.popEvery == 0)
     {
-        const float ry = Zentrel::randomFloatRange(-kPopSpread, kPopSpread);
-        const float rx = Zentrel::randomFloatRange(-kPopSpread, kPopSpread);
-        popAt(enemy, p.x + rx, p.y + kPopLift + ry);
+        const float ry = Zentrel::randomFloatRange(-shape.spreadY, shape.spreadY);
+        const float rx = Zentrel::randomFloatRange(-shape.spreadX, shape.spreadX);
+        popAt(enemy, p.x + rx, p.y + shape.popLift + ry);
     }
-    if (ticks <= kPoofAfter)
+    if (ticks <= shape.endAfter)
         return;
-    if (!enemy.getPoofEffect())
+    if (!shape.poof || !enemy.getPoofEffect())
     {
-        enemy.spawnPoof(p.x, p.y + kPopLift, false);
-        popAt(enemy, p.x, p.y + kPopLift);
+        if (shape.poof)
+            enemy.spawnPoof(p.x, p.y + shape.endLift, false);
+        if (shape.lastPop)
+            popAt(enemy, p.x, p.y + shape.endLift);
         enemy.setAlpha(0.0f);
     }
-    const EffectPlayer* poof = enemy.getPoofEffect();
+    const EffectPlayer* poof = shape.poof ? enemy.getPoofEffect() : nullptr;
     if (!poof || poof->isFinished())
         enemy.removeSelf();
 }

@@ -5,9 +5,11 @@
 #include "game/conversation/ConversationManager.h"
 #include "game/effects/GameEntityServices.h"
 #include "game/enemies/EnemyRegistry.h"
+#include "game/entity/EntityServices.h"
 #include "game/npc/NpcRegistry.h"
 #include "game/platforms/PlatformRegistry.h"
 #include "game/props/PropRegistry.h"
+#include "game/world/EntityFactory.h"
 #include "tests/game/app/SessionLeftovers.h"
 #include "tests/support/sample/BuiltSample.h"
 #include "tests/support/sample/HudFiles.h"
@@ -16,6 +18,8 @@
 #include "tools/make-sample-data/PickupArt.h"
 #include "tools/make-sample-data/ProjectileArt.h"
 #include "tools/make-sample-data/Terrain.h"
+
+#include <typeinfo>
 
 namespace session_test
 {
@@ -50,6 +54,18 @@ void writeHeroineEffectFiles(const std::string& directory)
 }
 
 } // namespace
+
+SessionTest::SessionTest()
+{
+    EXPECT_TRUE(app_test::randomAtStart()) << "an earlier test left the game's random generator drawn from";
+    std::string creators;
+    for (int32_t type = 0; type <= kHighestEntityType; ++type)
+        if (hasEntityCreator(type))
+            creators += " " + std::to_string(type);
+    EXPECT_EQ(creators, "") << "an earlier test left the creators of these entity types";
+    EXPECT_EQ(typeid(EntityServices::get()), typeid(EntityServices)) << "an earlier test left its entity services";
+    m_entityServicesScope = std::make_unique<ScopedEntityServices>(m_entityServices);
+}
 
 void SessionTest::SetUp()
 {
@@ -125,6 +141,13 @@ void SessionTest::TearDown()
     platform::setForegroundTest({});
     Achievements::setStore(nullptr);
     Analytics::setHitObserver(nullptr);
+    // The classes a test made creatable, the entity services it installed and the
+    // tunables it loaded go with it: the next test's rooms make and read only what that
+    // test sets up.
+    for (int32_t type = 0; type <= kHighestEntityType; ++type)
+        registerEntityCreator(type, {});
+    EntityServices::install(nullptr);
+    Global::loadConfigText("", 0);
 }
 
 std::vector<uint8_t> SessionTest::image(int32_t width)

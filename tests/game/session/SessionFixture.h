@@ -96,6 +96,10 @@ class SessionTest : public app_test::AppFixture
 protected:
     static constexpr int kMaxWorldUpdates = 3000;
 
+    // Checks that no earlier test left what a test plays hanging on it, before this
+    // fixture or one built on it installs or registers anything; then installs the
+    // game's entity services.
+    SessionTest();
     void SetUp() override;
     void TearDown() override;
 
@@ -190,7 +194,7 @@ private:
     // The game's entity services, installed for the test as the program installs them at
     // start-up: what the rooms' bodies and the heroine make is made, with its files.
     GameEntityServices m_entityServices;
-    ScopedEntityServices m_entityServicesScope{m_entityServices};
+    std::unique_ptr<ScopedEntityServices> m_entityServicesScope;
 };
 
 } // namespace session_test
