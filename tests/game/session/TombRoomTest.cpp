@@ -1,8 +1,10 @@
 // The tomb room of the sample island, played in the real room loop over the island's
 // files as the program has them: its two cursed bats walk their floor and ledge, and a
-// killed bat shakes, explodes and leaves its magic cloud, which the heroine's lamp takes
-// in; the find is shown over her head and told in its talk before she plays on.
+// bat the heroine whips down shakes, explodes and leaves its magic cloud, which her lamp
+// takes in; the find is shown over her head and told in its talk before she plays on.
+#include "engine/Core/Random.h"
 #include "engine/Core/Volume.h"
+#include "game/app/GameControls.h"
 #include "game/app/SaveSlot.h"
 #include "game/app/Transition.h"
 #include "game/conversation/ConversationManager.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,6 +48,31 @@ protected:
             if (record->entityType == CursedBat::kEntityType)
                 record->spawn();
         return true;
+    }
+
+    // The fight with a bat as a player reads it: the bat stands below her standing whip,
+    // so on the floor she keeps a step or two from it, facing it, and ducks and whips
+    // (Down+Z); when it hops away she walks after it, and a bat in the air at the height
+    // of her whip she whips standing.
+    static uint32_t fightKeys(Tavessa& her, const CursedBat& bat, int frame)
+    {
+        Rect body;
+        her.getCollisionBox(body, Collidable::kBoxBody);
+        const float dx = bat.getPosition().x - her.getPosition().x;
+        // How high the bat stands over her feet.
+        const float height = bat.getPosition().y - body.bottom;
+        const uint32_t toward = dx > 0.0f ? GameControls::PadRight : GameControls::PadLeft;
+        const uint32_t away = dx > 0.0f ? GameControls::PadLeft : GameControls::PadRight;
+        const uint32_t lash = frame % 2 == 0 ? uint32_t(GameControls::PadX) : 0u;
+        if (std::fabs(dx) < 0.7f)
+            return away;
+        if (std::fabs(dx) > 2.0f || her.getFacing() * dx < 0.0f)
+            return toward;
+        if (height < 0.3f)
+            return GameControls::PadDown | lash;
+        if (height > 0.7f && height < 2.2f)
+            return lash;
+        return 0;
     }
 
     bool spawned = false;
@@ -82,15 +110,20 @@ TEST_F(TombRoomTest, TheBatsWalkTheirFloorAndTheirLedge)
     EXPECT_GT(ledgeLow, 6.5f) << "the ledge bat never walked off";
 }
 
-TEST_F(TombRoomTest, AKilledBatLeavesItsMagicTheLampTakesItInAndTheFindIsShownAndTold)
+TEST_F(TombRoomTest, APlayerWhipsTheFloorBatDownItsMagicTheLampTakesInIsShownAndTold)
 {
-    // The spirit in the bosses' hall has given her the lamp.
+    // From where the room puts her, the keys only: she walks to the floor bat and whips it
+    // until it dies, then holds the lamp for its cloud. The spirit in the bosses' hall has
+    // given her the lamp.
+    Zentrel::seedRandom(5);
     SaveData::getCurrentSlot().setStoryFlag(kLampStoryFlag, true);
     int killAt = 0;
+    int blows = 0;
+    int16_t batHp = CursedBat::kHitPoints;
+    int lowestHealth = 99;
     int cloudAt = 0;
     int takenAt = 0;
     int idleAt = 0;
-    bool dying = false;
     int32_t heroineAfter = -1;
     uint16_t cloudId = 0;
     std::string displayFile, displayClip;
@@ -99,19 +132,22 @@ TEST_F(TombRoomTest, AKilledBatLeavesItsMagicTheLampTakesItInAndTheFindIsShownAn
     std::vector<std::string> lines;
     int32_t shownLine = -1;
     script = [&](World& world, int frame) {
-        if (spawnBats(world))
-            killAt = frame + 10;
-        if (killAt != 0 && frame == killAt)
-        {
-            HitInfo blow{60, 100, 0, 0x2, 0, 0, {0.0f, 0.0f}, {0.5f, 0.5f}, 0, 0, -1};
-            blow.attackId = Collidable::nextAttackId();
-            for (CursedBat* bat : all<CursedBat>(world))
-                if (bat->getBatId() == 5)
-                    bat->receiveHit(blow);
-        }
-        for (CursedBat* bat : all<CursedBat>(world))
-            dying = dying || bat->getState() == CursedBat::kStateDying;
+        spawnBats(world);
         Tavessa& heroine = heroineOf(world);
+        lowestHealth = std::min(lowestHealth, int(playerOf(world).getHealth()));
+        if (killAt == 0)
+            for (CursedBat* bat : all<CursedBat>(world))
+            {
+                if (bat->getBatId() != 5)
+                    continue;
+                if (bat->getHp() < batHp)
+                    ++blows;
+                batHp = bat->getHp();
+                if (bat->getState() == CursedBat::kStateDying)
+                    killAt = frame;
+                else
+                    input.pad = fightKeys(heroine, *bat, frame);
+            }
         const auto clouds = all<MagicCloud>(world);
         if (cloudAt == 0 && !clouds.empty())
         {
@@ -161,10 +197,13 @@ TEST_F(TombRoomTest, AKilledBatLeavesItsMagicTheLampTakesItInAndTheFindIsShownAn
             world.creditsRequested = 1;
     };
     play(kTombRoom);
-    ASSERT_NE(killAt, 0);
-    EXPECT_TRUE(dying);
+    ASSERT_TRUE(spawned);
+    ASSERT_NE(killAt, 0) << "her whip brought the bat down";
+    EXPECT_EQ(blows, CursedBat::kHitPoints / 5) << "five hit points to a lash";
+    EXPECT_GT(lowestHealth, 0);
     ASSERT_NE(cloudAt, 0) << "the cloud came";
-    EXPECT_GE(cloudAt - killAt, 301 + 31) << "after the shaking and the explosions";
+    // The frame in which the bat is first seen dying is the first tick of its death.
+    EXPECT_GE(cloudAt - killAt + 1, 301 + 31) << "after the shaking and the explosions";
     EXPECT_EQ(cloudId, 6);
     ASSERT_NE(takenAt, 0) << "the lamp took it";
     EXPECT_LT(takenAt - cloudAt, 200);
