@@ -92,6 +92,7 @@ void SessionTest::SetUp()
         sample_test::writeSounds(resourceDir.path(), volume);
     sample_test::writeHeroineFiles(resourceDir.path());
     writeHeroineEffectFiles(resourceDir.path());
+    sample_test::writeParticleTextures(resourceDir.path());
     // Every room's player part has a HUD, which loads its files and reads the game's
     // texts, loaded as at start-up.
     sample_test::writeHudFiles(resourceDir.path());

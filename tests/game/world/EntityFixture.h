@@ -1,6 +1,6 @@
 // A world with its main layer over a temporary resource directory that holds the
-// heroine's files of the sample set, and the anim and collision files the entity
-// tests play.
+// heroine's files and the particle textures of the sample set, and the anim and
+// collision files the entity tests play.
 #pragma once
 
 #include "engine/Core/Environment.h"
@@ -43,8 +43,9 @@ protected:
     EntityTest()
     {
         Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", dir.path().c_str());
-        // Whoever makes a heroine finds her files, as in a room.
+        // Whoever makes a heroine or a particle effect finds their files, as in a room.
         sample_test::writeHeroineFiles(dir.path());
+        sample_test::writeParticleTextures(dir.path());
         Global::create();
         world = std::make_unique<World>(nullptr, "Harbour.kxlb", "Harbour", nullptr);
         world->setPlaneAt(World::kMainPlane, std::make_unique<Plane>(world.get(), World::kMainPlane));

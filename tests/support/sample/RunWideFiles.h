@@ -1,6 +1,6 @@
 // Files that objects load wherever they are, as the built sample set holds them: the
 // heroine's (her construction loads them, and a missing one ends it with the loader's
-// error).
+// error) and the particle effects' textures.
 #pragma once
 
 #include "tests/support/sample/BuiltSample.h"
@@ -22,6 +22,16 @@ inline void writeHeroineFiles(const std::string& directory)
     for (const sample_data::SampleFile& file : files)
         if (!file.name.ends_with(".wave"))
             writeFile(directory, kGlobalVolume, file);
+}
+
+// Writes into the directory, as loose files, every particle texture of the set (the
+// run-wide and the start-up volumes hold them).
+inline void writeParticleTextures(const std::string& directory)
+{
+    for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
+        for (const sample_data::SampleFile& file : volume.files)
+            if (file.name.ends_with(".texture"))
+                writeFile(directory, volume.name, file);
 }
 
 } // namespace sample_test
