@@ -41,6 +41,7 @@ void gameMain()
                                      Zentrel::languageCode("it"), 0});
     const Zentrel::Gfx::ContextRef graphics;
 
+    // A patch of the boot volume, when the data has one, stands in for it.
     const Zentrel::VolumeRef boot =
         Zentrel::Volume::mount(Zentrel::File::exists("Boot_Patch.vol") ? "Boot_Patch.vol" : "Boot.vol");
     const Zentrel::VolumeRef startup = Zentrel::Volume::mount("Startup.vol");

@@ -79,6 +79,8 @@ void LootTable::loadFromText(const char* text, size_t length)
 
 void LootTable::loadAll()
 {
+    // Without the table file the tables stay as they are: empty at a session's start, so
+    // that nothing drops.
     if (!Zentrel::File::exists("LootTable.txt"))
         return;
     const Zentrel::File file = Zentrel::File::open("LootTable.txt");

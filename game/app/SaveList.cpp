@@ -32,6 +32,7 @@ std::vector<std::string> parse(const uint8_t* data, size_t size)
 
 std::vector<std::string> load()
 {
+    // Without the list every save point starts in the island's first room.
     if (!Zentrel::File::exists(kFileName))
         return {};
     const Zentrel::File file = Zentrel::File::open(kFileName);

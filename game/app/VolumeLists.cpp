@@ -25,6 +25,7 @@ void waitForVolumes()
 
 bool loadInto(std::vector<Zentrel::VolumeRef>& list, const char* name, size_t freeNeeded)
 {
+    // Not every data set holds every volume: loading goes on without a missing one.
     if (name == nullptr || !Zentrel::File::exists(name))
         return false;
     // Growing the list moves its references, so nothing may be in the middle of loading.

@@ -33,6 +33,7 @@ ConversationPortrait::~ConversationPortrait()
         m_layers.pop_back();
 }
 
+// Not every speaker has a picture: one without talks without a portrait.
 bool ConversationPortrait::exists(const std::string& speaker)
 {
     return !speaker.empty() &&
@@ -43,6 +44,7 @@ void ConversationPortrait::loadLayers(const std::string& speaker)
 {
     m_layers.clear();
     std::vector<std::string> names;
+    // A layered portrait's pictures are numbered from 1; the first number missing ends them.
     if (Zentrel::File::exists(layerName(speaker, 1).c_str()))
         for (int layer = 1; Zentrel::File::exists(layerName(speaker, layer).c_str()); ++layer)
             names.push_back(layerName(speaker, layer));

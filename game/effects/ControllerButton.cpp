@@ -85,6 +85,8 @@ bool ControllerButton::prepareKeyName()
         if (m_keyFontLooked)
             return false;
         m_keyFontLooked = true;
+        // The key's name is written over the glyph only when the font is there; without
+        // it the prompt shows the pad's button.
         if (!Zentrel::File::exists(kKeyFont))
             return false;
         m_keyFont = Zentrel::Text::FontRef::adopt(Zentrel::Text::Font::load(kKeyFont));

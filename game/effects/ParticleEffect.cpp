@@ -1,6 +1,5 @@
 #include "game/effects/ParticleEffect.h"
 
-#include "engine/Core/File.h"
 #include "engine/gfx/TextureResource.h"
 #include "game/app/Geometry.h"
 #include "game/app/Global.h"
@@ -85,8 +84,10 @@ void ParticleEffectBase::uncountParticle()
 
 void ParticleEffectBase::setParticleTexture(const char* textureName, uint32_t cellsPerRow)
 {
+    // Without a name the particles are drawn untextured; a named texture that is missing
+    // raises the loader's error naming it.
     Zentrel::IntrusivePtr<Zentrel::Gfx::TextureResource> texture;
-    if (textureName && Zentrel::File::exists(textureName))
+    if (textureName)
         texture = Zentrel::Gfx::TextureResource::load(textureName);
     renderer->setTexture(texture, cellsPerRow);
 }

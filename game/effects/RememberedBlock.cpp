@@ -101,6 +101,7 @@ void RememberedBlock::lookForDecal(float x, float y, float placeX, float placeY,
         !formatDecalName(name, nameSize, getWorld()->getLevelName().c_str(), x, y))
         return;
     std::memcpy(decalName, name, sizeof name);
+    // Only some blocks have a decal picture in their room's data.
     if (!Zentrel::File::exists(name))
         return;
     // The layer adds the image suffix itself.

@@ -174,6 +174,7 @@ IslandDialog::~IslandDialog()
 
 void IslandDialog::setUpIslands()
 {
+    // Without the collectables sheet every count stays 0 and the panel draws nothing.
     if (Zentrel::File::exists("Collectables.text"))
         m_collectables = Zentrel::Text::TextSheet::load("Collectables.text");
     m_magicTotal = m_magicCollected = m_heartTotal = m_heartCollected = 0;

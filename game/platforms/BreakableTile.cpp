@@ -1,6 +1,5 @@
 #include "game/platforms/BreakableTile.h"
 
-#include "engine/Core/File.h"
 #include "engine/Core/Random.h"
 #include "engine/gfx/TextureResource.h"
 #include "game/app/Global.h"
@@ -41,10 +40,7 @@ BreakableTile::BreakableTile(Plane* plane, Position position, AutoStart* spawnRe
     loadAnim(kAnimFile, {}, AnimSequencer::StateFactory::bind<&BreakableTile::animStateFactory>(this), {});
     standOpen(kHurtCategory);
     renderer = Zentrel::Magic::ParticleRenderer::create(kRendererCapacity);
-    Zentrel::IntrusivePtr<Zentrel::Gfx::TextureResource> texture;
-    if (Zentrel::File::exists(kTexture))
-        texture = Zentrel::Gfx::TextureResource::load(kTexture);
-    renderer->setTexture(texture, 1);
+    renderer->setTexture(Zentrel::Gfx::TextureResource::load(kTexture), 1);
 }
 
 BreakableTile::~BreakableTile()

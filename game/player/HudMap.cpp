@@ -356,6 +356,7 @@ void Hud::loadLabMap()
             return;
         image = entry.mapImage;
     }
+    // A dungeon without its full map picture shows the revealed cells alone.
     if (image && Zentrel::File::exists(image))
     {
         labMapImage = loadImage(image);

@@ -1,6 +1,5 @@
 #include "game/player/Tavessa.h"
 
-#include "engine/Core/File.h"
 #include "engine/Core/Random.h"
 #include "engine/text/TextSheet.h"
 #include "game/app/Geometry.h"
@@ -91,19 +90,18 @@ Tavessa::Tavessa(Plane* plane, Player* ownerPlayer, Position position)
 void Tavessa::construct()
 {
     World& world = *getWorld();
-    // Step 2: the fireworks of the pirate flare.
-    if (Zentrel::File::exists(kFireworksAnimFile))
-        fireworksAnim = Zentrel::Render::Anim::load(kFireworksAnimFile);
+    // Step 2: the fireworks of the pirate flare. Her files are never optional: a missing
+    // one raises the loader's error naming it.
+    fireworksAnim = Zentrel::Render::Anim::load(kFireworksAnimFile);
     fireworks.setup(getPlane()->getVisibleList(), nullptr, 0, 0.0f, 0.0f);
 
     // Step 3.
     setEntityType(kEntityType_Player);
 
     // Step 4: her own animation.
-    if (Zentrel::File::exists(kAnimFile))
-        loadAnim(kAnimFile, AnimSequencer::Remap::bind<&Tavessa::remapState>(this),
-                 AnimSequencer::StateFactory::bind<&Tavessa::animStateFactory>(this),
-                 AnimSequencer::EventHandler::bind<&Tavessa::onAnimEvent>(this));
+    loadAnim(kAnimFile, AnimSequencer::Remap::bind<&Tavessa::remapState>(this),
+             AnimSequencer::StateFactory::bind<&Tavessa::animStateFactory>(this),
+             AnimSequencer::EventHandler::bind<&Tavessa::onAnimEvent>(this));
     setState(kTavessaState_Idle, true);
     setDepth(6000.0f);
     Rect body;
@@ -112,8 +110,7 @@ void Tavessa::construct()
         visible().setRadius(std::fabs(body.top - body.bottom));
 
     // Step 5: the charge overlay.
-    if (Zentrel::File::exists(kChargeAnimFile))
-        chargeAnim = Zentrel::Render::Anim::load(kChargeAnimFile);
+    chargeAnim = Zentrel::Render::Anim::load(kChargeAnimFile);
     chargeSequencer.setDelegates({}, AnimSequencer::StateFactory::bind<&Tavessa::chargeAnimStateFactory>(this), {});
     chargeSequencer.getVisible().setAlpha(0.0f);
     chargeSequencer.requestState(1, 0);
@@ -183,13 +180,10 @@ Tavessa::~Tavessa()
 void Tavessa::loadFootsteps()
 {
     const std::string& level = getWorld()->getDataFileName();
-    bool fromSheet = false;
-    if (Zentrel::File::exists(kFootstepSheet))
-    {
-        footstepSheet = Zentrel::IntrusivePtr<Zentrel::Text::TextSheet>::adopt(
-            Zentrel::Text::TextSheet::load(kFootstepSheet));
-        fromSheet = footstepSheet && footstepSheet->hasKey(level.c_str());
-    }
+    footstepSheet =
+        Zentrel::IntrusivePtr<Zentrel::Text::TextSheet>::adopt(Zentrel::Text::TextSheet::load(kFootstepSheet));
+    // A level without a row of its own steps on the generic ground.
+    const bool fromSheet = footstepSheet && footstepSheet->hasKey(level.c_str());
     for (uint32_t i = 0; i < kFootstepCount; ++i)
         footstepNames[i] = fromSheet ? footstepSheet->getString(level.c_str(), kFootstepColumns[i]) : kGenericFootsteps[i];
     if (!Snd::exists())

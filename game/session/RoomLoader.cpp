@@ -87,6 +87,8 @@ public:
         const SceneLayerInfo& row = m_scene.layers[static_cast<size_t>(layer)];
         const int slot = genericSlot(layer);
         std::string image = slot >= 0 ? m_scene.genericNames[static_cast<size_t>(slot)] : m_level + row.suffix;
+        // A room draws only the layers it has pictures for; a layer without one has no
+        // plane, except the play field's, which holds the tile map.
         if (!Zentrel::File::exists((image + ".image").c_str()))
         {
             if (isMainLayer(layer) && !m_mainCreated)

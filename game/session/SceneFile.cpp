@@ -666,6 +666,7 @@ void parseSceneText(const uint8_t* data, size_t size, World& world, SceneDescrip
 bool readSceneFile(const std::string& levelName, World& world, SceneDescription& scene)
 {
     const std::string name = levelName + ".SCN";
+    // A room without a scene file keeps the default layers.
     if (!Zentrel::File::exists(name.c_str()))
         return false;
     const Zentrel::File file = Zentrel::File::open(name.c_str());

@@ -25,6 +25,7 @@ AnimCollision::AnimCollision(World* owner, const char* fileName, uint32_t nameHa
     : m_entityType(entityType), m_owner(owner), m_nameHash(nameHash)
 {
     std::strncpy(m_name, fileName, kNameSize - 1);
+    // Many animations have no collision file: their objects then have no boxes.
     if (anim && Zentrel::File::exists(fileName))
         read(fileName, *anim);
     if (m_owner)

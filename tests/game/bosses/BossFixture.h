@@ -12,6 +12,7 @@
 #include "tests/game/frontend/FrontEndFixtures.h"
 #include "tests/game/sound/FakeAudio.h"
 #include "tests/game/world/EntityFixture.h"
+#include "tests/support/sample/RunWideFiles.h"
 #include "tools/datakit/TextSheetWriter.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,10 @@ protected:
     explicit BossRoomTest(const char* level = "Harbour", bool arena = true)
     {
         Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", dir.path().c_str());
+        // The heroine the player part makes, and the bosses' particle effects, load their
+        // files.
+        sample_test::writeHeroineFiles(dir.path());
+        sample_test::writeParticleTextures(dir.path());
         SndSetup sound;
         sound.audio = &audio;
         sound.mixTable = sound_test::makeMixTable({});

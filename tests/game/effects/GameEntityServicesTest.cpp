@@ -44,16 +44,16 @@ TEST_F(GameEntityServicesTest, EffectMakersBuildTheirClassesInTheWorldAndNothing
     EXPECT_EQ(effect->getPosition().x, 2.0f);
     EXPECT_EQ(effect->getFacing(), -1.0f);
 
-    Drawable* puff = made.makeGenericParticles(main, 5, 5, 0, 0, 0, 1.0f, 2, "x.texture", 0, 0.5f, 12.9f);
+    Drawable* puff = made.makeGenericParticles(main, 5, 5, 0, 0, 0, 1.0f, 2, "FX_smoke.texture", 0, 0.5f, 12.9f);
     auto* particles = dynamic_cast<GenericParticles*>(puff);
     ASSERT_NE(particles, nullptr);
-    EXPECT_STREQ(particles->getTextureName(), "x.texture");
+    EXPECT_STREQ(particles->getTextureName(), "FX_smoke.texture");
     EXPECT_EQ(particles->getParticleVisible().getDepth(), 12);
 
     EXPECT_EQ(made.makeEffectPlayer(nullptr, 0, 0, "Poof.anim", 1, 1, true, 1, false), nullptr);
-    EXPECT_EQ(made.makeGenericParticles(nullptr, 0, 0, 0, 0, 0, 0, 1, "x.texture", 1, 1, 0), nullptr);
+    EXPECT_EQ(made.makeGenericParticles(nullptr, 0, 0, 0, 0, 0, 0, 1, "FX_smoke.texture", 1, 1, 0), nullptr);
     // A depth no whole number can hold is clamped rather than converted blindly.
-    EXPECT_NE(made.makeGenericParticles(main, 0, 0, 0, 0, 0, 0, 1, "x.texture", 1, 1, std::nanf("")), nullptr);
+    EXPECT_NE(made.makeGenericParticles(main, 0, 0, 0, 0, 0, 0, 1, "FX_smoke.texture", 1, 1, std::nanf("")), nullptr);
 }
 
 TEST_F(GameEntityServicesTest, PlacedEffectRecordsComeAliveThroughTheFactory)

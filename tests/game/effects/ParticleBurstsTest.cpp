@@ -3,6 +3,7 @@
 #include "game/effects/GenericParticles.h"
 #include "game/effects/SlimeParticles.h"
 #include "tests/game/effects/EffectsFixture.h"
+#include "tests/support/ErrorText.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ const struct
     {"slime", [](Plane* p, uint8_t n) { return new SlimeParticles(p, 5, 5, 0.5f, 0.1f, 0.2f, n, 0, 6100); }},
     {"dust", [](Plane* p, uint8_t n) { return new DustParticles(p, 5, 5, 0.5f, 0.5f, 0.1f, 0.2f, n, 1.0f); }},
     {"generic",
-     [](Plane* p, uint8_t n) { return new GenericParticles(p, 5, 5, 0.5f, 0.5f, 0.1f, 0.2f, n, "x.texture", 2, 0.5f, 10); }},
+     [](Plane* p, uint8_t n) { return new GenericParticles(p, 5, 5, 0.5f, 0.5f, 0.1f, 0.2f, n, "FX_smoke.texture", 2, 0.5f, 10); }},
 };
 
 } // namespace
@@ -184,10 +185,17 @@ TEST_F(ParticleBurstsTest, TexturesByChoiceAndTheTintOfTheRoom)
     }
 }
 
+TEST_F(ParticleBurstsTest, ANamedTextureTheFilesLackStopsTheEffectWithTheErrorNamingIt)
+{
+    const std::string error = zentrel_test::errorOf(
+        [&] { new GenericParticles(main, 5, 5, 0, 0, 0, 1.8f, 1, "FX_unknown.texture", 2, 0.5f, 10); });
+    EXPECT_NE(error.find("\"FX_unknown.texture\""), std::string::npos) << error;
+}
+
 TEST_F(ParticleBurstsTest, PuffsOfBothKindsAreTheSameEntityTypeAndDriftWithoutGravity)
 {
     auto* dust = new DustParticles(main, 5, 5, 0, 0, 0, 1.8f, 1, 1.0f);
-    auto* generic = new GenericParticles(main, 5, 5, 0, 0, 0, 1.8f, 1, "x.texture", 2, 0.5f, 10);
+    auto* generic = new GenericParticles(main, 5, 5, 0, 0, 0, 1.8f, 1, "FX_smoke.texture", 2, 0.5f, 10);
     EXPECT_EQ(dust->entityType, 163);
     EXPECT_EQ(generic->entityType, 163);
     EXPECT_EQ(generic->getParticleVisible().getDepth(), 10);

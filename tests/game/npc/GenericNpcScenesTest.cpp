@@ -249,7 +249,6 @@ TEST_F(GenericNpcScenesTest, FloatToMarkerSpeeds)
 // camera stays put instead of dividing by a zero distance.
 TEST_F(GenericNpcScenesTest, CarriedToMarkerWithTheCameraOnMarker5)
 {
-    writeAnim("Tavessa_Charge.anim", {{"Idle", 2}}, {});
     GameCamera camera(world.get(), heroine, 0.0f, 0.0f, 60.0f, 30.0f);
     world->setCamera(&camera);
     camera.setPosition({12.0f, 8.0f});

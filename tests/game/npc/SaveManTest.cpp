@@ -3,6 +3,7 @@
 #include "game/effects/MagicEmitter.h"
 #include "game/npc/SaveManNPC.h"
 #include "tests/game/npc/NpcKindsFixture.h"
+#include "tests/support/sample/RunWideFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,8 @@ class SaveManTest : public NpcKindsTest
     void SetUp() override
     {
         NpcKindsTest::SetUp();
+        // Its glow is a particle effect with its texture.
+        sample_test::writeParticleTextures(resourceDir.path());
         g_saveManSaves = {};
         SaveData::g_playSaveFlow = &recordSaveManSave;
         SaveManNPC::frameSeconds = &saveManFrameSeconds;

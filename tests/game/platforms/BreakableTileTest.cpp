@@ -4,10 +4,13 @@
 #include "game/platforms/BreakableTile.h"
 #include "game/world/TileCodes.h"
 #include "tests/game/platforms/BlockFixture.h"
+#include "tests/support/ErrorText.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <string>
 
 namespace
 {
@@ -98,6 +101,13 @@ TEST_F(BreakableTileTest, ItsParticlesAreDrawnInOneBatch)
     tile->drawParticles(Zentrel::Render::Camera2());
     ASSERT_EQ(r.getBatches().size(), 1u);
     EXPECT_EQ(r.getBatches()[0].quadCount, tile->getParticles().getCount());
+}
+
+TEST_F(BreakableTileTest, WithoutItsParticleTextureItIsNotMadeAndTheErrorNamesTheFile)
+{
+    std::filesystem::remove(dir / "FX_crushblock_particle.texture");
+    const std::string error = zentrel_test::errorOf([&] { tileAt(10, 5); });
+    EXPECT_NE(error.find("\"FX_crushblock_particle.texture\""), std::string::npos) << error;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "game/world/GameCamera.h"
 #include "game/world/TileCodes.h"
 #include "tests/game/platforms/HeroineRoomFixture.h"
+#include "tests/support/sample/RunWideFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,8 @@ protected:
                   entity_test::box(-24, 24, 64, 0), 6);
         writeAnim("VerticalChain.anim", kChainClips);
         writeAnim("ConveyorBelt.anim", {"start", "span16", "span32", "span48", "span64", "end"});
+        // A snapping decoy bursts into particles.
+        sample_test::writeParticleTextures(dir.path());
         Global::clearSwitches();
         chain_pieces::setMaker([](Plane* plane, Drawable::Position at, uint8_t kind, Drawable* owner) -> Drawable* {
             return new ClimbRope(plane, at, nullptr, kind, owner);

@@ -14,6 +14,7 @@
 #include "game/world/Plane.h"
 #include "tests/game/conversation/ConversationFixture.h"
 #include "tests/support/sample/HudFiles.h"
+#include "tests/support/sample/RunWideFiles.h"
 #include "tools/make-sample-data/InventoryText.h"
 
 #include <cstdio>
@@ -75,9 +76,10 @@ protected:
     void SetUp() override
     {
         const frontend_test::ResourceFiles files(resourceDir.path());
-        // Every file the HUD loads, then small pictures and fonts of known sizes in the
-        // place of those the tests measure.
+        // Every file the HUD and the heroine load, then small pictures and fonts of known
+        // sizes in the place of those the tests measure.
         sample_test::writeHudFiles(resourceDir.path());
+        sample_test::writeHeroineFiles(resourceDir.path());
         files.write("InventoryDescriptions.text", sample_data::inventoryDescriptionsSheet());
         files.write("TavessaMoorn.text",
                     app_test::textSheet({{"playerUsed", "Used"},

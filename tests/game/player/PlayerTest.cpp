@@ -12,6 +12,7 @@
 #include "tests/game/app/RecordingAchievements.h"
 #include "tests/game/sound/FakeAudio.h"
 #include "tests/game/world/FramesOnce.h"
+#include "tests/support/sample/RunWideFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,9 @@ struct PlayerTest : testing::Test
 {
     PlayerTest()
     {
+        // The heroine the player part makes loads her files.
+        Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", dir.path().c_str());
+        sample_test::writeHeroineFiles(dir.path());
         SndSetup sound;
         sound.audio = &audio;
         sound.mixTable = sound_test::makeMixTable({});
@@ -39,8 +43,10 @@ struct PlayerTest : testing::Test
     {
         player.leaveWorld();
         Snd::shutdown();
+        Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", nullptr);
     }
 
+    resource_test::TempDir dir;
     sound_test::FakeAudio audio;
     // The game state exists before the player part registers with it.
     bool stateCreated = (Global::create(), true);

@@ -1,9 +1,12 @@
 #include "game/player/InventoryManager.h"
 #include "tests/game/player/HeroineFixture.h"
+#include "tests/support/ErrorText.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -154,6 +157,19 @@ TEST_F(TavessaTest, ConstructionSetsHerUpAsThePlayersBody)
     EXPECT_EQ(t.chargeSequencer.getVisible().getDepth(), 6200);
     EXPECT_EQ(t.fireworks.getDepth(), 8000);
     EXPECT_EQ(t.fireworks.getAlpha(), 0.0f);
+}
+
+TEST_F(TavessaTest, EachOfHerFilesMissingStopsHerConstructionNamingIt)
+{
+    for (const char* name : {"Fireworks.anim", "Tavessa.anim", "Tavessa_Charge.anim", "FootStepSoundInfo.text"})
+    {
+        const std::vector<uint8_t> bytes = dir.read(name);
+        std::filesystem::remove(dir / name);
+        const std::string error = zentrel_test::errorOf([&] { spawn(); });
+        EXPECT_NE(error.find(std::string("\"") + name + "\""), std::string::npos) << name << ": " << error;
+        dir.write(name, bytes);
+    }
+    EXPECT_EQ(zentrel_test::errorOf([&] { spawn(); }), "no error");
 }
 
 TEST_F(TavessaTest, ClipVariantsAndUpgradesComeFromTheSaveSlot)

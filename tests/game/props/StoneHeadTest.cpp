@@ -29,7 +29,6 @@ protected:
         for (const enemy_test::Clip& c : clips)
             collision.push_back({c.name, std::vector<datakit::CollisionFrame>(c.frames, f), 0});
         write("StoneHead.kxab", datakit::writeAnimCollision(collision));
-        writeAnim("Tavessa_Charge.anim", {{"Idle", 2}}, {});
         writeAnim("Pistol_Bullet.anim", {{"Idle", 1}}, {box(-2, 2, 2, -2), box(-2, 2, 2, -2), box(-2, 2, 2, -2)});
         writeAnim("DragonHead.anim", {{"Create", 2}}, {box(-4, 4, 4, -4), box(-4, 4, 4, -4), box(-4, 4, 4, -4)});
         moveHeroine(55.0f, kFloor);

@@ -13,8 +13,8 @@
 #include "tests/game/app/SessionLeftovers.h"
 #include "tests/support/sample/BuiltSample.h"
 #include "tests/support/sample/HudFiles.h"
+#include "tests/support/sample/RunWideFiles.h"
 #include "tools/make-sample-data/DeathArt.h"
-#include "tools/make-sample-data/HeroineEffectArt.h"
 #include "tools/make-sample-data/PickupArt.h"
 #include "tools/make-sample-data/ProjectileArt.h"
 #include "tools/make-sample-data/Terrain.h"
@@ -37,14 +37,14 @@ void registerEveryClass()
 namespace
 {
 
-// The island's run-wide files of what the heroine makes wherever she is: her splashes,
-// puffs and lamp smoke, her death's sparks, her shots and their impacts, and the
-// pickups and item displays (the sounds are written with the rest of the volume's).
+// The island's run-wide files of what the heroine makes wherever she is besides her own
+// puffs and lamp smoke: her splashes, her death's sparks, her shots and their impacts,
+// and the pickups and item displays (the sounds are written with the rest of the
+// volume's).
 void writeHeroineEffectFiles(const std::string& directory)
 {
     std::vector<sample_data::SampleFile> files;
     sample_data::appendSplashFiles(files);
-    sample_data::appendHeroineEffectFiles(files);
     sample_data::appendDeathFiles(files);
     sample_data::appendProjectileFiles(files);
     sample_data::appendPickupFiles(files);
@@ -90,7 +90,9 @@ void SessionTest::SetUp()
     // volumes; a sound is played only when the files hold it, as in the program.
     for (const char* volume : {"Startup.vol", sample_test::kGlobalVolume})
         sample_test::writeSounds(resourceDir.path(), volume);
+    sample_test::writeHeroineFiles(resourceDir.path());
     writeHeroineEffectFiles(resourceDir.path());
+    sample_test::writeParticleTextures(resourceDir.path());
     // Every room's player part has a HUD, which loads its files and reads the game's
     // texts, loaded as at start-up.
     sample_test::writeHudFiles(resourceDir.path());

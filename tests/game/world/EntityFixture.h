@@ -1,4 +1,5 @@
-// A world with its main layer over a temporary resource directory, and the anim and
+// A world with its main layer over a temporary resource directory that holds the
+// heroine's files and the particle textures of the sample set, and the anim and
 // collision files the entity tests play.
 #pragma once
 
@@ -6,6 +7,7 @@
 #include "game/app/Global.h"
 #include "game/world/World.h"
 #include "tests/engine/Core/ResourceTestSupport.h"
+#include "tests/support/sample/RunWideFiles.h"
 #include "tools/datakit/AnimCollisionWriter.h"
 #include "tools/datakit/AnimWriter.h"
 
@@ -41,6 +43,9 @@ protected:
     EntityTest()
     {
         Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", dir.path().c_str());
+        // Whoever makes a heroine or a particle effect finds their files, as in a room.
+        sample_test::writeHeroineFiles(dir.path());
+        sample_test::writeParticleTextures(dir.path());
         Global::create();
         world = std::make_unique<World>(nullptr, "Harbour.kxlb", "Harbour", nullptr);
         world->setPlaneAt(World::kMainPlane, std::make_unique<Plane>(world.get(), World::kMainPlane));

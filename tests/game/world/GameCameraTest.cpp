@@ -1,9 +1,12 @@
+#include "engine/Core/Environment.h"
 #include "game/app/Global.h"
 #include "game/player/Player.h"
 #include "game/player/Tavessa.h"
 #include "game/world/Collidable.h"
 #include "game/world/GameCamera.h"
 #include "game/world/World.h"
+#include "tests/engine/Core/ResourceTestSupport.h"
+#include "tests/support/sample/RunWideFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +23,22 @@ using P = Zentrel::Render::Vec2;
 
 constexpr float kPixel = 1.0f / 72.0f;
 
-// A room of the given size with the heroine at a point and her camera, built by the
-// player part from the tunables the test loaded.
+// A room of the given size with the sample heroine at a point and her camera, built by
+// the player part from the tunables the test loaded.
 class GameCameraTest : public ::testing::Test
 {
 protected:
-    GameCameraTest() { Global::setHealth(8, false); }
+    GameCameraTest()
+    {
+        Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", dir.path().c_str());
+        sample_test::writeHeroineFiles(dir.path());
+        Global::setHealth(8, false);
+    }
     ~GameCameraTest() override
     {
         player.leaveWorld();
         Global::loadConfigText("", 0);
+        Zentrel::setEnvironmentVariable("ZENTREL_RESOURCE_PATH", nullptr);
     }
 
     static void tunables(const std::string& text) { Global::loadConfigText(text.c_str(), text.size()); }
@@ -48,6 +57,13 @@ protected:
     }
 
     Tavessa& heroine() { return *player.getTavessa(); }
+    // Her body box (box 0) in the room.
+    Rect body()
+    {
+        Rect box;
+        heroine().getCollisionBox(box, 0);
+        return box;
+    }
     GameCamera& camera() { return *player.getCamera(); }
     P at() { return {camera().getTransform().tx, camera().getTransform().ty}; }
     // One frame of the room: the world's update, then the player part's.
@@ -57,6 +73,7 @@ protected:
         player.update();
     }
 
+    resource_test::TempDir dir;
     bool created = (Global::create(), true);
     World world{nullptr, "Harbour.kxlb", "Harbour", nullptr};
     Player player{nullptr};
@@ -105,19 +122,19 @@ TEST_F(GameCameraTest, WithSpeedZeroOnlyTheBoxJumpsMoveIt)
         frame();
         EXPECT_EQ(at(), (P{50.0f, 20.0f})) << x;
     }
-    // Beyond it the camera jumps at once to keep her in view.
+    // Beyond it the camera jumps at once to keep her body in view.
     heroine().setPosition({58.0f, 20.0f});
     frame();
-    EXPECT_NEAR(at().x, 58.0f - 12.5f + 8.0f, kPixel);
-    // Up and down it keeps her inside the view as shown, 14 rows high: above it the
+    EXPECT_NEAR(at().x, body().right - 12.5f + 8.0f, kPixel);
+    // Up and down it keeps her body inside the view as shown, 14 rows high: above it the
     // view rises to her, below it drops to her.
     const float half = GameCamera::kViewHeight / 2.0f;
     heroine().setPosition({53.5f, 29.0f});
     frame();
-    EXPECT_NEAR(at().y, 29.0f - half, kPixel);
+    EXPECT_NEAR(at().y, body().top - half, kPixel);
     heroine().setPosition({53.5f, 10.0f});
     frame();
-    EXPECT_NEAR(at().y, 10.0f + half, kPixel) << "a fall below the view is followed";
+    EXPECT_NEAR(at().y, body().bottom + half, kPixel) << "a fall below the view is followed";
     (void)c;
 }
 
@@ -181,7 +198,7 @@ TEST_F(GameCameraTest, TheBodyBoxWidensWhatTheCameraKeepsInView)
     body->setPosition({56.0f, 20.0f});
     follow.update();
     EXPECT_NEAR(follow.getTransform().tx, 56.0f - 12.5f + 8.0f, kPixel);
-    // The heroine at the same place, a point, leaves her camera where it was.
+    // The heroine at the same place, her body a tile wide, leaves her camera where it was.
     heroine().setPosition({56.0f, 20.0f});
     frame();
     EXPECT_EQ(at(), (P{50.0f, 20.0f}));

@@ -275,12 +275,12 @@ TEST_F(PlatformManagerTest, APlatformDrawsAtItsBaseDepthPlusItsIdModTen)
 
 TEST_F(PlatformManagerTest, TheFramePassCarriesTheHeroineAndTheCarriedTypesOnly)
 {
-    // A platform gliding right at 1/8 tile a frame, on it the heroine (a point: she
-    // has no anim here, nor any gravity without her tunables), and above it a stone
-    // head and a plain body falling onto it.
+    // A platform gliding right at 1/8 tile a frame, on it the heroine (the feet of her
+    // body just above it; no gravity without her tunables), and above it a stone head
+    // and a plain body falling onto it.
     Slab* slab = platform({10, 5}, kOneWay);
     slab->setVelocity({0.125f, 0.0f});
-    auto* heroine = new Tavessa(*world, main, 9.0f, 5.55f);
+    auto* heroine = new Tavessa(*world, main, 9.0f, 6.55f);
     heroine->setCollisionMask(0);
     world->setPlayer(heroine);
     Body* head = rider({10, 6}, {10, 6});
