@@ -191,14 +191,24 @@ public:
     SingularResourceRef(const SingularResourceRef&) = delete;
     SingularResourceRef& operator=(const SingularResourceRef&) = delete;
 
-    // Builds the singleton on first use and counts one reference.
+    // Builds the singleton on first use and counts one reference. While the last user's
+    // release is destroying it, waits for that to end, then builds it again.
     T* acquire()
     {
-        SpinLockGuard guard(m_spinLock);
-        if (!m_instance)
-            atomicStore(m_instance, new (m_storage) T());
-        atomicIncrement(m_refCount);
-        return m_instance;
+        for (;;)
+        {
+            {
+                SpinLockGuard guard(m_spinLock);
+                if (!atomicLoad(m_destroying))
+                {
+                    if (!m_instance)
+                        atomicStore(m_instance, new (m_storage) T());
+                    atomicIncrement(m_refCount);
+                    return m_instance;
+                }
+            }
+            sleepZero();
+        }
     }
     // Counts one reference and returns the singleton when it exists; else null.
     T* getIfBuilt()
@@ -209,18 +219,25 @@ public:
         atomicIncrement(m_refCount);
         return m_instance;
     }
-    // Drops one reference; the last one destroys the singleton.
+    // Drops one reference; the last one destroys the singleton. The destruction runs
+    // outside the spin lock: a destructor that waits for another thread (the volume
+    // system joins its loader) must not wait on a thread that is itself in this holder's
+    // release or getIfBuilt. Meanwhile the holder reads as unbuilt.
     void release()
     {
         if (atomicDecrement(m_refCount) != 0 || !atomicLoad(m_instance))
             return;
-        SpinLockGuard guard(m_spinLock);
-        if (atomicLoad(m_refCount) == 0 && m_instance)
+        T* instance = nullptr;
         {
-            T* instance = m_instance;
+            SpinLockGuard guard(m_spinLock);
+            if (atomicLoad(m_refCount) != 0 || !m_instance)
+                return;
+            instance = m_instance;
             atomicStore(m_instance, static_cast<T*>(nullptr));
-            instance->~T();
+            atomicStore(m_destroying, 1u);
         }
+        instance->~T();
+        atomicStore(m_destroying, 0u);
     }
     void addReference() { atomicIncrement(m_refCount); }
     // Destroys the singleton now when nothing but the holder's own references counts
@@ -242,6 +259,8 @@ public:
 private:
     uint32_t m_spinLock = 0;
     uint32_t m_refCount = InitialCount;
+    // Set while release destroys the singleton outside the lock.
+    uint32_t m_destroying = 0;
     T* m_instance = nullptr;
     alignas(T) unsigned char m_storage[sizeof(T)] = {};
 };

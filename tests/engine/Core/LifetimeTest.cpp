@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
 #include <utility>
 
 using namespace Zentrel;
@@ -147,6 +150,53 @@ TEST(SingularResourceRef, ConcurrentFirstUsesBuildOnce)
         EXPECT_EQ(holder.refCount(), 1u);
     }
     EXPECT_EQ(Singleton::destroyed, 1);
+}
+
+namespace
+{
+
+// A singleton whose destruction waits for a worker thread that looks at the singleton's
+// own holder, as the volume system's destructor joins its loader while the loader lets
+// go of its references.
+struct JoinsAWorker
+{
+    static inline bool workerSawItBuilt = true;
+    static inline bool workerFinished = false;
+    ~JoinsAWorker();
+};
+
+SingularResourceRef<JoinsAWorker, 0> g_workerHolder;
+
+JoinsAWorker::~JoinsAWorker()
+{
+    std::packaged_task<bool()> worker(
+        [] { return bool(SingularResourceRef<JoinsAWorker, 0>::Ref::ifBuilt(g_workerHolder)) || g_workerHolder.isBuilt(); });
+    std::future<bool> seen = worker.get_future();
+    std::thread thread(std::move(worker));
+    // Bounded only so that a deadlock fails the test instead of hanging it.
+    workerFinished = seen.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    if (!workerFinished)
+    {
+        thread.detach();
+        return;
+    }
+    workerSawItBuilt = seen.get();
+    thread.join();
+}
+
+} // namespace
+
+TEST(SingularResourceRef, TheLastReleaseDestroysOutsideTheLockSoTheDestructorMayWaitForAThreadUsingTheHolder)
+{
+    g_workerHolder.acquire();
+    g_workerHolder.release();
+    ASSERT_TRUE(JoinsAWorker::workerFinished) << "the worker waited on the destroying release";
+    EXPECT_FALSE(JoinsAWorker::workerSawItBuilt) << "a singleton being destroyed reads as unbuilt";
+    EXPECT_FALSE(g_workerHolder.isBuilt());
+    // The next use builds it again.
+    JoinsAWorker::workerFinished = false;
+    SingularResourceRef<JoinsAWorker, 0>::Ref again(g_workerHolder);
+    EXPECT_TRUE(again);
 }
 
 namespace
