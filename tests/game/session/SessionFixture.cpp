@@ -48,9 +48,7 @@ void writeHeroineEffectFiles(const std::string& directory)
     sample_data::appendDeathFiles(files);
     sample_data::appendProjectileFiles(files);
     sample_data::appendPickupFiles(files);
-    for (const sample_data::SampleFile& file : files)
-        if (file.name.find(".wave") == std::string::npos)
-            sample_test::writeFile(directory, sample_test::kGlobalVolume, file);
+    sample_test::writeRunWideFiles(directory, files);
 }
 
 } // namespace

@@ -6,11 +6,22 @@
 #include "tests/support/sample/BuiltSample.h"
 #include "tools/make-sample-data/HudArt.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace sample_test
 {
+
+// Writes into the directory, as loose files, the start-up volume's files of those names.
+inline void writeStartupFiles(const std::string& directory, const std::vector<std::string>& names)
+{
+    for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
+        if (volume.name == "Startup.vol")
+            for (const sample_data::SampleFile& file : volume.files)
+                if (std::find(names.begin(), names.end(), file.name) != names.end())
+                    writeFile(directory, volume.name, file);
+}
 
 // Writes into the directory, as loose files, every file the HUD loads: its pictures,
 // fonts, item icons, minimap table and map picture from the run-wide volume, and the
@@ -21,11 +32,7 @@ inline void writeHudFiles(const std::string& directory)
     sample_data::appendHudFiles(hud);
     for (const sample_data::SampleFile& file : hud)
         writeFile(directory, kGlobalVolume, file);
-    for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
-        if (volume.name == "Startup.vol")
-            for (const sample_data::SampleFile& file : volume.files)
-                if (file.name == "UiNormal.font" || file.name == "UISmall.font" || file.name == "Bracket.image")
-                    writeFile(directory, volume.name, file);
+    writeStartupFiles(directory, {"UiNormal.font", "UISmall.font", "Bracket.image"});
 }
 
 // Writes into the directory, as loose files, the game's text sheets as the start-up
@@ -33,11 +40,7 @@ inline void writeHudFiles(const std::string& directory)
 // loaded, as the program loads them at start-up.
 inline void writeGameTexts(const std::string& directory)
 {
-    for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
-        if (volume.name == "Startup.vol")
-            for (const sample_data::SampleFile& file : volume.files)
-                if (file.name == "TavessaMoorn.text" || file.name == "pc.text" || file.name == "Desktop.text")
-                    writeFile(directory, volume.name, file);
+    writeStartupFiles(directory, {"TavessaMoorn.text", "pc.text", "Desktop.text"});
 }
 
 } // namespace sample_test

@@ -12,6 +12,15 @@
 namespace sample_test
 {
 
+// Writes into the directory, as loose files, the run-wide volume's files of the list
+// besides their sounds (writeSounds writes the volume's sounds).
+inline void writeRunWideFiles(const std::string& directory, const std::vector<sample_data::SampleFile>& files)
+{
+    for (const sample_data::SampleFile& file : files)
+        if (!file.name.ends_with(".wave"))
+            writeFile(directory, kGlobalVolume, file);
+}
+
 // Writes into the directory, as loose files, the heroine's files besides her sounds: her
 // animation and boxes, her charge overlay, the fireworks, the footstep table and the
 // effects she makes wherever she is.
@@ -19,9 +28,7 @@ inline void writeHeroineFiles(const std::string& directory)
 {
     std::vector<sample_data::SampleFile> files;
     sample_data::appendHeroineFiles(files);
-    for (const sample_data::SampleFile& file : files)
-        if (!file.name.ends_with(".wave"))
-            writeFile(directory, kGlobalVolume, file);
+    writeRunWideFiles(directory, files);
 }
 
 // Writes into the directory, as loose files, every particle texture of the set (the
