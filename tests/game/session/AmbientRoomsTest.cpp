@@ -47,15 +47,8 @@ protected:
         });
         std::vector<sample_data::SampleFile> files;
         sample_data::appendAmbientFiles(files);
-        sample_data::appendPickupFiles(files);
         for (const sample_data::SampleFile& file : files)
             sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
-    }
-    void TearDown() override
-    {
-        for (int32_t type = 0; type <= kHighestEntityType; ++type)
-            registerEntityCreator(type, {});
-        SessionTest::TearDown();
     }
 
     void writeIslandRoom(const std::string& level) { session_test::writeIslandRoom(resourceDir, level); }

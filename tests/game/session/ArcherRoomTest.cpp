@@ -40,7 +40,6 @@ protected:
         // The arrows, bullets and their impacts come with the shots' files.
         useSampleRoom(kArcherRoom, [](std::vector<sample_data::SampleFile>& files) {
             sample_data::appendEnemyFiles(files);
-            sample_data::appendProjectileFiles(files);
         });
     }
 

@@ -79,14 +79,6 @@ protected:
         files.font("BossDesc.font", 20);
     }
 
-    void TearDown() override
-    {
-        for (int32_t type = 0; type <= kHighestEntityType; ++type)
-            registerEntityCreator(type, {});
-        SampleHeroineTest::TearDown();
-        Text::unload();
-    }
-
     // The pad's direction toward x from where she stands; none within a third of a tile.
     static uint32_t walkTo(const Tavessa& her, float x) { return padToward(her.getPosition().x, x, 0.3f); }
 
@@ -140,7 +132,6 @@ protected:
         std::vector<sample_data::SampleFile> effects;
         sample_data::appendEffectFiles(effects);
         sample_data::appendEnemyFiles(effects);
-        sample_data::appendProjectileFiles(effects);
         for (const sample_data::SampleFile& file : effects)
             if (file.name.find(".wave") == std::string::npos && !foeFiles.count(file.name))
                 sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
@@ -179,7 +170,6 @@ protected:
             for (const sample_data::SampleFile& file : volume.files)
                 if (file.name == "Conversations.text")
                     sample_test::writeFile(resourceDir.path(), volume.name, file);
-        loadGameTexts();
     }
 
     // Plays the hall from her arrival by the hub's door.

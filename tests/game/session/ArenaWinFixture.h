@@ -117,7 +117,6 @@ protected:
         // The game's random draws as a fresh program starts them, whatever ran before.
         Zentrel::seedRandom(0);
         ArenaRoomTest::SetUp();
-        loadGameTexts();
         registerEveryClass();
         writeSampleRoom(m_exit);
         // The outro's keeper is one of the village's figures.

@@ -37,8 +37,6 @@ protected:
             sample_data::appendEnemyFiles(shared);
             sample_data::appendEffectFiles(shared);
             sample_data::appendAmbientFiles(shared);
-            sample_data::appendSplashFiles(shared);
-            sample_data::appendHeroineFiles(shared);
         });
     }
 

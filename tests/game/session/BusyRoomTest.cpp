@@ -48,8 +48,6 @@ protected:
         registerCreators();
         useSampleRoom(kBusyRoom, [](std::vector<sample_data::SampleFile>& shared) {
             sample_data::appendEnemyFiles(shared);
-            sample_data::appendProjectileFiles(shared);
-            sample_data::appendPickupFiles(shared);
             sample_data::appendAmbientFiles(shared);
             sample_data::appendEffectFiles(shared);
         });

@@ -71,7 +71,6 @@ TEST_F(CameraSessionTest, InTheFirstRoomTheCameraRestsOnTheMagnetClampedToTheRoo
             world.creditsRequested = 1;
     };
     play("LHI_01");
-    Global::loadConfigText("", 0);
 
     ASSERT_EQ(magnets, 1u);
     EXPECT_EQ(pushes, 1u);

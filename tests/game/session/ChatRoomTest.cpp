@@ -26,8 +26,6 @@ using ChatRoomTest = session_test::VillageRoomTest;
 TEST_F(ChatRoomTest, TheVillagersTalkGiveGemsAndSendHerToTheIslandSelect)
 {
     useVillageRoom(kChatRoom);
-    // The gems' message reads the game's texts.
-    loadGameTexts();
     enum Phase
     {
         kWait,      // until the room shows and the villagers stand
@@ -135,7 +133,6 @@ TEST_F(ChatRoomTest, TheVillagersTalkGiveGemsAndSendHerToTheIslandSelect)
         }
     };
     const int32_t result = play(kChatRoom);
-    Text::unload();
 
     EXPECT_EQ(result, kSessionIslandSelect);
     EXPECT_EQ(phase, kSelect);

@@ -33,18 +33,6 @@ protected:
     {
         SessionTest::SetUp();
         session_test::writeIslandRoom(resourceDir, kChestRoom);
-        std::vector<sample_data::SampleFile> pickups;
-        sample_data::appendPickupFiles(pickups);
-        for (const sample_data::SampleFile& file : pickups)
-            sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
-        // The game's texts, which the item messages read, loaded as at start-up.
-        for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
-            for (const sample_data::SampleFile& file : volume.files)
-                if (file.name == "TavessaMoorn.text" || file.name == "pc.text" || file.name == "Desktop.text")
-                    sample_test::writeFile(resourceDir.path(), volume.name, file);
-        Text::load();
-        resourceDir.write("Tavessa.anim", sample_data::heroineAnim());
-        resourceDir.write("Tavessa.kxab", sample_data::heroineCollision());
         // A bat of one frame per clip.
         const std::vector<std::string> clips{"Idle", "Die", "AttackA", "AttackB", "AttackC", "GetHit"};
         datakit::AnimDesc bat;
@@ -67,14 +55,6 @@ protected:
             onLevel(world, tilemap);
             world.parseLevelData(file.getData(), file.getSize(), file.getName(), tilemap, &Zentrel::randomInt);
         });
-    }
-    void TearDown() override
-    {
-        for (int32_t type : {int32_t(kEntityType_Chest), int32_t(kEntityType_Bubble), int32_t(kEntityType_Pickup),
-                             int32_t(Bat::kEntityType)})
-            registerEntityCreator(type, {});
-        Text::unload();
-        SessionTest::TearDown();
     }
 
     template <typename T>

@@ -38,9 +38,6 @@ protected:
         FoeRoomTest::SetUp();
         useFoeRoom(sample_data::coveFoes(), [](std::vector<sample_data::SampleFile>& shared) {
             sample_data::appendEnemyFiles(shared);
-            sample_data::appendPickupFiles(shared);
-            sample_data::appendProjectileFiles(shared);
-            sample_data::appendHeroineFiles(shared);
         });
     }
 

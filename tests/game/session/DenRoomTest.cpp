@@ -37,7 +37,6 @@ protected:
         useFoeRoom(sample_data::denFoes(), [](std::vector<sample_data::SampleFile>& shared) {
             sample_data::appendEnemyFiles(shared);
             sample_data::appendEffectFiles(shared);
-            sample_data::appendHeroineFiles(shared);
         });
     }
 };

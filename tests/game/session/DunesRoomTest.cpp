@@ -40,7 +40,6 @@ protected:
         registerCreators();
         useSampleRoom(kDunesRoom, [](std::vector<sample_data::SampleFile>& shared) {
             sample_data::appendEnemyFiles(shared);
-            sample_data::appendProjectileFiles(shared);
         });
     }
 

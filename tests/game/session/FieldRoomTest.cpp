@@ -39,7 +39,6 @@ protected:
         registerCreators();
         useSampleRoom(kFieldRoom, [](std::vector<sample_data::SampleFile>& shared) {
             sample_data::appendEnemyFiles(shared);
-            sample_data::appendProjectileFiles(shared);
             sample_data::appendEffectFiles(shared);
             for (const sample_data::SampleFile& file : sample_data::fieldFoes().files)
                 shared.push_back(file);

@@ -10,20 +10,7 @@
 namespace
 {
 
-class FlareRoomTest : public session_test::SampleHeroineTest
-{
-protected:
-    void SetUp() override
-    {
-        SampleHeroineTest::SetUp();
-        loadGameTexts();
-    }
-    void TearDown() override
-    {
-        Text::unload();
-        SampleHeroineTest::TearDown();
-    }
-};
+using FlareRoomTest = session_test::SampleHeroineTest;
 
 } // namespace
 

@@ -27,15 +27,8 @@ class FoeRoomTest : public SampleRoomTest
     void useFoeRoom(const sample_data::FoeGroup& group, const AddFiles& addShared)
     {
         registerEnemyCreators();
-        creatorsRegistered = true;
         useSampleRoom(group.room.level, addShared);
         Global::loadConfigText(group.config.c_str(), group.config.size());
-    }
-
-    void TearDown() override
-    {
-        Global::loadConfigText("", 0);
-        SampleRoomTest::TearDown();
     }
 
     // Whether the record spawns once the room shows: every enemy type with a creator.

@@ -45,7 +45,6 @@ protected:
         registerEnemyCreators();
         useSampleRoom(kFortRoom, [](std::vector<sample_data::SampleFile>& files) {
             sample_data::appendEnemyFiles(files);
-            sample_data::appendSplashFiles(files);
             sample_data::appendEffectFiles(files);
         });
     }

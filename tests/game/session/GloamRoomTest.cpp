@@ -296,11 +296,6 @@ TEST_F(GloamRoomTest, With19MagicTheBeatenSorcererLaughsExplodesAndLeavesForItsO
 TEST_F(GloamRoomTest, With20MagicTheBeatenSorcererStealsHerWeaponsAndGrowsIntoItsSecondForm)
 {
     // The thefts' messages read the game's texts and show the items' pictures.
-    loadGameTexts();
-    std::vector<sample_data::SampleFile> pickups;
-    sample_data::appendPickupFiles(pickups);
-    for (const sample_data::SampleFile& file : pickups)
-        sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
     giveMagic(20);
     Defeat run;
     std::array<int, 5> takenAt{};

@@ -37,9 +37,6 @@ protected:
         registerPropCreators();
         useFoeRoom(sample_data::graveyardFoes(), [](std::vector<sample_data::SampleFile>& shared) {
             sample_data::appendEnemyFiles(shared);
-            sample_data::appendPickupFiles(shared);
-            sample_data::appendProjectileFiles(shared);
-            sample_data::appendHeroineFiles(shared);
         });
     }
 

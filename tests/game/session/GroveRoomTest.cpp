@@ -35,9 +35,6 @@ protected:
         useFoeRoom(sample_data::groveFoes(), [](std::vector<sample_data::SampleFile>& shared) {
             sample_data::appendEnemyFiles(shared);
             sample_data::appendEffectFiles(shared);
-            sample_data::appendPickupFiles(shared);
-            sample_data::appendProjectileFiles(shared);
-            sample_data::appendHeroineFiles(shared);
         });
     }
 

@@ -20,8 +20,6 @@ using HeroineTest = session_test::SessionTest;
 
 TEST_F(HeroineTest, SheStandsIdleShowingHerAnimFromTheRoomsFirstFrame)
 {
-    resourceDir.write("Tavessa.anim", sample_data::heroineAnim());
-    resourceDir.write("Tavessa.kxab", sample_data::heroineCollision());
     writePlainRoom("Harbour");
     std::vector<std::string> anims;
     std::vector<uint32_t> frames;
@@ -62,8 +60,6 @@ TEST_F(HeroineTest, SheStandsIdleShowingHerAnimFromTheRoomsFirstFrame)
 
 TEST_F(HeroineTest, SheStartsOnTheFirstRoomsFloorAndFromAboveItFallsAndSettlesThere)
 {
-    resourceDir.write("Tavessa.anim", sample_data::heroineAnim());
-    resourceDir.write("Tavessa.kxab", sample_data::heroineCollision());
     // The sample island's first room, read by the level reader.
     writeSampleRoom("LHI_01");
     World::setLevelDataParser([this](World& world, const Zentrel::File& file, TilemapHolder& tilemap) {
@@ -106,13 +102,8 @@ TEST_F(HeroineTest, SheStartsOnTheFirstRoomsFloorAndFromAboveItFallsAndSettlesTh
 
 TEST_F(HeroineTest, InTheFirstRoomSheIdlesAndSoonFidgets)
 {
-    // The island's heroine files and its first room, read by the level reader.
+    // The island's first room, read by the level reader.
     writeSampleRoom("LHI_01");
-    std::vector<sample_data::SampleFile> heroineFiles;
-    sample_data::appendHeroineFiles(heroineFiles);
-    for (const sample_data::SampleFile& file : heroineFiles)
-        if (file.name.find(".wave") == std::string::npos)
-            sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
     World::setLevelDataParser([this](World& world, const Zentrel::File& file, TilemapHolder& tilemap) {
         onLevel(world, tilemap);
         world.parseLevelData(file.getData(), file.getSize(), file.getName(), tilemap, &Zentrel::randomInt);

@@ -62,11 +62,7 @@ class IslandFilesTest : public SessionTest
 
     void TearDown() override
     {
-        for (int32_t type = 0; type <= kHighestEntityType; ++type)
-            registerEntityCreator(type, {});
         SessionTest::TearDown();
-        Text::unload();
-        Global::loadConfigText("", 0);
         Global::releaseGlobalVolume();
         m_runVolumes.clear();
         while (Zentrel::Volume::isAnyLoading())

@@ -37,7 +37,6 @@ protected:
         registerEnemyCreators();
         useSampleRoom(kLagoonRoom, [](std::vector<sample_data::SampleFile>& files) {
             sample_data::appendEnemyFiles(files);
-            sample_data::appendSplashFiles(files);
             sample_data::appendEffectFiles(files);
         });
     }

@@ -39,8 +39,6 @@ protected:
         FoeRoomTest::SetUp();
         useFoeRoom(sample_data::machineFoes(), [](std::vector<sample_data::SampleFile>& shared) {
             sample_data::appendEnemyFiles(shared);
-            sample_data::appendProjectileFiles(shared);
-            sample_data::appendHeroineFiles(shared);
         });
     }
 };

@@ -33,7 +33,6 @@ protected:
         registerCreators();
         useSampleRoom(kMineRoom, [](std::vector<sample_data::SampleFile>& shared) {
             sample_data::appendEnemyFiles(shared);
-            sample_data::appendProjectileFiles(shared);
         });
     }
 };

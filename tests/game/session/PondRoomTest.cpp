@@ -23,12 +23,6 @@ constexpr uint16_t kWaterRaiser = 22;
 class PondRoomTest : public session_test::SampleHeroineTest
 {
   protected:
-    void TearDown() override
-    {
-        for (int32_t type = 0; type <= kHighestEntityType; ++type)
-            registerEntityCreator(type, {});
-        SampleHeroineTest::TearDown();
-    }
 
     // The room: a floor two rows deep, on it a pool three rows deep in columns 20 to
     // 29, the heroine's start and NPC 22 left of the pool.

@@ -23,11 +23,6 @@ class SampleHeroineTest : public SessionTest
     void SetUp() override
     {
         SessionTest::SetUp();
-        std::vector<sample_data::SampleFile> heroineFiles;
-        sample_data::appendHeroineFiles(heroineFiles);
-        for (const sample_data::SampleFile& file : heroineFiles)
-            if (file.name.find(".wave") == std::string::npos)
-                sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
         // Her tunables as the sample game has them.
         for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
             for (const sample_data::SampleFile& file : volume.files)
@@ -46,22 +41,6 @@ class SampleHeroineTest : public SessionTest
                                      &Zentrel::randomInt);
             });
     }
-    void TearDown() override
-    {
-        Global::loadConfigText("", 0);
-        SessionTest::TearDown();
-    }
-
-    // The game's texts, which messages read, loaded as at start-up; the test unloads them.
-    void loadGameTexts()
-    {
-        for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
-            for (const sample_data::SampleFile& file : volume.files)
-                if (file.name == "TavessaMoorn.text" || file.name == "pc.text" || file.name == "Desktop.text")
-                    sample_test::writeFile(resourceDir.path(), volume.name, file);
-        Text::load();
-    }
-
     std::string config;
 };
 

@@ -34,9 +34,7 @@ protected:
                 volumes.push_back(scene);
         for (const sample_data::SampleVolume& volume : volumes)
             resourceDir.write(volume.name, sample_test::volumeBytes(volume));
-        // The heroine with her body box, so that she stands on the floor.
-        std::vector<sample_data::SampleFile> shared = {{"Tavessa.anim", sample_data::heroineAnim},
-                                                       {"Tavessa.kxab", sample_data::heroineCollision}};
+        std::vector<sample_data::SampleFile> shared;
         addShared(shared);
         for (const sample_data::SampleFile& file : shared)
             sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
@@ -51,18 +49,7 @@ protected:
     {
         registerEnemyCreators();
         registerEffectCreators();
-        creatorsRegistered = true;
     }
-
-    void TearDown() override
-    {
-        if (creatorsRegistered)
-            for (int32_t type = 0; type <= kHighestEntityType; ++type)
-                registerEntityCreator(type, {});
-        SessionTest::TearDown();
-    }
-
-    bool creatorsRegistered = false;
 };
 
 } // namespace session_test

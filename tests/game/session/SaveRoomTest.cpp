@@ -68,7 +68,6 @@ class SaveRoomTest : public session_test::VillageRoomTest
     void useSaveRoom(bool islandTalks = false)
     {
         useVillageRoom(kSaveRoom);
-        loadGameTexts();
         if (islandTalks) useIslandTalks();
         for (const sample_data::SampleVolume& volume : sample_data::villageVolumes())
             resourceDir.write(volume.name, sample_test::volumeBytes(volume));
@@ -174,7 +173,6 @@ class SaveRoomTest : public session_test::VillageRoomTest
         };
         EXPECT_THROW(play(kSaveRoom, kFromTheHall), Zentrel::ThreadCancellation);
         everyFrame = nullptr;
-        Text::unload();
 
         EXPECT_GE(fatalFrames, 30) << keysSeen();
         EXPECT_NE(std::find(keys.begin(), keys.end(), "saveManComplete"), keys.end()) << keysSeen();
@@ -276,7 +274,6 @@ TEST_F(SaveRoomTest, TheShopsMenuOpensFromItsTalkAndRefusesThePause)
         }
     };
     play(kSaveRoom, kFromTheHall);
-    Text::unload();
 
     EXPECT_EQ(phase, kDone);
     EXPECT_FALSE(paused) << "no pause while the shop's menu shows";
@@ -294,10 +291,6 @@ TEST_F(SaveRoomTest, TheKeysShowingStandsOverHerHeadAndRightHeldRunsHerOnOnceThe
     // prompt at most shows at a time.
     useSaveRoom();
     // What she shows is made through the game's entity services, in the pickups' anim.
-    std::vector<sample_data::SampleFile> pickups;
-    sample_data::appendPickupFiles(pickups);
-    for (const sample_data::SampleFile& file : pickups)
-        sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
     enum Phase
     {
         kWait,
@@ -379,7 +372,6 @@ TEST_F(SaveRoomTest, TheKeysShowingStandsOverHerHeadAndRightHeldRunsHerOnOnceThe
         }
     };
     play(kSaveRoom, kFromTheHall);
-    Text::unload();
 
     ASSERT_EQ(phase, kDone) << "the key's box never closed";
     EXPECT_TRUE(SaveData::getCurrentSlot().getStoryFlag(159));
@@ -423,7 +415,6 @@ TEST_F(SaveRoomTest, TheSavePointCharactersFirstAnswerSavesAndTheThanksWaitForTh
         }
     });
     play(kSaveRoom, kFromTheHall);
-    Text::unload();
 
     EXPECT_GE(heldFrames, 30) << "the complete line waits for the write; keys: " << keysSeen();
     EXPECT_FALSE(claimedWhileWriting);
@@ -531,7 +522,6 @@ TEST_F(SaveRoomTest, TheShutRoyalGateStopsHerItsPromptStandsAboveItAndOnceOpenIt
             world.creditsRequested = 1;
     };
     play(kSaveRoom);
-    Text::unload();
 
     ASSERT_GE(openedAt, 0) << "the gate never opened";
     EXPECT_LE(walkedTo, gateX - 1.0f) << "she walked into the shut gate at " << gateX;

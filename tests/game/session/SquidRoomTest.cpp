@@ -96,11 +96,6 @@ protected:
     {
         BossesHallTest::SetUp();
         registerEffectCreators();
-        std::vector<sample_data::SampleFile> pickups;
-        sample_data::appendPickupFiles(pickups);
-        for (const sample_data::SampleFile& file : pickups)
-            if (file.name.find(".wave") == std::string::npos)
-                sample_test::writeFile(resourceDir.path(), sample_test::kGlobalVolume, file);
         writeSampleRoom(kSquidRoom);
         writeSampleRoom("LAB_DE2_BOSS2");
     }

@@ -30,9 +30,7 @@ protected:
     void SetUp() override
     {
         WorksRoomTest::SetUp();
-        std::vector<sample_data::SampleFile> pickups;
-        sample_data::appendPickupFiles(pickups);
-        setUpPuzzleRoom(kStoryPropsRoom, pickups);
+        setUpPuzzleRoom(kStoryPropsRoom);
     }
 };
 

@@ -48,7 +48,6 @@ protected:
         std::vector<sample_data::SampleFile> shared;
         sample_data::appendPuzzleFiles(shared);
         sample_data::appendVillageFiles(shared);
-        sample_data::appendPickupFiles(shared);
         setUpWingRoom(kStoryRoom, volumes, shared);
         std::vector<npc_test::Row> rows = npc_test::sampleRows();
         for (const sample_data::ArenaTalkLine& talk : sample_data::storyTalks())

@@ -33,17 +33,6 @@ protected:
     {
         WorksRoomTest::SetUp();
         setUpRoom(kSwitchesRoom);
-        // The game's texts, which the backpack's key reads, loaded as at start-up.
-        for (const sample_data::SampleVolume& volume : sample_data::sampleVolumes())
-            for (const sample_data::SampleFile& file : volume.files)
-                if (file.name == "TavessaMoorn.text" || file.name == "pc.text" || file.name == "Desktop.text")
-                    sample_test::writeFile(resourceDir.path(), volume.name, file);
-        Text::load();
-    }
-    void TearDown() override
-    {
-        Text::unload();
-        WorksRoomTest::TearDown();
     }
 
     // The lowest row of the cells a door or grate standing there blocks.

@@ -36,8 +36,6 @@ protected:
         FoeRoomTest::SetUp();
         useFoeRoom(sample_data::trapFoes(), [](std::vector<sample_data::SampleFile>& shared) {
             sample_data::appendEnemyFiles(shared);
-            sample_data::appendPickupFiles(shared);
-            sample_data::appendHeroineFiles(shared);
         });
     }
 

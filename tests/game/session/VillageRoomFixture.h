@@ -38,12 +38,6 @@ class VillageRoomTest : public SampleHeroineTest
                     sample_test::writeFile(resourceDir.path(), volume.name, file);
     }
 
-    void TearDown() override
-    {
-        for (int32_t type = 0; type <= kHighestEntityType; ++type)
-            registerEntityCreator(type, {});
-        SampleHeroineTest::TearDown();
-    }
 
     // The NPC of the id in the world, or null.
     static NPC* npcOf(World& world, uint16_t id) { return NPC::findNpc(world, id); }

@@ -55,12 +55,6 @@ protected:
         setUpWingRoom(level, volumes, shared);
     }
 
-    void TearDown() override
-    {
-        for (int32_t type = 0; type <= kHighestEntityType; ++type)
-            registerEntityCreator(type, {});
-        SampleHeroineTest::TearDown();
-    }
 
     // The record pass brings the room's objects to life in the first update: the
     // volumes their records mount are in by then, as the room loop's wait for the music
