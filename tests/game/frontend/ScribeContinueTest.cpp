@@ -5,6 +5,7 @@
 // and answers yes, quits to the title through the pause menu, and continues the file.
 // The file select names each file by its save point, one from elsewhere too.
 #include "engine/Core/Environment.h"
+#include "engine/Core/Utf.h"
 #include "engine/persist/SteamCloudFile.h"
 #include "engine/text/TextSheet.h"
 #include "game/app/Analytics.h"
@@ -93,13 +94,7 @@ std::string utf8Of(const Zentrel::Text::Format& format)
     for (size_t i = 0; i < format.getGlyphCount(); ++i)
     {
         const auto& glyph = format.getGlyph(i);
-        const uint32_t cp = glyph.font->getGlyph(glyph.glyph).codePoint;
-        if (cp < 0x80)
-            text += char(cp);
-        else if (cp < 0x800)
-            text += {char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F))};
-        else
-            text += {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+        Zentrel::encodeUtf8(glyph.font->getGlyph(glyph.glyph).codePoint, text);
     }
     return text;
 }
