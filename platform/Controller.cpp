@@ -60,7 +60,7 @@ public:
             SDL_GameControllerClose(open.controller);
         m_open.clear();
         if (m_available)
-            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+            quitSdlSubsystem(SDL_INIT_GAMECONTROLLER);
         m_initialised = false;
         m_available = false;
         m_refreshed = false;

@@ -22,7 +22,7 @@ public:
     {
         if (m_device != 0)
             SDL_CloseAudioDevice(m_device);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        quitSdlSubsystem(SDL_INIT_AUDIO);
     }
 
     bool open(const AudioFormat& wanted, std::string& error)
@@ -104,7 +104,7 @@ public:
         // drivers print a complaint at every attempt.
         if (SDL_GetNumAudioDevices(0) == 0)
         {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            quitSdlSubsystem(SDL_INIT_AUDIO);
             error = "No audio playback device";
             return nullptr;
         }

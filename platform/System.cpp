@@ -35,10 +35,26 @@ bool isHeadlessVideoDriver(const char* driver)
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
+// SDL keeps its subsystems' counts in plain integers, and video, audio and the
+// controllers each start its event loop, whose queue lock two racing starts would each
+// make (one of them never freed); its hints are a list without a lock.
+static std::mutex& sdlSubsystemLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 int initSdlSubsystem(uint32_t flags)
 {
+    std::lock_guard<std::mutex> guard(sdlSubsystemLock());
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     return SDL_InitSubSystem(flags);
+}
+
+void quitSdlSubsystem(uint32_t flags)
+{
+    std::lock_guard<std::mutex> guard(sdlSubsystemLock());
+    SDL_QuitSubSystem(flags);
 }
 
 void setMessageBoxSink(MessageBoxSink sink)

@@ -18,7 +18,12 @@ void setMessageBoxSink(MessageBoxSink sink);
 // Every SDL subsystem is initialised through this, on whichever thread first needs it,
 // so that SDL's settings are the same whatever starts first: interrupt and termination
 // signals keep their ordinary effect (SDL would turn them into events nobody reads).
+// Starting and stopping are serialised with quitSdlSubsystem: SDL's own are not safe to
+// run at once on two threads (the controller poller, the audio device's thread and the
+// window's thread each start one).
 int initSdlSubsystem(uint32_t flags);
+// Stops what initSdlSubsystem started; every stop of a subsystem goes through it.
+void quitSdlSubsystem(uint32_t flags);
 
 // Whether the SDL video driver of that name has no display behind it ("offscreen", "dummy").
 bool isHeadlessVideoDriver(const char* driver);

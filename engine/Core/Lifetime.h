@@ -219,47 +219,46 @@ public:
         atomicIncrement(m_refCount);
         return m_instance;
     }
-    // Drops one reference; the last one destroys the singleton. The destruction runs
-    // outside the spin lock: a destructor that waits for another thread (the volume
-    // system joins its loader) must not wait on a thread that is itself in this holder's
-    // release or getIfBuilt. Meanwhile the holder reads as unbuilt.
+    // Drops one reference; the last one destroys the singleton.
     void release()
     {
         if (atomicDecrement(m_refCount) != 0 || !atomicLoad(m_instance))
             return;
+        destroyWhenCountIs(0);
+    }
+    void addReference() { atomicIncrement(m_refCount); }
+    // Destroys the singleton now when nothing but the holder's own references counts
+    // it; a later acquire builds it again. False when it is absent or still in use.
+    bool destroyIfUnused() { return destroyWhenCountIs(InitialCount); }
+
+    bool isBuilt() { return atomicLoad(m_instance) != nullptr; }
+    uint32_t refCount() const { return atomicLoad(m_refCount); }
+
+private:
+    // Destroys the singleton when it exists and the count is still `count`. The
+    // destruction runs outside the spin lock: a destructor that waits for another thread
+    // (the volume system joins its loader) must not wait on a thread that is itself in
+    // this holder's release or getIfBuilt. Meanwhile the holder reads as unbuilt, and an
+    // acquire waits for the destructor to return before it builds the singleton again.
+    bool destroyWhenCountIs(uint32_t count)
+    {
         T* instance = nullptr;
         {
             SpinLockGuard guard(m_spinLock);
-            if (atomicLoad(m_refCount) != 0 || !m_instance)
-                return;
+            if (!m_instance || atomicLoad(m_refCount) != count)
+                return false;
             instance = m_instance;
             atomicStore(m_instance, static_cast<T*>(nullptr));
             atomicStore(m_destroying, 1u);
         }
         instance->~T();
         atomicStore(m_destroying, 0u);
-    }
-    void addReference() { atomicIncrement(m_refCount); }
-    // Destroys the singleton now when nothing but the holder's own references counts
-    // it; a later acquire builds it again. False when it is absent or still in use.
-    bool destroyIfUnused()
-    {
-        SpinLockGuard guard(m_spinLock);
-        if (!m_instance || atomicLoad(m_refCount) != InitialCount)
-            return false;
-        T* instance = m_instance;
-        atomicStore(m_instance, static_cast<T*>(nullptr));
-        instance->~T();
         return true;
     }
 
-    bool isBuilt() { return atomicLoad(m_instance) != nullptr; }
-    uint32_t refCount() const { return atomicLoad(m_refCount); }
-
-private:
     uint32_t m_spinLock = 0;
     uint32_t m_refCount = InitialCount;
-    // Set while release destroys the singleton outside the lock.
+    // Set while the singleton is destroyed outside the lock.
     uint32_t m_destroying = 0;
     T* m_instance = nullptr;
     alignas(T) unsigned char m_storage[sizeof(T)] = {};

@@ -1485,7 +1485,7 @@ Device::~Device()
     SDL_GL_MakeCurrent(state.window, nullptr);
     SDL_GL_DeleteContext(state.context);
     SDL_DestroyWindow(state.window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    platform::quitSdlSubsystem(SDL_INIT_VIDEO);
     state.context = nullptr;
     state.window = nullptr;
 }
@@ -1505,14 +1505,14 @@ Result Device::create(std::shared_ptr<Device>* device)
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window == nullptr)
     {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        platform::quitSdlSubsystem(SDL_INIT_VIDEO);
         return kUnsupported;
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (context == nullptr)
     {
         SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        platform::quitSdlSubsystem(SDL_INIT_VIDEO);
         return kUnsupported;
     }
     if (epoxy_gl_version() < 33 || !epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc"))
@@ -1520,7 +1520,7 @@ Result Device::create(std::shared_ptr<Device>* device)
         SDL_GL_MakeCurrent(window, nullptr);
         SDL_GL_DeleteContext(context);
         SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        platform::quitSdlSubsystem(SDL_INIT_VIDEO);
         return kUnsupported;
     }
     pinDriverModules();

@@ -23,5 +23,5 @@ TEST(SdlSignals, SubsystemsStartedOnAnyThreadLeaveTheSignalsAlone)
         auto previous = std::signal(signal, SIG_DFL);
         EXPECT_EQ(previous, SIG_DFL) << "signal " << signal;
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    platform::quitSdlSubsystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
 }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 #include <utility>
@@ -155,22 +157,42 @@ TEST(SingularResourceRef, ConcurrentFirstUsesBuildOnce)
 namespace
 {
 
+// The two ways a singleton goes: the last user's release (a holder with count 0), and
+// destroyIfUnused (a holder with count 1, which keeps its own reference).
+struct LastRelease
+{
+    static constexpr uint32_t kCount = 0;
+    template <typename Holder>
+    static void destroy(Holder& holder)
+    {
+        holder.release();
+    }
+};
+struct DestroyIfUnused
+{
+    static constexpr uint32_t kCount = 1;
+    template <typename Holder>
+    static void destroy(Holder& holder)
+    {
+        holder.release();
+        EXPECT_TRUE(holder.destroyIfUnused());
+    }
+};
+
 // A singleton whose destruction waits for a worker thread that looks at the singleton's
 // own holder, as the volume system's destructor joins its loader while the loader lets
-// go of its references.
+// go of its references. The look answers whether the worker found it built.
 struct JoinsAWorker
 {
+    static inline std::function<bool()> look;
     static inline bool workerSawItBuilt = true;
     static inline bool workerFinished = false;
     ~JoinsAWorker();
 };
 
-SingularResourceRef<JoinsAWorker, 0> g_workerHolder;
-
 JoinsAWorker::~JoinsAWorker()
 {
-    std::packaged_task<bool()> worker(
-        [] { return bool(SingularResourceRef<JoinsAWorker, 0>::Ref::ifBuilt(g_workerHolder)) || g_workerHolder.isBuilt(); });
+    std::packaged_task<bool()> worker(look);
     std::future<bool> seen = worker.get_future();
     std::thread thread(std::move(worker));
     // Bounded only so that a deadlock fails the test instead of hanging it.
@@ -184,19 +206,133 @@ JoinsAWorker::~JoinsAWorker()
     thread.join();
 }
 
+template <typename Way, typename Look>
+void expectTheDestructorMayJoinAWorkerThatLooks(const char* look)
+{
+    SCOPED_TRACE(look);
+    using Holder = SingularResourceRef<JoinsAWorker, Way::kCount>;
+    Holder holder;
+    JoinsAWorker::look = [&holder] { return Look::sawItBuilt(holder); };
+    JoinsAWorker::workerFinished = false;
+    JoinsAWorker::workerSawItBuilt = true;
+    holder.acquire();
+    Way::destroy(holder);
+    ASSERT_TRUE(JoinsAWorker::workerFinished) << "the worker waited on the destruction";
+    EXPECT_FALSE(JoinsAWorker::workerSawItBuilt) << "a singleton being destroyed reads as unbuilt";
+    EXPECT_FALSE(holder.isBuilt());
+    // The next use builds it again.
+    typename Holder::Ref again(holder);
+    EXPECT_TRUE(again);
+    JoinsAWorker::look = [] { return false; };
+}
+
+struct LooksWithGetIfBuilt
+{
+    template <typename Holder>
+    static bool sawItBuilt(Holder& holder)
+    {
+        if (!holder.getIfBuilt())
+            return holder.isBuilt();
+        holder.release();
+        return true;
+    }
+};
+struct LooksWithARef
+{
+    template <typename Holder>
+    static bool sawItBuilt(Holder& holder)
+    {
+        return bool(Holder::Ref::ifBuilt(holder)) || holder.isBuilt();
+    }
+};
+
+template <typename Way>
+void expectTheDestructorMayJoinAWorkerThatLooksAtTheHolder()
+{
+    expectTheDestructorMayJoinAWorkerThatLooks<Way, LooksWithGetIfBuilt>("getIfBuilt");
+    expectTheDestructorMayJoinAWorkerThatLooks<Way, LooksWithARef>("Ref::ifBuilt");
+}
+
 } // namespace
 
 TEST(SingularResourceRef, TheLastReleaseDestroysOutsideTheLockSoTheDestructorMayWaitForAThreadUsingTheHolder)
 {
-    g_workerHolder.acquire();
-    g_workerHolder.release();
-    ASSERT_TRUE(JoinsAWorker::workerFinished) << "the worker waited on the destroying release";
-    EXPECT_FALSE(JoinsAWorker::workerSawItBuilt) << "a singleton being destroyed reads as unbuilt";
-    EXPECT_FALSE(g_workerHolder.isBuilt());
-    // The next use builds it again.
-    JoinsAWorker::workerFinished = false;
-    SingularResourceRef<JoinsAWorker, 0>::Ref again(g_workerHolder);
-    EXPECT_TRUE(again);
+    expectTheDestructorMayJoinAWorkerThatLooksAtTheHolder<LastRelease>();
+}
+
+TEST(SingularResourceRef, DestroyIfUnusedDestroysOutsideTheLockSoTheDestructorMayWaitForAThreadUsingTheHolder)
+{
+    expectTheDestructorMayJoinAWorkerThatLooksAtTheHolder<DestroyIfUnused>();
+}
+
+namespace
+{
+
+// A singleton whose destructor lasts until an acquire on another thread has begun and
+// then gives it every chance to build early; a construction that begins while a
+// destructor runs is noted.
+struct SlowToGo
+{
+    static inline std::atomic<int> destructorsRunning{0};
+    static inline std::atomic<int> built{0};
+    static inline std::atomic<bool> acquireBegun{false};
+    static inline std::atomic<bool> builtDuringADestructor{false};
+    SlowToGo()
+    {
+        if (destructorsRunning.load() != 0)
+            builtDuringADestructor = true;
+        ++built;
+    }
+    ~SlowToGo()
+    {
+        ++destructorsRunning;
+        while (!acquireBegun)
+            std::this_thread::yield();
+        for (int i = 0; i < 200000 && built.load() < 2; ++i)
+            if (i % 10000 == 0)
+                std::this_thread::yield();
+        --destructorsRunning;
+    }
+};
+
+template <typename Way>
+void expectAnAcquireToWaitForTheDestructor()
+{
+    using Holder = SingularResourceRef<SlowToGo, Way::kCount>;
+    SlowToGo::built = 0;
+    SlowToGo::acquireBegun = false;
+    SlowToGo::builtDuringADestructor = false;
+    Holder holder;
+    holder.acquire();
+    std::thread user(
+        [&holder]
+        {
+            while (SlowToGo::destructorsRunning.load() == 0)
+                std::this_thread::yield();
+            SlowToGo::acquireBegun = true;
+            holder.acquire();
+        });
+    Way::destroy(holder);
+    user.join();
+    EXPECT_EQ(SlowToGo::built.load(), 2);
+    EXPECT_FALSE(SlowToGo::builtDuringADestructor) << "the acquire built it again before the destructor returned";
+    // The acquire's reference; the destructor has nothing more to wait for.
+    SlowToGo::acquireBegun = true;
+    holder.release();
+}
+
+} // namespace
+
+TEST(SingularResourceRef, AnAcquireWhileTheSingletonIsDestroyedWaitsForTheDestructorToReturn)
+{
+    {
+        SCOPED_TRACE("the last release");
+        expectAnAcquireToWaitForTheDestructor<LastRelease>();
+    }
+    {
+        SCOPED_TRACE("destroyIfUnused");
+        expectAnAcquireToWaitForTheDestructor<DestroyIfUnused>();
+    }
 }
 
 namespace
