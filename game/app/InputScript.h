@@ -32,10 +32,11 @@ namespace InputScript
 {
 
 // The frames a "wait screen" waits for its screen unless a "screen limit" says
-// otherwise: some ten minutes of play at 60 frames a second, far beyond the longest
-// wait of a working run, so that a screen that never comes ends the run rather than
-// leaving it to wait for ever.
-constexpr uint32_t kDefaultScreenLimit = 36000;
+// otherwise: fifteen minutes of play at 60 frames a second, over three times the
+// longest wait of the end-to-end runs (a room's foes wearing her down until the game
+// is over, some 16700 frames), so that a screen that never comes ends the run rather
+// than leaving it to wait for ever.
+constexpr uint32_t kDefaultScreenLimit = 54000;
 
 struct Step
 {
