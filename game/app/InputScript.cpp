@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace InputScript
@@ -99,7 +100,16 @@ private:
     uint32_t m_line;
 };
 
-Step parseStep(const std::string& text, const std::vector<std::string>& words, const LineReader& reader)
+// The frame count of a "wait" or a "screen limit".
+bool parseFrames(const std::vector<std::string>& words, size_t at, uint32_t& out)
+{
+    return words.size() == at + 1 && parseCount(words[at], out);
+}
+
+// The step of a line; none for a "screen limit", which sets the limit of the
+// "wait screen" steps after it.
+std::optional<Step> parseStep(const std::string& text, const std::vector<std::string>& words,
+                              const LineReader& reader, uint32_t& screenLimit)
 {
     Step step;
     step.text = text;
@@ -110,14 +120,21 @@ Step parseStep(const std::string& text, const std::vector<std::string>& words, c
         {
             step.kind = Step::WaitScreen;
             step.screen = restAfterWords(text, 2);
+            step.frames = screenLimit;
             if (step.screen.empty())
                 reader.fail("\"wait screen\" needs a screen name");
             return step;
         }
-        if (words.size() != 2 || !parseCount(words[1], step.frames))
+        if (!parseFrames(words, 1, step.frames))
             reader.fail("\"wait\" takes a frame count (at most 9 digits) or \"screen\" and a screen name");
         step.kind = Step::WaitFrames;
         return step;
+    }
+    if (command == "screen")
+    {
+        if (words.size() < 2 || words[1] != "limit" || !parseFrames(words, 2, screenLimit))
+            reader.fail("\"screen\" takes \"limit\" and a frame count (at most 9 digits)");
+        return std::nullopt;
     }
     if (command == "down" || command == "up" || command == "press")
     {
@@ -132,7 +149,8 @@ Step parseStep(const std::string& text, const std::vector<std::string>& words, c
         step.kind = Step::Close;
         return step;
     }
-    reader.fail(Zentrel::format("unknown step \"%s\" (wait, down, up, press or close)", command.c_str()));
+    reader.fail(
+        Zentrel::format("unknown step \"%s\" (wait, screen limit, down, up, press or close)", command.c_str()));
 }
 
 // Input through the platform layer into the application's window; the trace on stderr.
@@ -161,6 +179,7 @@ std::vector<Step> parse(const std::string& text, const std::string& fileName)
     std::vector<std::string> lines;
     Zentrel::splitLines(text, lines);
     std::vector<Step> steps;
+    uint32_t screenLimit = kDefaultScreenLimit;
     for (size_t i = 0; i < lines.size(); ++i)
     {
         const std::string content = Zentrel::trim(lines[i].substr(0, lines[i].find('#')));
@@ -168,9 +187,11 @@ std::vector<Step> parse(const std::string& text, const std::string& fileName)
         if (words.empty())
             continue;
         const uint32_t line = uint32_t(i + 1);
-        Step step = parseStep(content, words, LineReader(fileName, line));
-        step.line = line;
-        steps.push_back(std::move(step));
+        std::optional<Step> step = parseStep(content, words, LineReader(fileName, line), screenLimit);
+        if (!step)
+            continue;
+        step->line = line;
+        steps.push_back(std::move(*step));
     }
     return steps;
 }
@@ -179,29 +200,31 @@ Player::Player(std::string fileName, std::vector<Step> steps) : m_fileName(std::
 {
 }
 
-void Player::fail(const Step& step, const char* what) const
+void Player::fail(const Step& step, const std::string& what) const
 {
     Zentrel::throwException(Zentrel::format("Input script \"%s\", line %u (%s): %s", m_fileName.c_str(), step.line,
-                                            step.text.c_str(), what));
+                                            step.text.c_str(), what.c_str()));
 }
 
 bool Player::isMet(const Step& step, const std::string& screen)
 {
-    switch (step.kind)
-    {
-    case Step::WaitFrames:
-        if (!m_waiting)
-        {
-            m_waiting = true;
-            m_waitStart = m_frame;
-        }
-        if (m_frame - m_waitStart < step.frames)
-            return false;
-        m_waiting = false;
+    if (step.kind != Step::WaitFrames && step.kind != Step::WaitScreen)
         return true;
-    case Step::WaitScreen: return screen == step.screen;
-    default: return true;
+    if (!m_waiting)
+    {
+        m_waiting = true;
+        m_waitStart = m_frame;
     }
+    const uint32_t waited = m_frame - m_waitStart;
+    if (step.kind == Step::WaitScreen ? screen != step.screen : waited < step.frames)
+    {
+        if (step.kind == Step::WaitScreen && waited >= step.frames)
+            fail(step, Zentrel::format("the screen \"%s\" did not come within %u frames", step.screen.c_str(),
+                                       step.frames));
+        return false;
+    }
+    m_waiting = false;
+    return true;
 }
 
 void Player::carryOut(const Step& step, Output& output)

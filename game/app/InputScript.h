@@ -7,11 +7,17 @@
 // One step a line; '#' starts a comment; blank lines are skipped:
 //   wait N             N application frames pass
 //   wait screen NAME   the analytics screen NAME is on top (the rest of the line)
+//   screen limit N     a "wait screen" after this line gives up once N application
+//                      frames have passed without its screen, ending the run with an
+//                      error that names the screen; until the first such line the
+//                      limit is kDefaultScreenLimit
 //   down KEY, up KEY   the key goes down, or up; KEY is a key name of "options.txt"
 //                      (Escape, Enter, Up, A, ...) or a key id such as 0x1c
 //   press KEY          the key goes down now and up one frame later
 //   close              the window is asked to close, as by its close button
 // Each step is traced on stderr as it is carried out, and the end of the script too.
+// Frame counts are the application frames the player counts: frames spun while a
+// LoadingFrames lives do not count (see below).
 #pragma once
 
 #include "engine/Core/SystemTime.h"
@@ -24,6 +30,13 @@ class AppContext;
 
 namespace InputScript
 {
+
+// The frames a "wait screen" waits for its screen unless a "screen limit" says
+// otherwise: fifteen minutes of play at 60 frames a second, over three times the
+// longest wait of the end-to-end runs (a room's foes wearing her down until the game
+// is over, some 16700 frames), so that a screen that never comes ends the run rather
+// than leaving it to wait for ever.
+constexpr uint32_t kDefaultScreenLimit = 54000;
 
 struct Step
 {
@@ -38,14 +51,15 @@ struct Step
     };
     Kind kind = WaitFrames;
     uint32_t line = 0;   // in the file, from 1
-    uint32_t frames = 0; // WaitFrames
+    uint32_t frames = 0; // WaitFrames; WaitScreen: the frames it waits at most
     uint32_t keyId = 0;  // the key steps
     std::string screen;  // WaitScreen
     std::string text;    // the line as written, without its comment
 };
 
-// The steps of a script. A line it cannot read raises a Zentrel::Exception naming
-// the file, the line and the fault.
+// The steps of a script, each "wait screen" with the limit in force at its line (a
+// "screen limit" line makes no step of its own). A line it cannot read raises a
+// Zentrel::Exception naming the file, the line and the fault.
 std::vector<Step> parse(const std::string& text, const std::string& fileName);
 
 // Where a script's input and trace go.
@@ -66,7 +80,9 @@ public:
 
     // One application frame, with the given screen name on top: the keys pressed in
     // the frame before go up, then the steps run up to the first wait that is not
-    // yet met. Nothing while a LoadingFrames lives. Input that cannot be sent raises a Zentrel::Exception naming the line.
+    // yet met. Nothing while a LoadingFrames lives. Input that cannot be sent, and a
+    // "wait screen" whose limit has passed without its screen, raise a
+    // Zentrel::Exception naming the file and the line.
     void runFrame(const std::string& screen, Output& output);
     bool isFinished() const { return m_next >= m_steps.size() && m_releases.empty(); }
     // Application frames seen so far.
@@ -75,13 +91,13 @@ public:
 private:
     bool isMet(const Step& step, const std::string& screen);
     void carryOut(const Step& step, Output& output);
-    void fail(const Step& step, const char* what) const;
+    [[noreturn]] void fail(const Step& step, const std::string& what) const;
 
     std::string m_fileName;
     std::vector<Step> m_steps;
     size_t m_next = 0;
     uint32_t m_frame = 0;
-    // The frame at which the current frame wait began.
+    // The frame at which the current wait began.
     uint32_t m_waitStart = 0;
     bool m_waiting = false;
     std::vector<uint32_t> m_releases;

@@ -786,12 +786,12 @@ bool Player::useItem(int32_t lootKind)
         if (slot.getStoryFlag(53) && !slot.getStoryFlag(54))
         {
             if (talk)
-                talk->startConversation("tavessaNoFlare", true, false, false);
+                talk->startConversation(kNoFlareTalk, true, false, false);
             flareFlags[1] = 1;
             return false;
         }
         if (talk)
-            talk->startConversation("PirateFlare", false, true, false);
+            talk->startConversation(kFlareTalk, false, true, false);
         flareFlags[0] = 1;
         flareAccepted = 0;
         flareStage = 0;

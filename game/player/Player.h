@@ -135,6 +135,10 @@ public:
     int32_t lastUsedItem = 0;
     // Level index the pirate flare returns to; -1 while it cannot be used.
     int32_t flareTargetLevel = -1;
+    // The talks a pirate flare's use starts: its question, or her refusal while story
+    // flag 53 is set and 54 is not.
+    static constexpr const char* kFlareTalk = "PirateFlare";
+    static constexpr const char* kNoFlareTalk = "tavessaNoFlare";
 
     // A save spot of the room asked for a save this frame.
     uint8_t saveRequest = 0;

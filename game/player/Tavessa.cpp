@@ -41,9 +41,6 @@ const char* const kGenericFootsteps[Tavessa::kFootstepCount] = {
     "footstep_wood_03",   "footstep_leaves_01", "footstep_leaves_02", "footstep_leaves_03",
 };
 
-const char* const kSpecialPickupConversations[4] = {"gotHeartSquid", "gotMagicLamp", "gotMagicCloud",
-                                                    "gotHeartContainer"};
-
 bool tavessaContains(const std::string& text, const char* part)
 {
     return text.find(part) != std::string::npos;
@@ -611,7 +608,8 @@ void Tavessa::setSpecialPickup(uint8_t kind)
 {
     specialPickup = kind;
     m_TreasureToDisplay = kNoTreasure;
-    copyText(pendingConversation, sizeof pendingConversation, kind < 4 ? kSpecialPickupConversations[kind] : "");
+    copyText(pendingConversation, sizeof pendingConversation,
+             kind < kSpecialPickupTalks.size() ? kSpecialPickupTalks[kind] : "");
 }
 
 void Tavessa::setRidingObject(Object* object)

@@ -41,6 +41,10 @@ public:
     static constexpr int32_t kNoTreasure = 57;
     static constexpr float kPixel = 0.0625f;
     static constexpr uint32_t kFootstepCount = 12;
+    // The talks a special pickup starts once shown, by its kind (setSpecialPickup): a
+    // heart squid, the lamp, a cursed bat's cloud and a heart container.
+    static constexpr std::array<const char*, 4> kSpecialPickupTalks = {"gotHeartSquid", "gotMagicLamp",
+                                                                       "gotMagicCloud", "gotHeartContainer"};
 
     // Frame event ids of her animation states.
     enum AnimEvent : uint32_t

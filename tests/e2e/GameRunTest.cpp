@@ -243,6 +243,19 @@ TEST_F(GameRun, AScriptWithABadLineIsRefusedAtStartUp)
     EXPECT_FALSE(fs::exists(optionsFile()));
 }
 
+TEST_F(GameRun, AScreenThatNeverComesEndsTheRunAtTheScriptsLimitNamingIt)
+{
+    const platform::ChildProcessResult result =
+        run("wait screen Title\nscreen limit 30\nwait screen No Such Screen\nclose\n");
+    EXPECT_EQ(result.exitCode, 1) << result.errorOutput;
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_TRUE(contains(result.errorOutput, "Exception: Input script \"" + (dir / "script.txt") +
+                                                 "\", line 3 (wait screen No Such Screen): the screen \"No Such "
+                                                 "Screen\" did not come within 30 frames"))
+        << result.errorOutput;
+    EXPECT_TRUE(contains(result.errorOutput, ": wait screen Title (")) << result.errorOutput;
+    EXPECT_FALSE(contains(result.errorOutput, "finished")) << result.errorOutput;
+}
 
 namespace
 {

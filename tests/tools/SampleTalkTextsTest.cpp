@@ -11,6 +11,8 @@
 #include "game/conversation/ConversationTextBubble.h"
 #include "game/npc/NpcScript.h"
 #include "game/player/InventoryManager.h"
+#include "game/player/Player.h"
+#include "game/player/Tavessa.h"
 #include "tests/support/sample/BuiltSample.h"
 #include "tools/make-sample-data/SampleData.h"
 
@@ -184,10 +186,14 @@ void expectEveryRowInEveryColumn(const Zentrel::Text::TextSheet& sheet, const Ta
         }
 }
 
-// The talks the heroine's own items and pickups start: the four special pickups' lines
-// and the pirate flare's question and its refusal.
-const char* const kHeroineTalks[] = {"gotHeartSquid", "gotMagicLamp", "gotMagicCloud", "gotHeartContainer",
-                                     "PirateFlare",   "tavessaNoFlare"};
+// The talks the heroine's own items and pickups start, as the game names them: the four
+// special pickups' lines and the pirate flare's question and its refusal.
+std::vector<std::string> heroineTalks()
+{
+    std::vector<std::string> talks(Tavessa::kSpecialPickupTalks.begin(), Tavessa::kSpecialPickupTalks.end());
+    talks.insert(talks.end(), {Player::kFlareTalk, Player::kNoFlareTalk});
+    return talks;
+}
 
 // The talk (step 5) and message (step 6) keys of the island's NPC scripts, each with
 // its script's name.
@@ -259,7 +265,7 @@ TEST(SampleTalkTexts, TheHeroinesItemsFlaresAndPickupsNameTextsInEveryLanguageCo
     ASSERT_TRUE(talks && game && items && shop);
 
     TalkWalk walk(*talks.get());
-    for (const char* talk : kHeroineTalks)
+    for (const std::string& talk : heroineTalks())
         walk.walk(talk, "the heroine");
     // The flare's question offers the branch whose key sets her off.
     EXPECT_TRUE(walk.reached("pirateFlareYes"));
@@ -331,7 +337,7 @@ TEST(SampleTalkTexts, TheHeroinesAndTheScriptsTalksFitTheirBoxesInEveryLanguage)
         ConversationTextBubble::kFontName,
         std::vector<uint8_t>(fontEntry->data, fontEntry->data + fontEntry->length));
     TalkWalk walk(*talks.get());
-    for (const char* talk : kHeroineTalks)
+    for (const std::string& talk : heroineTalks())
         walk.walk(talk, "the heroine");
     for (const ScriptText& text : islandScriptTexts())
         if (text.step == NPC_Routine::kConversationStep)

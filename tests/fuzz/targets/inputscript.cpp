@@ -10,6 +10,7 @@ ZENTREL_FUZZ_TARGET()
 
 ZENTREL_FUZZ_SEEDS()
 {
-    const std::string text = "# start\nwait 30\nwait screen Title\npress Enter\ndown Left\nwait 2\nup Left\nclose\n";
+    const std::string text = "# start\nwait 30\nscreen limit 600\nwait screen Title\npress Enter\n"
+                             "down Left\nwait 2\nup Left\nclose\n";
     return {zentrel_fuzz::Input(text.begin(), text.end())};
 }

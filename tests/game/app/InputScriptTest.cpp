@@ -94,6 +94,12 @@ TEST(InputScriptParse, RefusesABadLineNamingTheFileTheLineAndTheFault)
         {"press 0x200", "unknown key \"0x200\""},
         {"press 0x100", "the key \"0x100\" cannot be sent"},
         {"close now", "\"close\" takes nothing"},
+        {"screen", "\"screen\" takes \"limit\" and a frame count"},
+        {"screen limit", "\"screen\" takes \"limit\" and a frame count"},
+        {"screen limit ten", "\"screen\" takes \"limit\" and a frame count"},
+        {"screen limit 1234567890", "\"screen\" takes \"limit\" and a frame count"},
+        {"screen limit 3 4", "\"screen\" takes \"limit\" and a frame count"},
+        {"screen wait 3", "\"screen\" takes \"limit\" and a frame count"},
     };
     for (const auto& c : cases)
     {
@@ -101,6 +107,35 @@ TEST(InputScriptParse, RefusesABadLineNamingTheFileTheLineAndTheFault)
         EXPECT_EQ(error.rfind("Input script \"bad.txt\", line 3: ", 0), 0u) << c.line << " -> " << error;
         EXPECT_NE(error.find(c.fault), std::string::npos) << c.line << " -> " << error;
     }
+}
+
+TEST(InputScriptParse, AScreenWaitTakesTheLimitSetBeforeItOrTheDefault)
+{
+    const struct
+    {
+        const char* script;
+        std::vector<uint32_t> limits;
+    } cases[] = {
+        {"wait screen Title", {InputScript::kDefaultScreenLimit}},
+        {"screen limit 5\nwait screen Title\nwait 3\nwait screen Level ST_01", {5, 5}},
+        {"wait screen A\nscreen limit 0\nwait screen B\n  screen \t limit 120  # the room\nwait screen C",
+         {InputScript::kDefaultScreenLimit, 0, 120}},
+        {"screen limit 999999999\nscreen limit 7\nwait screen Title", {7}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<uint32_t> limits;
+        for (const Step& step : InputScript::parse(c.script, "run.txt"))
+            if (step.kind == Step::WaitScreen)
+                limits.push_back(step.frames);
+        EXPECT_EQ(limits, c.limits) << c.script;
+    }
+    // The limit is no step of its own: the steps keep their lines.
+    const std::vector<Step> steps = InputScript::parse("screen limit 4\nwait screen Level ST_01\nclose", "run.txt");
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].screen, "Level ST_01");
+    EXPECT_EQ(steps[0].line, 2u);
+    EXPECT_EQ(steps[1].kind, Step::Close);
 }
 
 TEST(InputScriptPlayer, WaitsFramesAndScreensAndReleasesAPressOneFrameLater)
@@ -149,6 +184,38 @@ TEST(InputScriptPlayer, FramesSpunWhileLoadingNeitherCountNorRunSteps)
         player.runFrame("Level_A", output);
     EXPECT_EQ(output.sent, (std::vector<std::string>{"down 30"}));
     EXPECT_EQ(player.getFrame(), 3u);
+}
+
+TEST(InputScriptPlayer, AScreenWaitGivesUpAtItsLimitWithoutCountingLoadingFrames)
+{
+    // The wait begins in frame 2, when "wait 1" is met: frames 3 and 4 wait on, and
+    // frame 5, the limit's third, is the last in which the screen may come.
+    const std::string script = "wait 1\nscreen limit 3\nwait screen Level ST_01\npress A\n";
+    for (const bool comes : {true, false})
+    {
+        SCOPED_TRACE(comes ? "the screen comes in the last frame" : "the screen never comes");
+        ScriptPlayer player("run.txt", InputScript::parse(script, "run.txt"));
+        RecordingOutput output;
+        for (int frame = 1; frame <= 4; ++frame)
+        {
+            player.runFrame("PV_Splash", output);
+            const InputScript::LoadingFrames loading;
+            for (int i = 0; i < 10; ++i)
+                player.runFrame("PV_Splash", output);
+        }
+        EXPECT_EQ(player.getFrame(), 4u);
+        EXPECT_TRUE(output.sent.empty());
+        if (comes)
+        {
+            player.runFrame("Level ST_01", output);
+            EXPECT_EQ(output.sent, std::vector<std::string>{"down 30"});
+        }
+        else
+            EXPECT_EQ(errorOf([&] { player.runFrame("Title", output); }),
+                      "Input script \"run.txt\", line 3 (wait screen Level ST_01): the screen \"Level ST_01\" did "
+                      "not come within 3 frames");
+        EXPECT_EQ(player.getFrame(), 5u);
+    }
 }
 
 TEST(InputScriptPlayer, WaitZeroAndAScreenAlreadyOnTopGoOnInTheSameFrame)

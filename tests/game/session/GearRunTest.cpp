@@ -4,7 +4,8 @@
 // cannon, boots and hat, the lamp, the shops' upgrades, and each thing the shops, the
 // chests and the vendors put in the backpack, used from the sub-screen. Each blow
 // strikes a bowman put where it lands, the hat slows her fall and the lamp shows. A file
-// or a sound the program would not find ends the run, naming it.
+// or a sound the program would not find ends the run, naming it. A move that runs out
+// of time without doing what it is for fails the run, naming the move.
 #include "engine/Core/Volume.h"
 #include "game/app/Global.h"
 #include "game/app/SaveSlot.h"
@@ -59,11 +60,13 @@ constexpr int32_t kBackpackKinds[] = {kLoot_MajorPotion, kLoot_EmergencyPotion, 
                                       kLoot_AngryFood,   kLoot_SuperAngryFood};
 
 // One thing the player does: the pad this frame (t frames since it began) and whether
-// it is over.
+// it is over, which it is as well once its time has run out; and its goal, asked in
+// each of its frames after the pad: whether she has now done what the move is for.
 struct Move
 {
     std::string name;
     std::function<bool(Tavessa& her, int t)> step;
+    std::function<bool(Tavessa& her, int t)> goal;
 };
 
 class GearRunTest : public session_test::IslandFilesTest
@@ -101,7 +104,8 @@ class GearRunTest : public session_test::IslandFilesTest
         for (int32_t kind : kBackpackKinds)
             moves.push_back(backpackMove(kind));
         if (roomForACharge) moves.push_back(chargedRunMove());
-        moveCount = moves.size();
+        for (const Move& move : moves)
+            moveNames.push_back(move.name);
         size_t index = 0;
         int t = 0;
         everyFrame = [this, moves, index, t]() mutable
@@ -129,11 +133,16 @@ class GearRunTest : public session_test::IslandFilesTest
                 down(frames % 10 == 0, Pad::PadA);
                 return;
             }
-            statesIn[moves[index].name].insert(her.getState());
-            if (moves[index].step(her, t++))
+            const Move& move = moves[index];
+            statesIn[move.name].insert(her.getState());
+            shotNow = newShot(her);
+            const bool over = move.step(her, t);
+            if (move.goal(her, t)) achieved.insert(move.name);
+            ++t;
+            if (over)
             {
-                if (moves[index].name != kChargedRun) roomsUsedIn.insert(world->getLevelName());
-                done.push_back(moves[index].name);
+                if (move.name != kChargedRun) roomsUsedIn.insert(world->getLevelName());
+                done.push_back(move.name);
                 ++index;
                 t = 0;
             }
@@ -148,20 +157,24 @@ class GearRunTest : public session_test::IslandFilesTest
     {
         std::vector<Move> moves;
         // Up at a door goes through it: first a few steps clear of the doors.
-        moves.push_back({"clear of the doors", [this](Tavessa& her, int)
+        moves.push_back({"clear of the doors",
+                         [this](Tavessa& her, int)
                          {
                              const bool atDoor = isAtDoor(her);
                              down(atDoor, Pad::PadRight);
                              return !atDoor && her.isOnGround();
-                         }});
+                         },
+                         [](Tavessa& her, int) { return !isAtDoor(her) && her.isOnGround(); }});
         moves.push_back(blowAtABowman("whip", 0, kBowmanAhead, [this](Tavessa&, int t)
                                     {
                                         down(t == 0, Pad::PadX);
                                         return t > 40;
                                     }));
+        // A shot made in the move's frames (one still flying from the move before was
+        // seen then) is the level's.
         for (int level = 0; level < kPistolLevels; ++level)
             moves.push_back({"pistol " + std::to_string(level),
-                             [this, level, last = static_cast<const Drawable*>(nullptr)](Tavessa& her, int t) mutable
+                             [this, level](Tavessa& her, int t)
                              {
                                  if (t == 0)
                                  {
@@ -171,33 +184,40 @@ class GearRunTest : public session_test::IslandFilesTest
                                      slot.setU16(SaveSlot::ShopUpgrades,
                                                  uint16_t(others | (unsigned(level) << kPistolLevelShift)));
                                      her.refreshUpgrades();
-                                     last = her.pistolShot;
                                  }
                                  down(t == 1, Pad::PadB);
-                                 // A shot made in this frame takes the place of her last one.
-                                 if (her.pistolShot && her.pistolShot != last)
-                                     if (const auto* shot = dynamic_cast<const Projectile*>(her.pistolShot))
-                                         shots[level].insert({shot->getParams().animFile,
-                                                              shot->getParams().attack.damage});
-                                 last = her.pistolShot;
+                                 if (t > 0 && shotNow)
+                                     shots[level].insert({shotNow->getParams().animFile,
+                                                          shotNow->getParams().attack.damage});
                                  return t > 45;
-                             }});
-        moves.push_back({"pistol in a jump", [this](Tavessa&, int t)
+                             },
+                             [this](Tavessa&, int t) { return t > 0 && shotNow; }});
+        moves.push_back({"pistol in a jump",
+                         [this](Tavessa&, int t)
                          {
                              down(t < 12, Pad::PadA);
                              down(t == 6, Pad::PadB);
                              return t > 70;
-                         }});
+                         },
+                         [this](Tavessa& her, int) { return shotNow && !her.isOnGround(); }});
         moves.push_back(blowAtABowman("heavy kick", 0, kBowmanAhead, [this](Tavessa&, int t)
                                     {
                                         down(t < 4, Pad::PadUp);
                                         down(t == 1, Pad::PadB);
                                         return t > 60;
                                     }));
-        moves.push_back({"back dash", [this](Tavessa&, int t)
+        // She dashes a tile and more away from where she faces.
+        moves.push_back({"back dash",
+                         [this](Tavessa&, int t)
                          {
                              down(t == 0, Pad::LeftTrigger);
                              return t > 50;
+                         },
+                         [from = 0.0f](Tavessa& her, int t) mutable
+                         {
+                             if (t == 0) from = her.getPosition().x;
+                             return her.getState() == kTavessaState_Backdash &&
+                                    (her.getPosition().x - from) * her.getFacing() <= -1.0f;
                          }});
         // The bowman comes under her once she is in the air.
         moves.push_back(blowAtABowman("scimitar thrust", 10, 0.0f, [this](Tavessa&, int t)
@@ -206,30 +226,55 @@ class GearRunTest : public session_test::IslandFilesTest
                                         down(t >= 10 && t < 30, Pad::LeftTrigger);
                                         return t > 90;
                                     }));
-        moves.push_back({"cannon", [this](Tavessa&, int t)
+        // The second press, in the air, fires the cannon's jump.
+        moves.push_back({"cannon",
+                         [this](Tavessa&, int t)
                          {
                              down(t < 8, Pad::PadA);
                              down(t >= 14 && t < 20, Pad::PadA);
                              return t > 100;
+                         },
+                         [this, blasts = size_t(0)](Tavessa& her, int t) mutable
+                         {
+                             if (t == 0) blasts = started("cannon_blast");
+                             return started("cannon_blast") > blasts && !her.isOnGround() &&
+                                    her.getAnimSequencer().getState() == kTavessaAnim_CannonJump;
                          }});
-        // The same jump without the hat and with it from its top on.
-        moves.push_back(measuringTheFall("jump", [this](Tavessa&, int t)
-                                         {
-                                             down(t < 12, Pad::PadA);
-                                             return t > 100;
-                                         }));
-        moves.push_back(measuringTheFall("hat", [this](Tavessa&, int t)
-                                         {
-                                             down(t < 12, Pad::PadA);
-                                             down(t >= 16 && t < 80, Pad::RightTrigger);
-                                             return t > 100;
-                                         }));
-        moves.push_back({"lamp", [this](Tavessa& her, int t)
+        // The same jump without the hat, which lands her again, and with it from its top
+        // on, which glides.
+        moves.push_back(measuringTheFall(
+            "jump",
+            [this](Tavessa&, int t)
+            {
+                down(t < 12, Pad::PadA);
+                return t > 100;
+            },
+            [left = false](Tavessa& her, int t) mutable
+            {
+                left = t > 0 && (left || !her.isOnGround());
+                return left && her.isOnGround();
+            }));
+        moves.push_back(measuringTheFall(
+            "hat",
+            [this](Tavessa&, int t)
+            {
+                down(t < 12, Pad::PadA);
+                down(t >= 16 && t < 80, Pad::RightTrigger);
+                return t > 100;
+            },
+            [](Tavessa& her, int)
+            {
+                return !her.isOnGround() && her.getState() == kTavessaState_Fall &&
+                       her.getAnimSequencer().getState() == kTavessaAnim_HatGlide;
+            }));
+        moves.push_back({"lamp",
+                         [this](Tavessa& her, int t)
                          {
                              down(t < 40, Pad::PadY);
                              if (t > 1 && t < 40) noteTheLampShown(her);
                              return t > 90;
-                         }});
+                         },
+                         [this](Tavessa& her, int) { return her.getState() == kTavessaState_Lamp && lampShown; }});
         return moves;
     }
 
@@ -275,19 +320,23 @@ class GearRunTest : public session_test::IslandFilesTest
                     if (!blow(her, s)) return false;
                     if (standing && bowman->getState() != Collidable::kStateKilled) bowman->remove();
                     return true;
-                }};
+                },
+                [this, name](Tavessa&, int) { return struck.count(name) != 0; }};
     }
 
     // The move, with the fastest she fell in a frame.
-    Move measuringTheFall(const std::string& name, std::function<bool(Tavessa&, int)> move)
+    Move measuringTheFall(const std::string& name, std::function<bool(Tavessa&, int)> move,
+                          std::function<bool(Tavessa&, int)> goal)
     {
-        return {name, [this, name, move, lastY = 0.0f](Tavessa& her, int t) mutable
+        return {name,
+                [this, name, move, lastY = 0.0f](Tavessa& her, int t) mutable
                 {
                     const float y = her.getPosition().y;
                     if (t > 0) fastestFall[name] = std::max(fastestFall[name], lastY - y);
                     lastY = y;
                     return move(her, t);
-                }};
+                },
+                std::move(goal)};
     }
 
     // While the lamp is held: her picture shows a frame of a clip of the lamp, and the
@@ -336,12 +385,14 @@ class GearRunTest : public session_test::IslandFilesTest
                     down(Global::getChargeState() == 1, Pad::PadX);
                     chargedRun = chargedRun || Global::getChargeState() == Tavessa::kChargeStateChargedRun;
                     return chargedRun || t > 600;
-                }};
+                },
+                [this](Tavessa&, int) { return chargedRun; }};
     }
 
     // Put in the backpack (as a shop or a chest does), then used from the sub-screen's
     // grid: its key opens it, the cursor is moved to the thing's slot, accepted, and the
-    // sub-screen closed again, unless the use closed it.
+    // sub-screen closed again, unless the use closed it. No flare is called for here: its
+    // use is refused, with the refusal's sound.
     Move backpackMove(int32_t kind)
     {
         return {"backpack " + std::to_string(kind),
@@ -400,7 +451,24 @@ class GearRunTest : public session_test::IslandFilesTest
                         if (wait > 120) return true;
                     }
                     return t > 1200;
+                },
+                [this, kind, refusals = size_t(0)](Tavessa&, int t) mutable
+                {
+                    if (t == 0) refusals = started("action_denied");
+                    return kind == kLoot_PirateFlare ? started("action_denied") > refusals
+                                                     : used.count(kind) != 0;
                 }};
+    }
+
+    // Her pistol's shot when it was made since the frame before: told from her last one
+    // by the number the world gives each object it makes, since a new shot can take the
+    // freed memory of the last (the number comes round again only after 65536 objects).
+    const Projectile* newShot(const Tavessa& her)
+    {
+        const auto* shot = dynamic_cast<const Projectile*>(her.pistolShot);
+        if (!shot || shot->getId() == lastShotId) return nullptr;
+        lastShotId = shot->getId();
+        return shot;
     }
 
     // The bowman stands this far in front of her for a blow.
@@ -441,10 +509,11 @@ class GearRunTest : public session_test::IslandFilesTest
     {
         EXPECT_EQ(roomsUsedIn, std::set<std::string>{room});
 
-        EXPECT_EQ(done.size(), moveCount) << "every move played out";
+        EXPECT_EQ(done, moveNames) << "every move played out";
+        for (const std::string& name : moveNames)
+            EXPECT_EQ(achieved.count(name), 1u)
+                << "the move \"" << name << "\" was over without doing what it is for";
         EXPECT_EQ(shots, kGearRunShots) << "each tune-up level's own shot, made at that level";
-        EXPECT_EQ(struck, (std::set<std::string>{"whip", "heavy kick", "scimitar thrust"}))
-            << "each blow strikes the bowman";
         EXPECT_GT(fastestFall["jump"], 0.3f) << "she falls from the jump";
         EXPECT_LT(fastestFall["hat"], fastestFall["jump"] * 0.6f) << "the hat slows her fall";
         EXPECT_TRUE(lampShown) << "she holds the lamp up";
@@ -465,7 +534,13 @@ class GearRunTest : public session_test::IslandFilesTest
     }
 
     session_test::PadKeys keys;
+    std::vector<std::string> moveNames;
     std::vector<std::string> done;
+    // The moves whose goal was met.
+    std::set<std::string> achieved;
+    // Her shot made since the frame before, and the number of her last one.
+    const Projectile* shotNow = nullptr;
+    int32_t lastShotId = -1;
     std::map<std::string, std::set<int32_t>> statesIn;
     std::map<int, std::set<GearRunShot>> shots;
     std::set<std::string> struck;
@@ -475,7 +550,6 @@ class GearRunTest : public session_test::IslandFilesTest
     std::set<int32_t> used;
     std::set<std::string> roomsUsedIn;
     bool chargedRun = false;
-    size_t moveCount = 0;
     int frames = 0;
 };
 
