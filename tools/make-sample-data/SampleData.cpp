@@ -971,6 +971,7 @@ void writeSampleData(const std::string& directory)
             listing += "  " + file.name + "\n";
         }
         datakit::VolumeOptions options;
+        options.name = volume.name;
         options.level = 9;
         const std::string path = (std::filesystem::path(directory) / volume.name).string();
         if (!datakit::writeFileBytes(path, datakit::writeVolume(files, options).file))
