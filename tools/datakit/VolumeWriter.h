@@ -56,7 +56,7 @@ enum class VolumeDamage
 struct VolumeOptions
 {
     // The volume's name, for the errors that refuse its files.
-    std::string name;
+    std::string name{};
     uint8_t bucketBits = 4;
     DataOrder dataOrder = DataOrder::EntryOrder;
     // Bytes of padding between one file's data and the next (and before the first).
