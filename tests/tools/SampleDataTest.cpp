@@ -977,3 +977,28 @@ INSTANTIATE_TEST_SUITE_P(RunWideVolume, BuiltSampleSetTest, ::testing::Values(0)
 INSTANTIATE_TEST_SUITE_P(OtherVolumes1, BuiltSampleSetTest, ::testing::Values(1));
 INSTANTIATE_TEST_SUITE_P(OtherVolumes2, BuiltSampleSetTest, ::testing::Values(2));
 INSTANTIATE_TEST_SUITE_P(OtherVolumes3, BuiltSampleSetTest, ::testing::Values(3));
+
+// A volume finds a file by its name's case-insensitive hash alone, the first of equal
+// hashes winning: no volume of the built set holds two names it cannot tell apart
+// (names that differ only in letter case, or whose hashes collide).
+TEST(BuiltSampleNames, NoVolumeHoldsTwoNamesItsLookupCannotTellApart)
+{
+    size_t volumes = 0;
+    for (const auto& file : std::filesystem::directory_iterator(sample_test::builtSetPath()))
+    {
+        if (file.path().extension() != ".vol")
+            continue;
+        const std::string volume = file.path().filename().string();
+        const Zentrel::VolumeContents* contents = sample_test::builtVolume(volume);
+        ASSERT_NE(contents, nullptr) << volume;
+        ++volumes;
+        std::map<uint32_t, std::string> names;
+        for (const Zentrel::FileEntry& entry : contents->toc.entries)
+        {
+            const auto [first, added] = names.emplace(entry.hash, entry.name);
+            EXPECT_TRUE(added) << volume << " holds \"" << first->second << "\" and \"" << entry.name
+                               << "\", whose names have the same hash";
+        }
+    }
+    EXPECT_EQ(volumes, sample_data::sampleVolumes().size());
+}

@@ -42,6 +42,7 @@ std::vector<FileTableEntry> placeFiles(const std::vector<LibraryFile>& files, ui
 
 LibraryFile libraryVolume(const std::string& name, const std::vector<VolumeFile>& files, VolumeOptions options)
 {
+    options.name = name;
     options.headerless = true;
     const VolumeImage image = writeVolume(files, options);
     LibraryFile file;

@@ -1,12 +1,14 @@
 #include "tools/datakit/VolumeWriter.h"
 
 #include "engine/Core/Deflate.h"
+#include "engine/Core/Format.h"
 #include "engine/Core/Hash.h"
 #include "tools/datakit/Buckets.h"
 
 #include <algorithm>
 #include <numeric>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace datakit
 {
@@ -27,6 +29,16 @@ struct Laid
     size_t file; // index into the caller's files
 };
 
+// A lookup compares name hashes only: of two entries with one hash it finds the first.
+[[noreturn]] void refuseEqualHashes(const std::string& volume, const std::string& first, const std::string& second,
+                                    uint32_t hash)
+{
+    throw std::invalid_argument(Zentrel::format(
+        "volume \"%s\": \"%s\" and \"%s\" have the same case-insensitive name hash %08x; a lookup would only "
+        "ever find the first",
+        volume.empty() ? "(unnamed)" : volume.c_str(), first.c_str(), second.c_str(), hash));
+}
+
 } // namespace
 
 Bytes buildVolumeContents(const std::vector<VolumeFile>& files, const VolumeOptions& options, uint32_t* tocLength)
@@ -38,9 +50,13 @@ Bytes buildVolumeContents(const std::vector<VolumeFile>& files, const VolumeOpti
 
     // Entries grouped by bucket, in the callers' order inside a bucket.
     std::vector<Laid> entries;
+    std::unordered_map<uint32_t, size_t> firstWithHash;
     for (size_t i = 0; i < files.size(); ++i)
     {
         const uint32_t hash = files[i].hash ? *files[i].hash : Zentrel::hashStringNoCase(files[i].name.c_str());
+        const auto [first, added] = firstWithHash.emplace(hash, i);
+        if (!added && !options.allowEqualHashes)
+            refuseEqualHashes(options.name, files[first->second].name, files[i].name, hash);
         entries.push_back({hash, i});
     }
     std::stable_sort(entries.begin(), entries.end(),

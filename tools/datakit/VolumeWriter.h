@@ -55,6 +55,8 @@ enum class VolumeDamage
 
 struct VolumeOptions
 {
+    // The volume's name, for the errors that refuse its files.
+    std::string name{};
     uint8_t bucketBits = 4;
     DataOrder dataOrder = DataOrder::EntryOrder;
     // Bytes of padding between one file's data and the next (and before the first).
@@ -68,6 +70,9 @@ struct VolumeOptions
     bool headerless = false;
     int level = 6;
     VolumeDamage damage = VolumeDamage::None;
+    // Entries with the same name hash are written (only the first can ever be found);
+    // otherwise they are refused.
+    bool allowEqualHashes = false;
 };
 
 struct VolumeImage
@@ -80,6 +85,9 @@ struct VolumeImage
 };
 
 // The decompressed stream: table of contents then data, laid out as the options say.
+// A lookup finds a file by its name's case-insensitive hash alone: two entries with the
+// same hash (names that differ only in letter case, or that collide) are refused with a
+// std::invalid_argument naming both and the volume, unless the options allow them.
 Bytes buildVolumeContents(const std::vector<VolumeFile>& files, const VolumeOptions& options,
                           uint32_t* tocLength = nullptr);
 VolumeImage writeVolume(const std::vector<VolumeFile>& files, const VolumeOptions& options = VolumeOptions());

@@ -131,7 +131,6 @@ void appendAmbientFiles(std::vector<SampleFile>& files)
                      {"FX_magicsparks.texture", [] { return starTexture(8, 0xC9A6FF); }},
                      {"FX_sparkle.texture", [] { return starTexture(8, 0xFFF2A8); }},
                      {"FX_embers.texture", [] { return glowTexture(4, 0xFF8A2A, 1.2f); }},
-                     {"FX_sparks.texture", [] { return glowTexture(4, 0xFFD24A, 1.5f); }},
                      {"FX_save_effect.texture", [] { return glowTexture(8, 0xFFFFFF, 0.6f); }},
                      {"FX_sand.texture", [] { return speckTexture(0xD9B26A); }},
                      {"FX_snow.texture", snowTexture},

@@ -166,11 +166,11 @@ std::vector<SampleVolume> barracksVolumes()
         {"ANIM_Soldier_Black.vol",
          {{"Soldier_Black.anim", [] { return enemyAnim(32, 48, blackClips()); }},
           {"Soldier_Black.kxab", [] { return soldierCollision(blackClips(), kSoldierBoxes, kMuzzle); }}}},
+        // The marching soldier asks for "soldier_blue.anim", the grenade soldier for
+        // "Soldier_Blue.anim": one file, found by both.
         {"ANIM_Soldier_Blue.vol",
          {{"soldier_blue.anim", [] { return enemyAnim(32, 48, blueClips()); }},
-          {"soldier_blue.kxab", [] { return soldierCollision(blueClips(), kSoldierBoxes, kThrowingHand); }},
-          {"Soldier_Blue.anim", [] { return enemyAnim(32, 48, blueClips()); }},
-          {"Soldier_Blue.kxab", [] { return soldierCollision(blueClips(), kSoldierBoxes, kThrowingHand); }}}},
+          {"soldier_blue.kxab", [] { return soldierCollision(blueClips(), kSoldierBoxes, kThrowingHand); }}}},
     };
 }
 

@@ -10,7 +10,7 @@ namespace sample_data
 {
 
 // "ANIM_Soldier_Black.vol" and "ANIM_Soldier_Blue.vol", the volumes their records
-// mount; the blue one holds both the marching soldier's and the grenade soldier's anim.
+// mount; the blue one's anim is both the marching soldier's and the grenade soldier's.
 std::vector<SampleVolume> barracksVolumes();
 // Files of the run-wide volume: the grenade and the soldiers' sounds.
 std::vector<SampleFile> barracksFiles();

@@ -166,17 +166,26 @@ void appendEffectFiles(std::vector<SampleFile>& files)
                               c.fillCircle(x0 + 8, 8, 1.0f + float(i % 4) / 2.0f, rgb(0xFFE08A));
                           });
                       }},
+                     // One picture for two askers, as a store that ignores letter case
+                     // serves it: the spark emitter's "FX_Sparks" (crawling sparks' trails,
+                     // tinted their colour, drawn small) and the magic emitters'
+                     // "FX_sparks" (the scribe's saving ring, untinted, drawn whole). A
+                     // soft warm glow round a white core, with a glint that flickers from
+                     // cell to cell: a spark at a few pixels, a shimmering glow at full
+                     // size, and pale enough that a tint gives it its colour.
                      {"FX_Sparks.texture",
                       [] {
                           return cellTexture(4, 16, [](Canvas& c, int i, float x0) {
-                              const float a = 0.4f * float(i);
-                              for (int k = 0; k < 4; ++k)
+                              const float glint[4] = {6.0f, 3.5f, 5.0f, 0.0f};
+                              puff(c, x0 + 8, 8, 6.5f - 0.5f * float(i % 2), rgb(0xFFE08C, 160));
+                              if (glint[i] > 0.0f)
                               {
-                                  const float b = a + kTurn * float(k) / 8.0f;
-                                  c.line({x0 + 8 - 6 * std::cos(b), 8 - 6 * std::sin(b)},
-                                         {x0 + 8 + 6 * std::cos(b), 8 + 6 * std::sin(b)}, 1.2f, rgb(0xFFF2A0));
+                                  const Rgba white = rgb(0xFFFFFF, 190);
+                                  c.line({x0 + 8 - glint[i], 8}, {x0 + 8 + glint[i], 8}, 1.6f, white);
+                                  c.line({x0 + 8, 8 - glint[i]}, {x0 + 8, 8 + glint[i]}, 1.6f, white);
                               }
-                              c.fillCircle(x0 + 8, 8, 2.0f, rgb(0xFFFFFF));
+                              c.fillCircle(x0 + 8, 8, 2.4f, rgb(0xFFF6DC));
+                              c.fillCircle(x0 + 8, 8, 1.3f, rgb(0xFFFFFF));
                           });
                       }},
                  });

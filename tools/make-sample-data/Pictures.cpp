@@ -246,11 +246,12 @@ Canvas lookPanel(int w, int h, float radius, Look look)
 
 } // namespace
 
-Bytes pixelFont(int scale, int outline)
+Bytes pixelFont(int scale, int outline, int scaleAcross)
 {
     FontStyle style;
     style.scale = scale;
     style.outline = outline;
+    style.scaleAcross = scaleAcross;
     return datakit::writeFont(makeFontSource(style));
 }
 

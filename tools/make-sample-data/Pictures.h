@@ -13,8 +13,9 @@ namespace sample_data
 {
 
 // Fonts, by the size of their pixels in virtual-screen units, with an outline of the
-// units given (-1: about a third of a pixel).
-Bytes pixelFont(int scale, int outline = -1);
+// units given (-1: about a third of a pixel) and, for a narrower face, pixels of fewer
+// units across (0: square pixels).
+Bytes pixelFont(int scale, int outline = -1, int scaleAcross = 0);
 // The ".font" file of the name: pixelFont at the scale.
 SampleFile fontFile(const char* name, int scale);
 

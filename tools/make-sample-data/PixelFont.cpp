@@ -274,6 +274,7 @@ const PixelGlyph* findPixelGlyph(uint32_t codePoint)
 datakit::FontSource makeFontSource(const FontStyle& style)
 {
     const int s = style.scale;
+    const int across = style.scaleAcross > 0 ? style.scaleAcross : s;
     const int outline = style.outline >= 0 ? style.outline : std::max(1, (s + 1) / 3);
     datakit::FontSource font;
     font.ascent = int16_t(kAscent * s);
@@ -284,12 +285,12 @@ datakit::FontSource makeFontSource(const FontStyle& style)
     {
         datakit::FontGlyph out;
         out.codePoint = glyph.codePoint;
-        out.rightBearing = int16_t((glyph.codePoint == ' ' ? kSpaceWidth : style.spacing) * s);
+        out.rightBearing = int16_t((glyph.codePoint == ' ' ? kSpaceWidth : style.spacing) * across);
         int first = 0, end = 0;
         inkRows(glyph, first, end);
         if (end > first)
         {
-            const int w = glyph.width() * s;
+            const int w = glyph.width() * across;
             const int h = (end - first) * s;
             out.depth = int16_t((end - glyph.above) * s);
             out.image.width = uint16_t(w);
@@ -297,7 +298,7 @@ datakit::FontSource makeFontSource(const FontStyle& style)
             out.image.pixels.assign(size_t(w) * size_t(h), 0);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
-                    if (glyph.rows[size_t(first + y / s)][size_t(x / s)] == '#')
+                    if (glyph.rows[size_t(first + y / s)][size_t(x / across)] == '#')
                         out.image.pixels[size_t(y) * size_t(w) + size_t(x)] = 15;
             // The outline: the image spread by `outline` units every way.
             datakit::FontImage ring;

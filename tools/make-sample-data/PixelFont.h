@@ -35,6 +35,7 @@ struct FontStyle
     int scale = 1;          // units per font pixel
     int spacing = 1;        // font pixels between letters
     int outline = -1;       // units of the outline variant; -1 picks about a third of the scale
+    int scaleAcross = 0;    // units per font pixel across, for a narrower face; 0 takes the scale
 };
 
 // A ".font" source: ascent 9, descent -3 and line gap 1 font pixels, one outline variant.

@@ -113,7 +113,7 @@ const std::vector<TextEntry> kGameText = {
      {"Leave without applying your changes?", "Quitter sans appliquer les changements ?",
       "¿Salir sin aplicar los cambios?", "Ohne Übernehmen der Änderungen verlassen?",
       "Uscire senza applicare le modifiche?"}},
-    {"configure", {"Keyboard controls", "Commandes clavier", "Controles de teclado", "Tastatursteuerung",
+    {"configure", {"Keyboard controls", "Commandes clavier", "Teclado", "Tastatursteuerung",
                    "Comandi da tastiera"}},
     {"reset_controls_confirm",
      {"Restore the default keys?", "Rétablir les touches par défaut ?", "¿Restablecer las teclas por defecto?",
@@ -587,7 +587,12 @@ std::vector<SampleVolume> buildVolumes()
                             {"ThankYouScreen_Bottom_BG.image", [] { return bottomScreen(0x3A86C8, 0x1B3A5C); }},
                             // The options menu, opened from the pause menu and the file select.
                             {"File_Select_BG_0.image", [] { return fileSelectBackground(0); }},
-                            fontFile("FileSelectBanner.font", 3),
+                            // The titles of the options and key binding menus (and the file
+                            // select's banner): as tall as the menus' other texts but
+                            // narrower, so that the key binding menu's title, which stands
+                            // above its first row, ends before the row's key box and the
+                            // bracket round the row.
+                            {"FileSelectBanner.font", [] { return pixelFont(3, -1, 2); }},
                             fontFile("UiNormalSmaller3.font", 3),
                             fontFile("UiTiny.font", 4),
                             fontFile("UiTiny2.font", 2),
@@ -971,6 +976,7 @@ void writeSampleData(const std::string& directory)
             listing += "  " + file.name + "\n";
         }
         datakit::VolumeOptions options;
+        options.name = volume.name;
         options.level = 9;
         const std::string path = (std::filesystem::path(directory) / volume.name).string();
         if (!datakit::writeFileBytes(path, datakit::writeVolume(files, options).file))

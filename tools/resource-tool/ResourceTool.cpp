@@ -148,6 +148,7 @@ int pack(const std::string& dir, const std::string& path)
     std::sort(files.begin(), files.end(),
               [](const datakit::VolumeFile& a, const datakit::VolumeFile& b) { return a.name < b.name; });
     datakit::VolumeOptions options;
+    options.name = fs::path(path).filename().string();
     options.bucketBits = uint8_t(datakit::bucketBitsFor(files.size(), 12));
     options.level = 9;
     if (!datakit::writeFileBytes(path, datakit::writeVolume(files, options).file))

@@ -109,7 +109,7 @@ TEST(VolumeFormat, LookupIgnoresCaseAndTheFirstOfEqualHashesWins)
         {"second", datakit::bytesOf("two"), 0x1234u},
         {"Mixed/Case.TXT", datakit::bytesOf("three"), {}},
     };
-    dir.write("v.vol", datakit::writeVolume(files).file);
+    dir.write("v.vol", datakit::writeVolume(files, {.allowEqualHashes = true}).file);
     VolumeContents contents;
     readVolumeFile(dir / "v.vol", contents);
     const FileEntry* dup = contents.toc.lookup(0x1234u);
