@@ -325,8 +325,7 @@ Drawable::Position GloamlordBig::marker(int32_t index) const
 
 GenericNpc* GloamlordBig::getScriptNpc()
 {
-    if (npc && !getWorld()->isObjectAlive(npc))
-        npc = nullptr;
+    npc = getWorld()->isObjectAliveAs<GenericNpc>(npc);
     return npc;
 }
 

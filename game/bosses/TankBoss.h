@@ -202,8 +202,7 @@ private:
     template <typename T>
     T* live(T*& character)
     {
-        if (character && !getWorld()->isObjectAlive(character))
-            character = nullptr;
+        character = getWorld()->isObjectAliveAs<T>(character);
         return character;
     }
     EnemySummon* makeCharacter(const char* animFile, float x, float y, float clipSpeed, bool ignoresHeroine);

@@ -85,7 +85,7 @@ EnemySummon* BatGal::getBall() const
 
 ChainObj* BatGal::getChainHead() const
 {
-    return chainHead && getWorld()->isObjectAlive(chainHead) ? chainHead : nullptr;
+    return getWorld()->isObjectAliveAs<ChainObj>(chainHead);
 }
 
 void BatGal::cutChain()

@@ -63,7 +63,7 @@ GenericNpc::~GenericNpc()
     creatureA = nullptr;
     for (DungeonCollidable*& partner : linked)
     {
-        if (partner && world.isObjectAlive(partner)) partner->detachOwner();
+        if (DungeonCollidable* alive = world.isObjectAliveAs<DungeonCollidable>(partner)) alive->detachOwner();
         partner = nullptr;
     }
     spawnA = spawnB = spawnC = spawnD = spawnE = spawnF = nullptr;

@@ -207,9 +207,9 @@ NPC::~NPC()
     tickNode.assign(nullptr, {});
 }
 
-bool NPC::isAlive(Object* object) const
+Object* NPC::aliveObject(Object* object) const
 {
-    return getWorld()->isObjectAlive(object) != nullptr;
+    return getWorld()->isObjectAlive(object);
 }
 
 NPC* NPC::firstNpcOf(const World& world)

@@ -312,14 +312,17 @@ class NPC : public Creature, public TalkTarget
   protected:
     // The per-frame step of the NPC.
     void tick();
-    // The live object, or null after forgetting a gone one.
+    // The live object, or null after forgetting a gone one, or one whose address a new
+    // object of another kind has taken.
     template <class T> T* live(T*& object) const
     {
-        if (object && !isAlive(object)) object = nullptr;
+        object = dynamic_cast<T*>(aliveObject(object));
         return object;
     }
     // The object is one of the world's and not queued for deletion.
-    bool isAlive(Object* object) const;
+    bool isAlive(Object* object) const { return aliveObject(object) != nullptr; }
+    // The object when it is one of the world's and not queued for deletion; else null.
+    Object* aliveObject(Object* object) const;
 
   private:
     // ---- The per-frame parts ----

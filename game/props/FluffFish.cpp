@@ -119,9 +119,9 @@ void FluffFish::newBubbles()
 
 void FluffFish::stopEmitters()
 {
-    if (auto* bubbles = static_cast<BubbleEmitter*>(getBubbles()))
+    if (auto* bubbles = world().isObjectAliveAs<BubbleEmitter>(m_bubbles))
         bubbles->stop();
-    if (auto* fog = static_cast<FogEmitter*>(getFog()))
+    if (auto* fog = world().isObjectAliveAs<FogEmitter>(m_fog))
         fog->stop();
     m_bubbles = nullptr;
     m_fog = nullptr;

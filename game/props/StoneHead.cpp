@@ -66,8 +66,7 @@ void StoneHead::registerCreator()
 
 EnemySummon* StoneHead::getShot()
 {
-    if (shot && !getWorld()->isObjectAlive(shot))
-        shot = nullptr;
+    shot = getWorld()->isObjectAliveAs<EnemySummon>(shot);
     return shot;
 }
 

@@ -224,12 +224,12 @@ void waterfallPuzzle::setFlowingOnce(uint8_t id, bool on, std::array<bool, 256>&
 
 ChainObj* waterfallPuzzle::getHeadPiece() const
 {
-    return static_cast<ChainObj*>(getWorld()->isObjectAlive(headPiece));
+    return getWorld()->isObjectAliveAs<ChainObj>(headPiece);
 }
 
 ChainObj* waterfallPuzzle::getTopPiece() const
 {
-    return static_cast<ChainObj*>(getWorld()->isObjectAlive(topPiece));
+    return getWorld()->isObjectAliveAs<ChainObj>(topPiece);
 }
 
 bool waterfallPuzzle::isGround(float x, float y) const

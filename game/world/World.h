@@ -181,6 +181,14 @@ public:
     // The object when it is one of this world's and not queued for deletion; null
     // otherwise.
     Object* isObjectAlive(Object* object) const;
+    // The kept object when it is alive and still of kind T; null otherwise. A weak
+    // reference's address may since have been taken by a new object of another kind,
+    // which a static cast would take for the old one.
+    template <class T>
+    T* isObjectAliveAs(Object* object) const
+    {
+        return dynamic_cast<T*>(isObjectAlive(object));
+    }
     // The object is one of this world's, queued for deletion or not: it has not been
     // deleted yet.
     bool holdsObject(const Object* object) const;

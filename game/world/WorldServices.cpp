@@ -123,7 +123,7 @@ void World::offerTalkTarget(TalkTarget* npc, float distance, float reserve)
 
 TalkTarget* World::getTalkTarget() const
 {
-    return m_talkTarget && isObjectAlive(m_talkObject) ? m_talkTarget : nullptr;
+    return m_talkTarget && isObjectAliveAs<TalkTarget>(m_talkObject) == m_talkTarget ? m_talkTarget : nullptr;
 }
 
 void World::updateTalkTarget()

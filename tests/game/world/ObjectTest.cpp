@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -161,4 +163,46 @@ TEST_F(ObjectTest, ObjectsReachTheirLayerTheWorldAndTheCollisionMap)
     Plane loose(nullptr, 3);
     EXPECT_THROW(ObjectProbe(&loose, deleted, 0), Zentrel::Exception);
     probe.setPlane(main);
+}
+
+namespace
+{
+
+// Objects of two kinds that both take one slot of memory, as an allocator hands the
+// memory of an object just deleted to the next one made.
+unsigned char* memorySlot();
+
+template <int Kind>
+class SlotObject : public Object
+{
+public:
+    explicit SlotObject(Plane* plane) : Object(plane) {}
+    static void* operator new(size_t) { return memorySlot(); }
+    static void operator delete(void*) {}
+};
+using KeptKind = SlotObject<1>;
+using OtherKind = SlotObject<2>;
+
+unsigned char* memorySlot()
+{
+    alignas(std::max_align_t) static unsigned char slot[std::max(sizeof(KeptKind), sizeof(OtherKind))];
+    return slot;
+}
+
+} // namespace
+
+TEST_F(ObjectTest, AKeptAddressThatAnObjectOfAnotherKindHasTakenIsNotTakenForTheOldKind)
+{
+    Object* kept = new KeptKind(main);
+    EXPECT_EQ(world->isObjectAliveAs<KeptKind>(kept), kept);
+    kept->kill();
+    EXPECT_EQ(world->isObjectAliveAs<KeptKind>(kept), nullptr) << "queued objects count as gone";
+    world->update();
+
+    Object* other = new OtherKind(main);
+    ASSERT_EQ(static_cast<void*>(other), static_cast<void*>(kept));
+    EXPECT_EQ(world->isObjectAlive(kept), other) << "by its address alone the new object passes for the old one";
+    EXPECT_EQ(world->isObjectAliveAs<KeptKind>(kept), nullptr);
+    EXPECT_EQ(world->isObjectAliveAs<OtherKind>(kept), other);
+    EXPECT_EQ(world->isObjectAliveAs<KeptKind>(nullptr), nullptr);
 }
