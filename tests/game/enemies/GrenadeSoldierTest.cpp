@@ -3,6 +3,7 @@
 #include "game/enemies/GrenadeSoldier.h"
 #include "game/world/AutoStart.h"
 #include "tests/game/enemies/SoldierFixture.h"
+#include "tests/support/ObjectKey.h"
 
 #include <gtest/gtest.h>
 
@@ -159,7 +160,9 @@ TEST_F(GrenadeSoldierTest, HitsThatLeaveItStandingNeverInterruptItAndAKillEndsIt
     EXPECT_EQ(soldier->touchMask, 0);
     EXPECT_NEAR(soldier->getVelocityX(), -0.5f * 0.078125f, 1e-6f);
     EXPECT_EQ(soundCount("soldier_yell_explode"), 1u);
-    EXPECT_LE(framesUntil(40, [&] { return !world->isObjectAlive(soldier); }), 33);
+    // Its burst's explosions may take its memory.
+    const zentrel_test::ObjectKey soldierKey(*soldier);
+    EXPECT_LE(framesUntil(40, [&] { return !soldierKey.aliveIn(*world); }), 33);
 }
 
 TEST_F(GrenadeSoldierTest, StandsStillDuringACutsceneAndAnUnknownAnimStateIsFatal)

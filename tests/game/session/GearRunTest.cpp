@@ -20,6 +20,7 @@
 #include "game/world/Plane.h"
 #include "game/world/Tilemap.h"
 #include "tests/game/session/IslandFilesFixture.h"
+#include "tests/support/ObjectKey.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,12 @@ const std::map<int, std::set<GearRunShot>> kGearRunShots = {{0, {{"Pistol_Bullet
                                                             {1, {{"Pistol_Bullet2.anim", 2}}},
                                                             {2, {{"Pistol_Bullet3.anim", 3}}},
                                                             {3, {{"Pistol_Bullet4.anim", 5}}}};
+
+// Her shot in flight, which a shot made later than it may not pass for.
+zentrel_test::ObjectKey shotKey(const Tavessa& her)
+{
+    return her.pistolShot ? zentrel_test::ObjectKey(*her.pistolShot) : zentrel_test::ObjectKey();
+}
 
 // What the island's shops, chests and vendor put in the backpack (the trader's gears
 // have no slot there).
@@ -161,7 +168,7 @@ class GearRunTest : public session_test::IslandFilesTest
                                     }));
         for (int level = 0; level < kPistolLevels; ++level)
             moves.push_back({"pistol " + std::to_string(level),
-                             [this, level, last = static_cast<const Drawable*>(nullptr)](Tavessa& her, int t) mutable
+                             [this, level, last = zentrel_test::ObjectKey()](Tavessa& her, int t) mutable
                              {
                                  if (t == 0)
                                  {
@@ -171,15 +178,15 @@ class GearRunTest : public session_test::IslandFilesTest
                                      slot.setU16(SaveSlot::ShopUpgrades,
                                                  uint16_t(others | (unsigned(level) << kPistolLevelShift)));
                                      her.refreshUpgrades();
-                                     last = her.pistolShot;
+                                     last = shotKey(her);
                                  }
                                  down(t == 1, Pad::PadB);
                                  // A shot made in this frame takes the place of her last one.
-                                 if (her.pistolShot && her.pistolShot != last)
+                                 if (her.pistolShot && shotKey(her) != last)
                                      if (const auto* shot = dynamic_cast<const Projectile*>(her.pistolShot))
                                          shots[level].insert({shot->getParams().animFile,
                                                               shot->getParams().attack.damage});
-                                 last = her.pistolShot;
+                                 last = shotKey(her);
                                  return t > 45;
                              }});
         moves.push_back({"pistol in a jump", [this](Tavessa&, int t)
