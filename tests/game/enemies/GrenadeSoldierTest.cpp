@@ -27,6 +27,8 @@ protected:
 
     GrenadeSoldier* soldierFromRecord(float x, uint8_t p0, uint8_t p1, uint8_t p2)
     {
+        // Every test makes its soldiers so, whichever test runs first.
+        registerEnemyCreators();
         AutoStart& record = AutoStart::create(*world, GrenadeSoldier::kEntityType, x, kFloorTop, World::kMainPlane,
                                               false);
         record.p0 = p0;
