@@ -1,8 +1,8 @@
 // Names one object of a world across frames. A deleted object's memory may go to the
 // next object made, so an address kept from an earlier frame can name a newer object
 // there. The key pairs the address with the id the world gave the object, which the
-// world hands out in turn: two objects share a key only when 65536 others were made
-// between them.
+// world hands out in turn: two objects share a key only when the world has handed out
+// 65536 ids between them.
 #pragma once
 
 #include "game/world/Object.h"
