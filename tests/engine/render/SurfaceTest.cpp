@@ -32,14 +32,15 @@ TEST(SurfaceTest, PixelsChangeOnlyInsideAndMarkTheSurfaceDirty)
     EXPECT_EQ(surface->getPixels()[3 * 7 + 6], 0x80123456u);
     EXPECT_EQ(surface->getPixel(6, 3), 0x123456u);
 
-    Zentrel::Gfx::Texture* before = surface->getTexture();
+    // Held, so that a new texture cannot take the memory of the one it replaces.
+    Zentrel::IntrusivePtr<Zentrel::Gfx::Texture> before(surface->getTexture());
     surface->createTexture();
     EXPECT_FALSE(surface->isDirty());
-    EXPECT_NE(surface->getTexture(), before);
+    EXPECT_NE(surface->getTexture(), before.get());
     EXPECT_FALSE(surface->getTexture()->isOpaque());
-    before = surface->getTexture();
+    before = Zentrel::IntrusivePtr<Zentrel::Gfx::Texture>(surface->getTexture());
     surface->createTexture(); // nothing changed: no new texture
-    EXPECT_EQ(surface->getTexture(), before);
+    EXPECT_EQ(surface->getTexture(), before.get());
 
     surface->setAllAlpha(255);
     EXPECT_EQ(surface->getPixels()[0], 0xFF000000u);

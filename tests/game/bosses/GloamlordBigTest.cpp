@@ -24,6 +24,7 @@
 #include "tests/game/app/RecordingAchievements.h"
 #include "tests/game/enemies/EnemyFixture.h"
 #include "tests/game/frontend/FrontEndFixtures.h"
+#include "tests/support/ObjectKey.h"
 #include "tests/support/sample/BuiltSample.h"
 #include "tests/support/sample/HudFiles.h"
 #include "tools/datakit/TextSheetWriter.h"
@@ -694,12 +695,13 @@ TEST_F(GloamlordBigTest, TheCarouselDropsAPistolAPassThenFiresThrowsAndDismisses
         }
         EXPECT_EQ(passes, (std::vector<int32_t>{48, 36, 24, 12}));
         EXPECT_EQ(drops, 4);
-        std::array<GloamlordPistol*, 4> pistols{};
+        std::array<zentrel_test::ObjectKey, 4> pistols{};
         for (int32_t i = 0; i < 4; ++i)
         {
-            pistols[size_t(i)] = b.getPistol(i);
-            ASSERT_NE(pistols[size_t(i)], nullptr) << i;
-            EXPECT_EQ(pistols[size_t(i)]->index, i);
+            const GloamlordPistol* pistol = b.getPistol(i);
+            ASSERT_NE(pistol, nullptr) << i;
+            EXPECT_EQ(pistol->index, i);
+            pistols[size_t(i)] = zentrel_test::ObjectKey(*pistol);
         }
         std::array<int32_t, 4> thrownAt{-1, -1, -1, -1};
         std::array<int32_t, 4> dismissedAt{-1, -1, -1, -1};
@@ -727,8 +729,8 @@ TEST_F(GloamlordBigTest, TheCarouselDropsAPistolAPassThenFiresThrowsAndDismisses
             }
             for (size_t i = 0; i < 4; ++i)
             {
-                GloamlordPistol* p = pistols[i];
-                if (!p || !world->isObjectAlive(p))
+                GloamlordPistol* p = pistols[i].aliveIn<GloamlordPistol>(*world);
+                if (!p)
                     continue;
                 if (thrownAt[i] < 0 && p->getState() == GloamlordPistol::kStateThrown)
                     thrownAt[i] = b.counter;
@@ -885,6 +887,7 @@ TEST_F(GloamlordBigTest, TheChainsSnapIntoAWalkingNpc501WhereTheHeldNpcStoodOrBe
         GloamlordBig& b = boss(&record);
         GenericNpc* held = b.getScriptNpc();
         ASSERT_NE(held, nullptr);
+        const zentrel_test::ObjectKey heldKey(*held);
         held->setPosition({22.0f, kBigFloor});
         if (c.npcGone)
             held->remove();
@@ -901,7 +904,7 @@ TEST_F(GloamlordBigTest, TheChainsSnapIntoAWalkingNpc501WhereTheHeldNpcStoodOrBe
             if (auto* n = dynamic_cast<GenericNpc*>(d); n && world->isObjectAlive(n) && n->getNpcId() == 501)
                 freed = n;
         ASSERT_NE(freed, nullptr);
-        EXPECT_FALSE(world->isObjectAlive(held)) << "the held NPC is removed";
+        EXPECT_FALSE(heldKey.aliveIn(*world)) << "the held NPC is removed";
         EXPECT_NEAR(freed->getPosition().x, c.expectedX, 0.3f);
         EXPECT_EQ(freed->getFacing(), -1.0f);
         EXPECT_TRUE(freed->running137);
@@ -911,11 +914,12 @@ TEST_F(GloamlordBigTest, TheChainsSnapIntoAWalkingNpc501WhereTheHeldNpcStoodOrBe
         EXPECT_EQ(b.step, 5);
         // It walks off to the left at its own height and is gone past marker 0.
         const float y = freed->getPosition().y;
+        const zentrel_test::ObjectKey freedKey(*freed);
         frame(10);
-        ASSERT_TRUE(world->isObjectAlive(freed));
+        ASSERT_TRUE(freedKey.aliveIn(*world));
         EXPECT_LT(freed->getPosition().x, c.expectedX - 1.0f);
         EXPECT_EQ(freed->getPosition().y, y);
-        EXPECT_LT(framesUntil(200, [&] { return !world->isObjectAlive(freed); }), 200);
+        EXPECT_LT(framesUntil(200, [&] { return !freedKey.aliveIn(*world); }), 200);
         b.remove();
         frame();
     }
@@ -980,6 +984,7 @@ TEST_F(GloamlordBigTest, SparklesAreAttachedOnceWithTheirSettingsAndForgottenWhe
     b.attachHeroineSparkles();
     MagicEmitter* sparkles = b.getSparkles();
     ASSERT_NE(sparkles, nullptr);
+    const zentrel_test::ObjectKey sparklesKey(*sparkles);
     b.attachHeroineSparkles();
     EXPECT_EQ(b.getSparkles(), sparkles) << "only one set while it lasts";
     EXPECT_EQ(world->countDrawablesOfType(kEntityType_HealingMagicEmitter), 1);
@@ -993,7 +998,7 @@ TEST_F(GloamlordBigTest, SparklesAreAttachedOnceWithTheirSettingsAndForgottenWhe
     EXPECT_EQ(sparkles->spin, 0.0f);
     EXPECT_EQ(sparkles->duration, 150);
     EXPECT_EQ(sparkles->kind, 7);
-    const int gone = framesUntil(2000, [&] { return !world->isObjectAlive(sparkles); });
+    const int gone = framesUntil(2000, [&] { return !sparklesKey.aliveIn(*world); });
     EXPECT_LT(gone, 2000) << "the emitter ends by itself";
     EXPECT_EQ(b.getSparkles(), nullptr);
     b.attachHeroineSparkles();

@@ -10,6 +10,7 @@
 #include "game/world/LevelRecords.h"
 #include "game/world/TileCodes.h"
 #include "tests/game/enemies/EnemyFixture.h"
+#include "tests/support/ObjectKey.h"
 #include "tests/support/sample/BuiltSample.h"
 #include "tools/make-sample-data/ArenaRooms.h"
 
@@ -93,7 +94,7 @@ protected:
     {
         PortalRun run;
         GloamlordSmall& b = bossIn(state);
-        std::set<GloamlordBeam*> seen;
+        std::set<zentrel_test::ObjectKey> seen;
         for (int tick = 1; tick < 1500 && run.endedAt < 0; ++tick)
         {
             frame();
@@ -101,14 +102,13 @@ protected:
                 for (const GloamlordSmall::PortalCell& c : b.getCells())
                     if (c.active)
                         run.opened.push_back(const_cast<GloamlordSmall::PortalCell*>(&c));
-            for (const GloamlordSmall::PortalCell& c : b.getCells())
-                if (c.beam && !seen.count(c.beam))
-                {
-                    seen.insert(c.beam);
-                    run.beams.push_back({tick, c.order, c.beam->isHorizontal(), c.beam->getPosition()});
-                }
             for (GloamlordBeam* beam : objectsOf<GloamlordBeam>())
             {
+                // A beam is new when first seen; its cell holds it from its start.
+                if (seen.insert(zentrel_test::ObjectKey(*beam)).second)
+                    for (const GloamlordSmall::PortalCell& c : b.getCells())
+                        if (c.beam == beam)
+                            run.beams.push_back({tick, c.order, beam->isHorizontal(), beam->getPosition()});
                 if (run.harmfulAt < 0 && beam->getState() == GloamlordBeam::kStateHarmful)
                     run.harmfulAt = tick;
                 if (run.endedAt < 0 && beam->getState() == GloamlordBeam::kStateEnd)

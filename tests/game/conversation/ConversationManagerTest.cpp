@@ -127,7 +127,16 @@ TEST_F(ConversationTest, SameSpeakerKeepsBubbleAndPortraitAnotherEmotionSlidesOn
     untilLineReady();
     ConversationTextBubble* firstBubble = manager->getMainBubble();
     ConversationPortrait* firstPortrait = manager->getPortrait();
+    ASSERT_NE(firstBubble, nullptr);
     ASSERT_NE(firstPortrait, nullptr);
+    // A bubble or portrait made after one is deleted may take its memory: the first ones
+    // carry marks of their own, which a new control does not have.
+    constexpr uint32_t kFirstBubble = 0xB1, kFirstPortrait = 0xF1;
+    firstBubble->setId(kFirstBubble);
+    firstPortrait->setId(kFirstPortrait);
+    const auto marked = [](const Zentrel::Ui::Control* control, uint32_t mark) {
+        return control && control->getId() == mark;
+    };
     EXPECT_EQ(firstPortrait->getSide(), 0);
     EXPECT_FLOAT_EQ(firstBubble->getPositionPtr()[0], 420.0f);
     EXPECT_FLOAT_EQ(firstBubble->getPositionPtr()[1], 212.0f);
@@ -137,8 +146,8 @@ TEST_F(ConversationTest, SameSpeakerKeepsBubbleAndPortraitAnotherEmotionSlidesOn
     EXPECT_EQ(firstBubble->getState(), ConversationTextBubble::kShown);
     EXPECT_EQ(firstPortrait->getSlideState(), ConversationPortrait::kSlidingIn);
     untilLineReady();
-    EXPECT_EQ(manager->getMainBubble(), firstBubble);
-    EXPECT_EQ(manager->getPortrait(), firstPortrait);
+    EXPECT_TRUE(marked(manager->getMainBubble(), kFirstBubble));
+    EXPECT_TRUE(marked(manager->getPortrait(), kFirstPortrait));
     EXPECT_EQ(pageText(*firstBubble), "Still me");
 
     // Line 2: another emotion hides the text and slides the portrait out and in.
@@ -147,7 +156,7 @@ TEST_F(ConversationTest, SameSpeakerKeepsBubbleAndPortraitAnotherEmotionSlidesOn
     EXPECT_EQ(firstPortrait->getSlideState(), ConversationPortrait::kSlidingOut);
     EXPECT_EQ(firstBubble->getState(), ConversationTextBubble::kShown);
     untilLineReady();
-    EXPECT_EQ(manager->getMainBubble(), firstBubble);
+    EXPECT_TRUE(marked(manager->getMainBubble(), kFirstBubble));
     EXPECT_NE(manager->getPortrait(), nullptr);
     EXPECT_EQ(firstBubble->getText().getAlpha(), 255u);
     EXPECT_EQ(pageText(*firstBubble), "Now I am sad");
@@ -156,7 +165,8 @@ TEST_F(ConversationTest, SameSpeakerKeepsBubbleAndPortraitAnotherEmotionSlidesOn
     step(kAdvance);
     EXPECT_EQ(firstBubble->getState(), ConversationTextBubble::kClosing);
     untilLineReady();
-    EXPECT_NE(manager->getMainBubble(), firstBubble);
+    ASSERT_NE(manager->getMainBubble(), nullptr);
+    EXPECT_FALSE(marked(manager->getMainBubble(), kFirstBubble));
     ASSERT_NE(manager->getPortrait(), nullptr);
     EXPECT_EQ(manager->getPortrait()->getSide(), 1);
     EXPECT_EQ(manager->getPortrait()->getLayerCount(), 3u);

@@ -5,6 +5,7 @@
 #include "game/world/EntityFactory.h"
 #include "game/world/GameCamera.h"
 #include "tests/game/effects/AttackFixture.h"
+#include "tests/support/ObjectKey.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,7 @@ TEST_F(ExplosionMineTest, AHitMineLaysNineBlastsOnNineTicksAlongItsRow)
             e->kill();
         step();
         Mine* mine = new Mine(main, {c.x, 10.0f}, nullptr);
+        const zentrel_test::ObjectKey mineKey(*mine);
         step();
         mine->arm();
         std::vector<size_t> counts;
@@ -98,7 +100,7 @@ TEST_F(ExplosionMineTest, AHitMineLaysNineBlastsOnNineTicksAlongItsRow)
             counts.push_back(objectsOf<Explosion>().size());
         }
         EXPECT_EQ(counts, (std::vector<size_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 9})) << c.x;
-        EXPECT_FALSE(alive(mine)) << c.x;
+        EXPECT_FALSE(mineKey.aliveIn(*world)) << c.x;
         std::vector<float> xs = blastXs();
         std::sort(xs.begin(), xs.end());
         std::vector<float> expected;
@@ -147,13 +149,14 @@ TEST_F(ExplosionMineTest, AMineNeverOnScreenNeverArmsItself)
 
 TEST_F(ExplosionMineTest, AnExplosionArmsTheNextMineOfTheRowSoMinesGoOffInAChain)
 {
-    Mine* first = new Mine(main, {5.0f, 10.0f}, nullptr);
-    Mine* second = new Mine(main, {10.0f, 10.0f}, nullptr);
+    // Their blasts may take the memory of the mines they followed.
+    const zentrel_test::ObjectKey first(*new Mine(main, {5.0f, 10.0f}, nullptr));
+    const zentrel_test::ObjectKey second(*new Mine(main, {10.0f, 10.0f}, nullptr));
     step();
     new Explosion(main, 5.0f, 10.0f, Mine::kBlastTargets);
     step(30);
-    EXPECT_FALSE(alive(first));
-    EXPECT_FALSE(alive(second));
+    EXPECT_FALSE(first.aliveIn(*world));
+    EXPECT_FALSE(second.aliveIn(*world));
     std::vector<float> xs = blastXs();
     EXPECT_NE(std::find(xs.begin(), xs.end(), 30.0f), xs.end()) << "the second row reaches x = 30";
 }
@@ -181,8 +184,9 @@ TEST_F(ExplosionMineTest, AMinesRecordNeverSpawnsItAgain)
     EXPECT_TRUE(mine->isInHitList());
     mine->arm();
     EXPECT_FALSE(mine->isInHitList());
+    const zentrel_test::ObjectKey mineKey(*mine);
     step(12);
-    EXPECT_FALSE(alive(mine));
+    EXPECT_FALSE(mineKey.aliveIn(*world));
 }
 
 TEST_F(ExplosionMineTest, APlacedMineRecordBuildsAMine)

@@ -4,6 +4,7 @@
 #include "game/enemies/EnemyRegistry.h"
 #include "game/world/AutoStart.h"
 #include "tests/game/enemies/SoldierFixture.h"
+#include "tests/support/ObjectKey.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,8 @@ TEST_F(BlackSoldierTest, KilledItIsThrownFromTheBlowYellsAndBurstsThenIsRemoved)
     for (const Case& c : {Case{0.5f, 0.5f * 0.078125f}, Case{0.0f, 0.0f}})
     {
         BlackSoldier* soldier = soldierAt(14.0f);
+        // Its burst's explosions may take its memory.
+        const zentrel_test::ObjectKey soldierKey(*soldier);
         frame(30);
         const size_t yells = soundCount("soldier_yell_explode");
         HitInfo kill = heroineHit(5);
@@ -159,7 +162,7 @@ TEST_F(BlackSoldierTest, KilledItIsThrownFromTheBlowYellsAndBurstsThenIsRemoved)
 
         const size_t effectsBefore = objectsOf<EffectPlayer>().size();
         int ticks = 0;
-        while (world->isObjectAlive(soldier) && ticks < 60)
+        while (soldierKey.aliveIn(*world) && ticks < 60)
         {
             if (soldier->getAnimSequencer().getStateTicks() <= BlackSoldier::kBurstStartTicks)
             {
@@ -170,7 +173,7 @@ TEST_F(BlackSoldierTest, KilledItIsThrownFromTheBlowYellsAndBurstsThenIsRemoved)
             frame();
             ++ticks;
         }
-        EXPECT_FALSE(world->isObjectAlive(soldier));
+        EXPECT_FALSE(soldierKey.aliveIn(*world));
         EXPECT_GE(ticks, 30);
         EXPECT_LE(ticks, 33);
         // One or two small ones, then the last, which outlive it.

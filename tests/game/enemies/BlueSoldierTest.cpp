@@ -2,6 +2,7 @@
 #include "game/enemies/EnemyRegistry.h"
 #include "game/world/AutoStart.h"
 #include "tests/game/enemies/SoldierFixture.h"
+#include "tests/support/ObjectKey.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,9 @@ TEST_F(BlueSoldierTest, NeverFlinchesAndKilledItYellsIsThrownAndBurstsBeforeItGo
     EXPECT_EQ(voicesOf("soldier_yell_explode")[0].params.pitch, 1.0f)
         << "the yell's own pitch: the mix table gives it no variance";
     EXPECT_EQ(soldier->getAlpha(), 1.0f) << "not burst before its death animation runs";
-    const int gone = framesUntil(120, [&] { return !world->isObjectAlive(soldier); });
+    // Its explosions and poof may take its memory.
+    const zentrel_test::ObjectKey soldierKey(*soldier);
+    const int gone = framesUntil(120, [&] { return !soldierKey.aliveIn(*world); });
     EXPECT_GE(gone, 30) << "the small explosions, then the poof";
     EXPECT_LE(gone, 120);
 }

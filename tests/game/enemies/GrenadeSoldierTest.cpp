@@ -3,6 +3,7 @@
 #include "game/enemies/GrenadeSoldier.h"
 #include "game/world/AutoStart.h"
 #include "tests/game/enemies/SoldierFixture.h"
+#include "tests/support/ObjectKey.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,8 @@ protected:
 
     GrenadeSoldier* soldierFromRecord(float x, uint8_t p0, uint8_t p1, uint8_t p2)
     {
+        // Every test makes its soldiers so, whichever test runs first.
+        registerEnemyCreators();
         AutoStart& record = AutoStart::create(*world, GrenadeSoldier::kEntityType, x, kFloorTop, World::kMainPlane,
                                               false);
         record.p0 = p0;
@@ -159,7 +162,9 @@ TEST_F(GrenadeSoldierTest, HitsThatLeaveItStandingNeverInterruptItAndAKillEndsIt
     EXPECT_EQ(soldier->touchMask, 0);
     EXPECT_NEAR(soldier->getVelocityX(), -0.5f * 0.078125f, 1e-6f);
     EXPECT_EQ(soundCount("soldier_yell_explode"), 1u);
-    EXPECT_LE(framesUntil(40, [&] { return !world->isObjectAlive(soldier); }), 33);
+    // Its burst's explosions may take its memory.
+    const zentrel_test::ObjectKey soldierKey(*soldier);
+    EXPECT_LE(framesUntil(40, [&] { return !soldierKey.aliveIn(*world); }), 33);
 }
 
 TEST_F(GrenadeSoldierTest, StandsStillDuringACutsceneAndAnUnknownAnimStateIsFatal)

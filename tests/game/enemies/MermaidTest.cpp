@@ -3,6 +3,7 @@
 #include "game/world/GameCamera.h"
 #include "game/world/World.h"
 #include "tests/game/enemies/EnemyFixture.h"
+#include "tests/support/ObjectKey.h"
 
 #include <gtest/gtest.h>
 
@@ -194,8 +195,9 @@ TEST_F(MermaidTest, BeforeItsFirstAttackAndWhileHoldingHitsCostHitPointsWithoutA
 TEST_F(MermaidTest, KilledItGoesOnceItsDieClipHasPlayed)
 {
     Mermaid* mermaid = surfaced();
+    const zentrel_test::ObjectKey mermaidKey(*mermaid);
     EXPECT_EQ(mermaid->receiveHit(heroineHit(5)), Collidable::kHitKilled);
     frame();
     EXPECT_EQ(soundCount("enemy_vo_water_hurt"), 1u);
-    EXPECT_LE(framesUntil(40, [&] { return !world->isObjectAlive(mermaid); }), 17);
+    EXPECT_LE(framesUntil(40, [&] { return !mermaidKey.aliveIn(*world); }), 17);
 }

@@ -8,6 +8,7 @@
 #include "game/world/World.h"
 #include "tests/game/effects/LevelWorld.h"
 #include "tests/game/enemies/EnemyFixture.h"
+#include "tests/support/ObjectKey.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,8 @@ TEST_F(OctoTest, KilledMidDartItKeepsPartOfTheKnockbackAndBurstsUntilItsClipEnds
 {
     placeHeroine(26.0f, 9.0f);
     auto* blue = new OctoHelmetBlue(main, {20.0f, 10.0f}, nullptr);
+    // An explosion made as it goes may take its memory.
+    const zentrel_test::ObjectKey blueKey(*blue);
     framesUntil(300, [&] { return blue->getState() == Octo::kStateDart; });
     frame();
     HitInfo hit = heroineHit(1);
@@ -104,12 +107,12 @@ TEST_F(OctoTest, KilledMidDartItKeepsPartOfTheKnockbackAndBurstsUntilItsClipEnds
     // Explosions every 2 or 3 ticks, a sound on the 1st, 3rd, 5th, ...
     int lastBlast = 0, blasts = 0;
     bool gaps = true;
-    for (int t = 1; t <= 40 && world->isObjectAlive(blue); ++t)
+    for (int t = 1; t <= 40 && blueKey.aliveIn(*world); ++t)
     {
         const int before = blue->explosionCount;
         frame();
         Snd::update(); // the stopped voices give back their slots
-        if (!world->isObjectAlive(blue))
+        if (!blueKey.aliveIn(*world))
             break;
         if (blue->explosionCount != before)
         {
@@ -134,7 +137,7 @@ TEST_F(OctoTest, KilledMidDartItKeepsPartOfTheKnockbackAndBurstsUntilItsClipEnds
     }
     EXPECT_TRUE(gaps);
     EXPECT_GE(blasts, 10);
-    EXPECT_FALSE(world->isObjectAlive(blue)) << "gone once \"Die\" has played";
+    EXPECT_FALSE(blueKey.aliveIn(*world)) << "gone once \"Die\" has played";
     // The event's bang and one for every odd explosion (the last, on the tick it
     // went, uncounted above); each odd one stopped the one before.
     const size_t blastSounds = soundCount("explode_brief") - 1;

@@ -5,6 +5,7 @@
 #include "game/world/EntityFactory.h"
 #include "game/world/World.h"
 #include "tests/game/enemies/EnemyFixture.h"
+#include "tests/support/ObjectKey.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,8 @@ TEST_F(ReaperTest, AKilledReaperFadesInPuffsAndItsRecordHoldsOneFreshReaperAfter
     placeHeroine(24.0f, kHomeY);
     AutoStart& record = recordWith(3, 50.0f);
     Reaper* first = spawned(record);
+    // The fresh one may take its memory.
+    const zentrel_test::ObjectKey firstKey(*first);
     framesUntil(200, [&] { return first->getState() == Reaper::kStateWindUp; });
     EXPECT_EQ(first->receiveHit(heroineHit(5)), Collidable::kHitKilled);
     frame();
@@ -225,7 +228,7 @@ TEST_F(ReaperTest, AKilledReaperFadesInPuffsAndItsRecordHoldsOneFreshReaperAfter
         for (auto& [handle, voice] : audio.voices)
             voice.playing = false;
         Snd::update();
-        return !world->isObjectAlive(first);
+        return !firstKey.aliveIn(*world);
     });
     EXPECT_GE(fade, 49);
     EXPECT_LE(fade, 51);

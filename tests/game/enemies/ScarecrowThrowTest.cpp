@@ -3,11 +3,12 @@
 #include "game/enemies/ScarecrowThrow.h"
 #include "game/world/AutoStart.h"
 #include "tests/game/enemies/FieldFixture.h"
+#include "tests/support/ObjectKey.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 namespace
@@ -57,9 +58,10 @@ TEST_F(ScarecrowThrowTest, IsBuiltFromItsRecordSilentWhenHitAndRespawns)
 
     thrower->receiveHit(heroineHit(20));
     EXPECT_EQ(thrower->getState(), Collidable::kStateKilled);
+    const zentrel_test::ObjectKey throwerKey(*thrower);
     frame();
     EXPECT_EQ(soundCount("enemy_vo_small_die_2"), 1u);
-    EXPECT_LE(framesUntil(40, [&] { return !world->isObjectAlive(thrower); }), 40) << "removed when Die ends";
+    EXPECT_LE(framesUntil(40, [&] { return !throwerKey.aliveIn(*world); }), 40) << "removed when Die ends";
 }
 
 TEST_F(ScarecrowThrowTest, TurnsToTheHeroineAfterItsWaitAndLobsAPumpkinAtTick104)
@@ -137,13 +139,13 @@ TEST_F(ScarecrowThrowTest, APumpkinBreakingLeavesOnePlumeOfRisingFlamesForThirty
     EXPECT_EQ(plume->getEntityType(), ScarecrowThrow::kEntityType);
     EXPECT_NEAR(plume->getPosition().x, pumpkin->getPosition().x, 0.3f);
 
+    const zentrel_test::ObjectKey plumeKey(*plume);
     int flames = 0;
-    std::vector<EnemySummon*> seen;
+    std::set<zentrel_test::ObjectKey> seen;
     const int life = framesUntil(40, [&] {
         for (EnemySummon* flame : all<EnemySummon>())
-            if (std::find(seen.begin(), seen.end(), flame) == seen.end())
+            if (seen.insert(zentrel_test::ObjectKey(*flame)).second)
             {
-                seen.push_back(flame);
                 ++flames;
                 EXPECT_EQ(flame->getEntityType(), ScarecrowThrow::kEntityType);
                 EXPECT_EQ(flame->getGravity(), 0.0f);
@@ -151,7 +153,7 @@ TEST_F(ScarecrowThrowTest, APumpkinBreakingLeavesOnePlumeOfRisingFlamesForThirty
                 EXPECT_LE(flame->getVelocityY(), ScarecrowFirePlume::kRiseMax);
                 EXPECT_LE(std::fabs(flame->getVelocityX()), ScarecrowFirePlume::kDrift);
             }
-        return !world->isObjectAlive(plume);
+        return !plumeKey.aliveIn(*world);
     });
     // Its first tick runs in the frame that made it: 31 ticks in all.
     EXPECT_EQ(life, 30);
@@ -165,8 +167,9 @@ TEST_F(ScarecrowThrowTest, APumpkinThatNeverBreaksLeavesNoPlume)
     // Up and away through an empty sky until its lifetime ends, with no impact clip.
     writeAnim("Scarecrow_Pumpkin.anim", {{"Idle", 2}}, {box(-3, 3, 3, -3), box(-3, 3, 3, -3), {}});
     fillCells(*map, 0, 60, 0, 4, kTile_Empty);
-    auto* pumpkin = new ScarecrowPumpkin(main, 10.0f, 20.0f, ScarecrowThrow::kAngleRight, ScarecrowThrow::kPumpkin);
-    EXPECT_LE(framesUntil(200, [&] { return !world->isObjectAlive(pumpkin); }), 200);
+    const zentrel_test::ObjectKey pumpkin(
+        *new ScarecrowPumpkin(main, 10.0f, 20.0f, ScarecrowThrow::kAngleRight, ScarecrowThrow::kPumpkin));
+    EXPECT_LE(framesUntil(200, [&] { return !pumpkin.aliveIn(*world); }), 200);
     EXPECT_TRUE(all<ScarecrowFirePlume>().empty());
     EXPECT_EQ(soundCount("boss_tank_cannon"), 0u);
 }

@@ -2,10 +2,12 @@
 #include "game/effects/EnemySummon.h"
 #include "game/enemies/Skeleton.h"
 #include "tests/game/enemies/CellarFixture.h"
+#include "tests/support/ObjectKey.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,15 +112,14 @@ TEST_F(SkeletonTest, AVolleyThrowsThreeBouncingBonesUpTheWayItFacedEvenWhenTheHe
     ASSERT_EQ(skeleton->getState(), Skeleton::kStateReady);
     // Behind it and out of its sight, the bones still in view.
     moveHeroine(14.0f, 4.0f);
-    std::vector<EnemySummon*> thrown;
+    std::set<zentrel_test::ObjectKey> thrown;
     for (int i = 0; i < 400 && skeleton->getState() != PatrolEnemy::kStateIdle; ++i)
     {
         frame();
         endSounds();
         for (EnemySummon* bone : bones())
-            if (std::find(thrown.begin(), thrown.end(), bone) == thrown.end())
+            if (thrown.insert(zentrel_test::ObjectKey(*bone)).second)
             {
-                thrown.push_back(bone);
                 EXPECT_GT(bone->getVelocityX(), 0.0f);
                 EXPECT_GT(bone->getVelocityY(), bone->getVelocityX());
                 EXPECT_EQ(bone->bounceCount, Skeleton::kBoneBounces);

@@ -3,6 +3,7 @@
 #include "game/enemies/SkullPlant.h"
 #include "game/world/AutoStart.h"
 #include "tests/game/enemies/FieldFixture.h"
+#include "tests/support/ObjectKey.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,9 @@ TEST_F(SkullPlantTest, DropsABoneWhereverTheHeroineIsThatEndsInAPoofOnTheFloor)
     EXPECT_STREQ(bone->getEndAnimFile(), "SmallPoof.anim");
     EXPECT_EQ(plant->getAnimSequencer().getState(), SkullPlant::kAnimAttack);
 
-    ASSERT_LE(framesUntil(100, [&] { return !world->isObjectAlive(bone); }), 100);
+    // The poof that takes its place may take its memory too.
+    const zentrel_test::ObjectKey boneKey(*bone);
+    ASSERT_LE(framesUntil(100, [&] { return !boneKey.aliveIn(*world); }), 100);
     frame();
     EXPECT_EQ(all<EnemySummon>().size(), 1u) << "the poof in its place";
     // Attack: 6 frames, 24 ticks.
@@ -83,9 +86,11 @@ TEST_F(SkullPlantTest, ABoneHurtsTheHeroineBelowAndKeepsFalling)
     plant->stateTimer = 1;
     frame(2);
     ASSERT_EQ(all<EnemySummon>().size(), 1u);
-    EnemySummon* bone = all<EnemySummon>().front();
+    const zentrel_test::ObjectKey boneKey(*all<EnemySummon>().front());
     ASSERT_LE(framesUntil(100, [&] { return Global::getHealth() < before; }), 100);
-    EXPECT_TRUE(world->isObjectAlive(bone)) << "keeps falling through her";
+    // Ended, its poof (of its own kind) might stand in its memory.
+    const EnemySummon* bone = boneKey.aliveIn<EnemySummon>(*world);
+    ASSERT_NE(bone, nullptr) << "keeps falling through her";
     EXPECT_LT(bone->getVelocityY(), 0.0f);
 }
 
@@ -103,6 +108,7 @@ TEST_F(SkullPlantTest, HitsNeverFlinchItAndItDiesSilently)
     EXPECT_EQ(plant->getState(), Collidable::kStateKilled);
     frame();
     EXPECT_EQ(plant->getAnimSequencer().getState(), SkullPlant::kAnimDie);
-    EXPECT_LE(framesUntil(30, [&] { return !world->isObjectAlive(plant); }), 30);
+    const zentrel_test::ObjectKey plantKey(*plant);
+    EXPECT_LE(framesUntil(30, [&] { return !plantKey.aliveIn(*world); }), 30);
     EXPECT_TRUE(audio.playOrder.empty()) << "no hit, kill or death sound";
 }

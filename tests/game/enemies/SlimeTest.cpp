@@ -2,11 +2,13 @@
 #include "game/effects/SlimeParticles.h"
 #include "game/enemies/Slime.h"
 #include "tests/game/enemies/CellarFixture.h"
+#include "tests/support/ObjectKey.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 namespace
@@ -21,15 +23,14 @@ protected:
     std::vector<float> sprayAngles(Slime* slime)
     {
         std::vector<float> angles;
-        std::vector<Projectile*> seen;
+        std::set<zentrel_test::ObjectKey> seen;
         for (int i = 0; i < 400 && (i == 0 || slime->getState() == Slime::kStateSpit); ++i)
         {
             frame();
             endSounds();
             for (Projectile* drop : objectsOf<Projectile>())
-                if (std::find(seen.begin(), seen.end(), drop) == seen.end())
+                if (seen.insert(zentrel_test::ObjectKey(*drop)).second)
                 {
-                    seen.push_back(drop);
                     // The gravity has pulled the drop down for a tick already; its x speed
                     // still tells the launch angle.
                     angles.push_back(std::acos(drop->getVelocityX() / Slime::dropParams().speed));

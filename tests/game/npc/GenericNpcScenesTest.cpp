@@ -9,6 +9,7 @@
 #include "game/props/EndingTwinkle.h"
 #include "game/world/GameCamera.h"
 #include "tests/game/npc/NpcFixture.h"
+#include "tests/support/ObjectKey.h"
 #include "tools/datakit/ImageWriter.h"
 
 #include <gtest/gtest.h>
@@ -350,6 +351,7 @@ TEST_F(GenericNpcScenesTest, GuardsLeadHerToMarker2ThenTheWarp)
     auto* second = dynamic_cast<EnemySummon*>(npc.spawnB);
     ASSERT_TRUE(first && second);
     EnemySummon* guards[] = {first, second};
+    const zentrel_test::ObjectKey guardKeys[] = {zentrel_test::ObjectKey(*first), zentrel_test::ObjectKey(*second)};
     const float startX[] = {20.5f, 21.75f};
     for (int i = 0; i < 2; ++i)
     {
@@ -391,9 +393,10 @@ TEST_F(GenericNpcScenesTest, GuardsLeadHerToMarker2ThenTheWarp)
     EXPECT_FLOAT_EQ(heroine->getPosition().x, 9.0f);
     ASSERT_GE(herWalkEnded, 0);
     EXPECT_LT(herWalkEnded, endedAt) << "the guards behind her end the scene";
-    for (EnemySummon* guard : guards)
+    for (const zentrel_test::ObjectKey& kept : guardKeys)
     {
-        ASSERT_TRUE(world->isObjectAlive(guard));
+        const EnemySummon* guard = kept.aliveIn<EnemySummon>(*world);
+        ASSERT_NE(guard, nullptr);
         EXPECT_LE(std::fabs(guard->getPosition().x - 9.0f), 0.2f);
         EXPECT_EQ(guard->getVelocityX(), 0.0f);
     }
@@ -431,7 +434,8 @@ TEST_F(GenericNpcScenesTest, PartnerIsDrawnIntoBox3AndGoes)
     Drawable::Position centre;
     Drawable::Position last;
     int frames = 0;
-    while (world->isObjectAlive(partner) && frames < 200)
+    const zentrel_test::ObjectKey partnerKey(*partner);
+    while (partnerKey.aliveIn(*world) && frames < 200)
     {
         partner->getBoxCentre(centre, 0);
         const float dx = target.x - centre.x;
@@ -443,13 +447,13 @@ TEST_F(GenericNpcScenesTest, PartnerIsDrawnIntoBox3AndGoes)
         last = centre;
         frame();
         ++frames;
-        if (world->isObjectAlive(partner)) continue;
+        if (partnerKey.aliveIn(*world)) continue;
         // Gone: its last move brought it within reach.
         last.x += dx / length * 0.0625f;
         last.y += dy / length * 0.0625f;
     }
     frame(); // the script's next step
-    EXPECT_FALSE(world->isObjectAlive(partner));
+    EXPECT_FALSE(partnerKey.aliveIn(*world));
     EXPECT_NEAR(frames, 66, 2) << "4.27 tiles at 1/16 a frame, to within 0.2";
     EXPECT_LE(std::fabs(last.x - target.x), 0.2f);
     EXPECT_LE(std::fabs(last.y - target.y), 0.2f);
@@ -482,6 +486,8 @@ TEST_F(GenericNpcScenesTest, FriendsLineUpBehindHerOneAfterAnother)
         EXPECT_FLOAT_EQ(friends[i]->getPosition().y, 4.0f);
     }
     EXPECT_FLOAT_EQ(friends[2]->getPosition().x, 4.0f) << "the last waits at marker 0";
+    const zentrel_test::ObjectKey friendKeys[] = {zentrel_test::ObjectKey(*friends[0]), zentrel_test::ObjectKey(*friends[1]),
+                                                  zentrel_test::ObjectKey(*friends[2])};
 
     int left[3] = {-1, -1, -1};
     int frames = 0;
@@ -490,7 +496,7 @@ TEST_F(GenericNpcScenesTest, FriendsLineUpBehindHerOneAfterAnother)
         frame();
         for (int i = 0; i < 3; ++i)
         {
-            ASSERT_TRUE(world->isObjectAlive(friends[i])) << i;
+            ASSERT_TRUE(friendKeys[i].aliveIn(*world)) << i;
             if (left[i] >= 0 || friends[i]->getPosition().x <= 4.0f) continue;
             left[i] = frames;
             EXPECT_GT(friends[i]->getVelocityX(), 0.0f);

@@ -3,6 +3,7 @@
 #include "game/effects/MagicEmitter.h"
 #include "game/npc/SaveManNPC.h"
 #include "tests/game/npc/NpcKindsFixture.h"
+#include "tests/support/ObjectKey.h"
 #include "tests/support/sample/RunWideFiles.h"
 
 #include <gtest/gtest.h>
@@ -72,10 +73,12 @@ TEST_F(SaveManTest, PromptGlyphNearTheHeroine)
     frame();
     ASSERT_NE(man.talkPrompt, nullptr) << "0.1 s";
     EXPECT_NEAR(man.talkPrompt->getPosition().y, man.getPosition().y + 3.2f, 1e-5f);
-    ControllerButton* first = man.talkPrompt;
+    // The new glyph may take the memory of the one it replaces.
+    const zentrel_test::ObjectKey first(*man.talkPrompt);
     frame();
     ASSERT_NE(man.talkPrompt, nullptr);
-    EXPECT_FALSE(world->isObjectAlive(first)) << "the glyph of the last frame is gone";
+    EXPECT_FALSE(first.aliveIn(*world)) << "the glyph of the last frame is gone";
+    EXPECT_NE(zentrel_test::ObjectKey(*man.talkPrompt), first) << "and a new one came";
 
     man.setPosition({h->getPosition().x + 3.0f, man.getPosition().y});
     frame();
@@ -130,23 +133,24 @@ TEST_F(SaveManTest, GlowStopsAtTwentyYesFrames)
     ASSERT_NE(man.energyEmitter, nullptr);
     EXPECT_EQ(man.energyEmitter->duration, -1);
     EXPECT_EQ(man.electricEmitter, nullptr);
-    MagicEmitter* energy = man.energyEmitter;
+    const zentrel_test::ObjectKey energy(*man.energyEmitter);
     frames(5);
     EXPECT_EQ(man.electricEmitter, nullptr);
     frame();
     ASSERT_NE(man.electricEmitter, nullptr);
     ASSERT_NE(man.sparkleEmitter, nullptr);
-    MagicEmitter* electric = man.electricEmitter;
-    MagicEmitter* sparkle = man.sparkleEmitter;
-    EXPECT_EQ(sparkle->kind, 7);
+    const zentrel_test::ObjectKey electric(*man.electricEmitter);
+    const zentrel_test::ObjectKey sparkle(*man.sparkleEmitter);
+    EXPECT_EQ(man.sparkleEmitter->kind, 7);
     while (man.yesFrames <= SaveManNPC::kEffectStopFrames)
         frame();
     EXPECT_EQ(man.energyEmitter, nullptr);
     EXPECT_EQ(man.electricEmitter, nullptr);
     EXPECT_EQ(man.sparkleEmitter, nullptr);
-    for (MagicEmitter* emitter : {energy, electric, sparkle})
+    for (const zentrel_test::ObjectKey& kept : {energy, electric, sparkle})
     {
-        ASSERT_TRUE(world->isObjectAlive(emitter));
+        const MagicEmitter* emitter = kept.aliveIn<MagicEmitter>(*world);
+        ASSERT_NE(emitter, nullptr);
         EXPECT_GE(emitter->duration, 94);
         EXPECT_LE(emitter->duration, 95);
     }

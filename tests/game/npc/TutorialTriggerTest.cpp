@@ -4,6 +4,7 @@
 #include "game/npc/NpcRegistry.h"
 #include "game/npc/TutorialTrigger.h"
 #include "tests/game/npc/NpcFixture.h"
+#include "tests/support/ObjectKey.h"
 
 #include <gtest/gtest.h>
 
@@ -55,9 +56,9 @@ TEST_F(TutorialTriggerTest, ItReadsItsScriptAndParksWithoutAnAnimation)
     EXPECT_EQ(trigger->getAnim(), nullptr);
 
     // It goes with the room like any character, its prompt with it.
-    ControllerButton* prompt = trigger->getPrompt();
-    ASSERT_NE(prompt, nullptr);
+    ASSERT_NE(trigger->getPrompt(), nullptr);
+    const zentrel_test::ObjectKey prompt(*trigger->getPrompt());
     trigger->remove();
     frame();
-    EXPECT_FALSE(world->isObjectAlive(prompt));
+    EXPECT_FALSE(prompt.aliveIn(*world));
 }

@@ -8,6 +8,7 @@
 #include "game/props/ScriptProp.h"
 #include "game/world/GameCamera.h"
 #include "tests/game/platforms/HeroineRoomFixture.h"
+#include "tests/support/ObjectKey.h"
 
 #include <gtest/gtest.h>
 
@@ -193,18 +194,19 @@ TEST_F(ScriptPropTest, TheBrokenBoilerWaitsThenFallsAndGoesOnceOffScreen)
     GameCamera camera(world.get(), heroine, 0.0f, 0.0f, 60.0f, 30.0f);
     world->setCamera(&camera);
     ScriptProp* boiler = place(ScriptProp::kKindFallingBoiler, 12.0f, 10.0f);
+    const zentrel_test::ObjectKey boilerKey(*boiler);
     frame(44);
     EXPECT_FLOAT_EQ(boiler->getPosition().y, 10.0f);
     frame();
     EXPECT_FLOAT_EQ(boiler->getVelocity().y, -0.125f);
     int frames = 0;
-    while (world->isObjectAlive(boiler) && frames < 400)
+    while (boilerKey.aliveIn(*world) && frames < 400)
     {
         ASSERT_TRUE(boiler->isOnScreen()) << "removed only once off screen";
         frame();
         ++frames;
     }
-    EXPECT_FALSE(world->isObjectAlive(boiler));
+    EXPECT_FALSE(boilerKey.aliveIn(*world));
     EXPECT_GT(frames, 40);
     world->setCamera(nullptr);
 }

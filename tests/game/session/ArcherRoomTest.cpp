@@ -12,6 +12,7 @@
 #include "game/world/AutoStart.h"
 #include "game/world/EntityFactory.h"
 #include "tests/game/session/SampleRoomFixture.h"
+#include "tests/support/ObjectKey.h"
 #include "tools/make-sample-data/EnemyArt.h"
 #include "tools/make-sample-data/ProjectileArt.h"
 
@@ -62,7 +63,7 @@ TEST_F(ArcherRoomTest, TheBowmenShootTheHeroineTheBugWalksAndTheWormRisesAndSpit
     int movedAt = 0;
     size_t lobbers = 0, repeaters = 0, bugs = 0, worms = 0;
     std::set<int32_t> lobberStates, repeaterStates, bugStates, wormStates;
-    std::set<Projectile*> arrows, spits;
+    std::set<zentrel_test::ObjectKey> arrows, spits;
     float bugStartX = 0.0f, bugFurthest = 0.0f;
     int startHealth = -1, lowestHealth = 1000;
     script = [&](World& world, int frame) {
@@ -96,9 +97,9 @@ TEST_F(ArcherRoomTest, TheBowmenShootTheHeroineTheBugWalksAndTheWormRisesAndSpit
         for (Projectile* p : all<Projectile>(world))
         {
             if (p->getParams().attack.attackerType == ArcherLobber::kEntityType)
-                arrows.insert(p);
+                arrows.insert(zentrel_test::ObjectKey(*p));
             else if (p->getParams().animFile == std::string("Flukeworm_Projectile.anim"))
-                spits.insert(p);
+                spits.insert(zentrel_test::ObjectKey(*p));
         }
         lowestHealth = std::min<int>(lowestHealth, Global::getHealth());
         // Once the first bowman has shot, she stands between the worm's pool and the

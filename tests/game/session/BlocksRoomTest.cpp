@@ -14,6 +14,7 @@
 #include "game/props/WhipExistsBlock.h"
 #include "game/world/TileCodes.h"
 #include "tests/game/session/WorksRoomFixture.h"
+#include "tests/support/ObjectKey.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,8 @@ TEST_F(BlocksRoomTest, EverythingStandsInPlaceAndTheWhipBlockOpensTheWayBackAndI
 {
     bool counted = false;
     WhipBlock* whip = nullptr;
+    // The shards of its break may take its memory.
+    zentrel_test::ObjectKey whipKey;
     uint16_t whipRecord = 0;
     int brokenAt = 0;
     bool doorOpen = false;
@@ -60,6 +63,7 @@ TEST_F(BlocksRoomTest, EverythingStandsInPlaceAndTheWhipBlockOpensTheWayBackAndI
                 return;
             counted = true;
             whip = whips[0];
+            whipKey = zentrel_test::ObjectKey(*whip);
             whipRecord = whip->getRecordIndex();
             EXPECT_TRUE(whip->isLarge());
             EXPECT_TRUE(whip->isRemembered()) << "it stands in the block-memory area";
@@ -92,7 +96,7 @@ TEST_F(BlocksRoomTest, EverythingStandsInPlaceAndTheWhipBlockOpensTheWayBackAndI
             return;
         }
         shardsSeen = std::max(shardsSeen, all<Shards>(world).size());
-        if (!doorOpen && frame > brokenAt && !world.isObjectAlive(whip))
+        if (!doorOpen && frame > brokenAt && !whipKey.aliveIn(world))
         {
             doorOpen = world.getTile(29, 2) == kTile_Empty && world.getTile(30, 3) == kTile_Empty;
             world.creditsRequested = 1;

@@ -19,6 +19,7 @@
 #include "game/world/Tilemap.h"
 #include "game/world/World.h"
 #include "tests/game/session/SampleRoomFixture.h"
+#include "tests/support/ObjectKey.h"
 #include "tools/make-sample-data/EffectArt.h"
 #include "tools/make-sample-data/EnemyArt.h"
 #include "tools/make-sample-data/Terrain.h"
@@ -166,11 +167,12 @@ TEST_F(FortRoomTest, ACeilingSoldierDeadAfterALongWalkStillPopsBeforeItsPoof)
 {
     bool spawned = false;
     CeilingSoldier* doomed = nullptr;
+    zentrel_test::ObjectKey doomedKey;
     uint32_t walked = 0;
     int pitAt = -1;
     int diedAt = -1;
     int poofAt = -1;
-    std::set<const EffectPlayer*> pops;
+    std::set<zentrel_test::ObjectKey> pops;
     size_t popsBeforePoof = 0;
     script = [&](World& world, int frame) {
         if (!spawned && (spawned = spawnFortFoes(world)))
@@ -186,6 +188,7 @@ TEST_F(FortRoomTest, ACeilingSoldierDeadAfterALongWalkStillPopsBeforeItsPoof)
                 {
                     // The ceiling under it opens into a pit, which its next move finds.
                     doomed = s;
+                    doomedKey = zentrel_test::ObjectKey(*s);
                     walked = s->getAnimSequencer().getStateTicks();
                     pitAt = frame;
                     const Drawable::Position& at = s->getPosition();
@@ -194,7 +197,7 @@ TEST_F(FortRoomTest, ACeilingSoldierDeadAfterALongWalkStillPopsBeforeItsPoof)
                 }
         if (!doomed)
             return;
-        if (!world.isObjectAlive(doomed))
+        if (!doomedKey.aliveIn(world))
         {
             world.creditsRequested = 1;
             return;
@@ -206,7 +209,7 @@ TEST_F(FortRoomTest, ACeilingSoldierDeadAfterALongWalkStillPopsBeforeItsPoof)
             if (const Zentrel::Render::Anim* anim = effect->getAnim();
                 anim && std::string(anim->getName()).find("PopcornExplosion") != std::string::npos &&
                 std::fabs(effect->getPosition().x - doomed->getPosition().x) < 2.0f)
-                pops.insert(effect);
+                pops.insert(zentrel_test::ObjectKey(*effect));
         if (poofAt < 0 && doomed->getPoofEffect())
         {
             poofAt = frame;

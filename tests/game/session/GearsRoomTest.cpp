@@ -15,6 +15,7 @@
 #include "game/props/GearPuzzle.h"
 #include "game/world/TileCodes.h"
 #include "tests/game/session/WorksRoomFixture.h"
+#include "tests/support/ObjectKey.h"
 #include "tests/support/sample/BuiltSample.h"
 #include "tools/make-sample-data/MachineArt.h"
 
@@ -94,6 +95,7 @@ TEST_F(GearsRoomTest, TheBlockIsRememberedOnItsMarkerAndTheSwitchesOpenTheGates)
     bool smashed = false;
     bool spawnerDropped = false;
     GarbageBlock* pushed = nullptr;
+    zentrel_test::ObjectKey pushedKey;
     script = [&](World& world, int frame) {
         if (frame == 1)
             waitForTheRecordsVolumes();
@@ -108,6 +110,7 @@ TEST_F(GearsRoomTest, TheBlockIsRememberedOnItsMarkerAndTheSwitchesOpenTheGates)
             if (!block || all<Gate>(world).empty() || frame < 3 || !Transition::isFullyVisible())
                 return;
             pushed = block;
+            pushedKey = zentrel_test::ObjectKey(*block);
             blockOnFloor = block->getPosition().y == kGearsFloorTop;
             firstGateBlocked = cell(world, kFirstGateColumn, 2) == kTile_Block;
             heroine.setPosition({pushed->getPosition().x - 2.0f, kGearsFloorTop});
@@ -116,7 +119,7 @@ TEST_F(GearsRoomTest, TheBlockIsRememberedOnItsMarkerAndTheSwitchesOpenTheGates)
             break;
         }
         case kPush:
-            if (!world.isObjectAlive(pushed))
+            if (!pushedKey.aliveIn(world))
                 return;
             if (SaveData::getCurrentSlot().isGarbageBlockCleared(1) && pushed->getVelocityX() == 0.0f)
             {

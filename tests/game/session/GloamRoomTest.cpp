@@ -22,6 +22,7 @@
 #include "game/world/TileCodes.h"
 #include "game/world/Tilemap.h"
 #include "tests/game/session/ArenaRoomFixture.h"
+#include "tests/support/ObjectKey.h"
 #include "tests/support/sample/BuiltSample.h"
 #include "tools/make-sample-data/PickupArt.h"
 #include "tools/make-sample-data/Pictures.h"
@@ -68,7 +69,11 @@ protected:
     // Before the blow, prepare runs once; after it, the script's own step each frame.
     struct Defeat
     {
+        // Found once; read through bossIn, which knows it from whatever takes its place.
         GloamlordSmall* boss = nullptr;
+        zentrel_test::ObjectKey bossKey;
+        // The sorcerer while it is still in the room.
+        GloamlordSmall* bossIn(const World& world) const { return bossKey.aliveIn<GloamlordSmall>(world); }
         int killedAt = 0;
         int talkFrames = 0;
     };
@@ -92,13 +97,14 @@ protected:
                 if (bosses.empty())
                     return;
                 run.boss = bosses[0];
+                run.bossKey = zentrel_test::ObjectKey(*run.boss);
             }
             Tavessa& heroine = heroineOf(world);
             if (run.killedAt == 0)
             {
                 heroine.setHealth(uint8_t(Player::getMaxHealth()));
                 heroine.invulnerableTicks = 60;
-                if (world.isObjectAlive(run.boss) && run.boss->getState() >= GloamlordSmall::kStateOpening)
+                if (run.bossIn(world) && run.boss->getState() >= GloamlordSmall::kStateOpening)
                 {
                     prepare(world, heroine);
                     HitInfo whip{60, GloamlordSmall::kHitPoints, 0, 0x2, 0, 0, {0.0f, 0.0f}, {0.25f, 0.5f}, 0, 0,
@@ -214,9 +220,9 @@ TEST_F(GloamRoomTest, With19MagicTheBeatenSorcererLaughsExplodesAndLeavesForItsO
         [&](World& world, int frame) {
             Tavessa& heroine = heroineOf(world);
             healthAtEnd = uint8_t(heroine.hp);
-            if (world.isObjectAlive(run.boss))
+            if (const GloamlordSmall* alive = run.bossIn(world))
             {
-                const GloamlordSmall& boss = *run.boss;
+                const GloamlordSmall& boss = *alive;
                 if (boss.defeatStep <= 1 && !heroine.isOnGround())
                     wasInTheAir = true;
                 if (boss.defeatStep == 2 && walkFrame == 0)
@@ -238,8 +244,8 @@ TEST_F(GloamRoomTest, With19MagicTheBeatenSorcererLaughsExplodesAndLeavesForItsO
                     continue;
                 }
                 seenVoices[handle] = true;
-                if (voice.wave.rfind("explode_brief.", 0) == 0 && world.isObjectAlive(run.boss))
-                    explosions.push_back({frame, run.boss->deathStep * 1000 + run.boss->deathTimer});
+                if (const GloamlordSmall* boss = run.bossIn(world); boss && voice.wave.rfind("explode_brief.", 0) == 0)
+                    explosions.push_back({frame, boss->deathStep * 1000 + boss->deathTimer});
                 if (voice.wave.rfind("mumi_die.", 0) == 0)
                     laughPitches.push_back(voice.params.pitch);
             }
@@ -304,7 +310,7 @@ TEST_F(GloamRoomTest, With20MagicTheBeatenSorcererStealsHerWeaponsAndGrowsIntoIt
     bool cannonEmptied = false;
     float radiusAtAbsorbed = -1.0f;
     Drawable::Position smallAt;
-    GenericNpc* npc = nullptr;
+    zentrel_test::ObjectKey npc;
     GloamlordBig* big = nullptr;
     int bigFrom = 0;
     Drawable::Position bigAt;
@@ -328,9 +334,9 @@ TEST_F(GloamRoomTest, With20MagicTheBeatenSorcererStealsHerWeaponsAndGrowsIntoIt
             for (auto& [handle, voice] : audio.voices)
                 voice.playing = false;
             InventoryManager& inventory = playerOf(world).getInventory();
-            if (world.isObjectAlive(run.boss))
+            if (GloamlordSmall* alive = run.bossIn(world))
             {
-                GloamlordSmall& boss = *run.boss;
+                GloamlordSmall& boss = *alive;
                 if (boss.defeatStep == 6 && stealingFrom == 0)
                     stealingFrom = frame;
                 if (boss.defeatStep == 6 && Global::isLightningFlash())
@@ -345,14 +351,15 @@ TEST_F(GloamRoomTest, With20MagicTheBeatenSorcererStealsHerWeaponsAndGrowsIntoIt
                 if (boss.defeatStep == 8 && radiusAtAbsorbed < 0.0f)
                     radiusAtAbsorbed = boss.orbitRadii[0];
                 smallAt = boss.getPosition();
-                npc = boss.getScriptNpc();
+                const GenericNpc* scriptNpc = boss.getScriptNpc();
+                npc = scriptNpc ? zentrel_test::ObjectKey(*scriptNpc) : zentrel_test::ObjectKey();
             }
             if (!big)
             {
                 const auto bigs = all<GloamlordBig>(world);
                 big = bigs.empty() ? nullptr : bigs[0];
             }
-            if (big && !world.isObjectAlive(run.boss))
+            if (big && !run.bossIn(world))
                 smallGone = true;
             if (big && world.isObjectAlive(big))
             {
@@ -360,7 +367,8 @@ TEST_F(GloamRoomTest, With20MagicTheBeatenSorcererStealsHerWeaponsAndGrowsIntoIt
                 {
                     bigFrom = frame;
                     bigAt = big->getPosition();
-                    sameNpc = npc != nullptr && big->getScriptNpc() == npc;
+                    const GenericNpc* bigNpc = big->getScriptNpc();
+                    sameNpc = npc && bigNpc && zentrel_test::ObjectKey(*bigNpc) == npc;
                 }
                 if (grownAt == 0 && big->introStep >= 2)
                     grownAt = frame;
@@ -528,9 +536,10 @@ class GloamBigPhaseTest : public GloamBigSceneTest
 TEST_F(GloamBigPhaseTest, TheFirstPillarDefeatPlaysTheDarkMagicSceneAndTheCycleResumesInPhaseOne)
 {
     GloamlordBig* boss = nullptr;
-    GenericNpc* held = nullptr;
+    zentrel_test::ObjectKey held;
     Drawable::Position heldAt;
     GenericNpc* freed = nullptr;
+    zentrel_test::ObjectKey freedKey;
     Drawable::Position freedAt;
     bool freedLeft = false;
     bool heldGone = false;
@@ -540,7 +549,7 @@ TEST_F(GloamBigPhaseTest, TheFirstPillarDefeatPlaysTheDarkMagicSceneAndTheCycleR
     int struckAt = 0;
     int sceneAt = 0;
     std::vector<std::string> talks;
-    std::map<MagicCloud*, std::pair<int, int32_t>> clouds;
+    std::map<zentrel_test::ObjectKey, std::pair<int, int32_t>> clouds;
     bool dancing = false;
     int collectedAt = 0;
     int heldFrames = 0;
@@ -567,7 +576,8 @@ TEST_F(GloamBigPhaseTest, TheFirstPillarDefeatPlaysTheDarkMagicSceneAndTheCycleR
             if (bosses.empty())
                 return;
             boss = bosses[0];
-            held = boss->getScriptNpc();
+            if (const GenericNpc* npc = boss->getScriptNpc())
+                held = zentrel_test::ObjectKey(*npc);
         }
         if (!world.isObjectAlive(boss))
             return;
@@ -593,8 +603,8 @@ TEST_F(GloamBigPhaseTest, TheFirstPillarDefeatPlaysTheDarkMagicSceneAndTheCycleR
                 struckAt = frame;
             if (state == GloamlordBig::kStateDarkMagicScene)
                 sceneAt = frame;
-            if (held && world.isObjectAlive(held))
-                heldAt = held->getPosition();
+            if (const GenericNpc* npc = held.aliveIn<GenericNpc>(world))
+                heldAt = npc->getPosition();
             return;
         }
         if (state == GloamlordBig::kStateDarkMagicScene)
@@ -604,13 +614,14 @@ TEST_F(GloamBigPhaseTest, TheFirstPillarDefeatPlaysTheDarkMagicSceneAndTheCycleR
                     if (npc->getNpcId() == GloamlordBig::kFreedNpcId)
                     {
                         freed = npc;
+                        freedKey = zentrel_test::ObjectKey(*npc);
                         freedAt = npc->getPosition();
-                        heldGone = held && !world.isObjectAlive(held);
+                        heldGone = held && !held.aliveIn(world);
                     }
-            if (freed && !world.isObjectAlive(freed))
+            if (freed && !freedKey.aliveIn(world))
                 freedLeft = true;
             for (MagicCloud* cloud : all<MagicCloud>(world))
-                clouds.try_emplace(cloud, frame, cloud->formationIndex);
+                clouds.try_emplace(zentrel_test::ObjectKey(*cloud), frame, cloud->formationIndex);
             dancing = dancing || heroine.danceWithoutLamp != 0;
             if (boss->step == 7 && !cloudLoop)
                 if (const auto it = audio.voices.find(boss->cloudVoice); it != audio.voices.end())

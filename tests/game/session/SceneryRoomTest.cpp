@@ -18,6 +18,7 @@
 #include "game/props/FluffFish.h"
 #include "game/props/Seagull.h"
 #include "tests/game/session/WorksRoomFixture.h"
+#include "tests/support/ObjectKey.h"
 #include "tools/make-sample-data/PuzzleRooms.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,8 @@ TEST_F(SceneryRoomTest, TheSceneryLivesTheTowerFallsAndSheSwimsThePoolToTheDoor)
     bool swam = false;
     int atDoor = 0;
     std::string trace;
-    BackgroundTower* tower = nullptr;
+    // Kept as a key: what the fall makes may take the tower's memory.
+    zentrel_test::ObjectKey tower;
     script = [&](World& world, int frame) {
         if (frame == 1)
             waitForTheRecordsVolumes();
@@ -67,8 +69,8 @@ TEST_F(SceneryRoomTest, TheSceneryLivesTheTowerFallsAndSheSwimsThePoolToTheDoor)
                                 all<BackgroundCrowd>(world).size() == 5 && all<Seagull>(world).size() == 1 &&
                                 !all<FluffFish>(world).empty() && all<AnimatedQuickSand>(world).size() == 1);
         if (!tower && !all<BackgroundTower>(world).empty())
-            tower = all<BackgroundTower>(world)[0];
-        if (tower && !towerFell && !world.isObjectAlive(tower))
+            tower = zentrel_test::ObjectKey(*all<BackgroundTower>(world)[0]);
+        if (tower && !towerFell && !tower.aliveIn(world))
         {
             towerFell = true;
             trace += "the tower fell at " + std::to_string(frame) + "\n";

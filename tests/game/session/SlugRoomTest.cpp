@@ -8,6 +8,7 @@
 #include "game/world/AutoStart.h"
 #include "game/world/EntityFactory.h"
 #include "tests/game/session/SampleRoomFixture.h"
+#include "tests/support/ObjectKey.h"
 #include "tools/make-sample-data/EnemyArt.h"
 
 #include <gtest/gtest.h>
@@ -61,17 +62,23 @@ TEST_F(SlugRoomTest, TheSlugsCreepAndTurnBackAtTheLedgeAndTheLowWalls)
     size_t slugs = 0;
     // Keyed by where each slug was placed.
     std::map<int, SlugTrack> tracks;
-    std::map<const Slug*, int> placedAt;
+    std::map<zentrel_test::ObjectKey, int> placedAt;
     script = [&](World& world, int frame) {
         if (!spawned && (spawned = spawnSlugsWhenReady(world)))
         {
             slugs = all<Slug>(world).size();
             for (Slug* slug : all<Slug>(world))
-                placedAt[slug] = int(slug->getPosition().x);
+                placedAt[zentrel_test::ObjectKey(*slug)] = int(slug->getPosition().x);
         }
         for (Slug* slug : all<Slug>(world))
         {
-            SlugTrack& t = tracks[placedAt[slug]];
+            const auto placed = placedAt.find(zentrel_test::ObjectKey(*slug));
+            if (placed == placedAt.end())
+            {
+                ADD_FAILURE() << "a slug not placed at the start, at x " << slug->getPosition().x;
+                continue;
+            }
+            SlugTrack& t = tracks[placed->second];
             const auto& p = slug->getPosition();
             t.minX = std::min(t.minX, p.x);
             t.maxX = std::max(t.maxX, p.x);

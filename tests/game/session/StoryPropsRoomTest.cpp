@@ -13,6 +13,7 @@
 #include "game/props/HeartSquid.h"
 #include "game/props/HidingPot.h"
 #include "tests/game/session/WorksRoomFixture.h"
+#include "tests/support/ObjectKey.h"
 #include "tools/make-sample-data/PickupArt.h"
 #include "tools/make-sample-data/PuzzleRooms.h"
 
@@ -44,6 +45,7 @@ TEST_F(StoryPropsRoomTest, ThePropsComeToLifeTheSquidIsTakenAndTheStatueFreesIts
     bool squidTaken = false;
     bool ghostFreed = false;
     HeartSquid* squid = nullptr;
+    zentrel_test::ObjectKey squidKey;
     BrokenMinerStatue* statue = nullptr;
     bool placedBySquid = false;
     script = [&](World& world, int frame) {
@@ -64,6 +66,7 @@ TEST_F(StoryPropsRoomTest, ThePropsComeToLifeTheSquidIsTakenAndTheStatueFreesIts
             if (!allThere)
                 return;
             squid = squids[0];
+            squidKey = zentrel_test::ObjectKey(*squid);
             statue = statues[0];
             Ham& ham = *hams[0];
             const auto marker = world.levelMarkers[Ham::kPartsMarker];
@@ -84,7 +87,7 @@ TEST_F(StoryPropsRoomTest, ThePropsComeToLifeTheSquidIsTakenAndTheStatueFreesIts
         if (!squidTaken && SaveData::getCurrentSlot().isHeartSquidCollected(0))
         {
             squidTaken = true;
-            EXPECT_FALSE(world.isObjectAlive(squid));
+            EXPECT_FALSE(squidKey.aliveIn(world));
             EXPECT_TRUE(playerOf(world).getInventory().hasTreasure(HeartSquid::kTreasure));
             HitInfo strike{60, 1, 0, 0x2E, 0, kEntityType_Player, {0.0f, 0.0f}, {0.25f, 0.5f}, 0, 0, -1};
             strike.attackId = Collidable::nextAttackId();

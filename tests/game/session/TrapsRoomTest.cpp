@@ -13,6 +13,7 @@
 #include "game/world/AutoStart.h"
 #include "game/world/EntityFactory.h"
 #include "tests/game/session/FoeRoomFixture.h"
+#include "tests/support/ObjectKey.h"
 #include "tools/make-sample-data/EnemyArt.h"
 #include "tools/make-sample-data/FoeRooms.h"
 #include "tools/make-sample-data/HeroineData.h"
@@ -111,7 +112,7 @@ TEST_F(TrapsRoomTest, TheSpikesCycleTheRopeSpikeSlidesAndSnakesDropNearTheHeroin
 
 TEST_F(TrapsRoomTest, AKilledSnakeBurstsAndGoes)
 {
-    Snake* first = nullptr;
+    zentrel_test::ObjectKey first;
     bool killed = false, gone = false;
     script = [&](World& world, int frame) {
         const int since = framesSinceSpawn(world, frame);
@@ -122,12 +123,12 @@ TEST_F(TrapsRoomTest, AKilledSnakeBurstsAndGoes)
         const auto snakes = all<Snake>(world);
         if (!first && !snakes.empty() && snakes[0]->getState() == Snake::kStateCrawl)
         {
-            first = snakes[0];
+            first = zentrel_test::ObjectKey(*snakes[0]);
             HitInfo hit{60, 5, 0, 0x2, 0, 0, {0.0f, 0.0f}, {0.5f, 0.5f}, 0, 0, -1};
             hit.attackId = Collidable::nextAttackId();
-            killed = first->receiveHit(hit) == Collidable::kHitKilled;
+            killed = snakes[0]->receiveHit(hit) == Collidable::kHitKilled;
         }
-        if (first && !world.isObjectAlive(first))
+        if (first && !first.aliveIn(world))
             gone = true;
         if (gone || since == 600)
             world.creditsRequested = 1;

@@ -7,6 +7,7 @@
 #include "game/world/EntityFactory.h"
 #include "game/world/World.h"
 #include "tests/game/world/EntityFixture.h"
+#include "tests/support/ObjectKey.h"
 
 #include <gtest/gtest.h>
 
@@ -119,14 +120,16 @@ TEST_F(RecordPassTest, AnEntityGoesOnlyWhenBothItAndItsSpawnPointAreFar)
     Drawable* body = record.entity;
     ASSERT_NE(body, nullptr);
     body->setPosition({100.0f, 0.0f}); // carried far away
+    // A body the record spawns again may take the memory of the one that went.
+    const zentrel_test::ObjectKey bodyKey(*body);
 
     frame(31.9f); // the spawn point is within 32
-    EXPECT_EQ(world->isObjectAlive(body), body);
+    EXPECT_NE(bodyKey.aliveIn(*world), nullptr);
     frame(70.0f); // the body is within 32
-    EXPECT_EQ(world->isObjectAlive(body), body);
+    EXPECT_NE(bodyKey.aliveIn(*world), nullptr);
     EXPECT_EQ(record.inRange, 0) << "the spawn point left the 30-tile window";
     frame(0.0f, 24.6f); // both beyond 24.5 tiles vertically... the body too
-    EXPECT_EQ(world->isObjectAlive(body), nullptr);
+    EXPECT_EQ(bodyKey.aliveIn(*world), nullptr);
     EXPECT_EQ(record.entity, nullptr) << "the record may spawn again";
     EXPECT_EQ(hasRecord(&record), true);
 
@@ -135,9 +138,9 @@ TEST_F(RecordPassTest, AnEntityGoesOnlyWhenBothItAndItsSpawnPointAreFar)
     fixed.despawns = 0;
     frame(200.0f);
     ASSERT_NE(fixed.entity, nullptr);
-    Drawable* kept = fixed.entity;
+    const zentrel_test::ObjectKey kept(*fixed.entity);
     frame(0.0f);
-    EXPECT_EQ(world->isObjectAlive(kept), kept);
+    EXPECT_NE(kept.aliveIn(*world), nullptr);
 }
 
 TEST_F(RecordPassTest, RecordsOnOtherLayersAreComparedInMainLayerTiles)

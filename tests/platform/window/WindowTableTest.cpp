@@ -14,12 +14,18 @@ struct Seen
     uint32_t message;
     uint64_t wParam;
     int64_t lParam;
+    // The creation record lives only while the window is being made: its parameter is
+    // read here, inside the procedure.
+    const void* createParam = nullptr;
 };
 std::vector<Seen> g_seen;
 
 int64_t recordingProc(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam)
 {
-    g_seen.push_back({window, message, wParam, lParam});
+    const void* createParam = nullptr;
+    if (message == WM_NCCREATE || message == WM_CREATE)
+        createParam = reinterpret_cast<const CreateStruct*>(static_cast<intptr_t>(lParam))->createParam;
+    g_seen.push_back({window, message, wParam, lParam, createParam});
     return defWindowProc(window, message, wParam, lParam);
 }
 
@@ -67,8 +73,8 @@ TEST_F(WindowTableTest, CreationCallsTheProcedureSynchronouslyWithTheParameter)
     EXPECT_EQ(g_seen[0].message, WM_NCCREATE);
     EXPECT_EQ(g_seen[1].message, WM_CREATE);
     EXPECT_EQ(g_seen[0].window, window);
-    auto* create = reinterpret_cast<const CreateStruct*>(static_cast<intptr_t>(g_seen[1].lParam));
-    EXPECT_EQ(create->createParam, &parameter);
+    EXPECT_EQ(g_seen[0].createParam, &parameter);
+    EXPECT_EQ(g_seen[1].createParam, &parameter);
     EXPECT_NE(getWindowThreadId(window), 0u);
     EXPECT_EQ(getSdlWindow(window), nullptr);
 
