@@ -32,11 +32,11 @@ namespace InputScript
 {
 
 // The frames a "wait screen" waits for its screen unless a "screen limit" says
-// otherwise: fifteen minutes of play at 60 frames a second, over three times the
-// longest wait of the end-to-end runs (a room's foes wearing her down until the game
-// is over, some 16700 frames), so that a screen that never comes ends the run rather
-// than leaving it to wait for ever.
-constexpr uint32_t kDefaultScreenLimit = 54000;
+// otherwise: a minute of play at 60 frames a second, several times what a screen takes
+// to come after the steps that call it, so that a screen that never comes ends the run
+// within seconds. A script that waits longer on purpose (for the foes to wear her down
+// until the game is over) says so with its own limit.
+constexpr uint32_t kDefaultScreenLimit = 3600;
 
 struct Step
 {

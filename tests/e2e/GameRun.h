@@ -19,10 +19,10 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// Frames of the sanitizer build take 15 to 45 ms, several times that on a busy machine. A
-// script's wait for a screen that never comes ends the run by itself once its screen
-// limit has passed (a "screen limit" line, or the input script's default): this limit
-// only stops a program that hangs otherwise, such as one whose frames stop.
+// A script's wait for a screen that never comes ends the run by itself once its screen
+// limit has passed (a "screen limit" line, or the input script's default of a minute of
+// play): this limit only stops a program that hangs otherwise, such as one whose frames
+// stop.
 constexpr uint32_t kRunTimeoutMs = 600000;
 
 class GameRun : public testing::Test

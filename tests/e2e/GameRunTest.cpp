@@ -285,10 +285,12 @@ std::string idleRoomName(const testing::TestParamInfo<IdleRoom>& info)
 class IdleRun : public GameRun, public testing::WithParamInterface<IdleRoom>
 {
   protected:
-    // The run of the script into the room, left there until the game is over and out.
+    // The run of the script into the room, left there until the game is over and out:
+    // minutes of play (the grove's foes take some 16700 frames).
     void expectWornDown(const std::string& intoTheRoom)
     {
-        const platform::ChildProcessResult result = run(intoTheRoom + "wait screen GameOver\n" + kFromTheGameOverOut);
+        const platform::ChildProcessResult result =
+            run(intoTheRoom + "screen limit 36000\nwait screen GameOver\n" + kFromTheGameOverOut);
         expectQuietEnd(result);
         EXPECT_TRUE(contains(result.errorOutput, std::string(": wait screen Level_") + GetParam().level + " ("))
             << result.errorOutput;
