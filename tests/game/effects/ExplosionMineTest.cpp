@@ -98,7 +98,7 @@ TEST_F(ExplosionMineTest, AHitMineLaysNineBlastsOnNineTicksAlongItsRow)
             counts.push_back(objectsOf<Explosion>().size());
         }
         EXPECT_EQ(counts, (std::vector<size_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 9})) << c.x;
-        EXPECT_FALSE(alive(mine)) << c.x;
+        EXPECT_TRUE(objectsOf<Mine>().empty()) << c.x;
         std::vector<float> xs = blastXs();
         std::sort(xs.begin(), xs.end());
         std::vector<float> expected;
@@ -147,13 +147,14 @@ TEST_F(ExplosionMineTest, AMineNeverOnScreenNeverArmsItself)
 
 TEST_F(ExplosionMineTest, AnExplosionArmsTheNextMineOfTheRowSoMinesGoOffInAChain)
 {
-    Mine* first = new Mine(main, {5.0f, 10.0f}, nullptr);
-    Mine* second = new Mine(main, {10.0f, 10.0f}, nullptr);
+    new Mine(main, {5.0f, 10.0f}, nullptr);
+    new Mine(main, {10.0f, 10.0f}, nullptr);
     step();
     new Explosion(main, 5.0f, 10.0f, Mine::kBlastTargets);
     step(30);
-    EXPECT_FALSE(alive(first));
-    EXPECT_FALSE(alive(second));
+    // Both have gone off. (A blast laid since may live where a mine lived: a mine is
+    // missed by its kind, not looked for at its address.)
+    EXPECT_TRUE(objectsOf<Mine>().empty());
     std::vector<float> xs = blastXs();
     EXPECT_NE(std::find(xs.begin(), xs.end(), 30.0f), xs.end()) << "the second row reaches x = 30";
 }
@@ -182,7 +183,7 @@ TEST_F(ExplosionMineTest, AMinesRecordNeverSpawnsItAgain)
     mine->arm();
     EXPECT_FALSE(mine->isInHitList());
     step(12);
-    EXPECT_FALSE(alive(mine));
+    EXPECT_TRUE(objectsOf<Mine>().empty());
 }
 
 TEST_F(ExplosionMineTest, APlacedMineRecordBuildsAMine)
