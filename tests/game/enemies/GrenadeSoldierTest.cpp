@@ -26,6 +26,7 @@ protected:
 
     GrenadeSoldier* soldierFromRecord(float x, uint8_t p0, uint8_t p1, uint8_t p2)
     {
+        registerEnemyCreators();
         AutoStart& record = AutoStart::create(*world, GrenadeSoldier::kEntityType, x, kFloorTop, World::kMainPlane,
                                               false);
         record.p0 = p0;
@@ -47,7 +48,6 @@ protected:
 TEST_F(GrenadeSoldierTest, TakesItsVolleyFromItsRecordWithZeroMeaningTheDefault)
 {
     loadConfig("soldier_hp = 4\nsoldierGrenade_lootTable = 6\n");
-    registerEnemyCreators();
     struct Case
     {
         uint8_t p0, p1, p2;
