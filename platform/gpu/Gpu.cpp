@@ -2151,6 +2151,7 @@ Result Device::drawBaselineQuads(const Texture2DPtr& target, const void* instanc
     glBindFramebuffer(GL_FRAMEBUFFER, m_state->framebuffer(target->m_name, 0));
     glViewport(0, 0, static_cast<GLsizei>(target->desc().width), static_cast<GLsizei>(target->desc().height));
     glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);

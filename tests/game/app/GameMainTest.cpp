@@ -1,6 +1,7 @@
 // Start-up from the entry function to the front end, over data files of the test's
 // own: every file the start-up order opens, in the volumes it mounts.
 #include "engine/Audio/Audio.h"
+#include "engine/Core/Environment.h"
 #include "engine/Core/Exception.h"
 #include "engine/Core/Volume.h"
 #include "engine/gfx/Frame.h"
@@ -15,6 +16,8 @@
 #include "game/app/Transition.h"
 #include "engine/gfx/SwapChainWindow.h"
 #include "platform/Events.h"
+#include "platform/Store.h"
+#include "tests/engine/Core/ResourceTestSupport.h"
 #include "tests/game/app/AppFixture.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tools/datakit/AnimWriter.h"
@@ -95,6 +98,12 @@ class GameMainTest : public AppFixture
 protected:
     GameMainTest()
     {
+        // The cloud file keeps the store client that the process's first start-up made
+        // for as long as the process lives, in the folder it was made for (the program
+        // starts up once): every start-up of these tests uses one store folder, and each
+        // begins without a record in it.
+        Zentrel::setEnvironmentVariable(platform::store::kDirectoryVariable, sharedStore().path().c_str());
+        std::remove((sharedStore() / "remote/save").c_str());
         g_arrival = Arrival();
         setFrontEnd(&frontEndUnderTest);
         GameControls::setInputSource(&start);
@@ -144,6 +153,12 @@ protected:
                           {"Desktop.text", app_test::textSheet({{"window_title", "Tavessa Moorn test"}}), {}}}));
     }
 
+    static const resource_test::TempDir& sharedStore()
+    {
+        static const resource_test::TempDir folder;
+        return folder;
+    }
+
     // Down in every frame, so the splash is cut short.
     app_test::StartButton start{true};
 };
@@ -179,7 +194,7 @@ TEST_F(GameMainTest, BringsEveryServiceUpAndEntersTheFrontEndLast)
     while (Zentrel::Persist::SteamCloudFile::getStatus() == 1 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     EXPECT_EQ(Zentrel::Persist::SteamCloudFile::getStatus(), 0u);
-    EXPECT_FALSE(storeDir.read("remote/save").empty());
+    EXPECT_FALSE(sharedStore().read("remote/save").empty());
     // The hook is still in place and lets exceptions pass.
     EXPECT_THROW(Zentrel::throwException("after start-up"), Zentrel::Exception);
     Zentrel::setThrowHook(nullptr);

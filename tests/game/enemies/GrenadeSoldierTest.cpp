@@ -50,7 +50,6 @@ protected:
 TEST_F(GrenadeSoldierTest, TakesItsVolleyFromItsRecordWithZeroMeaningTheDefault)
 {
     loadConfig("soldier_hp = 4\nsoldierGrenade_lootTable = 6\n");
-    registerEnemyCreators();
     struct Case
     {
         uint8_t p0, p1, p2;

@@ -17,6 +17,8 @@ class VariantSoldierTest : public dune_test::DuneTest
 protected:
     VariantSoldierTest()
     {
+        // Each test starts from the default tunables, whichever test ran before it.
+        loadConfig("");
         const datakit::CollisionBox body = box(-8, 8, 24, 0);
         writeAnim("soldier_blue.anim", {{"Die", 4}, {"Walk", 4}, {"Turn", 4}, {"Retreat", 4}, {"Jump", 4}},
                   {body, body, body});
@@ -97,6 +99,8 @@ TEST_F(VariantSoldierTest, IsBuiltFromItsRecordWaitingUntilOnScreen)
 
 TEST_F(VariantSoldierTest, RetreatsAfter200WalkingTicksGrowingAndFallingUntilOffScreen)
 {
+    // Fast enough to cross from wall to wall a few times in its 200 walking ticks.
+    loadConfig("soldier_walkVel = 2.0\n");
     placeHeroine(20.0f, 4.0f);
     addCamera();
     fillCells(*map, 26, 27, 4, 8, kTile_Solid19);

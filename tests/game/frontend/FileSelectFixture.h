@@ -63,7 +63,6 @@ protected:
         const std::vector<uint8_t> noUnlocks(Achievements::kRecordSize, 0);
         Achievements::readPastUnlocks(noUnlocks.data());
         fileSelectMusicIndex = -1;
-        resetMenuTapSound();
     }
     void TearDown() override
     {

@@ -8,9 +8,11 @@
 #include "engine/Core/Process.h"
 #include "engine/Ui/Nodes.h"
 #include "engine/Ui/Visible.h"
+#include "game/app/Analytics.h"
 #include "game/app/AppContext.h"
 #include "game/app/Global.h"
 #include "game/app/Text.h"
+#include "game/widgets/Dialog.h"
 #include "tests/game/app/AppFixture.h"
 #include "tests/game/frontend/FrontEndFixtures.h"
 
@@ -111,6 +113,13 @@ protected:
         if (smallWindow)
             programDir.write("options.txt", std::string("windowedRes = 320 x 180\r\nwindowed = true\r\n"));
         Global::create();
+        // The engine's frames count from 0 again in each test: a menu tap of an earlier
+        // test's frame must not silence this test's tap in the frame of that number.
+        resetMenuTapSound();
+        // No screen seen yet, as at start-up: the screen an earlier test ended on would
+        // otherwise count on into this test's first screen of that name, and its view
+        // would never be reported.
+        Analytics::updateScreenView();
         ::Text::load();
         AppContext::Setup setup;
         setup.adapter = app_test::makeAdapter();

@@ -41,7 +41,6 @@ protected:
         writeOptionsFiles();
         ::Text::unload();
         ::Text::load();
-        resetMenuTapSound();
     }
     void TearDown() override
     {

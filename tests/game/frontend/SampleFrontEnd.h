@@ -7,6 +7,7 @@
 
 #include "engine/Core/Environment.h"
 #include "engine/Core/Volume.h"
+#include "engine/persist/SteamCloudFile.h"
 #include "game/app/Global.h"
 #include "game/app/SaveBoot.h"
 #include "game/app/SaveSlot.h"
@@ -35,8 +36,7 @@ class SampleFrontEndTest : public FrontEndAppTest
         // front end's pictures and fonts.
         boot = Zentrel::Volume::mount("Boot.vol");
         startup = Zentrel::Volume::mount("Startup.vol");
-        while (Zentrel::Volume::isAnyLoading())
-            std::this_thread::yield();
+        waitForLoadsAndSaves();
         Global::loadConfig();
     }
     void SetUp() override
@@ -47,12 +47,16 @@ class SampleFrontEndTest : public FrontEndAppTest
         ASSERT_TRUE(platform::store::init(480));
         for (SaveSlot& slot : SaveData::getSlots())
             slot.erase(true);
+        // A write starts without its pause: the frames a save's busy box shows do not
+        // hang on it, and a run's frame goes on only once the write is done.
+        Zentrel::Persist::SteamCloudFile::setSleepFunction([](uint32_t) {});
         beforeBootRead();
         SaveData::beginLoad();
         // What the boot logo loads: the volume of the pictures and fonts every screen shares.
         Global::loadGlobalVolume(*app);
-        while (Zentrel::Volume::isAnyLoading())
-            std::this_thread::yield();
+        // The boot read is over before the test begins, so whether the flow's start waits
+        // for it behind its busy box does not hang on the machine's load.
+        waitForLoadsAndSaves();
         connectGameParts();
     }
     void TearDown() override
@@ -60,6 +64,7 @@ class SampleFrontEndTest : public FrontEndAppTest
         frontEndScreens() = FrontEndScreens();
         playServices() = PlayServices();
         zentrel_test::waitForCloudFile();
+        Zentrel::Persist::SteamCloudFile::setSleepFunction(nullptr);
         FrontEndAppTest::TearDown();
         // The run stops inside a session.
         app_test::releaseSessionLeftovers();
@@ -74,6 +79,21 @@ class SampleFrontEndTest : public FrontEndAppTest
 
     // Runs with the store open, before the boot read of its record.
     virtual void beforeBootRead() {}
+
+    // Waits for what other threads do in real time while the frames run on the test's
+    // clock as fast as the machine goes: the volumes being read and the save record
+    // being read or written. A scripted run calls it at the start of each frame, so that
+    // the frames a screen or a busy box takes do not grow with the machine's load.
+    static void waitForLoadsAndSaves()
+    {
+        using Zentrel::Persist::SteamCloudFile;
+        while (Zentrel::Volume::isAnyLoading())
+            std::this_thread::yield();
+        for (uint32_t status = SteamCloudFile::getStatus();
+             status == Zentrel::Persist::kCloudReading || status == Zentrel::Persist::kCloudWriting;
+             status = SteamCloudFile::getStatus())
+            std::this_thread::yield();
+    }
 
     Zentrel::VolumeRef boot;
     Zentrel::VolumeRef startup;

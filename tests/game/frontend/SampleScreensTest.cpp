@@ -53,7 +53,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -367,12 +366,7 @@ protected:
         std::string last;
         runScript(
             [&](int) {
-                // The loader thread reads in real time, while the frames run on the test's
-                // clock as fast as the machine goes: a load ends before the frame goes on,
-                // so that the frames a screen takes to come do not grow with the machine's
-                // load.
-                while (Zentrel::Volume::isAnyLoading())
-                    std::this_thread::yield();
+                waitForLoadsAndSaves();
                 pictures.nextFrame();
                 if (glyphs)
                     glyphs->nextFrame();

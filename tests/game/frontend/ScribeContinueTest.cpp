@@ -6,7 +6,6 @@
 // The file select names each file by its save point, one from elsewhere too.
 #include "engine/Core/Environment.h"
 #include "engine/Core/Utf.h"
-#include "engine/persist/SteamCloudFile.h"
 #include "engine/text/TextSheet.h"
 #include "game/app/Analytics.h"
 #include "game/app/Transition.h"
@@ -28,7 +27,6 @@
 #include <cmath>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -111,8 +109,6 @@ class ScribeContinueTest : public frontend_test::SampleFrontEndTest
   protected:
     void beforeBootRead() override
     {
-        // The writes start without their pause.
-        Zentrel::Persist::SteamCloudFile::setSleepFunction([](uint32_t) {});
         datakit::SaveImage image;
         image.slots[kScribeRunForeignFile]
             .flags(SaveSlot::InUse)
@@ -121,12 +117,6 @@ class ScribeContinueTest : public frontend_test::SampleFrontEndTest
         const datakit::Bytes record = datakit::writeCloudRecord(datakit::writeSaveImage(image));
         ASSERT_TRUE(platform::store::fileWrite("save", record.data(), int32_t(record.size())));
     }
-    void TearDown() override
-    {
-        SampleFrontEndTest::TearDown();
-        Zentrel::Persist::SteamCloudFile::setSleepFunction(nullptr);
-    }
-
     bool tap(uint32_t key)
     {
         input.tapKey(key);
@@ -242,10 +232,7 @@ class ScribeContinueTest : public frontend_test::SampleFrontEndTest
         runScript(
             [&](int)
             {
-                // The loader thread reads in real time while the frames run on the test's
-                // clock: a load ends before the frame goes on.
-                while (Zentrel::Volume::isAnyLoading())
-                    std::this_thread::yield();
+                waitForLoadsAndSaves();
                 if (next >= steps.size()) throw ScribeRoomsDone();
                 const ScribeStep& step = steps[next];
                 const std::string& screen = Analytics::getCurrentScreen();

@@ -646,6 +646,14 @@ TEST_F(GpuTest, TheBenchmarkBaselineDrawsItsInstances)
     } instances[2] = {{{{1, 0, 0, 0}, {0, 2, 0, -1}, {0, 0, 1, 0}}, 0, {0, 255, 0, 255}},
                       {{{1, 0, 0, -1}, {0, 1, 0, 0}, {0, 0, 1, 0}}, 0, {255, 0, 0, 255}}};
     static_assert(sizeof(Instance) == 56);
+    // A command list's state does not reach the baseline: here, a blend state that
+    // writes no colour, left set when its list ended.
+    gpu::BlendStatePtr noWrites;
+    gpu::BlendDesc masked;
+    masked.writeMask = 0;
+    ASSERT_EQ(s_device->createBlendState(masked, &noWrites), gpu::kOk);
+    m_context->setBlendState(noWrites);
+    execute();
     ASSERT_EQ(s_device->drawBaselineQuads(target, instances, 2), gpu::kOk);
     EXPECT_EQ(pixel(target, 3, 3), (Pixel{0, 255, 0, 255}));
     EXPECT_EQ(pixel(target, 0, 0), (Pixel{255, 0, 0, 255}));
