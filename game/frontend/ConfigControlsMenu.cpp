@@ -60,7 +60,7 @@ ControlButton::ControlButton(Zentrel::Process* process, Zentrel::Ui::Visible* pa
     if (m_labelText.getInkWidth() > 190 && slash != std::string::npos)
     {
         // A long label breaks after its slash.
-        text.insert(slash + 1, "\n");
+        text = text.substr(0, slash + 1) + "\n" + text.substr(slash + 1);
         m_labelText.clear();
         Zentrel::Text::layoutText(text.c_str(), -1, -1, m_labelFont.get(), 0, 200, 2, 0, m_labelText);
     }

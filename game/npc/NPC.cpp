@@ -235,7 +235,7 @@ void NPC::onHurt(HitInfo hit)
 void NPC::setDataName(const char* name)
 {
     std::memset(dataName, 0, sizeof dataName);
-    std::strncpy(dataName, name, sizeof dataName - 1);
+    std::snprintf(dataName, sizeof dataName, "%s", name);
 }
 
 void NPC::loadScriptOfId()
