@@ -319,8 +319,6 @@ class NPC : public Creature, public TalkTarget
         object = dynamic_cast<T*>(aliveObject(object));
         return object;
     }
-    // The object is one of the world's and not queued for deletion.
-    bool isAlive(Object* object) const { return aliveObject(object) != nullptr; }
     // The object when it is one of the world's and not queued for deletion; else null.
     Object* aliveObject(Object* object) const;
 

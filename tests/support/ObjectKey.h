@@ -28,8 +28,8 @@ public:
     template <class T = Object>
     T* aliveIn(const World& world) const
     {
-        Object* object = world.isObjectAlive(const_cast<Object*>(m_address));
-        return object && object->getId() == m_id ? dynamic_cast<T*>(object) : nullptr;
+        T* object = world.isObjectAliveAs<T>(const_cast<Object*>(m_address));
+        return object && object->getId() == m_id ? object : nullptr;
     }
 
     friend auto operator<=>(const ObjectKey&, const ObjectKey&) = default;
