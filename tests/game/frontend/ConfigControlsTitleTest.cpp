@@ -4,12 +4,10 @@
 // bracket's corners, in every language of the sample texts and at the two smallest
 // window sizes.
 #include "engine/Core/Language.h"
-#include "engine/render/Anim.h"
-#include "engine/render/PictureDraw.h"
 #include "engine/text/Font.h"
-#include "engine/text/GlyphTexture.h"
 #include "game/frontend/ConfigControlsMenu.h"
 #include "tests/game/frontend/SampleFrontEnd.h"
+#include "tests/game/frontend/ScreenDraws.h"
 #include "tools/make-sample-data/SampleData.h"
 
 #include <gtest/gtest.h>
@@ -17,43 +15,18 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace config_title_test
 {
 
-// A rectangle of the 1920 x 1080 virtual screen, y up.
-struct Area
-{
-    float minX = 1e9f;
-    float minY = 1e9f;
-    float maxX = -1e9f;
-    float maxY = -1e9f;
-
-    void add(float x, float y)
-    {
-        minX = std::min(minX, x);
-        minY = std::min(minY, y);
-        maxX = std::max(maxX, x);
-        maxY = std::max(maxY, y);
-    }
-};
-
-std::string describe(const Area& area)
-{
-    std::ostringstream out;
-    out << "(" << area.minX << ", " << area.minY << ") to (" << area.maxX << ", " << area.maxY << ")";
-    return out.str();
-}
-
 // The window's pixels that a virtual rectangle touches, through the letterbox.
 struct Pixels
 {
     int32_t left, top, right, bottom; // [left, right) x [top, bottom)
 
-    Pixels(const Zentrel::Gfx::PixelRect& box, const Area& area)
+    Pixels(const Zentrel::Gfx::PixelRect& box, const frontend_test::ScreenRect& area)
     {
         const float sx = float(box.right - box.left) / 1920.0f;
         const float sy = float(box.bottom - box.top) / 1080.0f;
@@ -68,86 +41,18 @@ struct Pixels
     }
 };
 
-// What one frame drew of the title (the glyphs of the title's font, outlines too) and of
-// the bracket (its corner pictures). The mesh recorder keeps the pictures off the display.
-class TitleAndBracketDraws : public Zentrel::Text::GlyphSink
-{
-public:
-    explicit TitleAndBracketDraws(uint32_t titleFontKey)
-        : m_titleFontKey(titleFontKey), m_bracket(Zentrel::Render::Image::load(SelectionBracket::kImageName).get()),
-          m_previousSink(Zentrel::Text::setGlyphSink(this)),
-          m_previousRecorder(Zentrel::Render::setMeshDrawRecorder({&TitleAndBracketDraws::picture, this}))
-    {
-    }
-    ~TitleAndBracketDraws()
-    {
-        Zentrel::Render::setMeshDrawRecorder(m_previousRecorder);
-        Zentrel::Text::setGlyphSink(m_previousSink);
-    }
-    TitleAndBracketDraws(const TitleAndBracketDraws&) = delete;
-    TitleAndBracketDraws& operator=(const TitleAndBracketDraws&) = delete;
-
-    void clear()
-    {
-        title.clear();
-        corners.clear();
-    }
-
-    void drawGlyph(Zentrel::Text::GlyphTexture& texture, const Corner corners[4], bool depthTest,
-                   uint32_t colourWord) override
-    {
-        if (texture.getFontKey() == m_titleFontKey)
-        {
-            Area area;
-            for (int i = 0; i < 4; ++i)
-                area.add(corners[i].x, corners[i].y);
-            title.push_back(area);
-        }
-        if (m_previousSink)
-            m_previousSink->drawGlyph(texture, corners, depthTest, colourWord);
-    }
-    void retain(Zentrel::Text::GlyphTexture& texture) override
-    {
-        if (m_previousSink)
-            m_previousSink->retain(texture);
-    }
-
-    std::vector<Area> title;
-    std::vector<Area> corners;
-
-private:
-    static void picture(void* context, const Zentrel::Render::MeshDrawCall& call)
-    {
-        auto* self = static_cast<TitleAndBracketDraws*>(context);
-        if (call.owner != self->m_bracket || !call.mesh || call.alpha == 0)
-            return;
-        const float* m = call.matrix;
-        Area area;
-        for (const Zentrel::Render::MeshRangeData& range : call.mesh->ranges)
-            for (size_t i = 0; i + 1 < range.positions.size(); i += 2)
-                area.add(m[0] * range.positions[i] + m[3] * range.positions[i + 1] + m[9],
-                         m[1] * range.positions[i] + m[4] * range.positions[i + 1] + m[10]);
-        self->corners.push_back(area);
-    }
-
-    uint32_t m_titleFontKey;
-    const void* m_bracket;
-    Zentrel::Text::GlyphSink* m_previousSink;
-    Zentrel::Render::MeshDrawRecorder m_previousRecorder;
-};
-
 // The drawn extent of a row's box: its frame's quads under the row's transform.
-Area boxArea(const ControlButton& row, const WindowFrame& frame)
+frontend_test::ScreenRect boxArea(const ControlButton& row, const WindowFrame& frame)
 {
     Zentrel::Ui::Transform world;
     row.getVisible()->getWorldTransform(world);
-    Area area;
+    frontend_test::ScreenRect area{1e9f, 1e9f, -1e9f, -1e9f};
     for (const Zentrel::Gfx::SourceVertex& vertex : frame.getVertices())
     {
         float x = 0.0f;
         float y = 0.0f;
         world.apply(vertex.x, vertex.y, x, y);
-        area.add(x, y);
+        area = {std::min(area.minX, x), std::min(area.minY, y), std::max(area.maxX, x), std::max(area.maxY, y)};
     }
     return area;
 }
@@ -202,36 +107,46 @@ TEST_P(ConfigControlsTitleTest, TheTitleStandsClearOfTheRowsAndTheBracketInEvery
                      std::to_string(GetParam().height));
         Zentrel::Language::setLanguage(Zentrel::languageCode(language.code));
         auto menu = std::make_shared<ConfigControlsDialog>(*app);
-        TitleAndBracketDraws draws(bannerKey);
+        frontend_test::PictureDraws pictures;
+        frontend_test::GlyphDraws glyphs;
         for (int frame = 0; frame < 300 && !settled(*menu); ++frame)
         {
-            draws.clear();
+            pictures.nextFrame();
+            glyphs.nextFrame();
             app->stepFrame();
         }
+        pictures.nextFrame();
+        glyphs.nextFrame();
         ASSERT_TRUE(settled(*menu));
         ASSERT_EQ(menu->getFocusId(), ConfigControlsDialog::kFirstRowId);
         const Zentrel::Gfx::PixelRect& letterbox = app->getLetterbox();
         ASSERT_EQ(letterbox.right - letterbox.left, GetParam().width);
-        ASSERT_FALSE(draws.title.empty()) << "no title drawn";
-        ASSERT_EQ(draws.corners.size(), 4u);
+        // The title's glyphs, outlines too: the glyphs of its font.
+        std::vector<frontend_test::ScreenRect> title;
+        for (const frontend_test::GlyphDraws::Draw& glyph : glyphs.lastFrame)
+            if (glyph.texture->getFontKey() == bannerKey)
+                title.push_back(glyph.rect);
+        const std::vector<frontend_test::ScreenRect> corners = pictures.of(SelectionBracket::kImageName);
+        ASSERT_FALSE(title.empty()) << "no title drawn";
+        ASSERT_EQ(corners.size(), 4u);
 
-        std::vector<std::pair<std::string, Area>> others;
+        std::vector<std::pair<std::string, frontend_test::ScreenRect>> others;
         for (int row = 0; row < ConfigControlsDialog::kRowCount; ++row)
         {
             const ControlButton& button = menu->getRow(row);
             others.emplace_back("row " + std::to_string(row) + "'s label box", boxArea(button, button.getLabelFrame()));
             others.emplace_back("row " + std::to_string(row) + "'s key box", boxArea(button, button.getKeyFrame()));
         }
-        for (const Area& corner : draws.corners)
+        for (const frontend_test::ScreenRect& corner : corners)
             others.emplace_back("the bracket's corner", corner);
         for (const auto& [what, area] : others)
         {
             const Pixels covered(letterbox, area);
-            for (const Area& glyph : draws.title)
+            for (const frontend_test::ScreenRect& glyph : title)
                 if (Pixels(letterbox, glyph).shares(covered))
                 {
-                    ADD_FAILURE() << "the title's glyph at " << describe(glyph) << " meets " << what << " at "
-                                  << describe(area);
+                    ADD_FAILURE() << "the title's glyph at " << frontend_test::describe(glyph) << " meets " << what
+                                  << " at " << frontend_test::describe(area);
                     break;
                 }
         }
