@@ -69,14 +69,10 @@ const Zentrel::FileEntry* builtEntry(const std::string& volume, const std::strin
     if (!contents)
         return nullptr;
     const Zentrel::VolumeToc& toc = contents->toc;
-    // The volume finds a name by its hash; names that share a hash are told apart here.
+    // The volume finds a name by its hash, which no two of the set's names share (the
+    // volume writer refuses them); the entry is the sample's file of that very name.
     const Zentrel::FileEntry* entry = toc.lookup(Zentrel::hashStringNoCase(name.c_str()));
-    if (entry && name == entry->name)
-        return entry;
-    for (const Zentrel::FileEntry& other : toc.entries)
-        if (name == other.name)
-            return &other;
-    return nullptr;
+    return entry && name == entry->name ? entry : nullptr;
 }
 
 sample_data::Bytes bytesOf(const std::string& volume, const sample_data::SampleFile& file)
