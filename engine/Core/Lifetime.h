@@ -191,20 +191,31 @@ public:
     SingularResourceRef(const SingularResourceRef&) = delete;
     SingularResourceRef& operator=(const SingularResourceRef&) = delete;
 
-    // Builds the singleton on first use and counts one reference. While the last user's
-    // release is destroying it, waits for that to end, then builds it again.
+    // Builds the singleton on first use and counts one reference. While a destructor
+    // runs (from the last release or from destroyIfUnused), waits for it to return,
+    // then builds the singleton again. So the singleton's destructor must not join a
+    // thread that acquires the same holder: that thread waits for the destructor, which
+    // would wait for it. One that only looks (getIfBuilt, Ref::ifBuilt) never waits.
     T* acquire()
     {
+        bool waiting = false;
         for (;;)
         {
             {
                 SpinLockGuard guard(m_spinLock);
                 if (!atomicLoad(m_destroying))
                 {
+                    if (waiting)
+                        atomicDecrement(m_waitingAcquires);
                     if (!m_instance)
                         atomicStore(m_instance, new (m_storage) T());
                     atomicIncrement(m_refCount);
                     return m_instance;
+                }
+                if (!waiting)
+                {
+                    waiting = true;
+                    atomicIncrement(m_waitingAcquires);
                 }
             }
             sleepZero();
@@ -233,6 +244,8 @@ public:
 
     bool isBuilt() { return atomicLoad(m_instance) != nullptr; }
     uint32_t refCount() const { return atomicLoad(m_refCount); }
+    // The acquires now waiting for a destructor to return.
+    uint32_t waitingAcquires() const { return atomicLoad(m_waitingAcquires); }
 
 private:
     // Destroys the singleton when it exists and the count is still `count`. The
@@ -260,6 +273,7 @@ private:
     uint32_t m_refCount = InitialCount;
     // Set while the singleton is destroyed outside the lock.
     uint32_t m_destroying = 0;
+    uint32_t m_waitingAcquires = 0;
     T* m_instance = nullptr;
     alignas(T) unsigned char m_storage[sizeof(T)] = {};
 };

@@ -268,15 +268,17 @@ TEST(SingularResourceRef, DestroyIfUnusedDestroysOutsideTheLockSoTheDestructorMa
 namespace
 {
 
-// A singleton whose destructor lasts until an acquire on another thread has begun and
-// then gives it every chance to build early; a construction that begins while a
-// destructor runs is noted.
+// A singleton whose destructor lasts until the acquire on another thread is seen
+// waiting for it in its holder, or has built a new one (which a construction notes
+// while a destructor runs), or a bounded wait has passed.
 struct SlowToGo
 {
     static inline std::atomic<int> destructorsRunning{0};
     static inline std::atomic<int> built{0};
-    static inline std::atomic<bool> acquireBegun{false};
     static inline std::atomic<bool> builtDuringADestructor{false};
+    static inline std::atomic<bool> acquireSeenWaiting{false};
+    // The holder's count of acquires waiting for a destructor, while a test runs.
+    static inline std::function<uint32_t()> waitingAcquires;
     SlowToGo()
     {
         if (destructorsRunning.load() != 0)
@@ -286,11 +288,16 @@ struct SlowToGo
     ~SlowToGo()
     {
         ++destructorsRunning;
-        while (!acquireBegun)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (built.load() < 2 && std::chrono::steady_clock::now() < deadline)
+        {
+            if (waitingAcquires && waitingAcquires() != 0)
+            {
+                acquireSeenWaiting = true;
+                break;
+            }
             std::this_thread::yield();
-        for (int i = 0; i < 200000 && built.load() < 2; ++i)
-            if (i % 10000 == 0)
-                std::this_thread::yield();
+        }
         --destructorsRunning;
     }
 };
@@ -300,8 +307,8 @@ void expectAnAcquireToWaitForTheDestructor()
 {
     using Holder = SingularResourceRef<SlowToGo, Way::kCount>;
     SlowToGo::built = 0;
-    SlowToGo::acquireBegun = false;
     SlowToGo::builtDuringADestructor = false;
+    SlowToGo::acquireSeenWaiting = false;
     Holder holder;
     holder.acquire();
     std::thread user(
@@ -309,15 +316,18 @@ void expectAnAcquireToWaitForTheDestructor()
         {
             while (SlowToGo::destructorsRunning.load() == 0)
                 std::this_thread::yield();
-            SlowToGo::acquireBegun = true;
             holder.acquire();
         });
+    SlowToGo::waitingAcquires = [&holder] { return holder.waitingAcquires(); };
     Way::destroy(holder);
     user.join();
-    EXPECT_EQ(SlowToGo::built.load(), 2);
+    SlowToGo::waitingAcquires = nullptr;
     EXPECT_FALSE(SlowToGo::builtDuringADestructor) << "the acquire built it again before the destructor returned";
-    // The acquire's reference; the destructor has nothing more to wait for.
-    SlowToGo::acquireBegun = true;
+    EXPECT_TRUE(SlowToGo::acquireSeenWaiting) << "the acquire was never seen waiting for the destructor";
+    EXPECT_EQ(SlowToGo::built.load(), 2);
+    EXPECT_EQ(holder.waitingAcquires(), 0u);
+    // The acquire's reference; no other acquire runs, so this destructor ends at once.
+    SlowToGo::built = 2;
     holder.release();
 }
 
