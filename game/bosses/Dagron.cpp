@@ -184,17 +184,17 @@ Drawable::Position Dagron::marker(size_t n) const
 DagronBlock* Dagron::liveBlock(size_t i) const
 {
     DagronBlock* block = i < kBlockCount ? blocks[i] : nullptr;
-    return block && getWorld()->isObjectAlive(block) ? block : nullptr;
+    return getWorld()->isObjectAlive(block);
 }
 
 DagronTrigger* Dagron::liveSwitch(DagronTrigger* part) const
 {
-    return part && getWorld()->isObjectAlive(part) ? part : nullptr;
+    return getWorld()->isObjectAlive(part);
 }
 
 DagronFlamethrower* Dagron::liveFlamethrower() const
 {
-    return flamethrower && getWorld()->isObjectAlive(flamethrower) ? flamethrower : nullptr;
+    return getWorld()->isObjectAlive(flamethrower);
 }
 
 int32_t Dagron::countStandingBlocks() const

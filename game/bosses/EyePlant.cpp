@@ -142,22 +142,22 @@ void EyePlant::registerCreator()
 
 EyePlantSwitch* EyePlant::liveSwitch(EyePlantSwitch* part) const
 {
-    return part && getWorld()->isObjectAlive(part) ? part : nullptr;
+    return getWorld()->isObjectAlive(part);
 }
 
 EyePlantPlatform* EyePlant::livePlatform(EyePlantPlatform* part) const
 {
-    return part && getWorld()->isObjectAlive(part) ? part : nullptr;
+    return getWorld()->isObjectAlive(part);
 }
 
 EnemySummon* EyePlant::liveSummon(EnemySummon* part) const
 {
-    return part && getWorld()->isObjectAlive(part) ? part : nullptr;
+    return getWorld()->isObjectAlive(part);
 }
 
 EyePlantLaser* EyePlant::liveLaser() const
 {
-    return laser && getWorld()->isObjectAlive(laser) ? laser : nullptr;
+    return getWorld()->isObjectAlive(laser);
 }
 
 void EyePlant::onSummonDestroyed(Drawable* summon)

@@ -334,7 +334,7 @@ GloamlordPillar* GloamlordBig::getPillar(int32_t index) const
     if (index < 0 || index >= int32_t(pillars.size()))
         return nullptr;
     GloamlordPillar* pillar = pillars[size_t(index)];
-    return pillar && getWorld()->isObjectAlive(pillar) ? pillar : nullptr;
+    return getWorld()->isObjectAlive(pillar);
 }
 
 void GloamlordBig::playSound(const char* name, int32_t priority, float pan, float pitch)

@@ -80,7 +80,7 @@ GloamlordPillar::~GloamlordPillar()
 
 GloamlordPuppet* GloamlordPillar::getPuppet() const
 {
-    return puppet && getWorld()->isObjectAlive(puppet) ? puppet : nullptr;
+    return getWorld()->isObjectAlive(puppet);
 }
 
 void GloamlordPillar::setShape(Position base, float height, float topSwayXValue, float topSwayYValue,

@@ -66,7 +66,7 @@ GloamlordPuppet::~GloamlordPuppet()
 GloamlordEmitter* GloamlordPuppet::getEmitter(int32_t index) const
 {
     GloamlordEmitter* emitter = index == 0 ? emitterA : emitterB;
-    return emitter && getWorld()->isObjectAlive(emitter) ? emitter : nullptr;
+    return getWorld()->isObjectAlive(emitter);
 }
 
 void GloamlordPuppet::setTint(uint32_t)

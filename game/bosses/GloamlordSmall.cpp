@@ -200,17 +200,17 @@ Drawable::Position GloamlordSmall::marker(int32_t index) const
 GloamlordPillar* GloamlordSmall::getPillar(int32_t side) const
 {
     GloamlordPillar* pillar = side == 0 ? pillarA : pillarB;
-    return pillar && getWorld()->isObjectAlive(pillar) ? pillar : nullptr;
+    return getWorld()->isObjectAlive(pillar);
 }
 
 GenericNpc* GloamlordSmall::getScriptNpc() const
 {
-    return scriptNpc && getWorld()->isObjectAlive(scriptNpc) ? scriptNpc : nullptr;
+    return getWorld()->isObjectAlive(scriptNpc);
 }
 
 GloamlordBeam* GloamlordSmall::beamOf(const PortalCell& portal) const
 {
-    return portal.beam && getWorld()->isObjectAlive(portal.beam) ? portal.beam : nullptr;
+    return getWorld()->isObjectAlive(portal.beam);
 }
 
 void GloamlordSmall::drawPattern()

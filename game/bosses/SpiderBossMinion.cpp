@@ -45,7 +45,7 @@ SpiderBossMinion::~SpiderBossMinion() = default;
 
 SpiderBoss* SpiderBossMinion::liveOwner() const
 {
-    return owner && getWorld()->isObjectAlive(owner) ? owner : nullptr;
+    return getWorld()->isObjectAlive(owner);
 }
 
 bool SpiderBossMinion::ownerDead() const

@@ -102,7 +102,7 @@ HitInfo SquidVarlot::attackOf(int32_t damage)
 
 SquidVarlotProp* SquidVarlot::liveProp(SquidVarlotProp* prop) const
 {
-    return prop && getWorld()->isObjectAlive(prop) ? prop : nullptr;
+    return getWorld()->isObjectAlive(prop);
 }
 
 Drawable::Position SquidVarlot::marker(size_t index) const

@@ -45,7 +45,7 @@ void ChainObj::detach()
 
 ChainObj* ChainObj::getPartner() const
 {
-    return partner && getWorld()->isObjectAlive(partner) ? partner : nullptr;
+    return getWorld()->isObjectAlive(partner);
 }
 
 void ChainObj::setPartner(ChainObj* next)
@@ -59,7 +59,7 @@ void ChainObj::setPartner(ChainObj* next)
 
 Drawable* ChainObj::getAnchor() const
 {
-    return anchor && getWorld()->isObjectAlive(anchor) ? anchor : nullptr;
+    return getWorld()->isObjectAlive(anchor);
 }
 
 void ChainObj::getWorldBox(Rect& out, int32_t box)

@@ -71,8 +71,8 @@ Projectile::~Projectile()
         if (Tavessa* heroine = world.getPlayer(); heroine && world.isObjectAlive(heroine) && heroine->pistolShot == this)
             heroine->pistolShot = nullptr;
     if (link)
-        if (Object* linked = world.isObjectAlive(link))
-            static_cast<Drawable*>(linked)->clearLink(this);
+        if (Drawable* linked = world.isObjectAliveAs<Drawable>(link))
+            linked->clearLink(this);
 }
 
 void Projectile::setParams(ProjectileParams newParams)

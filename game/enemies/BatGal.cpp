@@ -80,7 +80,7 @@ void BatGal::registerCreator()
 
 EnemySummon* BatGal::getBall() const
 {
-    return ball && getWorld()->isObjectAlive(ball) ? ball : nullptr;
+    return getWorld()->isObjectAlive(ball);
 }
 
 ChainObj* BatGal::getChainHead() const

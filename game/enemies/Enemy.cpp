@@ -128,7 +128,7 @@ void Enemy::playSoundHere(const char* name, int32_t priority, uint32_t* voice)
 
 EffectPlayer* Enemy::getPoofEffect() const
 {
-    return m_poof && getWorld()->isObjectAlive(m_poof) ? static_cast<EffectPlayer*>(m_poof) : nullptr;
+    return getWorld()->isObjectAlive(m_poof);
 }
 
 void Enemy::tick()

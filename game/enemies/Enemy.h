@@ -186,5 +186,5 @@ private:
     bool isBlockedAt(float distance, int heights);
 
     // Owned: the poof made by spawnPoof, touched only while the world finds it alive.
-    Drawable* m_poof = nullptr;
+    EffectPlayer* m_poof = nullptr;
 };

@@ -60,7 +60,7 @@ void Mantis::registerCreator()
 
 EnemySummon* Mantis::getClaw() const
 {
-    return claw && getWorld()->isObjectAlive(claw) ? claw : nullptr;
+    return getWorld()->isObjectAlive(claw);
 }
 
 void Mantis::drawCooldown()

@@ -21,7 +21,7 @@ void MuckEnemy::setMuckTraits(uint16_t touchMask)
 
 WaterDrip* MuckEnemy::getDrip() const
 {
-    return m_drip && getWorld()->isObjectAlive(m_drip) ? m_drip : nullptr;
+    return getWorld()->isObjectAlive(m_drip);
 }
 
 void MuckEnemy::startDrip(float x, float y, uint16_t spawnRate, uint8_t rangeByte)

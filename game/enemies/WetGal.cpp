@@ -61,7 +61,7 @@ void WetGal::registerCreator()
 
 WaterDrip* WetGal::liveDrip() const
 {
-    return m_drip && getWorld()->isObjectAlive(m_drip) ? m_drip : nullptr;
+    return getWorld()->isObjectAlive(m_drip);
 }
 
 void WetGal::setPosition(const Position& position)

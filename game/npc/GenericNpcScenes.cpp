@@ -169,7 +169,7 @@ void GenericNpc::effectAt(const char* animFile, float clipSpeed, float x, float 
 
 Drawable* GenericNpc::liveDrawable(Object*& slot) const
 {
-    return static_cast<Drawable*>(live(slot));
+    return dynamic_cast<Drawable*>(live(slot));
 }
 
 // ---- Ceremony, fades, waits and warps ----

@@ -84,7 +84,7 @@ EnemySummon* DesertRope::figure(size_t i) const
 {
     if (i >= figures.size() || !figures[i])
         return nullptr;
-    return getWorld()->isObjectAlive(figures[i]) ? figures[i] : nullptr;
+    return getWorld()->isObjectAlive(figures[i]);
 }
 
 template <typename Fn>

@@ -102,12 +102,12 @@ void FluffFish::animStateFactory(AnimSequencer* sequencer, int32_t state)
 
 Drawable* FluffFish::getBubbles() const
 {
-    return m_bubbles && world().isObjectAlive(m_bubbles) ? m_bubbles : nullptr;
+    return world().isObjectAlive(m_bubbles);
 }
 
 Drawable* FluffFish::getFog() const
 {
-    return m_fog && world().isObjectAlive(m_fog) ? m_fog : nullptr;
+    return world().isObjectAlive(m_fog);
 }
 
 void FluffFish::newBubbles()

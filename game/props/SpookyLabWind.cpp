@@ -133,12 +133,12 @@ EnemySummon* SpookyLabWind::getLamp(uint32_t index) const
 {
     if (index >= lamps.size())
         return nullptr;
-    return static_cast<EnemySummon*>(getWorld()->isObjectAlive(lamps[index]));
+    return getWorld()->isObjectAliveAs<EnemySummon>(lamps[index]);
 }
 
 ControllerButton* SpookyLabWind::getPrompt() const
 {
-    return static_cast<ControllerButton*>(getWorld()->isObjectAlive(prompt));
+    return getWorld()->isObjectAliveAs<ControllerButton>(prompt);
 }
 
 uint16_t SpookyLabWind::eventBit() const

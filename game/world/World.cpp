@@ -140,20 +140,21 @@ GameCamera* World::getCamera() const
     return m_owner ? m_owner->getCamera() : nullptr;
 }
 
-Object* World::isObjectAlive(Object* object) const
+Object* World::liveObjectAt(const Object* object) const
 {
     // Membership first: a weak reference may name an object already deleted.
-    return holdsObject(object) && !object->isKilled() ? object : nullptr;
+    Object* held = heldObjectAt(object);
+    return held && !held->isKilled() ? held : nullptr;
 }
 
-bool World::holdsObject(const Object* object) const
+Object* World::heldObjectAt(const Object* object) const
 {
     if (!object)
-        return false;
-    for (const Object* o = m_objectFirst; o; o = o->m_objectNext)
+        return nullptr;
+    for (Object* o = m_objectFirst; o; o = o->m_objectNext)
         if (o == object)
-            return true;
-    return false;
+            return o;
+    return nullptr;
 }
 
 bool World::isEnemyType(int32_t type)

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Zentrel
@@ -178,20 +179,32 @@ public:
     // Updates this world has run.
     uint32_t getFrameCounter() const { return m_frameCounter; }
 
-    // The object when it is one of this world's and not queued for deletion; null
-    // otherwise.
-    Object* isObjectAlive(Object* object) const;
-    // The kept object when it is alive and still of kind T; null otherwise. A weak
-    // reference's address may since have been taken by a new object of another kind,
-    // which a static cast would take for the old one.
+    // The kept object when it is one of this world's, not queued for deletion and
+    // still of the kind it is kept as; null otherwise. A kept address may since have
+    // been taken by a new object of another kind, which would pass a check of the
+    // address alone: the kind is checked here, so that every caller may use what it
+    // gets as what it kept.
     template <class T>
-    T* isObjectAliveAs(Object* object) const
+    T* isObjectAlive(T* object) const
     {
-        return dynamic_cast<T*>(isObjectAlive(object));
+        static_assert(std::is_base_of_v<Object, T>, "the world keeps only objects");
+        return dynamic_cast<T*>(liveObjectAt(object));
     }
-    // The object is one of this world's, queued for deletion or not: it has not been
-    // deleted yet.
-    bool holdsObject(const Object* object) const;
+    // The kept object when it is alive and of kind T, a kind it may be kept below (an
+    // Object kept for an effect); null otherwise.
+    template <class T>
+    T* isObjectAliveAs(const Object* object) const
+    {
+        return dynamic_cast<T*>(liveObjectAt(object));
+    }
+    // The object is one of this world's, queued for deletion or not, and still of the
+    // kind it is kept as: it has not been deleted yet.
+    template <class T>
+    bool holdsObject(const T* object) const
+    {
+        static_assert(std::is_base_of_v<Object, T>, "the world keeps only objects");
+        return dynamic_cast<const T*>(heldObjectAt(object)) != nullptr;
+    }
     Object* getFirstObject() const { return m_objectFirst; }
     Object* getFirstKilled() const { return m_killFirst; }
     // Deletes the objects of the kill list, first to last.
@@ -630,6 +643,12 @@ private:
     friend class Object;
     friend class Plane;
     AutoStart& addRecord(int32_t entityType, float x, float y, int32_t planeIndex);
+    // The object at the address when it is one of this world's and not queued for
+    // deletion, whatever its kind; null otherwise.
+    Object* liveObjectAt(const Object* object) const;
+    // The object at the address when it is one of this world's, queued for deletion or
+    // not, whatever its kind; null otherwise.
+    Object* heldObjectAt(const Object* object) const;
 
     struct Emitter;
 

@@ -129,7 +129,7 @@ TalkTarget* World::getTalkTarget() const
 void World::updateTalkTarget()
 {
     TalkTarget* npc = getTalkTarget();
-    Heroine* heroine = m_heroine && isObjectAlive(m_heroine) ? m_heroine : nullptr;
+    Heroine* heroine = isObjectAlive(m_heroine);
     if (!npc || !heroine)
         return;
     const uint16_t mode = npc->getTalkMode();

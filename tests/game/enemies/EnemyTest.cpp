@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace
 {
@@ -484,6 +485,45 @@ TEST_F(EnemyBaseTest, ASecondPoofReplacesTheFirstAndFadeOutWaitsForIt)
     delete e;
     world->deleteKilledObjects();
     EXPECT_FALSE(alive(second)) << "the enemy takes its poof along";
+}
+
+namespace
+{
+
+// A drawable of another kind, made in the memory of one the world has deleted, as the
+// allocator hands a deleted object's memory to the next one made.
+class Stranger : public Drawable
+{
+public:
+    explicit Stranger(Plane* plane) : Drawable(plane, {5.0f, 3.0f}, nullptr, 0, 0.0f) {}
+    // Its memory came from another kind's allocation: freed without a size.
+    static void operator delete(void* memory) { ::operator delete(memory); }
+};
+
+} // namespace
+
+TEST_F(EnemyBaseTest, AnObjectOfAnotherKindMadeWhereThePoofWasIsNotTakenForIt)
+{
+    TestEnemy* e = enemyAt(5.0f, 2.0f);
+    e->spawnPoof(5.0f, 3.0f, false);
+    EffectPlayer* poof = e->getPoofEffect();
+    ASSERT_NE(poof, nullptr);
+    static_assert(sizeof(Stranger) <= sizeof(EffectPlayer));
+    // Deleted as the world deletes it, and its memory taken at once by a new object.
+    void* memory = poof;
+    poof->~EffectPlayer();
+    auto* stranger = new (memory) Stranger(main);
+    ASSERT_TRUE(alive(stranger));
+
+    EXPECT_EQ(e->getPoofEffect(), nullptr) << "the stranger is no poof";
+    e->setAlpha(0.0f);
+    EXPECT_TRUE(e->fadeOut(0.1f)) << "no poof left to wait for";
+    e->spawnPoof(5.0f, 3.0f, false);
+    EXPECT_TRUE(alive(stranger)) << "the replaced poof's removal leaves the stranger alone";
+    EXPECT_NE(e->getPoofEffect(), nullptr);
+    delete e;
+    world->deleteKilledObjects();
+    EXPECT_TRUE(alive(stranger)) << "the enemy takes its own poof along, not the stranger";
 }
 
 TEST_F(EnemyBaseTest, CanMoveByCastsFromTheBodyCornerToTheTarget)

@@ -79,7 +79,7 @@ TEST_F(ObjectTest, AnObjectKilledTwiceIsQueuedOnceAndDeletedOnceBetweenFrames)
     only->kill();
     EXPECT_EQ(killList(), std::vector<const Object*>{only});
     EXPECT_EQ(world->isObjectAlive(only), nullptr) << "queued objects count as gone";
-    EXPECT_EQ(world->isObjectAlive(nullptr), nullptr);
+    EXPECT_EQ(world->isObjectAlive(static_cast<Object*>(nullptr)), nullptr);
 
     world->update();
     EXPECT_EQ(ticks, 1) << "a queued object still runs until the frame's end";
@@ -193,16 +193,21 @@ unsigned char* memorySlot()
 
 TEST_F(ObjectTest, AKeptAddressThatAnObjectOfAnotherKindHasTakenIsNotTakenForTheOldKind)
 {
-    Object* kept = new KeptKind(main);
-    EXPECT_EQ(world->isObjectAliveAs<KeptKind>(kept), kept);
+    KeptKind* kept = new KeptKind(main);
+    EXPECT_EQ(world->isObjectAlive(kept), kept);
+    EXPECT_TRUE(world->holdsObject(kept));
     kept->kill();
-    EXPECT_EQ(world->isObjectAliveAs<KeptKind>(kept), nullptr) << "queued objects count as gone";
+    EXPECT_EQ(world->isObjectAlive(kept), nullptr) << "queued objects count as gone";
+    EXPECT_TRUE(world->holdsObject(kept)) << "until they are deleted";
     world->update();
+    EXPECT_FALSE(world->holdsObject(kept));
 
     Object* other = new OtherKind(main);
     ASSERT_EQ(static_cast<void*>(other), static_cast<void*>(kept));
-    EXPECT_EQ(world->isObjectAlive(kept), other) << "by its address alone the new object passes for the old one";
-    EXPECT_EQ(world->isObjectAliveAs<KeptKind>(kept), nullptr);
-    EXPECT_EQ(world->isObjectAliveAs<OtherKind>(kept), other);
+    EXPECT_EQ(world->isObjectAlive(kept), nullptr) << "kept as the old kind, the new object is not taken for it";
+    EXPECT_FALSE(world->holdsObject(kept));
+    EXPECT_EQ(world->isObjectAlive(other), other) << "kept as any object, it is the new one";
+    EXPECT_EQ(world->isObjectAliveAs<KeptKind>(other), nullptr);
+    EXPECT_EQ(world->isObjectAliveAs<OtherKind>(other), other);
     EXPECT_EQ(world->isObjectAliveAs<KeptKind>(nullptr), nullptr);
 }
