@@ -59,9 +59,9 @@ public:
 };
 
 // While one lives, the paced frames of stepped time leave it standing and wait their
-// period on the real clock: frames spun while another thread loads come as fast as
-// the loader reads, so counting them would make the run's time hang on the machine's
-// load. Nests.
+// period on the real clock, and a scripted run counts none of them: frames spun while
+// another thread loads come as fast as the loader reads, so counting them would make
+// the run's time hang on the machine's load. Nests.
 class SteppedTimeHold
 {
 public:
@@ -72,5 +72,17 @@ public:
 
     static bool isHeld();
 };
+
+// The one way to wait for another thread's work (a volume's load, a worker's read) with
+// the frames going on: steps frames until done() holds, under a SteppedTimeHold, so
+// that what follows the frames of play sees the same frames however long the work
+// takes. done() is asked before each frame; what it raises ends the wait.
+template <class Done, class StepFrame>
+void stepFramesUntil(Done&& done, StepFrame&& stepFrame)
+{
+    const SteppedTimeHold hold;
+    while (!done())
+        stepFrame();
+}
 
 } // namespace Zentrel

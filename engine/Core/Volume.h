@@ -7,6 +7,7 @@
 #include "engine/Core/File.h"
 #include "engine/Core/FileEntry.h"
 #include "engine/Core/Lifetime.h"
+#include "engine/Core/SystemTime.h"
 #include "engine/Core/VolumeFormat.h"
 
 #include <cstdint>
@@ -46,6 +47,18 @@ public:
     static bool isAnyLoading();
     // Raises the volume's failure; true once loaded (polling when not yet).
     bool isLoaded();
+    // Step frames until no volume is loading, or until this one is loaded, as
+    // stepFramesUntil does (engine/Core/SystemTime.h); a failed load raises its failure.
+    template <class StepFrame>
+    static void waitForLoads(StepFrame&& stepFrame)
+    {
+        stepFramesUntil([] { return !isAnyLoading(); }, stepFrame);
+    }
+    template <class StepFrame>
+    void waitUntilLoaded(StepFrame&& stepFrame)
+    {
+        stepFramesUntil([this] { return isLoaded(); }, stepFrame);
+    }
     const char* getName() const;
     // Raises the volume's failure, then 0: a volume's files live in memory of its own.
     uint32_t getAllocSize();

@@ -142,8 +142,7 @@ void showBootLogo(AppContext& app)
     ReserveMusicVolumes();
     Snd::reserveSpecialMusicVolumes();
     Global::loadGlobalVolume(app);
-    while (!bootLogo->isLoaded())
-        app.stepFrame();
+    bootLogo->waitUntilLoaded([&app] { app.stepFrame(); });
     playMakerSplash(app);
     app.stepFrame();
     bootLogo.reset();

@@ -46,8 +46,7 @@ void gameMain()
         Zentrel::Volume::mount(Zentrel::File::exists("Boot_Patch.vol") ? "Boot_Patch.vol" : "Boot.vol");
     const Zentrel::VolumeRef startup = Zentrel::Volume::mount("Startup.vol");
     // No application frame exists yet: the engine frame alone keeps the program alive.
-    while (Zentrel::Volume::isAnyLoading())
-        Zentrel::Gfx::nextFrame();
+    Zentrel::Volume::waitForLoads(&Zentrel::Gfx::nextFrame);
 
     Global::loadConfig();
     Global::create();

@@ -23,8 +23,6 @@ namespace
 {
 
 constexpr const char* kScriptVariable = "ZENTREL_INPUT_SCRIPT";
-// LoadingFrames alive now.
-uint32_t g_loadingDepth = 0;
 
 std::vector<std::string> splitWords(const std::string& text)
 {
@@ -249,7 +247,7 @@ void Player::carryOut(const Step& step, Output& output)
 
 void Player::runFrame(const std::string& screen, Output& output)
 {
-    if (g_loadingDepth > 0)
+    if (Zentrel::SteppedTimeHold::isHeld())
         return;
     ++m_frame;
     for (const uint32_t keyId : std::exchange(m_releases, {}))
@@ -295,16 +293,6 @@ void stop()
 bool isRunning()
 {
     return g_running != nullptr;
-}
-
-LoadingFrames::LoadingFrames()
-{
-    ++g_loadingDepth;
-}
-
-LoadingFrames::~LoadingFrames()
-{
-    --g_loadingDepth;
 }
 
 void runFrame(AppContext& app)

@@ -16,8 +16,9 @@
 //   press KEY          the key goes down now and up one frame later
 //   close              the window is asked to close, as by its close button
 // Each step is traced on stderr as it is carried out, and the end of the script too.
-// Frame counts are the application frames the player counts: frames spun while a
-// LoadingFrames lives do not count (see below).
+// Frame counts are the application frames the player counts: frames spun while waiting
+// for another thread's work, under a Zentrel::SteppedTimeHold (Zentrel::stepFramesUntil),
+// do not count, however many a busy machine spins.
 #pragma once
 
 #include "engine/Core/SystemTime.h"
@@ -80,8 +81,8 @@ public:
 
     // One application frame, with the given screen name on top: the keys pressed in
     // the frame before go up, then the steps run up to the first wait that is not
-    // yet met. Nothing while a LoadingFrames lives. Input that cannot be sent, and a
-    // "wait screen" whose limit has passed without its screen, raise a
+    // yet met. Nothing while a Zentrel::SteppedTimeHold lives. Input that cannot be
+    // sent, and a "wait screen" whose limit has passed without its screen, raise a
     // Zentrel::Exception naming the file and the line.
     void runFrame(const std::string& screen, Output& output);
     bool isFinished() const { return m_next >= m_steps.size() && m_releases.empty(); }
@@ -116,21 +117,5 @@ bool isRunning();
 // The running script's turn in an application frame (AppContext::update); nothing
 // without a script.
 void runFrame(AppContext& app);
-
-// While one lives, the running script's frames stand still, and so does stepped time:
-// the frames spun while waiting for volumes to be read come as fast as the loader
-// reads, more of them on a busy machine, so counting them would make a script's timing
-// hang on the machine's load. Nests.
-class LoadingFrames
-{
-public:
-    LoadingFrames();
-    ~LoadingFrames();
-    LoadingFrames(const LoadingFrames&) = delete;
-    LoadingFrames& operator=(const LoadingFrames&) = delete;
-
-private:
-    Zentrel::SteppedTimeHold m_time;
-};
 
 } // namespace InputScript

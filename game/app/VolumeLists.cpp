@@ -3,7 +3,6 @@
 #include "engine/Core/File.h"
 #include "engine/Core/Volume.h"
 #include "engine/gfx/Frame.h"
-#include "game/app/InputScript.h"
 
 #include <algorithm>
 #include <utility>
@@ -18,9 +17,7 @@ std::function<void()> g_frameStep;
 
 void waitForVolumes()
 {
-    const InputScript::LoadingFrames loading;
-    while (Zentrel::Volume::isAnyLoading())
-        RunAppFrame();
+    Zentrel::Volume::waitForLoads(&RunAppFrame);
 }
 
 bool loadInto(std::vector<Zentrel::VolumeRef>& list, const char* name, size_t freeNeeded)

@@ -1,7 +1,6 @@
 #include "engine/Core/File.h"
 #include "engine/Core/Volume.h"
 #include "game/app/AppContext.h"
-#include "game/app/InputScript.h"
 #include "game/app/SaveSlot.h"
 #include "game/app/VolumeLists.h"
 #include "game/conversation/ConversationManager.h"
@@ -25,9 +24,7 @@ constexpr float kWaterSpacing = 8.0f;
 
 void waitForVolumes(AppContext& app)
 {
-    const InputScript::LoadingFrames loading;
-    while (Zentrel::Volume::isAnyLoading())
-        app.stepFrame();
+    Zentrel::Volume::waitForLoads([&app] { app.stepFrame(); });
 }
 
 bool isMainLayer(int layer)

@@ -629,13 +629,14 @@ bool Snd::LoadSpecialMusicVolume(const char* name)
     std::vector<Zentrel::VolumeRef>& volumes = specialVolumes();
     if (volumes.size() + 1 >= volumes.capacity())
     {
-        while (Zentrel::Volume::isAnyLoading())
-        {
-            if (g_snd && g_snd->m_stepFrame)
-                g_snd->m_stepFrame();
-            else
-                std::this_thread::yield();
-        }
+        Zentrel::Volume::waitForLoads(
+            []
+            {
+                if (g_snd && g_snd->m_stepFrame)
+                    g_snd->m_stepFrame();
+                else
+                    std::this_thread::yield();
+            });
         volumes.reserve(volumes.capacity() + kSpecialVolumeReserve);
     }
     Zentrel::VolumeRef volume = Zentrel::Volume::mount(name);

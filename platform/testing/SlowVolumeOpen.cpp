@@ -3,6 +3,7 @@
 // ".vol" first waits ZENTREL_TEST_SLOW_OPEN_MS milliseconds and says so on standard
 // error ("slow open: NAME"), so that the test sees the waits happened. Nothing else
 // changes; without the variable it only passes the calls on.
+
 // The fortified headers define open themselves.
 #undef _FORTIFY_SOURCE
 #include <dlfcn.h>
@@ -53,12 +54,20 @@ void waitBeforeOpening(const char* path)
     errno = savedErrno;
 }
 
-int forward(const char* name, const char* path, int flags, va_list arguments)
+} // namespace
+
+extern "C" int open(const char* path, int flags, ...)
 {
-    static_assert(sizeof(mode_t) <= sizeof(int));
-    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? mode_t(va_arg(arguments, int)) : 0;
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE))
+    {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = mode_t(va_arg(arguments, int));
+        va_end(arguments);
+    }
     waitBeforeOpening(path);
-    const auto next = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, name));
+    static const auto next = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, "open"));
     if (!next)
     {
         errno = ENOSYS;
@@ -67,22 +76,5 @@ int forward(const char* name, const char* path, int flags, va_list arguments)
     return next(path, flags, mode);
 }
 
-} // namespace
-
-extern "C" int open(const char* path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const int result = forward("open", path, flags, arguments);
-    va_end(arguments);
-    return result;
-}
-
-extern "C" int open64(const char* path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const int result = forward("open64", path, flags, arguments);
-    va_end(arguments);
-    return result;
-}
+// On 64-bit Linux the large-file open is the same call.
+extern "C" int open64(const char* path, int flags, ...) __attribute__((alias("open")));

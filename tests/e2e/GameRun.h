@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -54,6 +55,8 @@ protected:
             {"TAVESSAMOORN_STORE_DIR", dir / "store"},
             {"ZENTREL_INPUT_SCRIPT", dir / "script.txt"},
         };
+        options.setEnvironment.insert(options.setEnvironment.end(), extraEnvironment.begin(),
+                                      extraEnvironment.end());
         options.timeoutMs = kRunTimeoutMs;
         platform::ChildProcessResult result = platform::runChildProcess(options);
         EXPECT_TRUE(result.started) << result.startError;
@@ -114,6 +117,8 @@ protected:
     }
 
     resource_test::TempDir dir;
+    // Set in the program's environment too, after the fixture's own.
+    std::vector<std::pair<std::string, std::string>> extraEnvironment;
 };
 
 // The runs through each wing of the island, each wing a suite of its own so that the

@@ -170,12 +170,15 @@ TEST(InputScriptPlayer, FramesSpunWhileLoadingNeitherCountNorRunSteps)
 {
     ScriptPlayer player("load.txt", InputScript::parse("wait screen Level_A\nwait 2\npress A\n", "load.txt"));
     RecordingOutput output;
-    {
-        const InputScript::LoadingFrames loading;
-        const InputScript::LoadingFrames nested;
-        for (int i = 0; i < 5; ++i)
-            player.runFrame("Level_A", output);
-    }
+    int spun = 0;
+    Zentrel::stepFramesUntil([&] { return spun == 5; },
+                             [&]
+                             {
+                                 const Zentrel::SteppedTimeHold nested;
+                                 player.runFrame("Level_A", output);
+                                 ++spun;
+                             });
+    EXPECT_FALSE(Zentrel::SteppedTimeHold::isHeld());
     EXPECT_EQ(player.getFrame(), 0u);
     EXPECT_TRUE(output.sent.empty());
     EXPECT_TRUE(output.traces.empty());
@@ -199,7 +202,7 @@ TEST(InputScriptPlayer, AScreenWaitGivesUpAtItsLimitWithoutCountingLoadingFrames
         for (int frame = 1; frame <= 4; ++frame)
         {
             player.runFrame("PV_Splash", output);
-            const InputScript::LoadingFrames loading;
+            const Zentrel::SteppedTimeHold loading;
             for (int i = 0; i < 10; ++i)
                 player.runFrame("PV_Splash", output);
         }
