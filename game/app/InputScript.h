@@ -35,8 +35,9 @@ namespace InputScript
 // The frames a "wait screen" waits for its screen unless a "screen limit" says
 // otherwise: a minute of play at 60 frames a second, several times what a screen takes
 // to come after the steps that call it, so that a screen that never comes ends the run
-// within seconds. A script that waits longer on purpose (for the foes to wear her down
-// until the game is over) says so with its own limit.
+// within seconds. A wait for a screen that play brings (the foes wear her down until
+// the game is over, she falls, a guard catches her) takes as long as that play does:
+// the script sets its own limit for it, from the frames it takes.
 constexpr uint32_t kDefaultScreenLimit = 3600;
 
 struct Step

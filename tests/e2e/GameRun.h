@@ -3,6 +3,7 @@
 // (ZENTREL_INPUT_SCRIPT), and the scripts' shared steps into the island's halls and rooms.
 #pragma once
 
+#include "game/app/InputScript.h"
 #include "platform/ChildProcess.h"
 #include "tests/e2e/SaveRecord.h"
 #include "tests/engine/Core/ResourceTestSupport.h"
@@ -245,6 +246,17 @@ std::string intoThePuzzlesRoom(int frames, const std::string& level)
 std::string intoTheFoesRoom(int frames, const std::string& level)
 {
     return intoAHallsRoom(49, 20, "LHI_FOES", frames, level);
+}
+
+// A wait for a screen that play brings, not one that comes right after the steps that
+// call it: the foes wear her down, she falls, a guard catches her. Such a wait has its
+// own limit: the frames it takes (measured, and the same in every run: the frames are
+// stepped) and as many again, so that a run whose play goes wrong ends soon after the
+// screen should have come. The waits after it have the default limit again.
+std::string waitOnPlay(const std::string& screen, uint32_t takesFrames)
+{
+    return "screen limit " + std::to_string(2 * takesFrames) + "\nwait screen " + screen + "\nscreen limit " +
+           std::to_string(InputScript::kDefaultScreenLimit) + "\n";
 }
 
 // From the game over: Escape answers its question with Quit, and the program is left

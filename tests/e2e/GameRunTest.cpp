@@ -265,7 +265,9 @@ namespace
 struct IdleRoom
 {
     const char* level;
-    int frames;
+    int frames; // of Right, from the hall's start to the room's door
+    // The frames from her arrival until the game is over: the foes' play sets it.
+    uint32_t wornDownIn;
 };
 
 void PrintTo(const IdleRoom& room, std::ostream* out)
@@ -279,18 +281,18 @@ std::string idleRoomName(const testing::TestParamInfo<IdleRoom>& info)
 }
 
 // One room's idle run, a suite of its own (its prefix) so that the rooms' runs go side by side.
-#define IDLE_RUN(suite, prefix, level, frames) \
-    INSTANTIATE_TEST_SUITE_P(prefix, suite, testing::Values(IdleRoom{level, frames}), idleRoomName)
+#define IDLE_RUN(suite, prefix, level, frames, wornDownIn) \
+    INSTANTIATE_TEST_SUITE_P(prefix, suite, testing::Values(IdleRoom{level, frames, wornDownIn}), idleRoomName)
 
 class IdleRun : public GameRun, public testing::WithParamInterface<IdleRoom>
 {
   protected:
     // The run of the script into the room, left there until the game is over and out:
-    // minutes of play (the grove's foes take some 16700 frames).
+    // up to minutes of play (the grove's foes take some 16700 frames).
     void expectWornDown(const std::string& intoTheRoom)
     {
         const platform::ChildProcessResult result =
-            run(intoTheRoom + "screen limit 36000\nwait screen GameOver\n" + kFromTheGameOverOut);
+            run(intoTheRoom + waitOnPlay("GameOver", GetParam().wornDownIn) + kFromTheGameOverOut);
         expectQuietEnd(result);
         EXPECT_TRUE(contains(result.errorOutput, std::string(": wait screen Level_") + GetParam().level + " ("))
             << result.errorOutput;
@@ -310,16 +312,16 @@ TEST_P(FoesIdleRun, ANewFileLeftIdleByTheRoomsDoorIsWornDownUntilTheGameIsOver)
 }
 
 // The muck pile beside the door rises and slaps her.
-IDLE_RUN(FoesIdleRun, Bog, "LHI_BOG", 257);
+IDLE_RUN(FoesIdleRun, Bog, "LHI_BOG", 257, 3478);
 // The wet gal reforms beside her under the vault and lashes her again and again.
-IDLE_RUN(FoesIdleRun, Cistern, "LHI_CISTERN", 273);
+IDLE_RUN(FoesIdleRun, Cistern, "LHI_CISTERN", 273, 1209);
 // The reaper strikes her each time it dashes across the door.
-IDLE_RUN(FoesIdleRun, Cove, "LHI_COVE", 289);
+IDLE_RUN(FoesIdleRun, Cove, "LHI_COVE", 289, 748);
 // The mantis's claw sweeps past her and back on every throw, and the spider drops from its
 // roof to fire at her.
-IDLE_RUN(FoesIdleRun, Grove, "LHI_GROVE", 305);
+IDLE_RUN(FoesIdleRun, Grove, "LHI_GROVE", 305, 16716);
 // The zombies that rise near her walk into her, one after another.
-IDLE_RUN(FoesIdleRun, Graveyard, "LHI_GRAVEYARD", 321);
+IDLE_RUN(FoesIdleRun, Graveyard, "LHI_GRAVEYARD", 321, 1900);
 
 TEST_F(NextRoomRun, TheHubsRightExitLeadsToTheNextRoomWhoseUpDoorLeadsBack)
 {
@@ -369,8 +371,9 @@ TEST_F(NextRoomRun, FallingIntoTheNextRoomsPitUntilTheGameIsOverThenQuitting)
                                "wait 120\n"
                                "press X\n"
                                "wait 300\n"
-                               "press X\n"
-                               "wait screen GameOver\n"
+                               "press X\n" +
+                               // From the second jump the fall ends the game in some 130 frames.
+                               waitOnPlay("GameOver", 131) +
                                "up Right\n" +
                                kFromTheGameOverOut;
     const platform::ChildProcessResult result = run(script);
@@ -772,8 +775,9 @@ TEST_F(FoesRun, ANewFileRunsIntoTheArmoryWhereTheGuardCatchesHerOnItsLitStretch)
                                "down X\n"
                                "wait 20\n"
                                "up X\n"
-                               "up Right\n"
-                               "wait screen Level_LAB_DE_P5\n"
+                               "up Right\n" +
+                               // The guard's patrol finds her and takes her away in some 320 frames.
+                               waitOnPlay("Level_LAB_DE_P5", 324) +
                                "wait 30\n"
                                "close\n";
     const platform::ChildProcessResult result = run(script);
@@ -801,21 +805,21 @@ TEST_P(ArenasIdleRun, ANewFileStandingStillInTheArenaIsWornDownUntilTheGameIsOve
 
 // She arrives near enough to wake the plant, which drops from the ceiling, shows its title
 // and turns its beam on her; the beam and the dripped slimes take a new file's 8 health.
-IDLE_RUN(ArenasIdleRun, EyePlant, "LHI_EYEPLANT", 65);
+IDLE_RUN(ArenasIdleRun, EyePlant, "LHI_EYEPLANT", 65, 2372);
 // The spider's door is two doors on from the tank's: the spider's drops, its minions and its
 // fire wave wear her down.
-IDLE_RUN(ArenasIdleRun, Spider, "LHI_SPIDER", 49);
+IDLE_RUN(ArenasIdleRun, Spider, "LHI_SPIDER", 49, 2609);
 // The dragon's door is the fifth of the hall's. It wakes as she arrives, descends, shows its
 // title and swoops; with no block standing it breathes fire, and where she arrives, under its
 // first swoop, the fire and its tail wear her down.
-IDLE_RUN(ArenasIdleRun, Dagron, "LHI_DAGRON", 81);
+IDLE_RUN(ArenasIdleRun, Dagron, "LHI_DAGRON", 81, 1367);
 // The machine wakes as she arrives and crawls in from the left; after its title it crawls back
 // and forth over the arena, out past its walls and back, and each pass over her takes her
 // health.
-IDLE_RUN(ArenasIdleRun, Maggot, "LHI_MAGGOT", 97);
+IDLE_RUN(ArenasIdleRun, Maggot, "LHI_MAGGOT", 97, 1128);
 // The final boss's second form, the hall's tenth door, shows its title as she arrives and
 // starts its attack cycle: its cannonballs and swords wear her down.
-IDLE_RUN(ArenasIdleRun, GloamBig, "LHI_GLOAM_BIG", 129);
+IDLE_RUN(ArenasIdleRun, GloamBig, "LHI_GLOAM_BIG", 129, 886);
 
 TEST_F(ArenasRun, ANewFileTalksWithTheSorcererThenStandsStillUntilItsFansAndBeamsWearHerDown)
 {
@@ -827,7 +831,8 @@ TEST_F(ArenasRun, ANewFileTalksWithTheSorcererThenStandsStillUntilItsFansAndBeam
     std::string script = intoTheArena(113, "LHI_GLOAM") + "wait 90\n";
     for (int press = 0; press < 5; ++press)
         script += "press Enter\nwait 45\n";
-    script += "wait screen GameOver\n" + kFromTheGameOverOut;
+    // The fans and beams take some 1320 frames to wear her down.
+    script += waitOnPlay("GameOver", 1321) + kFromTheGameOverOut;
     const platform::ChildProcessResult result = run(script);
     expectQuietEnd(result);
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_GLOAM (")) << result.errorOutput;
@@ -1101,8 +1106,9 @@ TEST_F(ArenasIntroRun, ANewFileReadsTheSquidsIntroAndStandsStillUntilItsChargesA
     // shock waves take her health until the game is over.
     const std::string script = intoTheArena(33, "LHI_SQUID") +
                                "wait 120\npress Enter\nwait 45\npress Enter\nwait 45\npress Enter\nwait 45\n"
-                               "press Enter\nwait screen GameOver\n" +
-                               kFromTheGameOverOut;
+                               "press Enter\n" +
+                               // Its charges, leaps and waves take some 1150 frames.
+                               waitOnPlay("GameOver", 1149) + kFromTheGameOverOut;
     const platform::ChildProcessResult result = run(script);
     expectQuietEnd(result);
     EXPECT_TRUE(contains(result.errorOutput, ": wait screen Level_LHI_SQUID (")) << result.errorOutput;
@@ -1136,9 +1142,9 @@ TEST_F(ArenasIntroRun, ANewFileCannotPauseTheTanksIntroTalkThenStandsStillUntilI
     const std::string script = intoTheArena(17, "LHI_TANK") +
                                "wait 90\npress E\nwait 30\nwait screen Level_LHI_TANK\n"
                                "press Enter\nwait 45\npress Enter\nwait 45\npress Enter\nwait 250\n"
-                               "press E\nwait screen Pause\nwait 10\npress E\n"
-                               "wait screen GameOver\n" +
-                               kFromTheGameOverOut;
+                               "press E\nwait screen Pause\nwait 10\npress E\n" +
+                               // Its volleys take some 1600 frames.
+                               waitOnPlay("GameOver", 1601) + kFromTheGameOverOut;
     const platform::ChildProcessResult result = run(script);
     expectQuietEnd(result);
     const std::vector<uint32_t> pauseKeys = tankRunFramesOfStep(result.errorOutput, "press E");
