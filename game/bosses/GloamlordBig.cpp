@@ -325,7 +325,7 @@ Drawable::Position GloamlordBig::marker(int32_t index) const
 
 GenericNpc* GloamlordBig::getScriptNpc()
 {
-    npc = getWorld()->isObjectAliveAs<GenericNpc>(npc);
+    npc = getWorld()->isObjectAlive(npc);
     return npc;
 }
 

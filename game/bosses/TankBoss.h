@@ -202,7 +202,7 @@ private:
     template <typename T>
     T* live(T*& character)
     {
-        character = getWorld()->isObjectAliveAs<T>(character);
+        character = getWorld()->isObjectAlive(character);
         return character;
     }
     EnemySummon* makeCharacter(const char* animFile, float x, float y, float clipSpeed, bool ignoresHeroine);

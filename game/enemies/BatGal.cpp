@@ -85,7 +85,7 @@ EnemySummon* BatGal::getBall() const
 
 ChainObj* BatGal::getChainHead() const
 {
-    return getWorld()->isObjectAliveAs<ChainObj>(chainHead);
+    return getWorld()->isObjectAlive(chainHead);
 }
 
 void BatGal::cutChain()

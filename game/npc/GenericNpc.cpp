@@ -63,7 +63,7 @@ GenericNpc::~GenericNpc()
     creatureA = nullptr;
     for (DungeonCollidable*& partner : linked)
     {
-        if (DungeonCollidable* alive = world.isObjectAliveAs<DungeonCollidable>(partner)) alive->detachOwner();
+        if (DungeonCollidable* alive = world.isObjectAlive(partner)) alive->detachOwner();
         partner = nullptr;
     }
     spawnA = spawnB = spawnC = spawnD = spawnE = spawnF = nullptr;

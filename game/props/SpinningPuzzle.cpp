@@ -63,7 +63,7 @@ SpinningPuzzlePiece* SpinningPuzzle::getPiece(uint8_t slot) const
 {
     if (slot < 1 || slot > 3)
         return nullptr;
-    return getWorld()->isObjectAliveAs<SpinningPuzzlePiece>(pieces[3 - slot]);
+    return getWorld()->isObjectAlive(pieces[3 - slot]);
 }
 
 void SpinningPuzzle::solve()

@@ -133,12 +133,12 @@ EnemySummon* SpookyLabWind::getLamp(uint32_t index) const
 {
     if (index >= lamps.size())
         return nullptr;
-    return getWorld()->isObjectAliveAs<EnemySummon>(lamps[index]);
+    return getWorld()->isObjectAlive(lamps[index]);
 }
 
 ControllerButton* SpookyLabWind::getPrompt() const
 {
-    return getWorld()->isObjectAliveAs<ControllerButton>(prompt);
+    return getWorld()->isObjectAlive(prompt);
 }
 
 uint16_t SpookyLabWind::eventBit() const

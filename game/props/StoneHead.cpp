@@ -66,7 +66,7 @@ void StoneHead::registerCreator()
 
 EnemySummon* StoneHead::getShot()
 {
-    shot = getWorld()->isObjectAliveAs<EnemySummon>(shot);
+    shot = getWorld()->isObjectAlive(shot);
     return shot;
 }
 

@@ -224,12 +224,12 @@ void waterfallPuzzle::setFlowingOnce(uint8_t id, bool on, std::array<bool, 256>&
 
 ChainObj* waterfallPuzzle::getHeadPiece() const
 {
-    return getWorld()->isObjectAliveAs<ChainObj>(headPiece);
+    return getWorld()->isObjectAlive(headPiece);
 }
 
 ChainObj* waterfallPuzzle::getTopPiece() const
 {
-    return getWorld()->isObjectAliveAs<ChainObj>(topPiece);
+    return getWorld()->isObjectAlive(topPiece);
 }
 
 bool waterfallPuzzle::isGround(float x, float y) const
