@@ -61,7 +61,7 @@ TEST_F(SlowLoadsRun, EachScreenComesAtTheSameFrameHoweverLongTheVolumesTakeToLoa
     const std::string script = kIntoANewFilesFirstRoom + "wait 2\nclose\n";
     const platform::ChildProcessResult quick = run(script);
     expectQuietEnd(quick);
-    const std::vector<std::string> expected = screensMet(quick.output + quick.errorOutput);
+    const std::vector<std::string> expected = screensMet(quick.errorOutput);
     ASSERT_EQ(expected.size(), 4u) << quick.errorOutput;
     EXPECT_FALSE(contains(quick.errorOutput, "slow open: "));
 
@@ -75,5 +75,5 @@ TEST_F(SlowLoadsRun, EachScreenComesAtTheSameFrameHoweverLongTheVolumesTakeToLoa
     // The waits happened: the boot logo's volume, the shared one and the room's were slow.
     for (const char* volume : {"BootLogo.vol", "Global.vol", "SCENE_LHI_01.vol"})
         EXPECT_TRUE(openedSlowly(slow.errorOutput, volume)) << volume << "\n" << slow.errorOutput;
-    EXPECT_EQ(screensMet(slow.output + slow.errorOutput), expected) << slow.errorOutput;
+    EXPECT_EQ(screensMet(slow.errorOutput), expected) << slow.errorOutput;
 }
