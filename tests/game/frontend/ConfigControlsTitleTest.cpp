@@ -46,13 +46,13 @@ frontend_test::ScreenRect boxArea(const ControlButton& row, const WindowFrame& f
 {
     Zentrel::Ui::Transform world;
     row.getVisible()->getWorldTransform(world);
-    frontend_test::ScreenRect area{1e9f, 1e9f, -1e9f, -1e9f};
+    frontend_test::ScreenRect area = frontend_test::ScreenRect::empty();
     for (const Zentrel::Gfx::SourceVertex& vertex : frame.getVertices())
     {
         float x = 0.0f;
         float y = 0.0f;
         world.apply(vertex.x, vertex.y, x, y);
-        area = {std::min(area.minX, x), std::min(area.minY, y), std::max(area.maxX, x), std::max(area.maxY, y)};
+        area.takeIn(x, y);
     }
     return area;
 }

@@ -23,6 +23,16 @@ struct ScreenRect
     float minY = 0.0f;
     float maxX = 0.0f;
     float maxY = 0.0f;
+
+    // A rectangle that holds no point yet: each point taken in grows it.
+    static ScreenRect empty() { return {1e9f, 1e9f, -1e9f, -1e9f}; }
+    void takeIn(float x, float y)
+    {
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+        maxX = std::max(maxX, x);
+        maxY = std::max(maxY, y);
+    }
 };
 
 // The node-space rectangle mapped by the node's world transform.
@@ -30,17 +40,14 @@ inline ScreenRect worldRect(const Zentrel::Ui::Visible& node, float minX, float 
 {
     Zentrel::Ui::Transform world;
     node.getWorldTransform(world);
-    ScreenRect rect{1e9f, 1e9f, -1e9f, -1e9f};
+    ScreenRect rect = ScreenRect::empty();
     for (float x : {minX, maxX})
         for (float y : {minY, maxY})
         {
             float sx = 0.0f;
             float sy = 0.0f;
             world.apply(x, y, sx, sy);
-            rect.minX = std::min(rect.minX, sx);
-            rect.minY = std::min(rect.minY, sy);
-            rect.maxX = std::max(rect.maxX, sx);
-            rect.maxY = std::max(rect.maxY, sy);
+            rect.takeIn(sx, sy);
         }
     return rect;
 }
@@ -73,27 +80,40 @@ inline std::string describe(const ScreenRect& rect)
     return out.str();
 }
 
-// The pictures drawn in each frame, by where they lie on the screen: what the HUD's
-// pages draw straight through the pictures, outside the UI trees.
-class PictureDraws
+// The draws a recorder noted in the frame before the current one.
+template <class Draw>
+class FrameDraws
 {
 public:
-    PictureDraws() : m_previous(Zentrel::Render::setMeshDrawRecorder({&PictureDraws::hook, this})) {}
-    ~PictureDraws() { Zentrel::Render::setMeshDrawRecorder(m_previous); }
-    PictureDraws(const PictureDraws&) = delete;
-    PictureDraws& operator=(const PictureDraws&) = delete;
-
     // Called as a frame starts: the frame before's draws become the last frame's.
     void nextFrame()
     {
         lastFrame.swap(m_current);
         m_current.clear();
     }
-    struct Draw
-    {
-        const void* picture;
-        ScreenRect rect;
-    };
+    std::vector<Draw> lastFrame;
+
+protected:
+    std::vector<Draw> m_current;
+};
+
+struct PictureDraw
+{
+    const void* picture;
+    ScreenRect rect;
+};
+
+// The pictures drawn in each frame, by where they lie on the screen: what the HUD's
+// pages draw straight through the pictures, outside the UI trees.
+class PictureDraws : public FrameDraws<PictureDraw>
+{
+public:
+    PictureDraws() : m_previous(Zentrel::Render::setMeshDrawRecorder({&PictureDraws::hook, this})) {}
+    ~PictureDraws() { Zentrel::Render::setMeshDrawRecorder(m_previous); }
+    PictureDraws(const PictureDraws&) = delete;
+    PictureDraws& operator=(const PictureDraws&) = delete;
+    using Draw = PictureDraw;
+
     // Where the last frame drew the named image.
     std::vector<ScreenRect> of(const char* name) const
     {
@@ -104,7 +124,6 @@ public:
                 rects.push_back(draw.rect);
         return rects;
     }
-    std::vector<Draw> lastFrame;
 
 private:
     static void hook(void* context, const Zentrel::Render::MeshDrawCall& call)
@@ -112,55 +131,45 @@ private:
         if (!call.mesh || call.alpha == 0)
             return;
         const float* m = call.matrix;
-        ScreenRect rect{1e9f, 1e9f, -1e9f, -1e9f};
+        ScreenRect rect = ScreenRect::empty();
         for (const Zentrel::Render::MeshRangeData& range : call.mesh->ranges)
             for (size_t i = 0; i + 1 < range.positions.size(); i += 2)
             {
                 const float x = range.positions[i];
                 const float y = range.positions[i + 1];
-                const float sx = m[0] * x + m[3] * y + m[9];
-                const float sy = m[1] * x + m[4] * y + m[10];
-                rect = {std::min(rect.minX, sx), std::min(rect.minY, sy), std::max(rect.maxX, sx), std::max(rect.maxY, sy)};
+                rect.takeIn(m[0] * x + m[3] * y + m[9], m[1] * x + m[4] * y + m[10]);
             }
         if (rect.minX <= rect.maxX)
             static_cast<PictureDraws*>(context)->m_current.push_back({call.owner, rect});
     }
 
     Zentrel::Render::MeshDrawRecorder m_previous;
-    std::vector<Draw> m_current;
 };
 
 // The glyphs drawn in each frame straight through the thread's glyph sink, by where they
 // lie on the screen: a title card draws its glyphs so, in screen units with the origin
 // at the centre. Every glyph goes on to the sink that draws it.
-class GlyphDraws : public Zentrel::Text::GlyphSink
+struct GlyphDraw
+{
+    const Zentrel::Text::GlyphTexture* texture;
+    ScreenRect rect;
+};
+
+class GlyphDraws : public Zentrel::Text::GlyphSink, public FrameDraws<GlyphDraw>
 {
 public:
     GlyphDraws() : m_previous(Zentrel::Text::setGlyphSink(this)) {}
     ~GlyphDraws() { Zentrel::Text::setGlyphSink(m_previous); }
     GlyphDraws(const GlyphDraws&) = delete;
     GlyphDraws& operator=(const GlyphDraws&) = delete;
-
-    // Called as a frame starts: the frame before's glyphs become the last frame's.
-    void nextFrame()
-    {
-        lastFrame.swap(m_current);
-        m_current.clear();
-    }
-    struct Draw
-    {
-        const Zentrel::Text::GlyphTexture* texture;
-        ScreenRect rect;
-    };
-    std::vector<Draw> lastFrame;
+    using Draw = GlyphDraw;
 
     void drawGlyph(Zentrel::Text::GlyphTexture& texture, const Corner corners[4], bool depthTest,
                    uint32_t colourWord) override
     {
-        ScreenRect rect{1e9f, 1e9f, -1e9f, -1e9f};
+        ScreenRect rect = ScreenRect::empty();
         for (int i = 0; i < 4; ++i)
-            rect = {std::min(rect.minX, corners[i].x), std::min(rect.minY, corners[i].y),
-                    std::max(rect.maxX, corners[i].x), std::max(rect.maxY, corners[i].y)};
+            rect.takeIn(corners[i].x, corners[i].y);
         m_current.push_back({&texture, rect});
         if (m_previous)
             m_previous->drawGlyph(texture, corners, depthTest, colourWord);
@@ -173,7 +182,6 @@ public:
 
 private:
     Zentrel::Text::GlyphSink* m_previous;
-    std::vector<Draw> m_current;
 };
 
 } // namespace frontend_test
